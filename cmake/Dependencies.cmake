@@ -1,0 +1,16 @@
+# Every external library, found once and exposed as imported targets.
+find_package(Threads REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
+  libavformat libavcodec libavutil libavfilter libswscale libswresample)
+pkg_check_modules(DVDREAD REQUIRED IMPORTED_TARGET dvdread)
+find_package(LibXml2 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(PNG REQUIRED)
+if(NOT REELFORM_FUZZ)
+  find_package(GTest REQUIRED)
+  find_package(benchmark QUIET)
+endif()
+set(CMAKE_AUTOMOC OFF)

@@ -1,0 +1,69 @@
+# reelform_library(<name> [QT] [DEPS <targets>...])
+#   One static library per source folder, made of the folder's own *.cpp files
+#   (sub-folders with a CMakeLists.txt of their own are separate libraries).
+#   Headers are included from the repository root: #include "foundation/KZMSafeList.h".
+#   QT turns on Qt's meta-object compiler and a precompiled Qt header for the layer.
+#   A folder that has no sources yet becomes an interface library carrying its deps.
+function(reelform_library name)
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(ARG_QT)
+      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+      target_precompile_headers(${name} PRIVATE <QtWidgets/QtWidgets>)
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# reelform_tests(<name> [GUI] LIBS <targets>...)
+#   One test program per test folder from its *_test.cpp files; every GoogleTest
+#   case becomes a ctest test. GUI programs start a QApplication (offscreen by default).
+function(reelform_tests name)
+  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE test_gui_main)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;REELFORM_SETTINGS_DIR=${CMAKE_BINARY_DIR}/test-settings/${name}"
+               TIMEOUT 300)
+endfunction()
+
+# reelform_fuzz(<name> LIBS <targets>...)
+#   A libFuzzer target from tests/fuzz/<name>_fuzz.cpp, run for a short bounded pass by ctest.
+function(reelform_fuzz name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${name}_fuzz.cpp)
+  if(NOT EXISTS ${source})
+    return()
+  endif()
+  add_executable(${name}_fuzz ${source})
+  target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
+  target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzzers ${name}_fuzz)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
+  if(NOT EXISTS ${seeds})
+    set(seeds "")
+  endif()
+  add_test(NAME fuzz.${name}
+    COMMAND ${name}_fuzz -max_total_time=20 -timeout=5 -rss_limit_mb=2048 ${corpus} ${seeds})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
