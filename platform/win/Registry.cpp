@@ -108,8 +108,9 @@ bool TRegistry::KeyExists(const std::string& key) const
 
 bool TRegistry::DeleteKey(const std::string& key)
 {
+    // An empty name never deletes the open key itself.
     const auto hive = SettingsHive::forRoot(root_);
-    return hive && hive->deleteKey(PathOf(key));
+    return hive && !settings::splitKeyPath(key).empty() && hive->deleteKey(PathOf(key));
 }
 
 bool TRegistry::ValueExists(const std::string& name) const
