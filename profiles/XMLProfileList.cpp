@@ -1,0 +1,235 @@
+#include "profiles/XMLProfileList.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "profiles/XMLAttributes.h"
+
+namespace ZQ3 {
+
+namespace {
+
+bool IsProfileSet(XML::XMLNodeWrapper root)
+{
+    std::string name;
+    return root.GetName(name) && name == "profileset";
+}
+
+bool SyncFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes the document next to the target, flushes it to disk and renames it over the
+// target, so that a crash or a full disk never leaves a half-written file behind.
+bool SaveAtomically(XML::XMLDocumentWrapper& document, const std::string& fileName)
+{
+    if (fileName.empty())
+        return false;
+    const std::string temporary = fileName + ".saving";
+    ::unlink(temporary.c_str());
+    if (!document.Save(temporary) || !SyncFile(temporary) || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolderOf(fileName);
+    return true;
+}
+
+} // namespace
+
+XMLProfileList::XMLProfileList(XMLProfile* prototype)
+    : Profiles(std::make_unique<KZMSafeList<XMLProfile>>())
+    , Prototype(prototype)
+{
+}
+
+XMLProfileList::~XMLProfileList()
+{
+    delete Prototype;
+}
+
+bool XMLProfileList::GetVersion(const std::string& fileName, int32_t& version)
+{
+    version = 0;
+    try {
+        XML::XMLDocumentWrapper document;
+        document.Load(fileName);
+        XML::XMLNodeWrapper root = document.GetRootNode();
+        if (!IsProfileSet(root))
+            return false;
+        version = GetIntAttribute(root, "ver", 0);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool XMLProfileList::LoadFromFile(const std::string& fileName)
+{
+    try {
+        XML::XMLDocumentWrapper document;
+        document.Load(fileName);
+        return Replace(document);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool XMLProfileList::LoadFromXML(const std::string& xml)
+{
+    try {
+        XML::XMLDocumentWrapper document;
+        document.LoadXML(xml);
+        return Replace(document);
+    } catch (...) {
+        return false;
+    }
+}
+
+// The profiles are read into a new list that takes the place of the old one only when it
+// holds a profile: a missing, damaged or foreign file never empties the set in use.
+bool XMLProfileList::Replace(XML::XMLDocumentWrapper document)
+{
+    auto fresh = std::make_unique<KZMSafeList<XMLProfile>>();
+    int32_t version = 0;
+    if (!LoadProfiles(document, *fresh, version))
+        return false;
+    Profiles.swap(fresh);
+    Version = version;
+    return true;
+}
+
+bool XMLProfileList::Load(XML::XMLDocumentWrapper document)
+{
+    LoadProfiles(document, *Profiles, Version);
+    return Profiles->GetCount() > 0;
+}
+
+bool XMLProfileList::LoadProfiles(XML::XMLDocumentWrapper document, KZMSafeList<XMLProfile>& into, int32_t& version)
+{
+    if (!Prototype)
+        return false;
+    XML::XMLNodeWrapper root = document.GetRootNode();
+    if (!IsProfileSet(root))
+        return false;
+    version = GetIntAttribute(root, "ver", 0);
+    const int before = into.GetCount();
+    try {
+        const int count = root.GetNodesCount();
+        for (int i = 0; i < count; ++i) {
+            XML::XMLNodeWrapper child = root.GetNode(i);
+            if (child.IsEmpty())
+                continue;
+            std::unique_ptr<XMLProfile> profile(Prototype->Create());
+            if (profile && profile->LoadFrom(child))
+                into.Add(profile.release());
+        }
+    } catch (...) {
+    }
+    return into.GetCount() > before;
+}
+
+bool XMLProfileList::Save(XML::XMLDocumentWrapper document)
+{
+    try {
+        document.Clear();
+        XML::XMLNodeWrapper root = document.AppendNode("profileset");
+        if (root.IsEmpty())
+            return false;
+        root.SetAttributeValue("ver", Version);
+        bool wroteFormat = false;
+        for (int i = 0; i < Profiles->GetCount(); ++i) {
+            XML::XMLNodeWrapper node = root.AppendNode("profile");
+            XMLProfile* profile = Profiles->Get(i);
+            if (profile && !node.IsEmpty())
+                wroteFormat = profile->SaveTo(node) || wroteFormat;
+        }
+        return wroteFormat;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool XMLProfileList::SaveToFile(const std::string& fileName)
+{
+    try {
+        XML::XMLDocumentWrapper document;
+        return Save(document) && SaveAtomically(document, fileName);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool XMLProfileList::SaveToXML(std::string& xml)
+{
+    try {
+        XML::XMLDocumentWrapper document;
+        std::string text;
+        if (!Save(document) || !document.GetXML(text))
+            return false;
+        xml = text;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+XMLProfile* XMLProfileList::Add()
+{
+    return Insert(Profiles->GetCount());
+}
+
+XMLProfile* XMLProfileList::Insert(int index)
+{
+    if (index < 0 || index > Profiles->GetCount())
+        throw std::out_of_range("profile list index out of bounds");
+    if (!Prototype)
+        return nullptr;
+    std::unique_ptr<XMLProfile> profile(Prototype->Create());
+    if (!profile)
+        return nullptr;
+    Profiles->Insert(index, profile.get());
+    return profile.release();
+}
+
+void XMLProfileList::Delete(int index)
+{
+    Profiles->Delete(index);
+}
+
+void XMLProfileList::Clear()
+{
+    Profiles->Clear();
+}
+
+int XMLProfileList::GetCount()
+{
+    return Profiles->GetCount();
+}
+
+XMLProfile* XMLProfileList::GetProfile(int index)
+{
+    return Profiles->Get(index);
+}
+
+} // namespace ZQ3
