@@ -162,12 +162,12 @@ bool AVProfile::ApplyVideoSettings(IKZMVideoFormat* format, bool skip)
 {
     if (skip || !format)
         return true;
-    format->put_Width(GetWidth());
-    format->put_Height(GetHeight());
-    format->put_FrameRate(GetFrameRate());
-    format->put_Bitrate(GetVideoBitrate());
-    format->put_AspectRatioX(GetAspectRatioX());
-    format->put_AspectRatioY(GetAspectRatioY());
+    format->set_Width(GetWidth());
+    format->set_Height(GetHeight());
+    format->set_FrameRate(GetFrameRate());
+    format->set_Bitrate(GetVideoBitrate());
+    format->set_AspectRatioX(GetAspectRatioX());
+    format->set_AspectRatioY(GetAspectRatioY());
     return true;
 }
 
@@ -179,10 +179,10 @@ bool AVProfile::ApplyAudioSettings(IKZMAudioFormat* format, bool skip)
     // produces one, the test stays for format objects of other origin.
     if (KZMComPtr<IKZMRMAudioFormat>::query(format))
         return true;
-    format->put_SampleRate(GetSampleRate());
-    format->put_SampleSize(GetSampleSize());
-    format->put_Channels(GetChannels());
-    format->put_Bitrate(GetAudioBitrate());
+    format->set_SampleRate(GetSampleRate());
+    format->set_SampleSize(GetSampleSize());
+    format->set_Channels(GetChannels());
+    format->set_Bitrate(GetAudioBitrate());
     return true;
 }
 
@@ -195,7 +195,7 @@ bool AVProfile::ApplyAudioSettings(IKZMAudioFormat* format, bool skip)
     void AVProfile::Setter(Type value)                                                            \
     {                                                                                             \
         if (VideoHandler.Format)                                                                  \
-            VideoHandler.Format->put_##Property(value);                                           \
+            VideoHandler.Format->set_##Property(value);                                           \
     }
 #define ZQ3_AUDIO_VALUE(Getter, Setter, Property)                                                 \
     int32_t AVProfile::Getter()                                                                   \
@@ -206,7 +206,7 @@ bool AVProfile::ApplyAudioSettings(IKZMAudioFormat* format, bool skip)
     void AVProfile::Setter(int32_t value)                                                         \
     {                                                                                             \
         if (AudioHandler.Format)                                                                  \
-            AudioHandler.Format->put_##Property(value);                                           \
+            AudioHandler.Format->set_##Property(value);                                           \
     }
 
 ZQ3_VIDEO_VALUE(GetWidth, SetWidth, int32_t, Width)

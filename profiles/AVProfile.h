@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/KZMMediaFormat.h"
+#include "platform/engine/MediaFormat.h"
 #include "profiles/FinalActions.h"
 #include "profiles/FormatHandlers.h"
 #include "profiles/XMLProfile.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/engine/HRCheck.h"
+#include "platform/engine/VideoFile3.h"
 
 namespace ZQ3 {
 
@@ -105,7 +106,7 @@ bool AVProfile::MediaFormatInformer::SelectFileType(int32_t fileType)
     int32_t current = 0;
     if (FAILED(VideoFile->get_VideoFileType(&current)))
         current = 0;
-    return current == fileType || SUCCEEDED(VideoFile->put_VideoFileType(fileType));
+    return current == fileType || SUCCEEDED(VideoFile->set_VideoFileType(fileType));
 }
 
 int AVProfile::MediaFormatInformer::GetVideoFormatsCount(int32_t fileType)
@@ -221,18 +222,18 @@ HRESULT AVProfile::GetVideoFormatFor(IUnknown** out, IUnknown* source)
     IKZMVideoFormat* format = copy.get();
     const SourcePicture picture = ReadSourcePicture(source);
     if (HRCHECK_GET(format, IKZMVideoFormat, FrameRate) == 0.0)
-        format->put_FrameRate(picture.frameRate);
+        format->set_FrameRate(picture.frameRate);
     int32_t width = HRCHECK_GET(format, IKZMVideoFormat, Width);
     int32_t height = HRCHECK_GET(format, IKZMVideoFormat, Height);
     AdaptSize(width, height, picture);
     width = width / 2 * 2;
     height = height / 2 * 2;
-    format->put_Width(width);
-    format->put_Height(height);
+    format->set_Width(width);
+    format->set_Height(height);
     if (HRCHECK_GET(format, IKZMVideoFormat, AspectRatioX) == 0
         && HRCHECK_GET(format, IKZMVideoFormat, AspectRatioY) == 0) {
-        format->put_AspectRatioX(width);
-        format->put_AspectRatioY(height);
+        format->set_AspectRatioX(width);
+        format->set_AspectRatioY(height);
     }
     return KZMQuery(format, out);
 }
@@ -257,9 +258,9 @@ HRESULT AVProfile::GetAudioFormatFor(IUnknown** out, IUnknown* source)
             sourceValue = ::kzm::checkedGet(sourceAudio.get(), getter, "IKZMAudioFormat source value");
         (format->*setter)(sourceValue);
     };
-    adopt(&IKZMAudioFormat::get_SampleRate, &IKZMAudioFormat::put_SampleRate, 44100);
-    adopt(&IKZMAudioFormat::get_SampleSize, &IKZMAudioFormat::put_SampleSize, 16);
-    adopt(&IKZMAudioFormat::get_Channels, &IKZMAudioFormat::put_Channels, 2);
+    adopt(&IKZMAudioFormat::get_SampleRate, &IKZMAudioFormat::set_SampleRate, 44100);
+    adopt(&IKZMAudioFormat::get_SampleSize, &IKZMAudioFormat::set_SampleSize, 16);
+    adopt(&IKZMAudioFormat::get_Channels, &IKZMAudioFormat::set_Channels, 2);
     return KZMQuery(format, out);
 }
 

@@ -22,7 +22,7 @@ protected:
 
 class FinalActionList {
 public:
-    class FinalAction : public IFinalAction {
+    class FinalAction final : public IFinalAction {
     public:
         FinalAction() = default;
         FinalAction(const FinalAction&) = delete;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/KZMMediaFormat.h"
+#include "platform/engine/MediaFormat.h"
 
 namespace ZQ3 {
 

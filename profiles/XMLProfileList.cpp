@@ -135,11 +135,8 @@ bool XMLProfileList::LoadProfiles(XML::XMLDocumentWrapper document, KZMSafeList<
     version = GetIntAttribute(root, "ver", 0);
     const int before = into.GetCount();
     try {
-        const int count = root.GetNodesCount();
-        for (int i = 0; i < count; ++i) {
-            XML::XMLNodeWrapper child = root.GetNode(i);
-            if (child.IsEmpty())
-                continue;
+        // Walked by sibling: a set of thousands of profiles loads in linear time.
+        for (XML::XMLNodeWrapper child = root.GetNode(0); !child.IsEmpty(); child = child.GetNextSibling()) {
             std::unique_ptr<XMLProfile> profile(Prototype->Create());
             if (profile && profile->LoadFrom(child))
                 into.Add(profile.release());
