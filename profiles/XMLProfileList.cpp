@@ -112,7 +112,7 @@ bool XMLProfileList::Replace(XML::XMLDocumentWrapper document)
 {
     auto fresh = std::make_unique<KZMSafeList<XMLProfile>>();
     int32_t version = 0;
-    if (!LoadProfiles(document, *fresh, version))
+    if (!LoadProfiles(document, *fresh, version) || fresh->GetCount() == 0)
         return false;
     Profiles.swap(fresh);
     Version = version;
@@ -121,10 +121,10 @@ bool XMLProfileList::Replace(XML::XMLDocumentWrapper document)
 
 bool XMLProfileList::Load(XML::XMLDocumentWrapper document)
 {
-    LoadProfiles(document, *Profiles, Version);
-    return Profiles->GetCount() > 0;
+    return LoadProfiles(document, *Profiles, Version) && Profiles->GetCount() > 0;
 }
 
+// Appends the profiles of the document that load; false when the document is no set.
 bool XMLProfileList::LoadProfiles(XML::XMLDocumentWrapper document, KZMSafeList<XMLProfile>& into, int32_t& version)
 {
     if (!Prototype)
@@ -133,7 +133,6 @@ bool XMLProfileList::LoadProfiles(XML::XMLDocumentWrapper document, KZMSafeList<
     if (!IsProfileSet(root))
         return false;
     version = GetIntAttribute(root, "ver", 0);
-    const int before = into.GetCount();
     try {
         // Walked by sibling: a set of thousands of profiles loads in linear time.
         for (XML::XMLNodeWrapper child = root.GetNode(0); !child.IsEmpty(); child = child.GetNextSibling()) {
@@ -143,7 +142,7 @@ bool XMLProfileList::LoadProfiles(XML::XMLDocumentWrapper document, KZMSafeList<
         }
     } catch (...) {
     }
-    return into.GetCount() > before;
+    return true;
 }
 
 bool XMLProfileList::Save(XML::XMLDocumentWrapper document)
