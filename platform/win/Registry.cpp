@@ -74,6 +74,8 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate)
     if (!hive)
         return false;
     const auto path = PathOf(key);
+    if (path.size() > settings::kMaxKeyDepth)
+        return false;
     const bool wantsWrite = (access_ & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) != 0;
     if (wantsWrite && !hive->canWrite())
         return false;

@@ -20,10 +20,8 @@ inline constexpr std::uint32_t KEY_QUERY_VALUE = 0x0001;
 inline constexpr std::uint32_t KEY_SET_VALUE = 0x0002;
 inline constexpr std::uint32_t KEY_CREATE_SUB_KEY = 0x0004;
 inline constexpr std::uint32_t KEY_ENUMERATE_SUB_KEYS = 0x0008;
-inline constexpr std::uint32_t KEY_NOTIFY = 0x0010;
 inline constexpr std::uint32_t STANDARD_RIGHTS_READ = 0x20000;
 inline constexpr std::uint32_t KEY_READ = 0x20019;
-inline constexpr std::uint32_t KEY_WRITE = 0x20006;
 inline constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
 
 // Raised by typed reads of a missing value or one of another type, and by writes

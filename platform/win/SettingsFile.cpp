@@ -185,14 +185,20 @@ bool replaceAtomically(const std::string& path, const std::string& text, mode_t 
 // Held for the whole read-change-write of one update.
 class FileLock {
 public:
-    explicit FileLock(const std::string& path)
-        : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    // flock needs no write access: a lock file made by another user serves as well.
+    explicit FileLock(const std::string& path) : fd_(openLockFile(path + ".lock"))
     {
         locked_ = fd_.valid() && retryOnInterrupt([&] { return ::flock(fd_.get(), LOCK_EX); }) == 0;
     }
     bool locked() const { return locked_; }
 
 private:
+    static int openLockFile(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        return fd >= 0 ? fd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+
     FileDescriptor fd_;
     bool locked_ = false;
 };

@@ -315,9 +315,10 @@ std::optional<Key> parseSettings(std::string_view text)
             if (line.back() != ']' || line.size() < 2)
                 return std::nullopt;
             const auto path = unescapeKeyPath(line.substr(1, line.size() - 2));
-            if (!path)
+            const KeyPath parts = path ? splitKeyPath(*path) : KeyPath();
+            if (!path || parts.size() > kMaxKeyDepth)
                 return std::nullopt;
-            section = &ensureKey(root, splitKeyPath(*path));
+            section = &ensureKey(root, parts);
             continue;
         }
         if (!section || !parseValueLine(line, *section))

@@ -58,6 +58,8 @@ private:
 // Key path components below a root; backslashes separate them, empty components
 // (leading, trailing or doubled backslashes) are dropped.
 using KeyPath = std::vector<std::string>;
+// Keys nest at most this deep below a root, as in the registry.
+inline constexpr std::size_t kMaxKeyDepth = 512;
 KeyPath splitKeyPath(std::string_view path);
 
 const Key* findKey(const Key& root, const KeyPath& path);

@@ -1,4 +1,5 @@
 #include "platform/win/Registry.h"
+#include "platform/win/SettingsTree.h"
 
 #include "SettingsTestSupport.h"
 
@@ -141,6 +142,11 @@ TEST_F(RegistryTest, OpeningFollowsPathsAndRights)
     EXPECT_EQ(ErrorOf([&] { registry.ReadInteger("X"); }), "Failed to get data for 'X'");
     EXPECT_FALSE(registry.ValueExists("X"));
     EXPECT_TRUE(registry.GetValueNames().empty());
+
+    std::string tooDeep = "\\k";
+    for (std::size_t depth = 1; depth <= settings::kMaxKeyDepth; ++depth)
+        tooDeep += "\\k";
+    EXPECT_FALSE(registry.OpenKey(tooDeep, true));
 
     registry.SetRootKey(0x80000003u); // a root the store does not keep
     EXPECT_FALSE(registry.OpenKey("Software", true));

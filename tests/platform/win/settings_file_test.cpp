@@ -97,7 +97,7 @@ TEST(SettingsFile, DirectoryWhereTheFileShouldBeIsLeftAlone)
 TEST(SettingsFile, MissingFoldersAreMadeOnTheFirstWrite)
 {
     settingstest::ScratchSettings scratch;
-    const std::string nested = scratch.path() + "/a/b";
+    const std::string nested = scratch.path() + "/Настройки/b";
     ::setenv("REELFORM_SETTINGS_DIR", nested.c_str(), 1);
     int skin = 0;
     EXPECT_FALSE(readSkin(HKEY_CURRENT_USER, skin));
@@ -193,6 +193,23 @@ TEST(SettingsFile, UnreadableAndUnwritableFilesAreHandledSoftly)
     EXPECT_EQ(failure, "");
     fs::permissions(scratch.userFile(), fs::perms(0600));
     EXPECT_EQ(testsupport::readFile(scratch.userFile()), kGoodFile) << "the file is untouched";
+}
+
+TEST(SettingsFile, LockFileOfAnotherUserStillServes)
+{
+    settingstest::ScratchSettings scratch;
+    scratch.write("local-machine.settings", kGoodFile);
+    scratch.write("local-machine.settings.lock", "");
+    fs::permissions(scratch.machineFile(), fs::perms(0666));
+    fs::permissions(scratch.machineFile() + ".lock", fs::perms(0444));
+    const std::string failure = settingstest::runAsOrdinaryUser(scratch.path(), [] {
+        int skin = 0;
+        if (!writeSkin(HKEY_LOCAL_MACHINE, 12) || !readSkin(HKEY_LOCAL_MACHINE, skin) || skin != 12)
+            return std::string("the write through a read-only lock file failed");
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_NE(testsupport::readFile(scratch.machineFile()).find("\"CurSkin\"=dword:12"), std::string::npos);
 }
 
 TEST(SettingsOverlay, MachineValuesAnOrdinaryUserWritesLandInTheOverlay)

@@ -26,6 +26,14 @@ Key sampleTree()
     return root;
 }
 
+std::string deepPath(std::size_t depth)
+{
+    std::string path = "k";
+    for (std::size_t i = 1; i < depth; ++i)
+        path += "\\k";
+    return path;
+}
+
 void expectSameTree(const Key& expected, const Key& actual)
 {
     EXPECT_EQ(expected.name(), actual.name());
@@ -106,9 +114,17 @@ TEST(SettingsFormat, DamagedTextIsRefused)
         {"bad percent escape", "[K%zz]\n"},
         {"stray text", "[K]\nhello\n"},
         {"binary garbage", std::string("\x00\x01\x02\xff\n", 5)},
+        {"keys nested deeper than the store allows", "[" + deepPath(kMaxKeyDepth + 1) + "]\n"},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(parseSettings(c.text)) << c.what;
+}
+
+TEST(SettingsFormat, DeepestAllowedKeysRoundTrip)
+{
+    const auto parsed = parseSettings("[" + deepPath(kMaxKeyDepth) + "]\n\"v\"=dword:1\n");
+    ASSERT_TRUE(parsed);
+    EXPECT_NE(formatSettings(*parsed).find("[" + deepPath(kMaxKeyDepth) + "]\n\"v\"=dword:1\n"), std::string::npos);
 }
 
 TEST(SettingsFormat, EmptyTextIsAnEmptyStore)
