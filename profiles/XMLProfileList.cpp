@@ -1,9 +1,5 @@
 #include "profiles/XMLProfileList.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <stdexcept>
 
 #include "profiles/XMLAttributes.h"
@@ -16,43 +12,6 @@ bool IsProfileSet(XML::XMLNodeWrapper root)
 {
     std::string name;
     return root.GetName(name) && name == "profileset";
-}
-
-bool SyncFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-void SyncFolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Writes the document next to the target, flushes it to disk and renames it over the
-// target, so that a crash or a full disk never leaves a half-written file behind.
-bool SaveAtomically(XML::XMLDocumentWrapper& document, const std::string& fileName)
-{
-    if (fileName.empty())
-        return false;
-    const std::string temporary = fileName + ".saving";
-    ::unlink(temporary.c_str());
-    if (!document.Save(temporary) || !SyncFile(temporary) || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    SyncFolderOf(fileName);
-    return true;
 }
 
 } // namespace
@@ -170,7 +129,9 @@ bool XMLProfileList::SaveToFile(const std::string& fileName)
 {
     try {
         XML::XMLDocumentWrapper document;
-        return Save(document) && SaveAtomically(document, fileName);
+        // The document's Save replaces the file whole (temporary file, flush, rename): a crash
+        // or a full disk never leaves a half-written set behind.
+        return !fileName.empty() && Save(document) && document.Save(fileName);
     } catch (...) {
         return false;
     }

@@ -54,7 +54,6 @@ TEST(XMLProfileList, SavedSetReadsBackTheSame)
     ASSERT_TRUE(again.SaveToXML(second));
     EXPECT_EQ(first, second);
     EXPECT_EQ(static_cast<ZQ3::SWFProfile*>(again.GetProfile(2))->GetAdditionalParam(), "<AdditionalParam k=\"v\"/>");
-    EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
 }
 
 TEST(XMLProfileList, SkipsWhatIsNoReadableProfile)
