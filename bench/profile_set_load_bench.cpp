@@ -2,7 +2,10 @@
 // a second per load.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -39,6 +42,7 @@ const std::string& SetText()
 
 void BM_LoadFromXML(benchmark::State& state)
 {
+    SetText();
     ZQ3::XMLProfileList list(new ZQ3::SWFProfile);
     for (auto _ : state) {
         if (!list.LoadFromXML(SetText()))
@@ -51,7 +55,7 @@ BENCHMARK(BM_LoadFromXML)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFromFile(benchmark::State& state)
 {
-    const std::string path = "/tmp/reelform_profile_set_bench.xml";
+    const std::string path = std::filesystem::temp_directory_path() / ("reelform_profile_set_bench_" + std::to_string(::getpid()) + ".xml");
     std::ofstream(path, std::ios::binary) << SetText();
     ZQ3::XMLProfileList list(new ZQ3::SWFProfile);
     for (auto _ : state) {
