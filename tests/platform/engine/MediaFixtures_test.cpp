@@ -1,0 +1,140 @@
+#include "tests/support/TempDir.h"
+#include "tests/support/media/MediaProbe.h"
+#include "tests/support/media/TestClip.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace testmedia;
+
+namespace {
+
+struct FixtureCase {
+    const char* name;
+    const char* file;
+    ClipSpec spec;
+    const char* demuxer;   // prefix of the probed format name
+    const char* videoCodec;
+    const char* audioCodec;
+};
+
+ClipSpec spec(Container c, int w, int h, int fps, double seconds, int rate, int channels, bool video = true,
+              bool audio = true)
+{
+    ClipSpec s;
+    s.container = c;
+    s.width = w;
+    s.height = h;
+    s.fpsNum = fps;
+    s.seconds = seconds;
+    s.sampleRate = rate;
+    s.channels = channels;
+    s.video = video;
+    s.audio = audio;
+    return s;
+}
+
+const FixtureCase kCases[] = {
+    {"mp4", "a.mp4", spec(Container::Mp4, 160, 120, 25, 1.0, 44100, 2), "mov", "h264", "aac"},
+    {"avi", "a.avi", spec(Container::Avi, 176, 144, 15, 1.0, 22050, 1), "avi", "mpeg4", "mp3"},
+    {"mkv", "a.mkv", spec(Container::Mkv, 128, 96, 30, 2.0, 48000, 2), "matroska", "h264", "aac"},
+    {"wmv", "a.wmv", spec(Container::Wmv, 160, 120, 25, 1.0, 44100, 2), "asf", "wmv2", "wmav2"},
+    {"wmv_no_index", "b.wmv", spec(Container::WmvNoIndex, 160, 120, 25, 1.0, 44100, 2), "asf", "wmv2", "wmav2"},
+    {"dvd_ps", "a.mpg", ClipSpec::dvd(false, 1.0), "mpeg", "mpeg2video", "ac3"},
+    {"audio_only", "c.mp4", spec(Container::Mp4, 160, 120, 25, 1.0, 32000, 1, false, true), "mov", "", "aac"},
+    {"video_only", "d.mkv", spec(Container::Mkv, 96, 64, 10, 1.5, 44100, 2, true, false), "matroska", "h264", ""},
+};
+
+class MediaFixtures : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(MediaFixtures, ClipHasTheAskedProperties)
+{
+    const FixtureCase& c = GetParam();
+    testsupport::TempDir dir;
+    const std::string path = dir.file(c.file);
+    ASSERT_EQ(makeClip(path, c.spec), "");
+
+    const MediaInfo info = probeMedia(path);
+    ASSERT_TRUE(info.opened);
+    EXPECT_EQ(info.formatName.rfind(c.demuxer, 0), 0u) << info.formatName;
+    EXPECT_NEAR(info.duration, c.spec.seconds, 0.15);
+    EXPECT_EQ(info.hasVideo, c.spec.video);
+    EXPECT_EQ(info.hasAudio, c.spec.audio);
+    if (c.spec.video) {
+        EXPECT_EQ(info.videoCodec, c.videoCodec);
+        EXPECT_EQ(info.width, c.spec.width);
+        EXPECT_EQ(info.height, c.spec.height);
+        EXPECT_NEAR(info.fps, double(c.spec.fpsNum) / c.spec.fpsDen, 0.01);
+        const auto frames = decodeVideo(path);
+        ASSERT_EQ(int(frames.size()), int(std::lround(c.spec.seconds * c.spec.fpsNum / c.spec.fpsDen)));
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const DecodedFrame& f = frames[i];
+            ASSERT_EQ(frameNumberOf(f.rgb.data(), f.width, f.height, f.width * 3), int(i % 256)) << i;
+            EXPECT_NEAR(f.time, double(i) * c.spec.fpsDen / c.spec.fpsNum, 0.002);
+        }
+        // the quadrant colours survive the coding
+        const DecodedFrame& f = frames.front();
+        for (int y : {f.height * 5 / 8, f.height * 7 / 8})
+            for (int x : {f.width / 4, f.width * 3 / 4})
+                EXPECT_TRUE(near(pixelAt(f.rgb.data(), f.width * 3, x, y), patternPixel(0, x, y, f.width, f.height)))
+                    << x << "," << y;
+    }
+    if (c.spec.audio) {
+        EXPECT_EQ(info.audioCodec, c.audioCodec);
+        EXPECT_EQ(info.sampleRate, c.spec.sampleRate);
+        EXPECT_EQ(info.channels, c.spec.channels);
+        const DecodedAudio audio = decodeAudio(path);
+        EXPECT_NEAR(audio.seconds(), c.spec.seconds, 0.1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, MediaFixtures, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+bool hasAsfIndexObject(const std::string& bytes)
+{
+    // simple index object GUID 33000890-E5B1-11CF-89F4-00A0C90349CB as stored
+    static const char guid[16] = {'\x90', '\x08', '\x00', '\x33', '\xB1', '\xE5', '\xCF', '\x11',
+                                  '\x89', '\xF4', '\x00', '\xA0', '\xC9', '\x03', '\x49', '\xCB'};
+    return bytes.find(std::string(guid, 16)) != std::string::npos;
+}
+
+TEST(MediaFixtures, WmvIndexIsPresentOrRemovedAsAsked)
+{
+    testsupport::TempDir dir;
+    ClipSpec s;
+    s.container = Container::Wmv;
+    ASSERT_EQ(makeClip(dir.file("i.wmv"), s), "");
+    s.container = Container::WmvNoIndex;
+    ASSERT_EQ(makeClip(dir.file("n.wmv"), s), "");
+    EXPECT_TRUE(hasAsfIndexObject(testsupport::readFile(dir.file("i.wmv"))));
+    EXPECT_FALSE(hasAsfIndexObject(testsupport::readFile(dir.file("n.wmv"))));
+}
+
+TEST(MediaFixtures, DamageHelpersChangeTheFile)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("a.mp4");
+    ASSERT_EQ(makeClip(path, ClipSpec{}), "");
+    const std::string before = testsupport::readFile(path);
+    ASSERT_TRUE(corruptBytes(path, 0.5, 64));
+    const std::string after = testsupport::readFile(path);
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_NE(before, after);
+    ASSERT_TRUE(truncateFile(path, 0.5));
+    EXPECT_EQ(testsupport::readFile(path).size(), before.size() / 2);
+}
+
+TEST(MediaFixtures, InvalidSpecIsRefused)
+{
+    testsupport::TempDir dir;
+    ClipSpec s;
+    s.width = 0;
+    EXPECT_NE(makeClip(dir.file("x.mp4"), s), "");
+    s = ClipSpec{};
+    s.videoCodec = "no-such-encoder";
+    EXPECT_NE(makeClip(dir.file("y.mp4"), s), "");
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "tests/support/media/MediaProbe.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+
+namespace testmedia {
+
+namespace {
+
+struct InputCloser {
+    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameCloser {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketCloser {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
+using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
+
+InputPtr openInput(const std::string& path)
+{
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
+        return nullptr;
+    InputPtr in(raw);
+    if (avformat_find_stream_info(in.get(), nullptr) < 0)
+        return nullptr;
+    return in;
+}
+
+CodecPtr openDecoder(const AVStream* stream)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return nullptr;
+    CodecPtr c(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(c.get(), stream->codecpar);
+    c->pkt_timebase = stream->time_base;
+    if (avcodec_open2(c.get(), codec, nullptr) < 0)
+        return nullptr;
+    return c;
+}
+
+double streamStart(const AVStream* s)
+{
+    return s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time * av_q2d(s->time_base);
+}
+
+// Feeds every packet of one stream to its decoder and hands each decoded frame to `onFrame`,
+// which returns false to stop.
+template <typename OnFrame>
+void decodeStream(AVFormatContext* in, int index, AVCodecContext* dec, OnFrame onFrame)
+{
+    PacketPtr pkt(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    auto drain = [&]() {
+        while (avcodec_receive_frame(dec, frame.get()) >= 0) {
+            const bool more = onFrame(frame.get());
+            av_frame_unref(frame.get());
+            if (!more)
+                return false;
+        }
+        return true;
+    };
+    while (av_read_frame(in, pkt.get()) >= 0) {
+        if (pkt->stream_index == index) {
+            avcodec_send_packet(dec, pkt.get());
+            if (!drain()) {
+                av_packet_unref(pkt.get());
+                return;
+            }
+        }
+        av_packet_unref(pkt.get());
+    }
+    avcodec_send_packet(dec, nullptr);
+    drain();
+}
+
+} // namespace
+
+MediaInfo probeMedia(const std::string& path)
+{
+    MediaInfo info;
+    InputPtr in = openInput(path);
+    if (!in)
+        return info;
+    info.opened = true;
+    info.formatName = in->iformat->name;
+    if (in->duration != AV_NOPTS_VALUE)
+        info.duration = double(in->duration) / AV_TIME_BASE;
+    const int videoIndex = av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audioIndex = av_find_best_stream(in.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    for (unsigned i = 0; i < in->nb_streams; ++i)
+        if (in->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            ++info.audioStreams;
+    if (videoIndex >= 0) {
+        const AVStream* s = in->streams[videoIndex];
+        info.hasVideo = true;
+        info.videoCodec = avcodec_get_name(s->codecpar->codec_id);
+        info.width = s->codecpar->width;
+        info.height = s->codecpar->height;
+        const AVRational rate = s->avg_frame_rate.num ? s->avg_frame_rate : s->r_frame_rate;
+        info.fps = rate.den ? av_q2d(rate) : 0;
+    }
+    if (audioIndex >= 0) {
+        const AVStream* s = in->streams[audioIndex];
+        info.hasAudio = true;
+        info.audioCodec = avcodec_get_name(s->codecpar->codec_id);
+        info.sampleRate = s->codecpar->sample_rate;
+        info.channels = s->codecpar->ch_layout.nb_channels;
+    }
+    if (videoIndex >= 0) {
+        PacketPtr pkt(av_packet_alloc());
+        while (av_read_frame(in.get(), pkt.get()) >= 0) {
+            if (pkt->stream_index == videoIndex)
+                ++info.videoPackets;
+            av_packet_unref(pkt.get());
+        }
+    }
+    return info;
+}
+
+std::vector<DecodedFrame> decodeVideo(const std::string& path, int maxFrames)
+{
+    std::vector<DecodedFrame> frames;
+    InputPtr in = openInput(path);
+    if (!in)
+        return frames;
+    const int index = av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return frames;
+    const AVStream* stream = in->streams[index];
+    CodecPtr dec = openDecoder(stream);
+    if (!dec)
+        return frames;
+    const double start = streamStart(stream);
+    SwsContext* sws = nullptr;
+    decodeStream(in.get(), index, dec.get(), [&](AVFrame* f) {
+        DecodedFrame out;
+        out.width = f->width;
+        out.height = f->height;
+        const int64_t pts = f->best_effort_timestamp;
+        out.time = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base) - start;
+        out.rgb.resize(size_t(f->width) * f->height * 3);
+        sws = sws_getCachedContext(sws, f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
+                                   AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                                   nullptr, nullptr, nullptr);
+        uint8_t* dst[1] = {out.rgb.data()};
+        const int dstStride[1] = {f->width * 3};
+        sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+        frames.push_back(std::move(out));
+        return maxFrames < 0 || int(frames.size()) < maxFrames;
+    });
+    sws_freeContext(sws);
+    return frames;
+}
+
+DecodedAudio decodeAudio(const std::string& path)
+{
+    DecodedAudio audio;
+    InputPtr in = openInput(path);
+    if (!in)
+        return audio;
+    const int index = av_find_best_stream(in.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return audio;
+    const AVStream* stream = in->streams[index];
+    CodecPtr dec = openDecoder(stream);
+    if (!dec)
+        return audio;
+    const double start = streamStart(stream);
+    SwrContext* swr = nullptr;
+    bool first = true;
+    decodeStream(in.get(), index, dec.get(), [&](AVFrame* f) {
+        if (first) {
+            audio.sampleRate = f->sample_rate;
+            audio.channels = f->ch_layout.nb_channels;
+            const int64_t pts = f->best_effort_timestamp;
+            audio.firstTime = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base) - start;
+            swr_alloc_set_opts2(&swr, &f->ch_layout, AV_SAMPLE_FMT_FLT, f->sample_rate, &f->ch_layout,
+                                AVSampleFormat(f->format), f->sample_rate, 0, nullptr);
+            swr_init(swr);
+            first = false;
+        }
+        const size_t at = audio.samples.size();
+        audio.samples.resize(at + size_t(f->nb_samples) * audio.channels);
+        uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(audio.samples.data() + at)};
+        const int got = swr_convert(swr, dst, f->nb_samples, const_cast<const uint8_t**>(f->extended_data),
+                                    f->nb_samples);
+        audio.samples.resize(at + size_t(std::max(got, 0)) * audio.channels);
+        return true;
+    });
+    swr_free(&swr);
+    return audio;
+}
+
+bool corruptBytes(const std::string& path, double fraction, int count, unsigned seed)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0)
+        return false;
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!f)
+        return false;
+    const auto at = std::min<uintmax_t>(uintmax_t(double(size) * fraction), size - 1);
+    f.seekp(std::streamoff(at));
+    std::mt19937 random(seed);
+    for (uintmax_t i = 0; i < uintmax_t(count) && at + i < size; ++i)
+        f.put(char(random() & 0xFF));
+    return bool(f);
+}
+
+bool truncateFile(const std::string& path, double fraction)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return false;
+    std::filesystem::resize_file(path, uintmax_t(double(size) * fraction), ec);
+    return !ec;
+}
+
+} // namespace testmedia

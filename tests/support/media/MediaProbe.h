@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads media files back for checks, independently of the engine under test.
+namespace testmedia {
+
+struct MediaInfo {
+    bool opened = false;
+    std::string formatName;  // demuxer name, e.g. "flv"
+    double duration = 0;     // seconds, from the container
+    bool hasVideo = false;
+    std::string videoCodec;  // decoder name, e.g. "h264", "flv1"
+    int width = 0;
+    int height = 0;
+    double fps = 0;          // the stream's average (else nominal) frame rate
+    int64_t videoPackets = 0;
+    bool hasAudio = false;
+    std::string audioCodec;
+    int sampleRate = 0;
+    int channels = 0;
+    int audioStreams = 0;
+};
+
+MediaInfo probeMedia(const std::string& path);
+
+struct DecodedFrame {
+    double time = 0; // presentation time in seconds, relative to the stream's start
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb; // RGB24, stride = width * 3
+};
+
+// Every decoded video frame (at most maxFrames when >= 0), in presentation order.
+std::vector<DecodedFrame> decodeVideo(const std::string& path, int maxFrames = -1);
+
+struct DecodedAudio {
+    int sampleRate = 0;
+    int channels = 0;
+    double firstTime = 0;       // seconds, relative to the stream's start
+    std::vector<float> samples; // interleaved
+    double seconds() const { return sampleRate && channels ? double(samples.size()) / channels / sampleRate : 0; }
+};
+
+DecodedAudio decodeAudio(const std::string& path);
+
+// Damage for bad-input tests: overwrite `count` bytes from `fraction` of the file's length
+// with pseudo-random bytes; cut the file down to `fraction` of its length.
+bool corruptBytes(const std::string& path, double fraction, int count, unsigned seed = 1);
+bool truncateFile(const std::string& path, double fraction);
+
+} // namespace testmedia

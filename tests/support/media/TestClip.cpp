@@ -1,0 +1,484 @@
+#include "tests/support/media/TestClip.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace testmedia {
+
+namespace {
+
+struct FormatCloser {
+    void operator()(AVFormatContext* c) const
+    {
+        if (c && !(c->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&c->pb);
+        avformat_free_context(c);
+    }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameCloser {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketCloser {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
+using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
+
+std::string averr(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+struct ContainerInfo {
+    const char* muxer;
+    const char* videoCodec;
+    const char* audioCodec;
+};
+
+ContainerInfo containerInfo(Container c)
+{
+    switch (c) {
+    case Container::Mp4: return {"mp4", "libx264", "aac"};
+    case Container::Avi: return {"avi", "mpeg4", "libmp3lame"};
+    case Container::Mkv: return {"matroska", "libx264", "aac"};
+    case Container::Wmv:
+    case Container::WmvNoIndex: return {"asf", "wmv2", "wmav2"};
+    case Container::MpegPs: return {"dvd", "mpeg2video", "ac3"};
+    }
+    return {"mp4", "libx264", "aac"};
+}
+
+// One encoder feeding one output stream.
+struct Track {
+    CodecPtr codec;
+    AVStream* stream = nullptr;
+    FramePtr frame;
+    int64_t next = 0; // next frame's pts (frames for video, samples for audio)
+    int64_t total = 0;
+    bool done = false;
+};
+
+std::string openEncoder(Track& t, const AVCodec* codec, AVFormatContext* out, AVDictionary** opts)
+{
+    if (out->oformat->flags & AVFMT_GLOBALHEADER)
+        t.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int rc = avcodec_open2(t.codec.get(), codec, opts);
+    if (rc < 0)
+        return std::string("cannot open encoder ") + codec->name + ": " + averr(rc);
+    t.stream = avformat_new_stream(out, nullptr);
+    if (!t.stream)
+        return "cannot add a stream";
+    t.stream->time_base = t.codec->time_base;
+    rc = avcodec_parameters_from_context(t.stream->codecpar, t.codec.get());
+    if (rc < 0)
+        return "cannot copy codec parameters: " + averr(rc);
+    // the program-stream muxer sizes its buffers from the encoder's buffer properties
+    for (int i = 0; i < t.codec->nb_coded_side_data; ++i) {
+        const AVPacketSideData& sd = t.codec->coded_side_data[i];
+        if (uint8_t* copy = av_stream_new_side_data(t.stream, sd.type, sd.size))
+            std::memcpy(copy, sd.data, sd.size);
+    }
+    t.frame.reset(av_frame_alloc());
+    return {};
+}
+
+std::string addVideo(Track& t, const ClipSpec& spec, const ContainerInfo& info, AVFormatContext* out)
+{
+    const std::string name = spec.videoCodec.empty() ? info.videoCodec : spec.videoCodec;
+    const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+    if (!codec)
+        return "no video encoder " + name;
+    t.codec.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = t.codec.get();
+    c->width = spec.width;
+    c->height = spec.height;
+    c->time_base = AVRational{spec.fpsDen, spec.fpsNum};
+    c->framerate = AVRational{spec.fpsNum, spec.fpsDen};
+    c->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+    if (codec->id == AV_CODEC_ID_MJPEG)
+        c->pix_fmt = AV_PIX_FMT_YUVJ420P;
+    c->gop_size = spec.gopFrames > 0 ? spec.gopFrames
+                                     : std::max(1, int(std::lround(double(spec.fpsNum) / spec.fpsDen)));
+    c->bit_rate = spec.videoBitrate > 0 ? spec.videoBitrate
+                                        : std::max<int64_t>(200000, int64_t(spec.width) * spec.height * 4);
+    c->thread_count = 0;
+    AVDictionary* opts = nullptr;
+    if (codec->id == AV_CODEC_ID_H264)
+        av_dict_set(&opts, "preset", "superfast", 0);
+    // AVI keeps no presentation times, so B-frames would shift its frame times.
+    if ((codec->id == AV_CODEC_ID_MPEG4 || codec->id == AV_CODEC_ID_MPEG2VIDEO) && spec.container != Container::Avi)
+        c->max_b_frames = 2;
+    if (spec.container == Container::MpegPs) {
+        // What DVD players and authoring tools expect of the elementary stream.
+        c->rc_max_rate = 9000000;
+        c->rc_min_rate = 0;
+        c->rc_buffer_size = 1835008;
+        c->gop_size = std::min(c->gop_size, spec.height == 576 ? 15 : 18);
+        c->bit_rate = spec.videoBitrate > 0 ? spec.videoBitrate : 6000000;
+        // 4:3 display aspect
+        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, 4LL * spec.height,
+                  3LL * spec.width, 1 << 16);
+    }
+    std::string error = openEncoder(t, codec, out, &opts);
+    av_dict_free(&opts);
+    if (!error.empty())
+        return error;
+    t.stream->avg_frame_rate = c->framerate;
+    t.stream->sample_aspect_ratio = c->sample_aspect_ratio;
+    t.total = std::llround(spec.seconds * spec.fpsNum / spec.fpsDen);
+    return {};
+}
+
+AVSampleFormat pickSampleFormat(const AVCodec* codec)
+{
+    static const AVSampleFormat preferred[] = {AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_S16P,
+                                               AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_S32P, AV_SAMPLE_FMT_S32};
+    if (!codec->sample_fmts)
+        return AV_SAMPLE_FMT_S16;
+    for (AVSampleFormat want : preferred)
+        for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
+            if (*f == want)
+                return want;
+    return codec->sample_fmts[0];
+}
+
+std::string addAudio(Track& t, const ClipSpec& spec, const ContainerInfo& info, AVFormatContext* out)
+{
+    const std::string name = spec.audioCodec.empty() ? info.audioCodec : spec.audioCodec;
+    const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+    if (!codec)
+        return "no audio encoder " + name;
+    t.codec.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = t.codec.get();
+    c->sample_rate = spec.sampleRate;
+    c->sample_fmt = pickSampleFormat(codec);
+    av_channel_layout_default(&c->ch_layout, spec.channels);
+    c->time_base = AVRational{1, spec.sampleRate};
+    if (spec.audioBitrate > 0)
+        c->bit_rate = spec.audioBitrate;
+    else if (codec->id == AV_CODEC_ID_AC3)
+        c->bit_rate = 192000;
+    else if (codec->id != AV_CODEC_ID_PCM_S16LE)
+        c->bit_rate = 64000 * std::min(spec.channels, 2);
+    std::string error = openEncoder(t, codec, out, nullptr);
+    if (!error.empty())
+        return error;
+    t.total = std::llround(spec.seconds * spec.sampleRate);
+    return {};
+}
+
+void fillPattern(std::vector<uint8_t>& rgb, int frame, int w, int h)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb p = patternPixel(frame, x, y, w, h);
+            uint8_t* d = &rgb[(size_t(y) * w + x) * 3];
+            d[0] = p.r;
+            d[1] = p.g;
+            d[2] = p.b;
+        }
+}
+
+int sendFrame(Track& t, AVFormatContext* out, AVFrame* frame)
+{
+    int rc = avcodec_send_frame(t.codec.get(), frame);
+    if (rc < 0)
+        return rc;
+    PacketPtr pkt(av_packet_alloc());
+    while ((rc = avcodec_receive_packet(t.codec.get(), pkt.get())) >= 0) {
+        av_packet_rescale_ts(pkt.get(), t.codec->time_base, t.stream->time_base);
+        pkt->stream_index = t.stream->index;
+        rc = av_interleaved_write_frame(out, pkt.get());
+        if (rc < 0)
+            return rc;
+    }
+    return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF ? 0 : rc;
+}
+
+int writeVideoFrame(Track& t, AVFormatContext* out, SwsContext* sws, std::vector<uint8_t>& rgb)
+{
+    AVCodecContext* c = t.codec.get();
+    if (t.next >= t.total) {
+        t.done = true;
+        return sendFrame(t, out, nullptr);
+    }
+    AVFrame* f = t.frame.get();
+    av_frame_unref(f);
+    f->format = c->pix_fmt;
+    f->width = c->width;
+    f->height = c->height;
+    int rc = av_frame_get_buffer(f, 0);
+    if (rc < 0)
+        return rc;
+    fillPattern(rgb, int(t.next), c->width, c->height);
+    const uint8_t* src[1] = {rgb.data()};
+    const int srcStride[1] = {c->width * 3};
+    sws_scale(sws, src, srcStride, 0, c->height, f->data, f->linesize);
+    f->pts = t.next++;
+    return sendFrame(t, out, f);
+}
+
+void writeSample(AVFrame* f, AVSampleFormat fmt, int channels, int i, int ch, float v)
+{
+    const bool planar = av_sample_fmt_is_planar(fmt);
+    const int index = planar ? i : i * channels + ch;
+    uint8_t* base = f->data[planar ? ch : 0];
+    switch (av_get_packed_sample_fmt(fmt)) {
+    case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*>(base)[index] = v; break;
+    case AV_SAMPLE_FMT_DBL: reinterpret_cast<double*>(base)[index] = v; break;
+    case AV_SAMPLE_FMT_S16: reinterpret_cast<int16_t*>(base)[index] = int16_t(v * 32767); break;
+    case AV_SAMPLE_FMT_S32: reinterpret_cast<int32_t*>(base)[index] = int32_t(v * 2147483647.0); break;
+    case AV_SAMPLE_FMT_U8: base[index] = uint8_t(128 + v * 127); break;
+    default: break;
+    }
+}
+
+int writeAudioFrame(Track& t, AVFormatContext* out, double toneHz)
+{
+    AVCodecContext* c = t.codec.get();
+    if (t.next >= t.total) {
+        t.done = true;
+        return sendFrame(t, out, nullptr);
+    }
+    const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
+    const bool shortLast = c->codec->capabilities & (AV_CODEC_CAP_VARIABLE_FRAME_SIZE | AV_CODEC_CAP_SMALL_LAST_FRAME);
+    const int count = shortLast ? int(std::min<int64_t>(frameSize, t.total - t.next)) : frameSize;
+    AVFrame* f = t.frame.get();
+    av_frame_unref(f);
+    f->format = c->sample_fmt;
+    f->nb_samples = count;
+    f->sample_rate = c->sample_rate;
+    av_channel_layout_copy(&f->ch_layout, &c->ch_layout);
+    int rc = av_frame_get_buffer(f, 0);
+    if (rc < 0)
+        return rc;
+    const int channels = c->ch_layout.nb_channels;
+    for (int i = 0; i < count; ++i) {
+        const int64_t n = t.next + i;
+        for (int ch = 0; ch < channels; ++ch) {
+            // each channel a little higher, so that a swapped or dropped channel shows
+            const double hz = toneHz * (1.0 + 0.25 * ch);
+            const float v = n < t.total ? float(0.5 * std::sin(2 * M_PI * hz * double(n) / c->sample_rate)) : 0.f;
+            writeSample(f, c->sample_fmt, channels, i, ch, v);
+        }
+    }
+    f->pts = t.next;
+    t.next += count;
+    return sendFrame(t, out, f);
+}
+
+// ASF top-level object GUIDs, as stored in the file.
+const uint8_t kAsfDataObject[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                    0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const uint8_t kAsfFileProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                        0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+
+uint64_t readLe64(const std::string& s, size_t at)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | uint8_t(s[at + i]);
+    return v;
+}
+
+void writeLe64(std::string& s, size_t at, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        s[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// The ASF muxer always appends a simple index object after the data object. A file without
+// one (as written by streaming tools) is made by cutting the file after the data object and
+// putting the new length into the file properties object.
+std::string stripAsfIndex(const std::string& path)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const uint64_t headerSize = bytes.size() >= 24 ? readLe64(bytes, 16) : 0;
+    if (headerSize < 30 || headerSize + 24 > bytes.size())
+        return "not an ASF file";
+    if (std::memcmp(bytes.data() + headerSize, kAsfDataObject, 16) != 0)
+        return "no ASF data object after the header";
+    const uint64_t end = headerSize + readLe64(bytes, headerSize + 16);
+    if (end > bytes.size())
+        return "ASF data object runs past the end";
+    bytes.resize(end);
+    for (size_t at = 30; at + 24 <= headerSize;) {
+        const uint64_t size = readLe64(bytes, at + 16);
+        if (size < 24)
+            break;
+        if (std::memcmp(bytes.data() + at, kAsfFileProperties, 16) == 0) {
+            writeLe64(bytes, at + 40, end);
+            break;
+        }
+        at += size;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return out ? std::string() : "cannot rewrite " + path;
+}
+
+std::string encodeClip(const std::string& path, const ClipSpec& spec)
+{
+    const ContainerInfo info = containerInfo(spec.container);
+    AVFormatContext* raw = nullptr;
+    int rc = avformat_alloc_output_context2(&raw, nullptr, info.muxer, path.c_str());
+    if (rc < 0 || !raw)
+        return "cannot make output context: " + averr(rc);
+    FormatPtr out(raw);
+
+    Track video, audio;
+    if (spec.video) {
+        std::string error = addVideo(video, spec, info, out.get());
+        if (!error.empty())
+            return error;
+    }
+    if (spec.audio) {
+        std::string error = addAudio(audio, spec, info, out.get());
+        if (!error.empty())
+            return error;
+    }
+    if (!spec.video && !spec.audio)
+        return "a clip needs video or audio";
+
+    if (!(out->oformat->flags & AVFMT_NOFILE)) {
+        rc = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
+        if (rc < 0)
+            return "cannot open " + path + ": " + averr(rc);
+    }
+    // AVI counts frames rather than storing times: shifting every stream to make the MP3
+    // encoder's negative start time positive would push the first video frame one slot late.
+    if (spec.container == Container::Avi)
+        out->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
+    AVDictionary* muxOpts = nullptr;
+    if (spec.container == Container::MpegPs) {
+        av_dict_set(&muxOpts, "packetsize", "2048", 0);
+        av_dict_set(&muxOpts, "muxrate", "10080000", 0);
+    }
+    rc = avformat_write_header(out.get(), &muxOpts);
+    av_dict_free(&muxOpts);
+    if (rc < 0)
+        return "cannot write header: " + averr(rc);
+
+    SwsContext* sws = nullptr;
+    std::vector<uint8_t> rgb;
+    if (spec.video) {
+        sws = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
+                             video.codec->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
+                             nullptr, nullptr, nullptr);
+        rgb.resize(size_t(spec.width) * spec.height * 3);
+    }
+    video.done = !spec.video;
+    audio.done = !spec.audio;
+    while (rc >= 0 && (!video.done || !audio.done)) {
+        const bool videoFirst = audio.done
+            || (!video.done
+                && av_compare_ts(video.next, video.codec->time_base, audio.next, audio.codec->time_base) <= 0);
+        rc = videoFirst ? writeVideoFrame(video, out.get(), sws, rgb)
+                        : writeAudioFrame(audio, out.get(), spec.toneHz);
+    }
+    sws_freeContext(sws);
+    if (rc < 0)
+        return "encoding failed: " + averr(rc);
+    rc = av_write_trailer(out.get());
+    if (rc < 0)
+        return "cannot write trailer: " + averr(rc);
+    out.reset();
+    return spec.container == Container::WmvNoIndex ? stripAsfIndex(path) : std::string();
+}
+
+} // namespace
+
+ClipSpec ClipSpec::dvd(bool pal, double seconds)
+{
+    ClipSpec spec;
+    spec.container = Container::MpegPs;
+    spec.width = 720;
+    spec.height = pal ? 576 : 480;
+    spec.fpsNum = pal ? 25 : 30000;
+    spec.fpsDen = pal ? 1 : 1001;
+    spec.seconds = seconds;
+    spec.sampleRate = 48000;
+    spec.channels = 2;
+    return spec;
+}
+
+std::string makeClip(const std::string& path, const ClipSpec& spec)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    if (spec.width <= 0 || spec.height <= 0 || spec.fpsNum <= 0 || spec.fpsDen <= 0 || spec.seconds <= 0
+        || spec.sampleRate <= 0 || spec.channels <= 0)
+        return "invalid clip spec";
+    std::string error = encodeClip(path, spec);
+    if (!error.empty())
+        std::remove(path.c_str());
+    return error;
+}
+
+Rgb patternPixel(int frame, int x, int y, int width, int height)
+{
+    const int quarter = y * 4 / height;
+    const bool left = x * 2 < width;
+    switch (quarter) {
+    case 0: {
+        const int cell = x * 8 / width;
+        const bool bit = ((frame & 0xFF) >> (7 - cell)) & 1;
+        return bit ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    }
+    case 1: {
+        const int step = std::max(1, width / 32);
+        const int barWidth = std::max(1, width / 8);
+        const int start = int((int64_t(frame) * step) % width);
+        const int offset = (x - start + width) % width;
+        return offset < barWidth ? Rgb{0, 255, 255} : Rgb{128, 128, 128};
+    }
+    case 2: return left ? Rgb{255, 0, 0} : Rgb{0, 255, 0};
+    default: return left ? Rgb{0, 0, 255} : Rgb{255, 255, 0};
+    }
+}
+
+Rgb pixelAt(const uint8_t* rgb, int stride, int x, int y)
+{
+    const uint8_t* p = rgb + size_t(y) * stride + size_t(x) * 3;
+    return Rgb{p[0], p[1], p[2]};
+}
+
+int frameNumberOf(const uint8_t* rgb, int width, int height, int stride)
+{
+    int number = 0;
+    for (int cell = 0; cell < 8; ++cell) {
+        const Rgb p = pixelAt(rgb, stride, (2 * cell + 1) * width / 16, height / 8);
+        number = (number << 1) | ((p.r + p.g + p.b) > 3 * 128 ? 1 : 0);
+    }
+    return number;
+}
+
+bool near(Rgb a, Rgb b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+} // namespace testmedia

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Small media files made at test time from a test pattern and tones.
+namespace testmedia {
+
+enum class Container {
+    Mp4,        // H.264 + AAC
+    Avi,        // MPEG-4 part 2 + MP3
+    Mkv,        // H.264 + AAC
+    Wmv,        // ASF with WMV2 + WMAv2, with its index object
+    WmvNoIndex, // the same, with the index object removed
+    MpegPs,     // MPEG-2 program stream for DVD authoring: MPEG-2 video + AC-3
+};
+
+struct ClipSpec {
+    Container container = Container::Mp4;
+    bool video = true;
+    bool audio = true;
+    int width = 160;
+    int height = 120;
+    int fpsNum = 25; // frame rate as a fraction
+    int fpsDen = 1;
+    double seconds = 1.0;
+    int sampleRate = 44100;
+    int channels = 2;
+    double toneHz = 440.0;
+    int gopFrames = 0;       // key frame interval; 0 = one second
+    std::string videoCodec;  // encoder name; empty = the container's default
+    std::string audioCodec;  // encoder name; empty = the container's default
+    int64_t videoBitrate = 0; // bit/s; 0 = chosen from the frame size
+    int64_t audioBitrate = 0; // bit/s; 0 = the encoder's usual rate
+
+    // DVD-Video compliant program stream: 720x480 at 29.97 (NTSC) or 720x576 at 25 (PAL),
+    // 48 kHz stereo AC-3.
+    static ClipSpec dvd(bool pal = false, double seconds = 1.0);
+};
+
+// Writes the clip; returns an empty string on success, else what went wrong.
+std::string makeClip(const std::string& path, const ClipSpec& spec);
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The test pattern, in RGB, for frame `frame` of a width x height picture:
+// - top quarter: 8 cells, left to right the bits of (frame mod 256), most significant
+//   first, white for 1 and black for 0 (the frame number survives lossy coding);
+// - second quarter: grey with a cyan bar one eighth of the width wide that moves
+//   right by width/32 per frame;
+// - third quarter: red on the left half, green on the right half;
+// - bottom quarter: blue on the left half, yellow on the right half.
+Rgb patternPixel(int frame, int x, int y, int width, int height);
+
+// Reads the frame number (mod 256) back from an RGB24 picture of the pattern.
+int frameNumberOf(const uint8_t* rgb, int width, int height, int stride);
+
+// True when two colours differ by at most `tolerance` in every component.
+bool near(Rgb a, Rgb b, int tolerance = 40);
+
+// The colour at (x, y) of an RGB24 picture.
+Rgb pixelAt(const uint8_t* rgb, int stride, int x, int y);
+
+} // namespace testmedia
