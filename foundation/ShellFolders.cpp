@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -300,26 +301,26 @@ bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options
     std::error_code ec;
     fs::path resolved = fs::canonical(path, ec);
     if (ec)
-        return !options.count(sdpExcludeRemote);
+        return !options.Contains(sdpExcludeRemote);
     static const std::vector<Mount> mounts = readMounts();
     if (const Mount* mount = mountOf(mounts, resolved.string())) {
         DriveKind kind = driveKind(*mount);
-        if ((kind == DriveKind::Removable && options.count(sdpExcludeRemovable)) ||
-            (kind == DriveKind::CdRom && options.count(sdpExcludeCDROM)) ||
-            (kind == DriveKind::RamDisk && options.count(sdpExcludeRAMDisk)) ||
-            (kind == DriveKind::Remote && options.count(sdpExcludeRemote)))
+        if ((kind == DriveKind::Removable && options.Contains(sdpExcludeRemovable)) ||
+            (kind == DriveKind::CdRom && options.Contains(sdpExcludeCDROM)) ||
+            (kind == DriveKind::RamDisk && options.Contains(sdpExcludeRAMDisk)) ||
+            (kind == DriveKind::Remote && options.Contains(sdpExcludeRemote)))
             return false;
-        if (options.count(sdpExcludeDrive) && resolved.string() == mount->point)
+        if (options.Contains(sdpExcludeDrive) && resolved.string() == mount->point)
             return false;
     }
-    if (options.count(sdpExcludeLink) || options.count(sdpExcludeReadOnly)) {
+    if (options.Contains(sdpExcludeLink) || options.Contains(sdpExcludeReadOnly)) {
         std::string trimmed = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
         LPITEMIDLIST pidl = PathToPIDL(trimmed);
         std::uint32_t attributes = SFGAO_LINK | SFGAO_READONLY;
         bool answered = pidl && ShellFolder::Desktop()->GetAttributesOf(pidl, attributes);
         DisposePIDL(pidl);
-        if (answered && (((attributes & SFGAO_LINK) && options.count(sdpExcludeLink)) ||
-                         ((attributes & SFGAO_READONLY) && options.count(sdpExcludeReadOnly))))
+        if (answered && (((attributes & SFGAO_LINK) && options.Contains(sdpExcludeLink)) ||
+                         ((attributes & SFGAO_READONLY) && options.Contains(sdpExcludeReadOnly))))
             return false;
     }
     return true;

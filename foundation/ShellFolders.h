@@ -4,10 +4,10 @@
 // item icons from the desktop's icon theme gathered in one system image list,
 // and the folder-browse dialog.
 #include "foundation/ItemIdList.h"
+#include "platform/vcl/Sets.h"
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 
 class QWidget;
@@ -69,7 +69,7 @@ enum KZMSelDirParam {
     sdpExcludeLink,
     sdpExcludeReadOnly,
 };
-using KZMSelDirParams = std::set<KZMSelDirParam>;
+using KZMSelDirParams = TSet<KZMSelDirParam>;
 
 namespace KZMUTILS {
 
