@@ -1,6 +1,13 @@
 #include "foundation/RFTParser.h"
 
+#include "foundation/CodePages.h"
+#include "platform/vcl/Canvas.h"
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -137,6 +144,26 @@ private:
     size_t pos_ = 0;
 };
 
+namespace {
+
+// Words arrive in the document's 8-bit code page, which the canvas font's
+// character set names; the canvas measures and draws UTF-8.
+class CanvasTarget : public RtfTarget {
+public:
+    explicit CanvasTarget(TCanvas& canvas) : canvas_(canvas) {}
+    int TextWidth(const std::string& bytes) override { return canvas_.TextWidth(Text(bytes)); }
+    int TextHeight(const std::string& bytes) override { return canvas_.TextHeight(Text(bytes)); }
+    int ClipWidth() override { return canvas_.ClipRect().Width(); }
+    void TextOut(int x, int y, const std::string& bytes) override { canvas_.TextOut(x, y, Text(bytes)); }
+    std::uint8_t FontCharset() override { return canvas_.Font()->Charset(); }
+
+private:
+    std::string Text(const std::string& bytes) { return CodePages::ToUtf8(bytes, canvas_.Font()->Charset()); }
+    TCanvas& canvas_;
+};
+
+} // namespace
+
 RFTParser::RFTParser() = default;
 RFTParser::~RFTParser() = default;
 
@@ -159,6 +186,25 @@ void RFTParser::Reset()
     properties_ = Properties{};
     stack_.clear();
     height_ = 0;
+}
+
+int RFTParser::DrawFile(const std::string& path, TCanvas* canvas, std::uint8_t* charset)
+{
+    Reset();
+    // Only a regular file is read: a folder is no document, and a pipe could keep
+    // the reader waiting for ever.
+    std::error_code ec;
+    if (!canvas || !std::filesystem::is_regular_file(path, ec))
+        return rtfCannotOpen;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return rtfCannotOpen;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (file.bad())
+        return rtfCannotOpen;
+    CanvasTarget target(*canvas);
+    return Draw(bytes.str(), target, charset);
 }
 
 int RFTParser::Draw(const std::string& document, RtfTarget& target, std::uint8_t* charset)
