@@ -89,10 +89,17 @@ void displayAspect(const AVCodecParameters* par, AVRational sar, std::int32_t& x
     y = den;
 }
 
+// Broken input is answered by results; FFmpeg's own complaints are not the program's.
+void quietFfmpeg()
+{
+    static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+    (void)quiet;
+}
+
 std::int64_t fileSize(const std::string& path)
 {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
 }
 
 } // namespace
@@ -239,6 +246,7 @@ bool MediaReader::isRawStream(const std::string& name)
 
 std::string MediaReader::probeFormat(const std::string& path)
 {
+    quietFfmpeg();
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
         return {};
@@ -251,6 +259,7 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
                           std::unique_ptr<MediaReader>& out)
 {
     out.reset();
+    quietFfmpeg();
     std::unique_ptr<MediaReader> reader(new MediaReader());
     Impl& d = *reader->impl_;
     if (!bytes && fileSize(path) < 0)

@@ -52,7 +52,7 @@ std::string authorDvd(const std::string& folder, double seconds, const std::stri
     const std::string made = makeClip(stream, ClipSpec::dvd(false, seconds));
     if (!made.empty())
         return made;
-    if (!run({"dvdauthor", "-o", folder, "-a", "ac3+" + language, "-t", stream}))
+    if (!run({"dvdauthor", "-o", folder, "-t", "-a", "ac3+" + language, stream}))
         return "dvdauthor could not write the title";
     if (!run({"dvdauthor", "-o", folder, "-T"}))
         return "dvdauthor could not write the table of contents";
