@@ -3,7 +3,12 @@
 #include "foundation/DriveUtils.h"
 #include "foundation/MountTable.h"
 
+#include "platform/vcl/Bitmap.h"
+
 #include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QIcon>
+#include <QPainter>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -283,6 +288,31 @@ std::string SystemIconName(int index)
 {
     const auto& names = systemIcons();
     return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
+}
+
+std::unique_ptr<TBitmap> SystemIcon(int index, bool large)
+{
+    const std::string name = SystemIconName(index);
+    if (name.empty())
+        return nullptr;
+    // The desktop's theme draws the icon; without a theme the style's own folder,
+    // drive or file picture stands in.
+    QIcon icon = QIcon::fromTheme(QString::fromStdString(name));
+    if (icon.isNull()) {
+        QFileIconProvider provider;
+        bool drive = name.rfind("drive", 0) == 0;
+        bool folder = name.rfind("folder", 0) == 0;
+        icon = provider.icon(drive ? QFileIconProvider::Drive
+                                   : folder ? QFileIconProvider::Folder : QFileIconProvider::File);
+    }
+    const int size = large ? 32 : 16;
+    auto bitmap = std::make_unique<TBitmap>(size, size);
+    bitmap->SetPixelFormat(pf32bit);
+    QImage* surface = bitmap->Surface();
+    surface->fill(Qt::transparent);
+    QPainter painter(surface);
+    icon.paint(&painter, QRect(0, 0, size, size));
+    return bitmap;
 }
 
 bool IsFolder(const ShellFolder* folder, LPCITEMIDLIST pidl)
