@@ -139,8 +139,11 @@ std::optional<LanguageFile> ParseLanguageText(const std::string& text)
             continue;
         const std::string language = trim(line.substr(0, equals));
         const auto at = std::find(file.languages.begin(), file.languages.end(), language);
-        if (at != file.languages.end())
-            (*entry)[static_cast<std::size_t>(at - file.languages.begin())] = unescape(trim(line.substr(equals + 1)));
+        if (at == file.languages.end())
+            continue;
+        // The entry may have begun before the language line.
+        entry->resize(file.languages.size());
+        (*entry)[static_cast<std::size_t>(at - file.languages.begin())] = unescape(trim(line.substr(equals + 1)));
     }
     if (file.languages.empty())
         return std::nullopt;

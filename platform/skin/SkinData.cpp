@@ -107,6 +107,16 @@ int TspSkinData::GetControlIndex(const std::string& name) const
     return -1;
 }
 
+bool TspSkinData::IsOfClass(const TspDataSkinControl* entry, const std::type_info& type)
+{
+    return entry && typeid(*entry) == type;
+}
+
+void* TspSkinData::exactEntry(TspDataSkinControl* entry, const std::type_info& type)
+{
+    return IsOfClass(entry, type) ? dynamic_cast<void*>(entry) : nullptr;
+}
+
 void TspSkinData::ReadCtrls(const TCustomIniFile& ini)
 {
     const int count = ini.ReadInteger(kControlsSection, "count", 0);

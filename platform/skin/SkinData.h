@@ -58,8 +58,10 @@ public:
     C* FindControl(const std::string& name) const
     {
         TspDataSkinControl* entry = Control(GetControlIndex(name));
-        return entry && typeid(*entry) == typeid(C) ? static_cast<C*>(entry) : nullptr;
+        return IsOfClass(entry, typeid(C)) ? reinterpret_cast<C*>(exactEntry(entry, typeid(C))) : nullptr;
     }
+    // Whether the entry is exactly of the class (not of a class derived from it).
+    static bool IsOfClass(const TspDataSkinControl* entry, const std::type_info& type);
     void ReadCtrls(const TCustomIniFile& ini);
     void WriteCtrls(TCustomIniFile& ini) const;
 
@@ -102,6 +104,8 @@ public:
     void SetOwnerClient(TspSkinClient* client) { owner_ = client; }
 
 private:
+    // The entry as a pointer to its complete object, for the cast in FindControl.
+    static void* exactEntry(TspDataSkinControl* entry, const std::type_info& type);
     using FileReader = std::function<std::optional<std::string>(const std::string& name)>;
     bool load(const TCustomIniFile* ini, const FileReader& readFile);
     void readPictures(const TCustomIniFile& ini, const FileReader& readFile);

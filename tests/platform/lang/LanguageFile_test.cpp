@@ -69,3 +69,10 @@ TEST(LanguageFile, Utf8Validation)
     for (const auto& [text, valid] : cases)
         EXPECT_EQ(IsValidUtf8(text), valid) << text;
 }
+
+TEST(LanguageFile, EntriesBeforeTheLanguageLineGetTheirTexts)
+{
+    const auto file = ParseLanguageText("[F]\nstring A\nlanguages: English, German\n German = Ja\n");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->forms.at("F").strings.at("A"), (LangTexts{"", "Ja"}));
+}
