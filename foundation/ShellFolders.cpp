@@ -106,9 +106,12 @@ public:
         setOption(QFileDialog::ShowDirsOnly);
         setOption(QFileDialog::DontUseNativeDialog);
         setWindowFlag(Qt::WindowStaysOnTopHint);
+        // The status line under the folder view shows the folder OK would choose.
         status_ = new QLabel(this);
         if (auto* grid = qobject_cast<QGridLayout*>(layout()))
             grid->addWidget(status_, grid->rowCount(), 0, 1, grid->columnCount());
+        else
+            status_->hide();
         connect(this, &QFileDialog::currentChanged, this, [this](const QString&) { UpdateChoice(); });
         connect(this, &QFileDialog::directoryEntered, this, [this](const QString&) { UpdateChoice(); });
     }
