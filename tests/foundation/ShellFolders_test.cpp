@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -229,13 +230,17 @@ TEST_F(ShellFolderTree, DialogGivesTheChosenFolder)
 {
     std::string folder = dir_.file("sub") + "/";
     std::string title;
+    bool statusShown = false;
     onDialog([&](QFileDialog* dialog) {
         title = dialog->windowTitle().toStdString();
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            statusShown |= label->text().toStdString() == fs::canonical(dir_.file("sub")).string();
         static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_TRUE(KZMUTILS::SelectDirectory("Choose a folder", folder, {sdpExcludeDrive}, nullptr));
     EXPECT_EQ(folder, fs::canonical(dir_.file("sub")).string());
     EXPECT_EQ(title, "Choose a folder");
+    EXPECT_TRUE(statusShown);
 }
 
 } // namespace
