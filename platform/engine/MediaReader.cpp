@@ -295,6 +295,7 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
     if (par->width <= 0 || par->height <= 0 || std::int64_t(par->width) * par->height > std::int64_t(16384) * 16384)
         return KZM_E_UNSUPPORTED;
     d.decoder = avcodec_alloc_context3(codec);
+    d.decoder->thread_count = 0; // as many as the machine has
     if (avcodec_parameters_to_context(d.decoder, par) < 0 || avcodec_open2(d.decoder, codec, nullptr) < 0)
         return KZM_E_UNSUPPORTED;
     d.timeBase = stream->time_base;
