@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +82,20 @@ TEST(BadInput, EachFileGetsItsDefinedResultAndTheNextOpenStartsClean)
         EXPECT_EQ(tracks, 1);
         ASSERT_EQ(r->ReadVideo(format.put()), S_OK);
     }
+}
+
+TEST(BadInput, AnUnreadableFileIsNotFound)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    testsupport::TempDir dir;
+    clip(dir.file("locked.mp4"), Container::Mp4, true, true);
+    std::filesystem::permissions(dir.file("locked.mp4"), std::filesystem::perms::none);
+    KZMComPtr<IVideoFile3> r;
+    KZMCreateInstance("CVideoFile3", r);
+    std::int32_t type = -1;
+    EXPECT_EQ(r->GetFileType(dir.file("locked.mp4"), &type), KZM_E_NOTFOUND);
+    EXPECT_LT(r->OpenFile(dir.file("locked.mp4")), 0);
 }
 
 TEST(BadInput, VideoWithoutAudioOpensWithoutAudioFormat)
