@@ -1,0 +1,31 @@
+#pragma once
+// A DVD-Video folder read through libdvdread (private to the engine): the main title
+// (the longest), its sectors as one byte stream, region mask and audio languages.
+#include "platform/engine/KZMCom.h"
+#include "platform/engine/MediaReader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kzm {
+
+struct DvdInfo {
+    std::int32_t regionMask = 0;               // a set bit n forbids region n + 1
+    std::int64_t titleBytes = 0;               // "TSSize"
+    double durationMs = 0.0;                   // playback time of the title
+    std::vector<std::uint16_t> audioLanguages; // by DVD audio stream number
+};
+
+class DvdTitle {
+public:
+    // True for a path that names a DVD-Video file (".ifo" or ".vob", any case).
+    static bool looksLikeDvdPath(const std::string& path);
+    // Opens the disc of the folder holding `path` and finds its main title.
+    // S_OK, KZM_E_NOTFOUND (no DVD structure or no title), KZM_E_PROTECTED (encrypted).
+    // `info` is filled as far as the disc could be read, also on failure.
+    static HRESULT open(const std::string& path, DvdInfo& info, std::unique_ptr<ByteSource>& title);
+};
+
+} // namespace kzm

@@ -1,0 +1,445 @@
+#include "platform/engine/MediaReader.h"
+
+#include "platform/engine/CodecCatalogue.h"
+#include "platform/engine/VideoFrame.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sys/stat.h>
+
+namespace kzm {
+namespace {
+
+constexpr int kIoBufferSize = 64 * 1024;
+// After a seek the reader starts this far before the target when the demuxer landed
+// after the key frame it needs (demuxers without an index land near, not before).
+constexpr double kSeekBackoffMs[] = {0.0, 1000.0, 4000.0, 15000.0};
+// A decode run gives up after this many packets without a frame (a broken stream).
+constexpr int kMaxPacketsWithoutFrame = 2000;
+
+std::string videoCodecName(AVCodecID id)
+{
+    static const std::map<AVCodecID, const char*> names{
+        {AV_CODEC_ID_H264, "H.264"}, {AV_CODEC_ID_HEVC, "H.265"}, {AV_CODEC_ID_MPEG4, "MPEG-4"},
+        {AV_CODEC_ID_MPEG2VIDEO, "MPEG-2"}, {AV_CODEC_ID_MPEG1VIDEO, "MPEG-1"},
+        {AV_CODEC_ID_FLV1, "Sorenson H.263 (Flash Video)"}, {AV_CODEC_ID_MJPEG, "Motion JPEG"},
+        {AV_CODEC_ID_WMV1, "Windows Media Video 7"}, {AV_CODEC_ID_WMV2, "Windows Media Video 8"},
+        {AV_CODEC_ID_WMV3, "Windows Media Video 9"}, {AV_CODEC_ID_VC1, "VC-1"}, {AV_CODEC_ID_MSMPEG4V3, "MS MPEG-4 v3"},
+        {AV_CODEC_ID_VP8, "VP8"}, {AV_CODEC_ID_VP9, "VP9"}, {AV_CODEC_ID_AV1, "AV1"}, {AV_CODEC_ID_THEORA, "Theora"},
+        {AV_CODEC_ID_H263, "H.263"}, {AV_CODEC_ID_DVVIDEO, "DV"}, {AV_CODEC_ID_VP6F, "On2 VP6"}};
+    const auto found = names.find(id);
+    if (found != names.end())
+        return found->second;
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(id);
+    return descriptor ? (descriptor->long_name ? descriptor->long_name : descriptor->name) : "";
+}
+
+std::string audioCodecName(AVCodecID id)
+{
+    static const std::map<AVCodecID, const char*> names{
+        {AV_CODEC_ID_MP3, "MP3"}, {AV_CODEC_ID_MP2, "MPEG Layer 2"}, {AV_CODEC_ID_AAC, "AAC"},
+        {AV_CODEC_ID_AC3, "AC-3"}, {AV_CODEC_ID_EAC3, "E-AC-3"}, {AV_CODEC_ID_DTS, "DTS"},
+        {AV_CODEC_ID_WMAV1, "Windows Media Audio 7"}, {AV_CODEC_ID_WMAV2, "Windows Media Audio 8"},
+        {AV_CODEC_ID_WMAPRO, "Windows Media Audio Pro"}, {AV_CODEC_ID_VORBIS, "Vorbis"}, {AV_CODEC_ID_OPUS, "Opus"},
+        {AV_CODEC_ID_FLAC, "FLAC"}, {AV_CODEC_ID_NELLYMOSER, "Nellymoser"}, {AV_CODEC_ID_SPEEX, "Speex"},
+        {AV_CODEC_ID_ADPCM_SWF, "ADPCM (Flash)"}};
+    const auto found = names.find(id);
+    if (found != names.end())
+        return found->second;
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(id);
+    if (descriptor && std::strncmp(descriptor->name, "pcm_", 4) == 0)
+        return "PCM";
+    return descriptor ? (descriptor->long_name ? descriptor->long_name : descriptor->name) : "";
+}
+
+KZMVideoCodecType engineVideoType(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_FLV1: return kzmVideoCodecSorensonH263;
+    case AV_CODEC_ID_H264: return kzmVideoCodecH264;
+    case AV_CODEC_ID_MJPEG: return kzmVideoCodecMotionJpeg;
+    default: return kzmVideoCodecUnknown;
+    }
+}
+
+std::int32_t clampToInt(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, INT32_MAX));
+}
+
+// Reduced display aspect; the pixel size itself for square or unknown pixels.
+void displayAspect(const AVCodecParameters* par, AVRational sar, std::int32_t& x, std::int32_t& y)
+{
+    x = par->width;
+    y = par->height;
+    if (sar.num <= 0 || sar.den <= 0 || sar.num == sar.den || par->width <= 0 || par->height <= 0)
+        return;
+    int num = 0, den = 0;
+    av_reduce(&num, &den, std::int64_t(par->width) * sar.num, std::int64_t(par->height) * sar.den, 1 << 16);
+    x = num;
+    y = den;
+}
+
+std::int64_t fileSize(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+} // namespace
+
+struct MediaReader::Impl {
+    AVFormatContext* fmt = nullptr;
+    AVIOContext* io = nullptr;
+    std::unique_ptr<ByteSource> bytes;
+    AVCodecContext* decoder = nullptr;
+    SwsContext* scaler = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int videoIndex = -1;
+    AVRational timeBase{1, 1000};
+    double startMs = 0.0;
+    double frameMs = 40.0;
+    bool endOfFile = false;
+    bool seekPending = false;
+    double targetMs = 0.0;
+    bool needKeyFrame = false; // after a seek: frames before a key frame are not shown
+    double keyFrameMs = 0.0;
+
+    ~Impl()
+    {
+        sws_freeContext(scaler);
+        avcodec_free_context(&decoder);
+        avformat_close_input(&fmt);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+
+    static int readBytes(void* opaque, std::uint8_t* buffer, int size)
+    {
+        const int got = static_cast<ByteSource*>(opaque)->read(buffer, size);
+        return got > 0 ? got : got == 0 ? AVERROR_EOF : AVERROR(EIO);
+    }
+    static std::int64_t seekBytes(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* source = static_cast<ByteSource*>(opaque);
+        if (whence == AVSEEK_SIZE)
+            return source->size();
+        if ((whence & ~AVSEEK_FORCE) != SEEK_SET)
+            return AVERROR(EINVAL);
+        const std::int64_t at = source->seek(offset);
+        return at >= 0 ? at : AVERROR(EIO);
+    }
+
+    double toMs(std::int64_t ts) const { return ts * av_q2d(timeBase) * 1000.0 - startMs; }
+    std::int64_t fromMs(double ms) const { return std::llround((ms + startMs) / 1000.0 / av_q2d(timeBase)); }
+
+    double frameTimeMs(const AVFrame* f, double previous) const
+    {
+        const std::int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+        return ts != AV_NOPTS_VALUE ? toMs(ts) : previous + frameMs;
+    }
+
+    // The next decoded frame: S_OK, S_FALSE at the end, a failure for a broken stream
+    // or an abort.
+    HRESULT decodeNext(const std::atomic<bool>& abort)
+    {
+        int packetsWithoutFrame = 0;
+        for (;;) {
+            const int received = avcodec_receive_frame(decoder, frame);
+            if (received == 0)
+                return S_OK;
+            if (received == AVERROR_EOF)
+                return S_FALSE;
+            if (abort)
+                return E_ABORT;
+            if (endOfFile) {
+                avcodec_send_packet(decoder, nullptr);
+                continue;
+            }
+            if (++packetsWithoutFrame > kMaxPacketsWithoutFrame)
+                return KZM_E_DECODE;
+            if (av_read_frame(fmt, packet) < 0) {
+                endOfFile = true;
+                continue;
+            }
+            if (packet->stream_index == videoIndex)
+                avcodec_send_packet(decoder, packet); // a corrupt packet is skipped
+            av_packet_unref(packet);
+        }
+    }
+
+    void seekDemuxer(double ms)
+    {
+        const std::int64_t ts = fromMs(std::max(0.0, ms));
+        if (ms <= 0.0 || av_seek_frame(fmt, videoIndex, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            if (avformat_seek_file(fmt, videoIndex, INT64_MIN, ts, ts, 0) < 0)
+                av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(decoder);
+        endOfFile = false;
+    }
+
+    KZMComPtr<IUnknown> toFrame(double timeMs)
+    {
+        auto out = CKZMUncompressedVideoFrame::create(frame->width, frame->height);
+        if (!out)
+            return nullptr;
+        scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                      frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler)
+            return nullptr;
+        const KZMFrameView view = KZMViewFrame(out.get());
+        std::uint8_t* planes[4] = {view.pixels, nullptr, nullptr, nullptr};
+        int strides[4] = {view.stride, 0, 0, 0};
+        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        // Opaque pixels: the frames are pictures, not overlays.
+        for (std::int32_t y = 0; y < view.height; ++y)
+            for (std::int32_t x = 0; x < view.width; ++x)
+                view.row(y)[x] |= 0xFF000000u;
+        out->set_Timestamp(timeMs);
+        return KZMComPtr<IUnknown>::query(out);
+    }
+};
+
+MediaReader::MediaReader() : impl_(std::make_unique<Impl>()) {}
+MediaReader::~MediaReader() = default;
+
+bool MediaReader::isRawStream(const std::string& name)
+{
+    static const char* const raw[] = {"h264", "hevc", "mpegvideo", "m4v", "h263", "h261", "rawvideo", "cavsvideo", "vc1", "yuv4mpegpipe"};
+    return std::any_of(std::begin(raw), std::end(raw), [&](const char* r) { return name == r; });
+}
+
+std::string MediaReader::probeFormat(const std::string& path)
+{
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
+        return {};
+    std::string name = fmt->iformat->name;
+    avformat_close_input(&fmt);
+    return name;
+}
+
+HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> bytes, const ProgressFn& progress,
+                          std::unique_ptr<MediaReader>& out)
+{
+    out.reset();
+    std::unique_ptr<MediaReader> reader(new MediaReader());
+    Impl& d = *reader->impl_;
+    if (!bytes && fileSize(path) < 0)
+        return KZM_E_NOTFOUND;
+    if (progress && progress(0))
+        return KZM_E_CANCELLED;
+
+    d.fmt = avformat_alloc_context();
+    d.fmt->interrupt_callback = {[](void* opaque) { return static_cast<MediaReader*>(opaque)->abort_ ? 1 : 0; }, reader.get()};
+    if (bytes) {
+        d.bytes = std::move(bytes);
+        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+        d.io = avio_alloc_context(buffer, kIoBufferSize, 0, d.bytes.get(), &Impl::readBytes, nullptr, &Impl::seekBytes);
+        d.fmt->pb = d.io;
+        d.fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    const AVInputFormat* forced = d.bytes ? av_find_input_format("mpeg") : nullptr;
+    if (avformat_open_input(&d.fmt, d.bytes ? "" : path.c_str(), forced, nullptr) < 0)
+        return KZM_E_UNSUPPORTED; // the context is freed by avformat_open_input
+    if (progress && progress(30))
+        return KZM_E_CANCELLED;
+    if (avformat_find_stream_info(d.fmt, nullptr) < 0 || reader->abort_)
+        return reader->abort_ ? KZM_E_CANCELLED : KZM_E_UNSUPPORTED;
+    if (progress && progress(80))
+        return KZM_E_CANCELLED;
+
+    const AVCodec* codec = nullptr;
+    d.videoIndex = av_find_best_stream(d.fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (d.videoIndex < 0 || !codec)
+        return KZM_E_UNSUPPORTED;
+    AVStream* stream = d.fmt->streams[d.videoIndex];
+    const AVCodecParameters* par = stream->codecpar;
+    if (par->width <= 0 || par->height <= 0 || std::int64_t(par->width) * par->height > std::int64_t(16384) * 16384)
+        return KZM_E_UNSUPPORTED;
+    d.decoder = avcodec_alloc_context3(codec);
+    if (avcodec_parameters_to_context(d.decoder, par) < 0 || avcodec_open2(d.decoder, codec, nullptr) < 0)
+        return KZM_E_UNSUPPORTED;
+    d.timeBase = stream->time_base;
+    if (stream->start_time != AV_NOPTS_VALUE)
+        d.startMs = stream->start_time * av_q2d(d.timeBase) * 1000.0;
+    else if (d.fmt->start_time != AV_NOPTS_VALUE)
+        d.startMs = d.fmt->start_time / 1000.0;
+
+    reader->formatName_ = d.fmt->iformat->name;
+    AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    KZMVideoFormatValues& video = reader->video_;
+    video.width = par->width;
+    video.height = par->height;
+    video.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
+    d.frameMs = 1000.0 / video.frameRate;
+    displayAspect(par, av_guess_sample_aspect_ratio(d.fmt, stream, nullptr), video.aspectX, video.aspectY);
+    video.codecName = videoCodecName(par->codec_id);
+    const AVCodecTag* videoTags[] = {avformat_get_riff_video_tags(), nullptr};
+    video.fccHandler = par->codec_tag ? par->codec_tag : av_codec_get_tag(videoTags, par->codec_id);
+    video.internalCodecType = engineVideoType(par->codec_id);
+
+    const double formatMs = d.fmt->duration != AV_NOPTS_VALUE ? d.fmt->duration / 1000.0 : 0.0;
+    auto streamMs = [&](const AVStream* s) {
+        return s->duration != AV_NOPTS_VALUE && s->duration > 0 ? s->duration * av_q2d(s->time_base) * 1000.0 : formatMs;
+    };
+    reader->videoDurationMs_ = streamMs(stream);
+
+    std::int64_t audioBits = 0;
+    const AVCodecTag* audioTags[] = {avformat_get_riff_audio_tags(), nullptr};
+    for (unsigned i = 0; i < d.fmt->nb_streams; ++i) {
+        const AVStream* s = d.fmt->streams[i];
+        const AVCodecParameters* a = s->codecpar;
+        if (a->codec_type != AVMEDIA_TYPE_AUDIO || a->sample_rate <= 0)
+            continue;
+        AudioTrack track;
+        track.streamIndex = static_cast<int>(i);
+        track.streamId = s->id;
+        track.durationMs = streamMs(s);
+        track.format.sampleRate = a->sample_rate;
+        track.format.sampleSize = a->bits_per_raw_sample > 0 ? a->bits_per_raw_sample
+                                  : a->bits_per_coded_sample > 0 && avcodec_get_name(a->codec_id)[0] == 'p'
+                                      ? a->bits_per_coded_sample
+                                      : 16;
+        const std::uint64_t mask = a->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? a->ch_layout.u.mask : 0;
+        track.format.channels = channelCodeFor(mask, a->ch_layout.nb_channels);
+        track.format.bitrate = clampToInt(a->bit_rate);
+        track.format.codecName = audioCodecName(a->codec_id);
+        track.format.formatTag = static_cast<std::int32_t>(av_codec_get_tag(audioTags, a->codec_id));
+        audioBits += a->bit_rate;
+        reader->audio_.push_back(track);
+    }
+    video.bitrate = clampToInt(par->bit_rate > 0 ? par->bit_rate : d.fmt->bit_rate - audioBits);
+
+    const bool seekableIo = d.fmt->pb && (d.fmt->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    reader->seekable_ = seekableIo && !isRawStream(d.fmt->iformat->name);
+    if (progress && progress(100))
+        return KZM_E_CANCELLED;
+    out = std::move(reader);
+    return S_OK;
+}
+
+HRESULT MediaReader::seek(double ms)
+{
+    if (!seekable_)
+        return E_FAIL;
+    impl_->seekPending = true;
+    impl_->targetMs = std::max(0.0, ms);
+    currentMs_ = impl_->targetMs;
+    return S_OK;
+}
+
+HRESULT MediaReader::readVideo(IUnknown** out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    Impl& d = *impl_;
+    abort_ = false;
+    double previousMs = currentMs_;
+    if (!d.seekPending) {
+        const HRESULT hr = d.decodeNext(abort_);
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : KZM_E_DECODE;
+        currentMs_ = d.frameTimeMs(d.frame, previousMs);
+        KZMComPtr<IUnknown> frame = d.toFrame(currentMs_);
+        *out = frame.detach();
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+
+    // Exact seek: start at the key frame before the target and decode up to the frame
+    // whose display time covers it. The last frame stands for targets beyond the end.
+    d.seekPending = false;
+    const double target = d.targetMs;
+    for (double backoff : kSeekBackoffMs) {
+        d.seekDemuxer(target - backoff);
+        bool sawKeyFrame = false;
+        bool haveFrame = false;
+        double frameMs = 0.0;
+        HRESULT hr = S_OK;
+        while ((hr = d.decodeNext(abort_)) == S_OK) {
+            const double t = d.frameTimeMs(d.frame, previousMs);
+            previousMs = t;
+            if (!sawKeyFrame) {
+                if (!d.frame->key_frame)
+                    continue;
+                sawKeyFrame = true;
+                d.keyFrameMs = t;
+                if (t > target + 0.001 && backoff != kSeekBackoffMs[std::size(kSeekBackoffMs) - 1] && target > 0.0)
+                    break; // landed after the key frame the target needs: start earlier
+            } else if (t < d.keyFrameMs) {
+                continue; // leading frames that refer to the previous group
+            }
+            haveFrame = true;
+            frameMs = t;
+            const double duration = d.frame->pkt_duration > 0 ? d.frame->pkt_duration * av_q2d(d.timeBase) * 1000.0 : d.frameMs;
+            if (t + duration > target + 0.001)
+                break;
+        }
+        if (FAILED(hr))
+            return hr;
+        if (!haveFrame && sawKeyFrame && d.keyFrameMs > target + 0.001)
+            continue;
+        if (!haveFrame)
+            return KZM_E_DECODE;
+        currentMs_ = frameMs;
+        KZMComPtr<IUnknown> frame = d.toFrame(frameMs);
+        *out = frame.detach();
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+    return KZM_E_DECODE;
+}
+
+HRESULT MediaReader::buildKeyFrameIndex(const ProgressFn& progress)
+{
+    Impl& d = *impl_;
+    abort_ = false;
+    av_seek_frame(d.fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
+    const std::int64_t size = std::max<std::int64_t>(1, avio_size(d.fmt->pb));
+    AVStream* stream = d.fmt->streams[d.videoIndex];
+    int lastPercent = -1;
+    HRESULT result = S_OK;
+    while (av_read_frame(d.fmt, d.packet) >= 0) {
+        if (d.packet->stream_index == d.videoIndex && (d.packet->flags & AV_PKT_FLAG_KEY) && d.packet->pos >= 0) {
+            const std::int64_t ts = d.packet->pts != AV_NOPTS_VALUE ? d.packet->pts : d.packet->dts;
+            if (ts != AV_NOPTS_VALUE)
+                av_add_index_entry(stream, d.packet->pos, ts, 0, 0, AVINDEX_KEYFRAME);
+        }
+        const int percent = static_cast<int>(std::clamp<std::int64_t>(avio_tell(d.fmt->pb) * 100 / size, 0, 99));
+        av_packet_unref(d.packet);
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            if (progress && progress(percent)) {
+                result = KZM_E_CANCELLED;
+                break;
+            }
+        }
+    }
+    av_seek_frame(d.fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(d.decoder);
+    d.endOfFile = false;
+    d.seekPending = false;
+    currentMs_ = 0.0;
+    if (result == S_OK) {
+        seekable_ = d.fmt->pb && (d.fmt->pb->seekable & AVIO_SEEKABLE_NORMAL);
+        if (progress)
+            progress(100);
+    }
+    return result;
+}
+
+} // namespace kzm

@@ -1,0 +1,86 @@
+#pragma once
+// The reader's work on FFmpeg (private to the engine): one demuxer with its video decoder,
+// exact-frame seeking and the key-frame index of files that have none.
+#include "platform/engine/KZMCom.h"
+#include "platform/engine/MediaFormat.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kzm {
+
+// Percent 0..100; answers true to cancel.
+using ProgressFn = std::function<bool(std::int32_t percent)>;
+
+// A byte source other than a file (a DVD title's sectors): reads into a buffer and seeks
+// within the concatenated bytes.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Bytes read, 0 at the end, negative on failure.
+    virtual int read(std::uint8_t* buffer, int size) = 0;
+    // New position, negative on failure.
+    virtual std::int64_t seek(std::int64_t position) = 0;
+    virtual std::int64_t size() const = 0;
+};
+
+struct AudioTrack {
+    int streamIndex = -1;
+    int streamId = 0; // the container's id of the stream (a DVD's audio stream number)
+    KZMAudioFormatValues format;
+    double durationMs = 0.0;
+};
+
+class MediaReader {
+public:
+    ~MediaReader();
+    MediaReader(const MediaReader&) = delete;
+    MediaReader& operator=(const MediaReader&) = delete;
+
+    // Opens a file (or, with `bytes`, the byte source; `path` then only names it).
+    // S_OK, KZM_E_NOTFOUND, KZM_E_UNSUPPORTED (no video stream or unreadable),
+    // KZM_E_CANCELLED.
+    static HRESULT open(const std::string& path, std::unique_ptr<ByteSource> bytes, const ProgressFn& progress,
+                        std::unique_ptr<MediaReader>& reader);
+    // The demuxer's name of a file that FFmpeg recognises by its header; empty otherwise.
+    static std::string probeFormat(const std::string& path);
+    // Demuxers of raw elementary streams: no index or timestamps to seek by.
+    static bool isRawStream(const std::string& formatName);
+
+    const std::string& formatName() const { return formatName_; }
+    const KZMVideoFormatValues& videoFormat() const { return video_; }
+    double videoDurationMs() const { return videoDurationMs_; }
+    const std::vector<AudioTrack>& audioTracks() const { return audio_; }
+    bool seekable() const { return seekable_; }
+    // The position of the last frame read or of the last seek, in milliseconds.
+    double currentTimeMs() const { return currentMs_; }
+
+    // Next ReadVideo gives the frame shown at `ms` (clamped to the stream).
+    HRESULT seek(double ms);
+    HRESULT readVideo(IUnknown** frame);
+
+    // One pass over the file noting every video key frame; afterwards seeking works.
+    HRESULT buildKeyFrameIndex(const ProgressFn& progress);
+    // Seeking stays off until buildKeyFrameIndex (a file without an index).
+    void disableSeeking() { seekable_ = false; }
+    // Asks a running call (from any thread) to stop.
+    void abort() { abort_ = true; }
+
+private:
+    MediaReader();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string formatName_;
+    KZMVideoFormatValues video_;
+    double videoDurationMs_ = 0.0;
+    std::vector<AudioTrack> audio_;
+    bool seekable_ = false;
+    double currentMs_ = 0.0;
+    std::atomic<bool> abort_{false};
+};
+
+} // namespace kzm

@@ -1,0 +1,183 @@
+#include "platform/engine/VideoFrame.h"
+
+#include <limits>
+
+namespace {
+// Frames beyond this many pixels are refused (absurd sizes from broken files).
+constexpr std::int64_t kMaxPixels = std::int64_t(16384) * 16384;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_ColorSpace(std::uint32_t* value)
+{
+    if (!value)
+        return E_POINTER;
+    *value = colorSpace_;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::set_ColorSpace(std::uint32_t value)
+{
+    if (value != KZM_COLORSPACE_BGRA32)
+        return E_INVALIDARG;
+    colorSpace_ = value;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_Width(std::int32_t* value)
+{
+    if (!value)
+        return E_POINTER;
+    *value = width_;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::set_Width(std::int32_t value)
+{
+    if (value < 0)
+        return E_INVALIDARG;
+    width_ = value;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_Height(std::int32_t* value)
+{
+    if (!value)
+        return E_POINTER;
+    *value = height_;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::set_Height(std::int32_t value)
+{
+    if (value < 0)
+        return E_INVALIDARG;
+    height_ = value;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_Stride(std::int32_t plane, std::int32_t* value)
+{
+    if (!value)
+        return E_POINTER;
+    if (plane != 0)
+        return E_INVALIDARG;
+    *value = stride_;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::set_Stride(std::int32_t plane, std::int32_t value)
+{
+    if (plane != 0 || value < 0)
+        return E_INVALIDARG;
+    stride_ = value;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::SetDefaultStrides()
+{
+    if (std::int64_t(width_) * 4 > std::numeric_limits<std::int32_t>::max())
+        return E_INVALIDARG;
+    stride_ = width_ * 4;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::AllocateBuffer(std::int32_t size)
+{
+    std::int64_t bytes = size;
+    if (size == -1) {
+        if (std::int64_t(width_) * height_ > kMaxPixels)
+            return E_OUTOFMEMORY;
+        bytes = std::int64_t(stride_) * height_;
+    }
+    if (bytes < 0 || bytes > kMaxPixels * 4)
+        return E_INVALIDARG;
+    buffer_.assign(static_cast<std::size_t>(bytes), 0);
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_Buffer(std::uint8_t** value)
+{
+    if (!value)
+        return E_POINTER;
+    *value = buffer_.empty() ? nullptr : buffer_.data();
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_BufferSize(std::int32_t* value)
+{
+    if (!value)
+        return E_POINTER;
+    *value = static_cast<std::int32_t>(buffer_.size());
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_Timestamp(double* value)
+{
+    if (!value)
+        return E_POINTER;
+    *value = timestamp_;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::set_Timestamp(double value)
+{
+    timestamp_ = value;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::CreateDuplicate(std::int32_t mode, IUnknown** copy)
+{
+    if (!copy)
+        return E_POINTER;
+    *copy = nullptr;
+    if (mode != KZM_DUPLICATE_DEEP)
+        return E_INVALIDARG;
+    auto duplicate = kzm::make<CKZMUncompressedVideoFrame>();
+    duplicate->colorSpace_ = colorSpace_;
+    duplicate->width_ = width_;
+    duplicate->height_ = height_;
+    duplicate->stride_ = stride_;
+    duplicate->timestamp_ = timestamp_;
+    duplicate->buffer_ = buffer_;
+    *copy = static_cast<IKZMUncompressedVideoFrameSerialize*>(duplicate.detach());
+    return S_OK;
+}
+
+KZMComPtr<IKZMUncompressedVideoFrame> CKZMUncompressedVideoFrame::create(std::int32_t width, std::int32_t height)
+{
+    if (width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxPixels)
+        return nullptr;
+    auto frame = kzm::make<CKZMUncompressedVideoFrame>();
+    frame->set_Width(width);
+    frame->set_Height(height);
+    frame->SetDefaultStrides();
+    if (FAILED(frame->AllocateBuffer(-1)))
+        return nullptr;
+    return KZMComPtr<IKZMUncompressedVideoFrame>(frame.get());
+}
+
+bool CKZMUncompressedVideoFrame::queryExtra(const KZMIID& iid, void** object)
+{
+    if (!(iid == IKZMUncompressedVideoFrame::iid))
+        return false;
+    *object = static_cast<IKZMUncompressedVideoFrame*>(this);
+    return true;
+}
+
+KZMFrameView KZMViewFrame(IUnknown* frame)
+{
+    auto f = KZMComPtr<IKZMUncompressedVideoFrame>::query(frame);
+    KZMFrameView view;
+    if (!f)
+        return view;
+    std::int32_t size = 0;
+    std::uint8_t* pixels = nullptr;
+    f->get_Width(&view.width);
+    f->get_Height(&view.height);
+    f->get_Stride(0, &view.stride);
+    f->get_BufferSize(&size);
+    f->get_Buffer(&pixels);
+    if (pixels && view.stride >= view.width * 4 && std::int64_t(view.stride) * view.height <= size)
+        view.pixels = pixels;
+    return view;
+}

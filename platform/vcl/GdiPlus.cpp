@@ -1,0 +1,351 @@
+#include "platform/vcl/GdiPlus.h"
+
+#include "platform/vcl/QtInterop.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <atomic>
+
+namespace Gdiplus {
+
+namespace {
+
+std::atomic<int> startedCount{0};
+std::atomic<ULONG_PTR> nextToken{1};
+
+QColor ToQ(const Color& c)
+{
+    return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA());
+}
+
+QPen ToQ(const Pen& pen)
+{
+    QPen q(ToQ(pen.GetColor()));
+    q.setWidthF(pen.GetWidth());
+    switch (pen.GetDashStyle()) {
+    case DashStyleDash: q.setStyle(Qt::DashLine); break;
+    case DashStyleDot: q.setStyle(Qt::DotLine); break;
+    case DashStyleDashDot: q.setStyle(Qt::DashDotLine); break;
+    case DashStyleDashDotDot: q.setStyle(Qt::DashDotDotLine); break;
+    case DashStyleCustom: {
+        QList<qreal> pattern;
+        for (REAL v : pen.DashPattern())
+            pattern << v;
+        q.setDashPattern(pattern);
+        break;
+    }
+    default: break;
+    }
+    return q;
+}
+
+template <class P>
+QPolygonF ToQ(const P* points, INT count)
+{
+    QPolygonF poly;
+    for (INT i = 0; i < count; ++i)
+        poly << QPointF(points[i].X, points[i].Y);
+    return poly;
+}
+
+} // namespace
+
+Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput*, void*)
+{
+    if (!token)
+        return InvalidParameter;
+    *token = nextToken++;
+    ++startedCount;
+    return Ok;
+}
+
+void GdiplusShutdown(ULONG_PTR token)
+{
+    if (token != 0 && startedCount > 0)
+        --startedCount;
+}
+
+int GdiplusStartedCount()
+{
+    return startedCount;
+}
+
+Status Pen::SetDashPattern(const REAL* pattern, INT count)
+{
+    if (!pattern || count <= 0)
+        return InvalidParameter;
+    pattern_.assign(pattern, pattern + count);
+    dashStyle_ = DashStyleCustom;
+    return Ok;
+}
+
+Status SolidBrush::GetColor(Color* color) const
+{
+    if (!color)
+        return InvalidParameter;
+    *color = color_;
+    return Ok;
+}
+
+Image::Image() : image_(std::make_unique<QImage>()) {}
+Image::~Image() = default;
+
+unsigned Image::GetWidth() const
+{
+    return static_cast<unsigned>(image_->width());
+}
+
+unsigned Image::GetHeight() const
+{
+    return static_cast<unsigned>(image_->height());
+}
+
+Bitmap::Bitmap(INT width, INT height, PixelFormat)
+{
+    if (width > 0 && height > 0)
+        *image_ = QImage(width, height, kSurfaceFormat);
+    if (image_->isNull())
+        lastStatus_ = width > 0 && height > 0 ? OutOfMemory : InvalidParameter;
+    else
+        image_->fill(0u);
+}
+
+Bitmap::Bitmap(HBITMAP bitmap, void*)
+{
+    if (!bitmap || bitmap->Empty()) {
+        lastStatus_ = InvalidParameter;
+        return;
+    }
+    *image_ = bitmap->Surface()->convertToFormat(QImage::Format_RGB32).convertToFormat(kSurfaceFormat);
+}
+
+Status Bitmap::GetPixel(INT x, INT y, Color* color) const
+{
+    if (!color || !image_->valid(x, y))
+        return InvalidParameter;
+    *color = Color(qUnpremultiply(reinterpret_cast<const quint32*>(image_->constScanLine(y))[x]));
+    return Ok;
+}
+
+Status Bitmap::SetPixel(INT x, INT y, const Color& color)
+{
+    if (!image_->valid(x, y))
+        return InvalidParameter;
+    reinterpret_cast<quint32*>(image_->scanLine(y))[x] = qPremultiply(color.GetValue());
+    return Ok;
+}
+
+Graphics::Graphics(HDC dc) : dc_(dc)
+{
+    if (!dc_ || !dc_->HandleAllocated())
+        lastStatus_ = InvalidParameter;
+}
+
+Graphics::Graphics(Image* image) : image_(image)
+{
+    if (!image_ || image_->Surface()->isNull())
+        lastStatus_ = InvalidParameter;
+}
+
+template <class Fn>
+Status Graphics::Paint(Fn&& fn)
+{
+    std::unique_ptr<QPainter> painter;
+    if (dc_ && dc_->HandleAllocated())
+        painter = std::make_unique<CanvasPainter>(*dc_);
+    else if (image_ && !image_->Surface()->isNull())
+        painter = std::make_unique<QPainter>(image_->Surface());
+    if (!painter || !painter->isActive())
+        return lastStatus_ = InvalidParameter;
+    const bool smooth = smoothing_ == SmoothingModeAntiAlias || smoothing_ == SmoothingModeHighQuality;
+    painter->setRenderHint(QPainter::Antialiasing, smooth);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, interpolation_ != InterpolationModeNearestNeighbor);
+    fn(*painter);
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::SetSmoothingMode(SmoothingMode mode)
+{
+    if (mode == SmoothingModeInvalid)
+        return lastStatus_ = InvalidParameter;
+    smoothing_ = mode;
+    return Ok;
+}
+
+Status Graphics::SetInterpolationMode(InterpolationMode mode)
+{
+    interpolation_ = mode;
+    return Ok;
+}
+
+Status Graphics::Clear(const Color& color)
+{
+    return Paint([&](QPainter& p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(p.clipBoundingRect().isEmpty() ? QRectF(p.window()) : p.clipBoundingRect(), ToQ(color));
+    });
+}
+
+Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
+{
+    if (!pen)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(ToQ(*pen));
+        p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    });
+}
+
+Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2)
+{
+    return DrawLine(pen, static_cast<REAL>(x1), static_cast<REAL>(y1), static_cast<REAL>(x2), static_cast<REAL>(y2));
+}
+
+Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count)
+{
+    if (!pen || !points || count < 2)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(ToQ(*pen));
+        p.drawPolyline(ToQ(points, count));
+    });
+}
+
+Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count)
+{
+    if (!pen || !points || count < 2)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(ToQ(*pen));
+        p.drawPolyline(ToQ(points, count));
+    });
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count)
+{
+    if (!pen || !points || count < 2)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(ToQ(*pen));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(ToQ(points, count));
+    });
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count)
+{
+    if (!pen || !points || count < 2)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(ToQ(*pen));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(ToQ(points, count));
+    });
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count)
+{
+    if (!brush || !points || count < 3)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQ(brush->BrushColor()));
+        p.drawPolygon(ToQ(points, count), Qt::OddEvenFill);
+    });
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count)
+{
+    if (!brush || !points || count < 3)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQ(brush->BrushColor()));
+        p.drawPolygon(ToQ(points, count), Qt::OddEvenFill);
+    });
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height)
+{
+    if (!pen)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(ToQ(*pen));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(x, y, width, height));
+    });
+}
+
+Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height)
+{
+    if (!brush)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) { p.fillRect(QRectF(x, y, width, height), ToQ(brush->BrushColor())); });
+}
+
+Status Graphics::FillRectangle(const Brush* brush, const Rect& r)
+{
+    return FillRectangle(brush, static_cast<REAL>(r.X), static_cast<REAL>(r.Y), static_cast<REAL>(r.Width),
+                         static_cast<REAL>(r.Height));
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, REAL x, REAL y, REAL width, REAL height)
+{
+    if (!pen)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(ToQ(*pen));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(x, y, width, height));
+    });
+}
+
+Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height)
+{
+    if (!brush)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQ(brush->BrushColor()));
+        p.drawEllipse(QRectF(x, y, width, height));
+    });
+}
+
+Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle)
+{
+    if (!pen)
+        return lastStatus_ = InvalidParameter;
+    // Qt counts angles counter-clockwise in sixteenths of a degree.
+    return Paint([&](QPainter& p) {
+        p.setPen(ToQ(*pen));
+        p.drawArc(QRectF(x, y, width, height), qRound(-startAngle * 16), qRound(-sweepAngle * 16));
+    });
+}
+
+Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle)
+{
+    if (!brush)
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQ(brush->BrushColor()));
+        p.drawPie(QRectF(x, y, width, height), qRound(-startAngle * 16), qRound(-sweepAngle * 16));
+    });
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y)
+{
+    if (!image || image->Surface()->isNull())
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) { p.drawImage(QPoint(x, y), *image->Surface()); });
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height)
+{
+    if (!image || image->Surface()->isNull())
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) { p.drawImage(QRectF(x, y, width, height), *image->Surface()); });
+}
+
+} // namespace Gdiplus

@@ -1,0 +1,60 @@
+#pragma once
+// Conversions between the layer's types and Qt's, for the layer's own sources and for
+// the .cpp files of other layers that must reach Qt directly. Not for public headers.
+#include "platform/vcl/Colors.h"
+#include "platform/vcl/GraphicsObjects.h"
+#include "platform/vcl/Types.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <string>
+
+// Pixels of every surface of the layer: 32 bits, in memory blue, green, red, alpha
+// (the window system's 32-bit device-independent order), alpha premultiplied.
+constexpr QImage::Format kSurfaceFormat = QImage::Format_ARGB32_Premultiplied;
+
+inline QColor ToQColor(TColor color, int alpha = 255)
+{
+    const TColor rgb = ColorToRGB(color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb), alpha);
+}
+inline TColor FromQColor(const QColor& c) { return static_cast<TColor>(RGB(c.red(), c.green(), c.blue())); }
+// A surface pixel (raw 0xAARRGGBB) to 0x00BBGGRR, the alpha byte ignored.
+inline TColor FromPixel(quint32 p)
+{
+    return static_cast<TColor>(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+}
+// An opaque surface pixel of a colour.
+inline quint32 ToPixel(TColor color)
+{
+    const TColor rgb = ColorToRGB(color);
+    return 0xFF000000u | (static_cast<quint32>(GetRValue(rgb)) << 16) |
+           (static_cast<quint32>(GetGValue(rgb)) << 8) | static_cast<quint32>(GetBValue(rgb));
+}
+
+inline QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+inline TRect FromQRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
+inline QPoint ToQPoint(const TPoint& p) { return QPoint(p.x, p.y); }
+
+inline QString ToQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string FromQString(const QString& s) { return s.toUtf8().toStdString(); }
+
+// The Qt font of a class-library font (pixel sizes at ScreenPixelsPerInch).
+QFont ToQFont(const TFont& font);
+// A new surface of the size, opaque white; null for an empty size.
+QImage NewSurface(int width, int height);
+
+#include <QPainter>
+
+class TCanvas;
+// A painter on a canvas's surface, translated by its origin and clipped to its clip
+// rectangle; inactive when the canvas has no surface.
+class CanvasPainter : public QPainter {
+public:
+    explicit CanvasPainter(TCanvas& canvas);
+};

@@ -1,0 +1,259 @@
+#include "platform/win/SettingsFile.h"
+
+#include "platform/win/SettingsFormat.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace settings {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+int retryOnInterrupt(const std::function<int()>& call)
+{
+    int result;
+    do
+        result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool makeFolders(const std::string& folder)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    if (folder == "/" || folder == ".")
+        return false;
+    if (!makeFolders(folderOf(folder)))
+        return false;
+    return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+// The nearest folder on the way up that exists, answering whether it can take new
+// entries (so the missing folders below it could be made).
+bool canCreateIn(const std::string& folder)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    if (errno != ENOENT || folder == "/" || folder == ".")
+        return false;
+    return canCreateIn(folderOf(folder));
+}
+
+enum class FileState { Missing, Read, Unusable, NotAFile };
+
+struct FileContents {
+    FileState state = FileState::Missing;
+    std::string text;
+    mode_t mode = 0644;
+};
+
+FileContents readContents(const std::string& path)
+{
+    FileContents contents;
+    FileDescriptor fd(retryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
+    if (!fd.valid()) {
+        struct stat info {};
+        if (errno == ENOENT && ::lstat(path.c_str(), &info) != 0)
+            contents.state = FileState::Missing;
+        else
+            contents.state = FileState::Unusable;
+        return contents;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        contents.state = FileState::NotAFile;
+        return contents;
+    }
+    contents.mode = info.st_mode & 07777;
+    char buffer[65536];
+    while (true) {
+        const auto count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            contents.state = FileState::Unusable;
+            return contents;
+        }
+        if (count == 0)
+            break;
+        contents.text.append(buffer, static_cast<std::size_t>(count));
+    }
+    contents.state = FileState::Read;
+    return contents;
+}
+
+std::string utcStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts {};
+    ::gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+bool moveAside(const std::string& path)
+{
+    const std::string base = path + ".damaged-" + utcStamp();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) == 0)
+            continue;
+        return ::rename(path.c_str(), target.c_str()) == 0;
+    }
+    return false;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const auto count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+void syncFolder(const std::string& folder)
+{
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        ::fsync(fd.get());
+}
+
+bool replaceAtomically(const std::string& path, const std::string& text, mode_t mode)
+{
+    std::string temporary = path + ".tmp-XXXXXX";
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.valid())
+        return false;
+    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), text) && ::fsync(fd.get()) == 0;
+    const bool closed = ::close(fd.release()) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(folderOf(path));
+    return true;
+}
+
+// Held for the whole read-change-write of one update.
+class FileLock {
+public:
+    // flock needs no write access: a lock file made by another user serves as well.
+    explicit FileLock(const std::string& path) : fd_(openLockFile(path + ".lock"))
+    {
+        locked_ = fd_.valid() && retryOnInterrupt([&] { return ::flock(fd_.get(), LOCK_EX); }) == 0;
+    }
+    bool locked() const { return locked_; }
+
+private:
+    static int openLockFile(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        return fd >= 0 ? fd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+
+    FileDescriptor fd_;
+    bool locked_ = false;
+};
+
+} // namespace
+
+Key SettingsFile::load() const
+{
+    const FileContents contents = readContents(path_);
+    if (contents.state != FileState::Read)
+        return Key();
+    auto parsed = parseSettings(contents.text);
+    return parsed ? std::move(*parsed) : Key();
+}
+
+bool SettingsFile::writable() const
+{
+    const std::string folder = folderOf(path_);
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) == 0)
+        return S_ISREG(info.st_mode) && ::access(path_.c_str(), W_OK) == 0 &&
+               ::access(folder.c_str(), W_OK | X_OK) == 0;
+    return errno == ENOENT && canCreateIn(folder);
+}
+
+bool SettingsFile::update(const std::function<bool(Key&)>& change) const
+{
+    if (!makeFolders(folderOf(path_)))
+        return false;
+    const FileLock lock(path_);
+    if (!lock.locked())
+        return false;
+
+    const FileContents contents = readContents(path_);
+    std::optional<Key> current;
+    switch (contents.state) {
+    case FileState::NotAFile:
+        return false;
+    case FileState::Missing:
+        current.emplace();
+        break;
+    case FileState::Unusable:
+        break;
+    case FileState::Read:
+        current = parseSettings(contents.text);
+        break;
+    }
+    const bool damaged = !current;
+    if (damaged)
+        current.emplace();
+    if (!change(*current))
+        return true;
+    if (damaged && !moveAside(path_))
+        return false;
+    return replaceAtomically(path_, formatSettings(*current), contents.mode);
+}
+
+} // namespace settings

@@ -1,0 +1,194 @@
+#include "platform/win/SettingsStore.h"
+
+#include "platform/win/Registry.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace settings {
+
+namespace {
+
+constexpr const char* kMakerFolder = "Brightmill";
+constexpr const char* kMachineFolder = "/etc/xdg/Brightmill";
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string homeFolder()
+{
+    std::string home = environment("HOME");
+    if (!home.empty())
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+std::string userFolder()
+{
+    const std::string config = environment("XDG_CONFIG_HOME");
+    // Relative values are invalid by the XDG rules and are ignored.
+    const std::string base = (!config.empty() && config.front() == '/') ? config : homeFolder() + "/.config";
+    return base + "/" + kMakerFolder;
+}
+
+void appendMissing(std::vector<std::string>& names, const std::string& name)
+{
+    for (const auto& present : names)
+        if (sameName(present, name))
+            return;
+    names.push_back(name);
+}
+
+} // namespace
+
+SettingsLocations settingsLocations()
+{
+    const std::string single = environment("REELFORM_SETTINGS_DIR");
+    const std::string user = single.empty() ? userFolder() : single;
+    const std::string machine = single.empty() ? std::string(kMachineFolder) : single;
+    return {user + "/current-user.settings", machine + "/local-machine.settings",
+            user + "/local-machine-overlay.settings", machine + "/classes-root.settings"};
+}
+
+std::optional<SettingsHive> SettingsHive::forRoot(std::uint32_t root)
+{
+    const SettingsLocations places = settingsLocations();
+    switch (root) {
+    case HKEY_CURRENT_USER:
+        return SettingsHive({SettingsFile(places.currentUser)}, false);
+    case HKEY_LOCAL_MACHINE:
+        return SettingsHive({SettingsFile(places.localMachineOverlay), SettingsFile(places.localMachine)}, false);
+    case HKEY_CLASSES_ROOT:
+        return SettingsHive({SettingsFile(places.classesRoot)}, true);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<Key> SettingsHive::loadLayers() const
+{
+    std::vector<Key> trees;
+    trees.reserve(layers_.size());
+    for (const auto& layer : layers_)
+        trees.push_back(layer.load());
+    return trees;
+}
+
+const SettingsFile* SettingsHive::writeTarget() const
+{
+    if (readOnly_)
+        return nullptr;
+    // The last layer is the hive's own file; the ones before it catch what it refuses.
+    for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer)
+        if (layer->writable())
+            return &*layer;
+    return nullptr;
+}
+
+bool SettingsHive::keyExists(const KeyPath& path) const
+{
+    for (const auto& tree : loadLayers())
+        if (findKey(tree, path))
+            return true;
+    return false;
+}
+
+std::optional<Value> SettingsHive::value(const KeyPath& path, const std::string& name) const
+{
+    for (const auto& tree : loadLayers()) {
+        const Key* key = findKey(tree, path);
+        if (const Value* found = key ? key->value(name) : nullptr)
+            return *found;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> SettingsHive::valueNames(const KeyPath& path) const
+{
+    std::vector<std::string> names;
+    const auto trees = loadLayers();
+    for (auto tree = trees.rbegin(); tree != trees.rend(); ++tree)
+        if (const Key* key = findKey(*tree, path))
+            for (const auto& entry : key->values())
+                appendMissing(names, entry.first);
+    return names;
+}
+
+std::vector<std::string> SettingsHive::subkeyNames(const KeyPath& path) const
+{
+    std::vector<std::string> names;
+    const auto trees = loadLayers();
+    for (auto tree = trees.rbegin(); tree != trees.rend(); ++tree)
+        if (const Key* key = findKey(*tree, path))
+            for (const auto& child : key->children())
+                appendMissing(names, child->name());
+    return names;
+}
+
+bool SettingsHive::createKey(const KeyPath& path) const
+{
+    if (keyExists(path))
+        return true;
+    const SettingsFile* target = writeTarget();
+    return target && target->update([&](Key& root) {
+        ensureKey(root, path);
+        return true;
+    });
+}
+
+bool SettingsHive::setValue(const KeyPath& path, const std::string& name, const Value& value) const
+{
+    const SettingsFile* target = writeTarget();
+    if (!target || !target->update([&](Key& root) {
+            ensureKey(root, path).setValue(name, value);
+            return true;
+        }))
+        return false;
+    // An older copy in a layer read before the target would hide the new value.
+    for (const auto& layer : layers_) {
+        if (&layer == target)
+            break;
+        if (layer.writable())
+            layer.update([&](Key& root) {
+                Key* key = findKey(root, path);
+                return key && key->removeValue(name);
+            });
+    }
+    return true;
+}
+
+void SettingsHive::removeEverywhere(const std::function<bool(Key&)>& removal) const
+{
+    if (readOnly_)
+        return;
+    for (const auto& layer : layers_)
+        if (layer.writable())
+            layer.update(removal);
+}
+
+bool SettingsHive::deleteValue(const KeyPath& path, const std::string& name) const
+{
+    if (!value(path, name))
+        return false;
+    removeEverywhere([&](Key& root) {
+        Key* key = findKey(root, path);
+        return key && key->removeValue(name);
+    });
+    return !value(path, name);
+}
+
+bool SettingsHive::deleteKey(const KeyPath& path) const
+{
+    if (path.empty() || !keyExists(path))
+        return false;
+    removeEverywhere([&](Key& root) { return removeKey(root, path); });
+    return !keyExists(path);
+}
+
+} // namespace settings

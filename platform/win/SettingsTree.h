@@ -1,0 +1,72 @@
+#pragma once
+// The in-memory form of one settings file: a tree of keys, each holding typed
+// values. Names compare without regard to case (Unicode simple case folding, ASCII
+// folding for bytes that are not UTF-8) and keep the case they were first written in.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace settings {
+
+// The stored kinds, numbered as the registry numbers them.
+enum class ValueType : std::uint32_t { String = 1, ExpandString = 2, Binary = 3, DWord = 4 };
+
+struct Value {
+    ValueType type = ValueType::String;
+    // Text for the two string kinds (no terminating zero), the four little-endian
+    // bytes of a DWord, the raw bytes of Binary.
+    std::string data;
+
+    static Value dword(std::uint32_t number);
+    std::uint32_t asDword() const;
+    // Size of the data as the registry counts it (strings with their terminating zero).
+    std::size_t registrySize() const;
+    bool operator==(const Value&) const = default;
+};
+
+bool sameName(std::string_view a, std::string_view b);
+
+// Length of the well-formed UTF-8 sequence starting at text[pos], 0 when the byte
+// there does not start one.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos);
+
+class Key {
+public:
+    explicit Key(std::string name = {}) : name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    const std::vector<std::pair<std::string, Value>>& values() const { return values_; }
+    const std::vector<std::unique_ptr<Key>>& children() const { return children_; }
+
+    Key* child(std::string_view name) const;
+    Key& ensureChild(std::string_view name);
+    bool removeChild(std::string_view name);
+
+    const Value* value(std::string_view name) const;
+    void setValue(std::string_view name, Value value);
+    bool removeValue(std::string_view name);
+
+private:
+    std::string name_;
+    std::vector<std::pair<std::string, Value>> values_;
+    std::vector<std::unique_ptr<Key>> children_;
+};
+
+// Key path components below a root; backslashes separate them, empty components
+// (leading, trailing or doubled backslashes) are dropped.
+using KeyPath = std::vector<std::string>;
+// Keys nest at most this deep below a root, as in the registry.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+KeyPath splitKeyPath(std::string_view path);
+
+const Key* findKey(const Key& root, const KeyPath& path);
+Key* findKey(Key& root, const KeyPath& path);
+Key& ensureKey(Key& root, const KeyPath& path);
+// Removes the key at the path with everything below it; false when it is missing
+// or the path is empty (a root is never removed).
+bool removeKey(Key& root, const KeyPath& path);
+
+} // namespace settings

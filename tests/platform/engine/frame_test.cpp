@@ -1,0 +1,80 @@
+#include "platform/engine/FramePainter.h"
+#include "platform/engine/VideoFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KZMComPtr<IKZMUncompressedVideoFrame> filled(std::int32_t w, std::int32_t h, std::uint32_t color)
+{
+    auto frame = CKZMUncompressedVideoFrame::create(w, h);
+    const KZMFrameView view = KZMViewFrame(frame.get());
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+            view.row(y)[x] = color;
+    return frame;
+}
+
+TEST(VideoFrame, MadeByClassNameWithDefaultStrides)
+{
+    KZMComPtr<IKZMUncompressedVideoFrame> frame;
+    ASSERT_EQ(KZMCreateInstance("CKZMUncompressedVideoFrame", frame), S_OK);
+    EXPECT_EQ(frame->set_ColorSpace(KZM_COLORSPACE_BGRA32), S_OK);
+    EXPECT_EQ(frame->set_ColorSpace(1), E_INVALIDARG);
+    frame->set_Width(10);
+    frame->set_Height(3);
+    frame->SetDefaultStrides();
+    ASSERT_EQ(frame->AllocateBuffer(-1), S_OK);
+    std::int32_t stride = 0, size = 0;
+    frame->get_Stride(0, &stride);
+    frame->get_BufferSize(&size);
+    EXPECT_EQ(stride, 40);
+    EXPECT_EQ(size, 120);
+    EXPECT_TRUE(KZMViewFrame(frame.get()));
+    EXPECT_FALSE(CKZMUncompressedVideoFrame::create(100000, 100000)) << "absurd sizes are refused";
+    EXPECT_FALSE(CKZMUncompressedVideoFrame::create(0, 10));
+}
+
+TEST(VideoFrame, DuplicateCopiesThePixels)
+{
+    auto frame = filled(4, 4, 0xFF112233);
+    KZMComPtr<IUnknown> copy;
+    EXPECT_EQ(frame->CreateDuplicate(1, copy.put()), E_INVALIDARG);
+    ASSERT_EQ(frame->CreateDuplicate(KZM_DUPLICATE_DEEP, copy.put()), S_OK);
+    KZMViewFrame(frame.get()).row(0)[0] = 0;
+    const KZMFrameView view = KZMViewFrame(copy.get());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view.row(0)[0], 0xFF112233u);
+    EXPECT_NE(view.pixels, KZMViewFrame(frame.get()).pixels);
+    EXPECT_TRUE(KZMComPtr<IKZMUncompressedVideoFrameSerialize>::query(copy));
+}
+
+TEST(FramePainter, DrawMaskedLeavesTheColourKeyTransparentAndClips)
+{
+    auto destination = filled(8, 8, 0xFF000000);
+    auto overlay = filled(4, 4, 0xFFFF00FF); // all key
+    KZMViewFrame(overlay.get()).row(1)[1] = 0xFF00FF00;
+    KZMViewFrame(overlay.get()).row(3)[3] = 0xFF0000FF;
+    TCKZMVideoFramePainter painter;
+    ASSERT_EQ(painter.DrawMasked(destination.get(), 5, 5, overlay.get(), nullptr), S_OK);
+    const KZMFrameView out = KZMViewFrame(destination.get());
+    EXPECT_EQ(out.row(6)[6], 0xFF00FF00u);
+    EXPECT_EQ(out.row(5)[5], 0xFF000000u) << "key pixel stays unpainted";
+    EXPECT_EQ(painter.DrawMasked(destination.get(), -3, -3, overlay.get(), nullptr), S_OK);
+    EXPECT_EQ(out.row(0)[0], 0xFF0000FFu) << "clipped at the top-left";
+    EXPECT_EQ(painter.DrawMasked(destination.get(), 0, 0, nullptr, nullptr), E_POINTER);
+}
+
+TEST(FramePainter, AMaskDecidesWhichPixelsArePainted)
+{
+    auto destination = filled(2, 1, 0xFF000000);
+    auto source = filled(2, 1, 0xFFFF00FF);
+    auto mask = filled(2, 1, 0xFFFF00FF);
+    KZMViewFrame(mask.get()).row(0)[1] = 0xFFFFFFFF;
+    TCKZMVideoFramePainter painter;
+    ASSERT_EQ(painter.DrawMasked(destination.get(), 0, 0, source.get(), mask.get()), S_OK);
+    EXPECT_EQ(KZMViewFrame(destination.get()).row(0)[0], 0xFF000000u);
+    EXPECT_EQ(KZMViewFrame(destination.get()).row(0)[1], 0xFFFF00FFu);
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "platform/win/Registry.h"
+#include "platform/win/SettingsFile.h"
+#include "platform/win/SettingsStore.h"
+
+#include "SettingsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgramKey = "Software\\Brightmill\\Reelform\\";
+const std::string kGoodFile = "[Software\\Brightmill\\Reelform]\n\"CurSkin\"=dword:7\n";
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> damagedCopies(const std::string& folder, const std::string& name)
+{
+    std::vector<std::string> copies;
+    for (const auto& file : namesIn(folder))
+        if (file.rfind(name + ".damaged-", 0) == 0)
+            copies.push_back(file);
+    return copies;
+}
+
+bool readSkin(HKEY root, int& skin)
+{
+    TRegistry reg(KEY_READ);
+    reg.SetRootKey(root);
+    if (!reg.OpenKey(kProgramKey, false) || !reg.ValueExists("CurSkin"))
+        return false;
+    skin = reg.ReadInteger("CurSkin");
+    return true;
+}
+
+bool writeSkin(HKEY root, int skin)
+{
+    TRegistry reg;
+    reg.SetRootKey(root);
+    if (!reg.OpenKey(kProgramKey, true))
+        return false;
+    reg.WriteInteger("CurSkin", skin);
+    return true;
+}
+
+} // namespace
+
+TEST(SettingsFile, DamagedFilesReadEmptyAndAreKeptAsideOnTheNextWrite)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut inside the last line", kGoodFile.substr(0, kGoodFile.size() - 3)},
+        {"cut inside a section header", "[Software\\Bright"},
+        {"garbage", std::string("\x7f" "ELF\x02\x01\x01\x00\n\xff\xfe", 11)},
+        {"half a quoted value", "[K]\n\"a\"=sz:\"unterminated\n"},
+    };
+    for (const auto& c : cases) {
+        settingstest::ScratchSettings scratch;
+        scratch.write("current-user.settings", c.bytes);
+        int skin = 0;
+        EXPECT_FALSE(readSkin(HKEY_CURRENT_USER, skin)) << c.what;
+        EXPECT_TRUE(damagedCopies(scratch.path(), "current-user.settings").empty()) << c.what << ": reads move nothing";
+
+        ASSERT_TRUE(writeSkin(HKEY_CURRENT_USER, 3)) << c.what;
+        ASSERT_TRUE(readSkin(HKEY_CURRENT_USER, skin)) << c.what;
+        EXPECT_EQ(skin, 3) << c.what;
+        const auto copies = damagedCopies(scratch.path(), "current-user.settings");
+        ASSERT_EQ(copies.size(), 1u) << c.what;
+        EXPECT_EQ(testsupport::readFile(scratch.path() + "/" + copies[0]), c.bytes) << c.what;
+    }
+}
+
+TEST(SettingsFile, DirectoryWhereTheFileShouldBeIsLeftAlone)
+{
+    settingstest::ScratchSettings scratch;
+    fs::create_directory(scratch.userFile());
+    int skin = 0;
+    EXPECT_FALSE(readSkin(HKEY_CURRENT_USER, skin));
+    EXPECT_FALSE(writeSkin(HKEY_CURRENT_USER, 1)); // the key cannot be opened for writing
+    EXPECT_TRUE(fs::is_directory(scratch.userFile()));
+    EXPECT_FALSE(settings::SettingsFile(scratch.userFile()).update([](settings::Key&) { return true; }));
+}
+
+TEST(SettingsFile, MissingFoldersAreMadeOnTheFirstWrite)
+{
+    settingstest::ScratchSettings scratch;
+    const std::string nested = scratch.path() + "/Настройки/b";
+    ::setenv("REELFORM_SETTINGS_DIR", nested.c_str(), 1);
+    int skin = 0;
+    EXPECT_FALSE(readSkin(HKEY_CURRENT_USER, skin));
+    EXPECT_FALSE(fs::exists(nested)) << "reads create nothing";
+    ASSERT_TRUE(writeSkin(HKEY_CURRENT_USER, 9));
+    ASSERT_TRUE(readSkin(HKEY_CURRENT_USER, skin));
+    EXPECT_EQ(skin, 9);
+}
+
+TEST(SettingsFile, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles)
+{
+    settingstest::ScratchSettings scratch;
+    scratch.write("current-user.settings", kGoodFile);
+    fs::permissions(scratch.userFile(), fs::perms(0640));
+    const auto inodeBefore = fs::status(scratch.userFile()).permissions();
+
+    std::ifstream heldOpen(scratch.userFile()); // a reader holding the old file keeps seeing it whole
+    ASSERT_TRUE(writeSkin(HKEY_CURRENT_USER, 11));
+    std::stringstream old;
+    old << heldOpen.rdbuf();
+    EXPECT_EQ(old.str(), kGoodFile);
+
+    int skin = 0;
+    ASSERT_TRUE(readSkin(HKEY_CURRENT_USER, skin));
+    EXPECT_EQ(skin, 11);
+    EXPECT_EQ(fs::status(scratch.userFile()).permissions(), inodeBefore) << "the file's mode is kept";
+    EXPECT_EQ(namesIn(scratch.path()),
+              (std::vector<std::string>{"current-user.settings", "current-user.settings.lock"}));
+}
+
+TEST(SettingsFile, UnchangedContentsAreNotRewritten)
+{
+    settingstest::ScratchSettings scratch;
+    settings::SettingsFile file(scratch.userFile());
+    EXPECT_TRUE(file.update([](settings::Key&) { return false; }));
+    EXPECT_FALSE(fs::exists(scratch.userFile()));
+}
+
+TEST(SettingsLocations, FollowTheEnvironment)
+{
+    settingstest::ScratchSettings scratch;
+    const char* savedHome = std::getenv("HOME");
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string home = savedHome ? savedHome : "";
+    const std::string config = savedConfig ? savedConfig : "";
+
+    const struct {
+        const char* single;
+        const char* xdg;
+        std::string user;
+        std::string machine;
+    } cases[] = {
+        {"/tmp/one", "/cfg", "/tmp/one/current-user.settings", "/tmp/one/local-machine.settings"},
+        {nullptr, "/cfg", "/cfg/Brightmill/current-user.settings", "/etc/xdg/Brightmill/local-machine.settings"},
+        {nullptr, nullptr, "/home/someone/.config/Brightmill/current-user.settings",
+         "/etc/xdg/Brightmill/local-machine.settings"},
+        {nullptr, "relative/cfg", "/home/someone/.config/Brightmill/current-user.settings",
+         "/etc/xdg/Brightmill/local-machine.settings"},
+        {"", "", "/home/someone/.config/Brightmill/current-user.settings",
+         "/etc/xdg/Brightmill/local-machine.settings"},
+    };
+    ::setenv("HOME", "/home/someone", 1);
+    for (const auto& c : cases) {
+        const auto set = [](const char* name, const char* value) {
+            value ? ::setenv(name, value, 1) : ::unsetenv(name);
+        };
+        set("REELFORM_SETTINGS_DIR", c.single);
+        set("XDG_CONFIG_HOME", c.xdg);
+        const auto places = settings::settingsLocations();
+        EXPECT_EQ(places.currentUser, c.user);
+        EXPECT_EQ(places.localMachine, c.machine);
+        EXPECT_EQ(fs::path(places.localMachineOverlay).parent_path(), fs::path(places.currentUser).parent_path());
+        EXPECT_EQ(fs::path(places.classesRoot).parent_path(), fs::path(places.localMachine).parent_path());
+    }
+    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+    savedConfig ? ::setenv("XDG_CONFIG_HOME", config.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// Permission cases run in a child process as an ordinary user, where permissions apply.
+TEST(SettingsFile, UnreadableAndUnwritableFilesAreHandledSoftly)
+{
+    settingstest::ScratchSettings scratch;
+    scratch.write("current-user.settings", kGoodFile);
+    fs::permissions(scratch.userFile(), fs::perms(0000));
+    const std::string failure = settingstest::runAsOrdinaryUser(scratch.path(), [] {
+        int skin = 0;
+        if (readSkin(HKEY_CURRENT_USER, skin))
+            return std::string("an unreadable file gave a value");
+        if (writeSkin(HKEY_CURRENT_USER, 2))
+            return std::string("an unwritable file took a write");
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
+    fs::permissions(scratch.userFile(), fs::perms(0600));
+    EXPECT_EQ(testsupport::readFile(scratch.userFile()), kGoodFile) << "the file is untouched";
+}
+
+TEST(SettingsFile, LockFileOfAnotherUserStillServes)
+{
+    settingstest::ScratchSettings scratch;
+    scratch.write("local-machine.settings", kGoodFile);
+    scratch.write("local-machine.settings.lock", "");
+    fs::permissions(scratch.machineFile(), fs::perms(0666));
+    fs::permissions(scratch.machineFile() + ".lock", fs::perms(0444));
+    const std::string failure = settingstest::runAsOrdinaryUser(scratch.path(), [] {
+        int skin = 0;
+        if (!writeSkin(HKEY_LOCAL_MACHINE, 12) || !readSkin(HKEY_LOCAL_MACHINE, skin) || skin != 12)
+            return std::string("the write through a read-only lock file failed");
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_NE(testsupport::readFile(scratch.machineFile()).find("\"CurSkin\"=dword:12"), std::string::npos);
+}
+
+TEST(SettingsOverlay, MachineValuesAnOrdinaryUserWritesLandInTheOverlay)
+{
+    settingstest::ScratchSettings scratch;
+    scratch.write("local-machine.settings", kGoodFile + "\"CurLang\"=dword:2\n");
+    fs::permissions(scratch.machineFile(), fs::perms(0444));
+    const std::string failure = settingstest::runAsOrdinaryUser(scratch.path(), [] {
+        int skin = 0;
+        if (!readSkin(HKEY_LOCAL_MACHINE, skin) || skin != 7)
+            return std::string("the machine value was not read");
+        if (!writeSkin(HKEY_LOCAL_MACHINE, 5))
+            return std::string("the write was refused");
+        if (!readSkin(HKEY_LOCAL_MACHINE, skin) || skin != 5)
+            return std::string("the overlay value was not read first");
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg.OpenKey(kProgramKey, false))
+            return std::string("the key did not open");
+        if (reg.ReadInteger("CurLang") != 2)
+            return std::string("a machine value not in the overlay was lost");
+        if (reg.GetValueNames() != std::vector<std::string>{"CurSkin", "CurLang"})
+            return std::string("the names of both files are not listed once each");
+        if (!reg.OpenKey("New\\Sub", true) || !reg.KeyExists("\\" + kProgramKey + "New"))
+            return std::string("a new key was not made in the overlay");
+        if (reg.DeleteValue("CurLang"))
+            return std::string("a value only the machine file holds was reported deleted");
+        if (!reg.OpenKey("\\" + kProgramKey, false) || reg.DeleteValue("CurSkin") || reg.ReadInteger("CurSkin") != 7)
+            return std::string("deleting the overlay's copy did not uncover the machine value");
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(testsupport::readFile(scratch.machineFile()), kGoodFile + "\"CurLang\"=dword:2\n");
+    EXPECT_NE(testsupport::readFile(scratch.overlayFile()).find("[Software\\Brightmill\\Reelform\\New\\Sub]"),
+              std::string::npos);
+}
+
+TEST(SettingsOverlay, WritingTheMachineFileRetiresTheOverlayCopy)
+{
+    settingstest::ScratchSettings scratch;
+    scratch.write("local-machine.settings", kGoodFile);
+    scratch.write("local-machine-overlay.settings", "[Software\\Brightmill\\Reelform]\n\"CurSkin\"=dword:1\n");
+    int skin = 0;
+    ASSERT_TRUE(readSkin(HKEY_LOCAL_MACHINE, skin));
+    EXPECT_EQ(skin, 1);
+    ASSERT_TRUE(writeSkin(HKEY_LOCAL_MACHINE, 8)); // the machine file is writable here
+    ASSERT_TRUE(readSkin(HKEY_LOCAL_MACHINE, skin));
+    EXPECT_EQ(skin, 8);
+    EXPECT_NE(testsupport::readFile(scratch.machineFile()).find("\"CurSkin\"=dword:8"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(scratch.overlayFile()).find("CurSkin"), std::string::npos);
+}
+
+TEST(SettingsOverlay, DamagedMachineFileThatCannotBeWrittenStaysInPlace)
+{
+    settingstest::ScratchSettings scratch;
+    const std::string damaged = "[Software\\Brightmill\\Reelform]\n\"CurSkin\"=dwo";
+    scratch.write("local-machine.settings", damaged);
+    fs::permissions(scratch.machineFile(), fs::perms(0444));
+    const std::string failure = settingstest::runAsOrdinaryUser(scratch.path(), [] {
+        int skin = 0;
+        if (readSkin(HKEY_LOCAL_MACHINE, skin))
+            return std::string("a damaged file gave a value");
+        if (!writeSkin(HKEY_LOCAL_MACHINE, 6) || !readSkin(HKEY_LOCAL_MACHINE, skin) || skin != 6)
+            return std::string("the overlay did not take the value");
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(testsupport::readFile(scratch.machineFile()), damaged);
+}
