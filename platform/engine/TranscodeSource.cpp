@@ -68,15 +68,13 @@ ConverterError Source::open(const std::string& path, int audioIndex, bool oneThr
     return kConvertOk;
 }
 
-double Source::durationMs() const
+double Source::durationMs(const AVStream* stream) const
 {
+    if (stream && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return double(stream->duration) * av_q2d(stream->time_base) * 1000.0;
     if (context_->duration != AV_NOPTS_VALUE && context_->duration > 0)
         return double(context_->duration) / 1000.0;
-    double longest = 0;
-    for (const AVStream* s : {video_, audio_})
-        if (s && s->duration != AV_NOPTS_VALUE)
-            longest = std::max(longest, double(s->duration) * av_q2d(s->time_base) * 1000.0);
-    return longest;
+    return 0;
 }
 
 AVRational Source::frameRate() const

@@ -26,8 +26,9 @@ public:
     AVStream* audioStream() const { return audio_; }
     AVCodecContext* videoDecoder() const { return videoDecoder_.get(); }
     AVCodecContext* audioDecoder() const { return audioDecoder_.get(); }
-    // Length in milliseconds; 0 when the file does not tell.
-    double durationMs() const;
+    // Length of the stream (of the file when the stream does not tell) in milliseconds;
+    // 0 when the file does not tell either.
+    double durationMs(const AVStream* stream) const;
     // The video's frame rate (25 when the file does not tell).
     AVRational frameRate() const;
 

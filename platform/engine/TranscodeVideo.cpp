@@ -155,8 +155,10 @@ ConverterError VideoPath::openFilters(const Setup& setup, std::int64_t rangeEnd)
                                         graph_.get()) < 0)
         return kConvertInternal;
 
-    // The frame rate is converted first, so that frames dropped cost no scaling.
-    std::string chain = "[in]fps=fps=" + fraction(enc->framerate) + ":start_time=0";
+    // The frame rate is converted first, so that frames dropped cost no scaling. Each output
+    // frame shows the source frame on screen at its time (rounding up: a source frame shows
+    // from the first output time at or after its own).
+    std::string chain = "[in]fps=fps=" + fraction(enc->framerate) + ":start_time=0:round=up";
     TranscodeCrop crop;
     if (setup.crop && clampCrop(*setup.crop, dec->width, dec->height, crop))
         chain += ",crop=w=" + std::to_string(crop.right - crop.left) + ":h=" + std::to_string(crop.bottom - crop.top)

@@ -76,7 +76,8 @@ private:
 
     ConverterError resolveRange()
     {
-        const double duration = source_.durationMs();
+        // The range ends by default where the main stream does (the video when it is converted).
+        const double duration = source_.durationMs(doVideo_ ? source_.videoStream() : source_.audioStream());
         const double begin = std::max(0.0, request_.beginMs);
         double end = request_.endMs > 0 ? request_.endMs : duration;
         if (duration > 0)
