@@ -600,6 +600,11 @@ XMLNodeWrapper XMLNodeWrapper::GetNextSibling() const
     return wrap(node_->next);
 }
 
+bool XMLNodeWrapper::IsElement() const
+{
+    return node_ && node_->type == XML_ELEMENT_NODE;
+}
+
 bool XMLNodeWrapper::GetName(std::string& name) const
 {
     if (!node_)

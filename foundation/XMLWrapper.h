@@ -73,6 +73,8 @@ public:
     XMLNodeWrapper& operator=(const XMLNodeWrapper&);
 
     bool IsEmpty() const { return node_ == nullptr; }
+    // True for an element node (not text, comment, processing instruction ...).
+    bool IsElement() const;
 
     // Child nodes of every kind (elements, text, comments, processing instructions).
     int GetNodesCount() const;

@@ -187,7 +187,9 @@ HRESULT DvdTitle::open(const std::string& path, DvdInfo& info, std::unique_ptr<B
 {
     info = DvdInfo{};
     title.reset();
-    DvdPtr dvd(DVDOpen(folderOf(path).c_str()));
+    // The library's notes (no decryption module, ...) are not the program's output.
+    static const dvd_logger_cb quiet{[](void*, dvd_logger_level_t, const char*, va_list) {}};
+    DvdPtr dvd(DVDOpen2(nullptr, &quiet, folderOf(path).c_str()));
     if (!dvd)
         return KZM_E_NOTFOUND;
     IfoPtr vmg(ifoOpen(dvd.get(), 0));
@@ -202,6 +204,7 @@ HRESULT DvdTitle::open(const std::string& path, DvdInfo& info, std::unique_ptr<B
         return KZM_E_NOTFOUND;
     info.durationMs = best.durationMs;
     info.audioLanguages = best.languages;
+    vmg.reset(); // before the disc handle moves into the title
 
     FilePtr vobs(DVDOpenFile(dvd.get(), best.titleSet, DVD_READ_TITLE_VOBS));
     if (!vobs)

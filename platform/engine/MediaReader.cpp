@@ -89,10 +89,17 @@ void displayAspect(const AVCodecParameters* par, AVRational sar, std::int32_t& x
     y = den;
 }
 
+// Broken input is answered by results; FFmpeg's own complaints are not the program's.
+void quietFfmpeg()
+{
+    static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+    (void)quiet;
+}
+
 std::int64_t fileSize(const std::string& path)
 {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
 }
 
 } // namespace
@@ -105,6 +112,7 @@ struct MediaReader::Impl {
     SwsContext* scaler = nullptr;
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
+    AVFrame* shown = av_frame_alloc(); // the frame a read gives out
     int videoIndex = -1;
     AVRational timeBase{1, 1000};
     double startMs = 0.0;
@@ -125,6 +133,7 @@ struct MediaReader::Impl {
             avio_context_free(&io);
         }
         av_frame_free(&frame);
+        av_frame_free(&shown);
         av_packet_free(&packet);
     }
 
@@ -185,15 +194,27 @@ struct MediaReader::Impl {
     void seekDemuxer(double ms)
     {
         const std::int64_t ts = fromMs(std::max(0.0, ms));
-        if (ms <= 0.0 || av_seek_frame(fmt, videoIndex, ts, AVSEEK_FLAG_BACKWARD) < 0)
-            if (avformat_seek_file(fmt, videoIndex, INT64_MIN, ts, ts, 0) < 0)
-                av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
+        // A program stream starts with a pack: its beginning is byte 0, where a search by
+        // time may land after the first key frame.
+        const bool programStream = std::strcmp(fmt->iformat->name, "mpeg") == 0;
+        if (ms <= 0.0 && programStream)
+            av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
+        else if (av_seek_frame(fmt, videoIndex, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            avformat_seek_file(fmt, videoIndex, INT64_MIN, ts, ts, 0);
         avcodec_flush_buffers(decoder);
         endOfFile = false;
     }
 
+    // Keeps the decoded frame as the one to give out.
+    void keep()
+    {
+        av_frame_unref(shown);
+        av_frame_move_ref(shown, frame);
+    }
+
     KZMComPtr<IUnknown> toFrame(double timeMs)
     {
+        const AVFrame* frame = shown;
         auto out = CKZMUncompressedVideoFrame::create(frame->width, frame->height);
         if (!out)
             return nullptr;
@@ -225,6 +246,7 @@ bool MediaReader::isRawStream(const std::string& name)
 
 std::string MediaReader::probeFormat(const std::string& path)
 {
+    quietFfmpeg();
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
         return {};
@@ -237,6 +259,7 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
                           std::unique_ptr<MediaReader>& out)
 {
     out.reset();
+    quietFfmpeg();
     std::unique_ptr<MediaReader> reader(new MediaReader());
     Impl& d = *reader->impl_;
     if (!bytes && fileSize(path) < 0)
@@ -356,6 +379,7 @@ HRESULT MediaReader::readVideo(IUnknown** out)
         if (hr != S_OK)
             return FAILED(hr) ? hr : KZM_E_DECODE;
         currentMs_ = d.frameTimeMs(d.frame, previousMs);
+        d.keep();
         KZMComPtr<IUnknown> frame = d.toFrame(currentMs_);
         *out = frame.detach();
         return *out ? S_OK : E_OUTOFMEMORY;
@@ -366,6 +390,7 @@ HRESULT MediaReader::readVideo(IUnknown** out)
     d.seekPending = false;
     const double target = d.targetMs;
     for (double backoff : kSeekBackoffMs) {
+        const bool lastTry = backoff == kSeekBackoffMs[std::size(kSeekBackoffMs) - 1] || target - backoff <= 0.0;
         d.seekDemuxer(target - backoff);
         bool sawKeyFrame = false;
         bool haveFrame = false;
@@ -379,7 +404,7 @@ HRESULT MediaReader::readVideo(IUnknown** out)
                     continue;
                 sawKeyFrame = true;
                 d.keyFrameMs = t;
-                if (t > target + 0.001 && backoff != kSeekBackoffMs[std::size(kSeekBackoffMs) - 1] && target > 0.0)
+                if (t > target + 0.001 && !lastTry)
                     break; // landed after the key frame the target needs: start earlier
             } else if (t < d.keyFrameMs) {
                 continue; // leading frames that refer to the previous group
@@ -387,15 +412,17 @@ HRESULT MediaReader::readVideo(IUnknown** out)
             haveFrame = true;
             frameMs = t;
             const double duration = d.frame->pkt_duration > 0 ? d.frame->pkt_duration * av_q2d(d.timeBase) * 1000.0 : d.frameMs;
+            d.keep();
             if (t + duration > target + 0.001)
                 break;
         }
         if (FAILED(hr))
             return hr;
-        if (!haveFrame && sawKeyFrame && d.keyFrameMs > target + 0.001)
+        if (!haveFrame) {
+            if (lastTry)
+                break;
             continue;
-        if (!haveFrame)
-            return KZM_E_DECODE;
+        }
         currentMs_ = frameMs;
         KZMComPtr<IUnknown> frame = d.toFrame(frameMs);
         *out = frame.detach();

@@ -68,8 +68,9 @@ TEST(XMLWrapper, LoadAnswersForEveryKindOfFile)
         ASSERT_TRUE(document.LoadXML("<old/>"));
         EXPECT_EQ(document.Load(dir.file(c.name)), c.loads) << c.name;
         EXPECT_EQ(rootName(document), c.root) << c.name;
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(attribute(document.GetRootNode(), "title"), c.title) << c.name;
+        }
     }
     XMLDocumentWrapper document;
     EXPECT_FALSE(document.Load(""));

@@ -1,0 +1,191 @@
+#include "foundation/DrawingHelpers.h"
+
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Gdi.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <tuple>
+
+namespace {
+
+bool hasArea(const TRect& r)
+{
+    return r.Width() >= 1 && r.Height() >= 1;
+}
+
+bool within(const TPoint& p, int width, int height)
+{
+    return p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height;
+}
+
+// Copies a part of the skin picture into a part of the composed picture, scaled
+// when the sizes differ; parts that came out empty are left out.
+void copyPart(TCanvas* to, const TRect& destination, TCanvas* from, const TRect& source)
+{
+    if (hasArea(destination) && hasArea(source))
+        to->CopyRect(destination, from, source);
+}
+
+void fill(TCanvas* canvas, const TRect& r)
+{
+    ExtTextOut(canvas, r.left, r.top, ETO_OPAQUE, &r, "");
+}
+
+int clampChannel(int value, int delta)
+{
+    return delta >= 1 ? std::min(value + delta, 255) : std::max(value + delta, 0);
+}
+
+} // namespace
+
+bool CheckCorrectSkinRectParam(const TRect& source, const TRect& client, const TPoint& leftTop,
+                               const TPoint& rightTop, const TPoint& leftBottom, const TPoint& rightBottom)
+{
+    const int w = source.Width();
+    const int h = source.Height();
+    return within(client.TopLeft(), w, h) && within(client.BottomRight(), w, h) && within(leftTop, w, h) &&
+           within(rightTop, w, h) && within(leftBottom, w, h) && within(rightBottom, w, h);
+}
+
+void DrawSkinRect(TBitmap* skin, TBitmap* destination, const TRect& dest, const TRect& source, const TRect& client,
+                  const TPoint& leftTop, const TPoint& rightTop, const TPoint& leftBottom,
+                  const TPoint& rightBottom)
+{
+    if (!skin || !destination || !hasArea(dest) || !hasArea(source) || !hasArea(client))
+        return;
+    // The geometry is checked as given, against the source it describes: checked
+    // after moving to the destination's size, every enlargement would fail.
+    if (!CheckCorrectSkinRectParam(source, client, leftTop, rightTop, leftBottom, rightBottom))
+        return;
+    const int dw = dest.Width() - source.Width();
+    const int dh = dest.Height() - source.Height();
+    const int sw = source.Width(), sh = source.Height();
+    const int aw = dest.Width(), ah = dest.Height();
+
+    auto composed = std::make_unique<TBitmap>(aw, ah);
+    TCanvas* to = composed->Canvas();
+    TCanvas* from = skin->Canvas();
+    auto src = [&](int l, int t, int r, int b) { return TRect(source.left + l, source.top + t, source.left + r, source.top + b); };
+
+    // Edges and client, stretched.
+    copyPart(to, TRect(leftTop.x, 0, rightTop.x + dw, client.top), from, src(leftTop.x, 0, rightTop.x, client.top));
+    copyPart(to, TRect(leftBottom.x, client.bottom + dh, rightBottom.x + dw, ah), from,
+             src(leftBottom.x, client.bottom, rightBottom.x, sh));
+    copyPart(to, TRect(0, leftTop.y, client.left, leftBottom.y + dh), from, src(0, leftTop.y, client.left, leftBottom.y));
+    copyPart(to, TRect(client.right + dw, rightTop.y, aw, rightBottom.y + dh), from,
+             src(client.right, rightTop.y, sw, rightBottom.y));
+    copyPart(to, TRect(client.left, client.top, client.right + dw, client.bottom + dh), from,
+             src(client.left, client.top, client.right, client.bottom));
+    // Corners, unscaled, at their new places.
+    copyPart(to, TRect(0, 0, leftTop.x, leftTop.y), from, src(0, 0, leftTop.x, leftTop.y));
+    copyPart(to, TRect(rightTop.x + dw, 0, aw, rightTop.y), from, src(rightTop.x, 0, sw, rightTop.y));
+    copyPart(to, TRect(0, leftBottom.y + dh, leftBottom.x, ah), from, src(0, leftBottom.y, leftBottom.x, sh));
+    copyPart(to, TRect(rightBottom.x + dw, rightBottom.y + dh, aw, ah), from, src(rightBottom.x, rightBottom.y, sw, sh));
+
+    destination->Canvas()->Draw(dest.left, dest.top, composed.get());
+}
+
+void DrawSkinRect(TBitmap* skin, TBitmap* destination, const TRect& dest, const TRect& source, const TPoint& p1,
+                  const TPoint& p2)
+{
+    DrawSkinRect(skin, destination, dest, source, TRect(p1, p2), p1, TPoint(p2.x, p1.y), TPoint(p1.x, p2.y), p2);
+}
+
+void DrawAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font,
+                   TKZMAlignStyle align)
+{
+    if (!canvas || !font)
+        return;
+    const int h = std::abs(font->Height());
+    TRect r = rect;
+    if (align == alsLeftCenter || align == alsCenterCenter || align == alsRightCenter)
+        r.top += rect.Height() / 2 - h / 2 - 2;
+    else if (align == alsLeftBottom || align == alsCenterBottom || align == alsRightBottom)
+        r.top = rect.bottom - h - 2;
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->SetFont(font);
+    unsigned flags = DT_SINGLELINE;
+    if (align == alsCenterTop || align == alsCenterCenter || align == alsCenterBottom)
+        flags |= DT_CENTER;
+    else if (align == alsRightTop || align == alsRightCenter || align == alsRightBottom)
+        flags |= DT_RIGHT;
+    canvas->DrawText(text, r, flags);
+}
+
+void DrawDotVertLineRect(TCanvas* canvas, int x, int top, int bottom, int dash)
+{
+    if (!canvas)
+        return;
+    if (dash < 1) {
+        fill(canvas, TRect(x, top, x + 1, bottom));
+        return;
+    }
+    for (long long y = top; y < bottom; y += 2LL * dash)
+        fill(canvas, TRect(x, static_cast<int>(y), x + 1, static_cast<int>(std::min<long long>(y + dash, INT32_MAX))));
+}
+
+void DrawDotHorizontLineRect(TCanvas* canvas, int y, int left, int right, int dash)
+{
+    if (!canvas)
+        return;
+    if (dash < 1) {
+        fill(canvas, TRect(left, y, right, y + 2));
+        return;
+    }
+    for (long long x = left; x < right; x += 2LL * dash)
+        fill(canvas, TRect(static_cast<int>(x), y, static_cast<int>(std::min<long long>(x + dash, INT32_MAX)), y + 2));
+}
+
+void DrawFrameRect(TCanvas* canvas, TColor color, bool flat, const TRect& rect)
+{
+    if (!canvas)
+        return;
+    const TColor lightEdges = flat ? color : clBtnHighlight;
+    const TColor darkEdges = flat ? color : clBtnShadow;
+    COLORREF previous = GetBkColor(canvas);
+    const auto [l, t, r, b] = std::tuple{rect.left, rect.top, rect.right, rect.bottom};
+    SetBkColor(canvas, ColorToRGB(lightEdges));
+    fill(canvas, TRect(l, t, r, t + 1));
+    fill(canvas, TRect(l, t, l + 1, b - 1));
+    SetBkColor(canvas, ColorToRGB(darkEdges));
+    fill(canvas, TRect(r - 1, t + 1, r, b));
+    fill(canvas, TRect(l, b - 1, r, b));
+    SetBkColor(canvas, previous);
+}
+
+bool CompareRect(const TRect& a, const TRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TColor ColorChannelsChange(TColor color, int delta)
+{
+    return KZMUTILS::ColorChannelsChange(color, delta, delta, delta);
+}
+
+namespace KZMUTILS {
+
+TColor ColorChannelsChange(TColor color, int delta)
+{
+    return ColorChannelsChange(color, delta, delta, delta);
+}
+
+TColor ColorChannelsChange(TColor color, int redDelta, int greenDelta, int blueDelta)
+{
+    const auto rgb = static_cast<COLORREF>(ColorToRGB(color));
+    return static_cast<TColor>(RGB(clampChannel(GetRValue(rgb), redDelta), clampChannel(GetGValue(rgb), greenDelta),
+                                   clampChannel(GetBValue(rgb), blueDelta)));
+}
+
+TColor ColorChannelsCombine(TColor first, TColor second)
+{
+    const auto a = static_cast<COLORREF>(ColorToRGB(first));
+    const auto b = static_cast<COLORREF>(ColorToRGB(second));
+    return static_cast<TColor>(RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2,
+                                   (GetBValue(a) + GetBValue(b)) / 2));
+}
+
+} // namespace KZMUTILS

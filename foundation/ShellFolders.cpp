@@ -1,0 +1,434 @@
+#include "foundation/ShellFolders.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMimeDatabase>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <set>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string joinPath(const std::string& base, LPCITEMIDLIST pidl)
+{
+    return KZMUTILS::PIDLToPath(pidl, base);
+}
+
+bool hasItems(LPCITEMIDLIST pidl)
+{
+    return pidl && KZMUTILS::PIDLSize(pidl) > 2;
+}
+
+bool hasSubfolder(const std::string& path)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_directory(ec))
+            return true;
+    return false;
+}
+
+// --- Mounts: the Linux counterpart of drives and their types.
+
+enum class DriveKind { Fixed, Removable, CdRom, RamDisk, Remote };
+
+struct Mount {
+    std::string point;
+    std::string type;
+    std::string source;
+};
+
+std::string unescapeMountField(const std::string& field)
+{
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1]))) {
+            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+std::vector<Mount> readMounts()
+{
+    std::vector<Mount> mounts;
+    std::ifstream in("/proc/self/mountinfo");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> parts;
+        for (std::string f; fields >> f;)
+            parts.push_back(f);
+        auto dash = std::find(parts.begin(), parts.end(), "-");
+        if (parts.size() < 5 || dash == parts.end() || parts.end() - dash < 3)
+            continue;
+        mounts.push_back({unescapeMountField(parts[4]), dash[1], dash[2]});
+    }
+    return mounts;
+}
+
+// The mount a path lies on (its "drive part"); none when there is none.
+const Mount* mountOf(const std::vector<Mount>& mounts, const std::string& path)
+{
+    const Mount* best = nullptr;
+    for (const Mount& m : mounts) {
+        bool inside = path == m.point || m.point == "/" ||
+                      (path.compare(0, m.point.size(), m.point) == 0 && path[m.point.size()] == '/');
+        if (inside && (!best || m.point.size() >= best->point.size()))
+            best = &m;
+    }
+    return best;
+}
+
+bool removableDevice(const std::string& source)
+{
+    if (source.rfind("/dev/", 0) != 0)
+        return false;
+    std::error_code ec;
+    fs::path device = fs::canonical(source, ec);
+    if (ec)
+        return false;
+    fs::path block = fs::path("/sys/class/block") / device.filename();
+    for (const fs::path& flag : {block / "removable", block / ".." / "removable"}) {
+        std::ifstream in(flag);
+        char c = 0;
+        if (in >> c && c == '1')
+            return true;
+    }
+    return false;
+}
+
+DriveKind driveKind(const Mount& mount)
+{
+    static const std::set<std::string> remote = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs",
+                                                 "9p", "ceph", "glusterfs", "davfs", "fuse.rclone", "afs"};
+    if (remote.count(mount.type))
+        return DriveKind::Remote;
+    if (mount.type == "tmpfs" || mount.type == "ramfs")
+        return DriveKind::RamDisk;
+    if (mount.type == "iso9660" || mount.type == "udf")
+        return DriveKind::CdRom;
+    if (removableDevice(mount.source))
+        return DriveKind::Removable;
+    return DriveKind::Fixed;
+}
+
+// --- The system image list: one entry per theme icon name.
+
+std::vector<std::string>& systemIcons()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+int systemIconIndex(const std::string& name)
+{
+    auto& names = systemIcons();
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it != names.end())
+        return static_cast<int>(it - names.begin());
+    names.push_back(name);
+    return static_cast<int>(names.size() - 1);
+}
+
+std::string iconNameFor(const std::string& path, bool open)
+{
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        static const std::vector<Mount> mounts = readMounts();
+        const Mount* mount = mountOf(mounts, path);
+        if (path == "/" || (mount && mount->point == path)) {
+            switch (driveKind(*mount)) {
+            case DriveKind::Removable: return "drive-removable-media";
+            case DriveKind::CdRom: return "drive-optical";
+            case DriveKind::Remote: return "folder-remote";
+            default: return "drive-harddisk";
+            }
+        }
+        return open ? "folder-open" : "folder";
+    }
+    QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path));
+    return type.iconName().toStdString();
+}
+
+// --- The folder dialog.
+
+class FolderDialog : public QFileDialog {
+public:
+    FolderDialog(QWidget* owner, const QString& caption, const KZMSelDirParams& options)
+        : QFileDialog(owner, caption), options_(options)
+    {
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly);
+        setOption(QFileDialog::DontUseNativeDialog);
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+        status_ = new QLabel(this);
+        if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+            grid->addWidget(status_, grid->rowCount(), 0, 1, grid->columnCount());
+        connect(this, &QFileDialog::currentChanged, this, [this](const QString&) { UpdateChoice(); });
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString&) { UpdateChoice(); });
+    }
+
+    // The folder OK would choose: the highlighted one, else the one shown.
+    QString Candidate() const
+    {
+        QStringList chosen = selectedFiles();
+        return chosen.isEmpty() ? directory().absolutePath() : chosen.first();
+    }
+
+    QPushButton* OkButton() const
+    {
+        auto* box = findChild<QDialogButtonBox*>();
+        return box ? box->button(QDialogButtonBox::Open) : nullptr;
+    }
+
+    void UpdateChoice()
+    {
+        QString candidate = Candidate();
+        bool selectable = KZMUTILS::DirectorySelectable(candidate.toStdString(), options_);
+        status_->setText(selectable ? candidate : QString());
+        if (!selectable && OkButton())
+            OkButton()->setEnabled(false);
+    }
+
+    void accept() override
+    {
+        if (KZMUTILS::DirectorySelectable(Candidate().toStdString(), options_))
+            QFileDialog::accept();
+        else
+            UpdateChoice();
+    }
+
+private:
+    KZMSelDirParams options_;
+    QLabel* status_ = nullptr;
+};
+
+struct SpecialFolder {
+    int csidl;
+    QStandardPaths::StandardLocation location;
+    const char* below; // appended to the location; nullptr for the location itself
+};
+
+} // namespace
+
+ShellFolder::ShellFolder(std::string path) : path_(std::move(path))
+{
+    if (path_.empty())
+        path_ = "/";
+}
+
+std::unique_ptr<ShellFolder> ShellFolder::Desktop()
+{
+    return std::make_unique<ShellFolder>("/");
+}
+
+bool ShellFolder::GetAttributesOf(LPCITEMIDLIST pidl, std::uint32_t& attributes) const
+{
+    if (!pidl)
+        return false;
+    const std::string path = joinPath(path_, pidl);
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0)
+        return false;
+    struct stat target = link;
+    bool isLink = S_ISLNK(link.st_mode);
+    if (isLink && stat(path.c_str(), &target) != 0)
+        target = link; // a dangling link is still an item
+    std::uint32_t found = SFGAO_FILESYSTEM;
+    if (S_ISDIR(target.st_mode))
+        found |= SFGAO_FOLDER;
+    if (isLink)
+        found |= SFGAO_LINK;
+    if (!(target.st_mode & S_IWUSR))
+        found |= SFGAO_READONLY;
+    std::string name = fs::path(path).filename().string();
+    if (name.size() > 1 && name[0] == '.')
+        found |= SFGAO_HIDDEN;
+    if ((attributes & SFGAO_HASSUBFOLDER) && S_ISDIR(target.st_mode) && hasSubfolder(path))
+        found |= SFGAO_HASSUBFOLDER;
+    attributes &= found;
+    return true;
+}
+
+bool ShellFolder::GetDisplayNameOf(LPCITEMIDLIST pidl, std::uint32_t flags, std::string& name) const
+{
+    if (!pidl)
+        return false;
+    const std::string path = joinPath(path_, pidl);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec)))
+        return false;
+    if (flags & SHGDN_FORPARSING) {
+        name = path;
+    } else {
+        std::string own = fs::path(path).filename().string();
+        name = own.empty() ? path : own;
+    }
+    return true;
+}
+
+std::unique_ptr<ShellFolder> ShellFolder::BindToObject(LPCITEMIDLIST pidl) const
+{
+    if (!hasItems(pidl))
+        return nullptr;
+    const std::string path = joinPath(path_, pidl);
+    std::error_code ec;
+    if (!fs::is_directory(path, ec))
+        return nullptr;
+    return std::make_unique<ShellFolder>(path);
+}
+
+namespace KZMUTILS {
+
+bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options)
+{
+    if (path.empty())
+        return false;
+    std::error_code ec;
+    fs::path resolved = fs::canonical(path, ec);
+    if (ec)
+        return !options.Contains(sdpExcludeRemote);
+    static const std::vector<Mount> mounts = readMounts();
+    if (const Mount* mount = mountOf(mounts, resolved.string())) {
+        DriveKind kind = driveKind(*mount);
+        if ((kind == DriveKind::Removable && options.Contains(sdpExcludeRemovable)) ||
+            (kind == DriveKind::CdRom && options.Contains(sdpExcludeCDROM)) ||
+            (kind == DriveKind::RamDisk && options.Contains(sdpExcludeRAMDisk)) ||
+            (kind == DriveKind::Remote && options.Contains(sdpExcludeRemote)))
+            return false;
+        if (options.Contains(sdpExcludeDrive) && resolved.string() == mount->point)
+            return false;
+    }
+    if (options.Contains(sdpExcludeLink) || options.Contains(sdpExcludeReadOnly)) {
+        std::string trimmed = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+        LPITEMIDLIST pidl = PathToPIDL(trimmed);
+        std::uint32_t attributes = SFGAO_LINK | SFGAO_READONLY;
+        bool answered = pidl && ShellFolder::Desktop()->GetAttributesOf(pidl, attributes);
+        DisposePIDL(pidl);
+        if (answered && (((attributes & SFGAO_LINK) && options.Contains(sdpExcludeLink)) ||
+                         ((attributes & SFGAO_READONLY) && options.Contains(sdpExcludeReadOnly))))
+            return false;
+    }
+    return true;
+}
+
+bool SelectDirectory(const std::string& caption, std::string& folder, const KZMSelDirParams& options,
+                     QWidget* owner)
+{
+    FolderDialog dialog(owner, QString::fromStdString(caption), options);
+    if (!folder.empty())
+        dialog.setDirectory(QString::fromStdString(folder));
+    dialog.UpdateChoice();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    std::string chosen = dialog.Candidate().toStdString();
+    if (chosen.empty())
+        return false;
+    while (chosen.size() > 1 && chosen.back() == '/')
+        chosen.pop_back();
+    folder = chosen;
+    return true;
+}
+
+int ImageIndex(LPCITEMIDLIST pidl, bool /*large*/, bool open)
+{
+    // One list serves both sizes: an index names an icon, its size is chosen when drawn.
+    if (!pidl)
+        return -1;
+    std::string path = PIDLToPath(pidl);
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return -1;
+    return systemIconIndex(iconNameFor(path, open));
+}
+
+std::string SystemIconName(int index)
+{
+    const auto& names = systemIcons();
+    return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
+}
+
+bool IsFolder(const ShellFolder* folder, LPCITEMIDLIST pidl)
+{
+    std::uint32_t attributes = SFGAO_FOLDER;
+    return folder && folder->GetAttributesOf(pidl, attributes) && (attributes & SFGAO_FOLDER);
+}
+
+bool HasChildrenFolders(const ShellFolder* folder, LPCITEMIDLIST pidl)
+{
+    std::uint32_t attributes = SFGAO_HASSUBFOLDER;
+    return folder && folder->GetAttributesOf(pidl, attributes) && (attributes & SFGAO_HASSUBFOLDER);
+}
+
+std::string DisplayName(const ShellFolder* folder, LPCITEMIDLIST pidl, bool forParsing)
+{
+    std::string name;
+    if (folder && folder->GetDisplayNameOf(pidl, forParsing ? SHGDN_FORPARSING : SHGDN_NORMAL, name))
+        return name;
+    return "0";
+}
+
+std::string DisplayNameABS(const ShellFolder* folder, LPITEMIDLIST pidl, bool forParsing)
+{
+    LPITEMIDLIST last = StripLastID(pidl);
+    std::unique_ptr<ShellFolder> parent;
+    if (folder && last && last->mkid.cb != 0) {
+        std::uint16_t cb = last->mkid.cb;
+        last->mkid.cb = 0;
+        parent = folder->BindToObject(pidl);
+        last->mkid.cb = cb;
+    }
+    if (parent)
+        return DisplayName(parent.get(), last, forParsing);
+    return DisplayName(folder, pidl, forParsing);
+}
+
+std::string SpecialFolderPath(int csidl)
+{
+    static const SpecialFolder table[] = {
+        {CSIDL_DESKTOPDIRECTORY, QStandardPaths::DesktopLocation, nullptr},
+        {CSIDL_PERSONAL, QStandardPaths::DocumentsLocation, nullptr},
+        {CSIDL_MYMUSIC, QStandardPaths::MusicLocation, nullptr},
+        {CSIDL_MYVIDEO, QStandardPaths::MoviesLocation, nullptr},
+        {CSIDL_MYPICTURES, QStandardPaths::PicturesLocation, nullptr},
+        {CSIDL_FONTS, QStandardPaths::FontsLocation, nullptr},
+        {CSIDL_APPDATA, QStandardPaths::GenericDataLocation, nullptr},
+        {CSIDL_PROGRAMS, QStandardPaths::ApplicationsLocation, nullptr},
+        {CSIDL_BITBUCKET, QStandardPaths::GenericDataLocation, "Trash"},
+        {CSIDL_STARTUP, QStandardPaths::GenericConfigLocation, "autostart"},
+        {CSIDL_TEMPLATES, QStandardPaths::TemplatesLocation, nullptr},
+    };
+    if (csidl == CSIDL_DESKTOP || csidl == CSIDL_DRIVES)
+        return "/";
+    for (const SpecialFolder& f : table) {
+        if (f.csidl != csidl)
+            continue;
+        std::string path = QStandardPaths::writableLocation(f.location).toStdString();
+        if (path.empty())
+            return {};
+        return f.below ? path + "/" + f.below : path;
+    }
+    return {};
+}
+
+LPITEMIDLIST SpecialFolderLocation(int csidl)
+{
+    std::string path = SpecialFolderPath(csidl);
+    return path.empty() ? nullptr : PathToPIDL(path);
+}
+
+} // namespace KZMUTILS

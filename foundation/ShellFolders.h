@@ -1,0 +1,101 @@
+#pragma once
+// The shell's folder namespace on the file system: folders as objects that name
+// and describe their items, special folders resolved to the XDG user folders,
+// item icons from the desktop's icon theme gathered in one system image list,
+// and the folder-browse dialog.
+#include "foundation/ItemIdList.h"
+#include "platform/vcl/Sets.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+// Attributes an item of a folder can report.
+constexpr std::uint32_t SFGAO_LINK = 0x10000;
+constexpr std::uint32_t SFGAO_READONLY = 0x40000;
+constexpr std::uint32_t SFGAO_HIDDEN = 0x80000;
+constexpr std::uint32_t SFGAO_FOLDER = 0x20000000;
+constexpr std::uint32_t SFGAO_FILESYSTEM = 0x40000000;
+constexpr std::uint32_t SFGAO_HASSUBFOLDER = 0x80000000;
+// Display-name forms.
+constexpr std::uint32_t SHGDN_NORMAL = 0;
+constexpr std::uint32_t SHGDN_FORPARSING = 0x8000;
+
+// Special folders by their shell numbers.
+enum : int {
+    CSIDL_DESKTOP = 0,
+    CSIDL_PROGRAMS = 2,
+    CSIDL_PERSONAL = 5,
+    CSIDL_STARTUP = 7,
+    CSIDL_BITBUCKET = 10,
+    CSIDL_MYMUSIC = 13,
+    CSIDL_MYVIDEO = 14,
+    CSIDL_DESKTOPDIRECTORY = 16,
+    CSIDL_DRIVES = 17,
+    CSIDL_FONTS = 20,
+    CSIDL_TEMPLATES = 21,
+    CSIDL_APPDATA = 26,
+    CSIDL_MYPICTURES = 39,
+};
+
+// A folder of the namespace; the desktop is the root of the file system.
+class ShellFolder {
+public:
+    explicit ShellFolder(std::string path);
+    static std::unique_ptr<ShellFolder> Desktop();
+
+    const std::string& Path() const { return path_; }
+    // The attributes of the mask that the item (a relative list) has; false when
+    // there is no such item.
+    bool GetAttributesOf(LPCITEMIDLIST pidl, std::uint32_t& attributes) const;
+    // The item's name: its full path with SHGDN_FORPARSING, else its own name.
+    bool GetDisplayNameOf(LPCITEMIDLIST pidl, std::uint32_t flags, std::string& name) const;
+    // The sub-folder a non-empty relative list names; null when it is no folder.
+    std::unique_ptr<ShellFolder> BindToObject(LPCITEMIDLIST pidl) const;
+
+private:
+    std::string path_;
+};
+
+// Options of KZMUTILS::SelectDirectory: folders that cannot be chosen.
+enum KZMSelDirParam {
+    sdpExcludeRemovable,
+    sdpExcludeCDROM,
+    sdpExcludeRAMDisk,
+    sdpExcludeRemote,
+    sdpExcludeDrive,
+    sdpExcludeLink,
+    sdpExcludeReadOnly,
+};
+using KZMSelDirParams = TSet<KZMSelDirParam>;
+
+namespace KZMUTILS {
+
+// The folder dialog, starting at the folder; true with the chosen folder written
+// into it (no trailing slash except for the root), false when cancelled.
+bool SelectDirectory(const std::string& caption, std::string& folder, const KZMSelDirParams& options,
+                     QWidget* owner);
+// Whether the dialog lets the folder be chosen under the options.
+bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options);
+
+// The index of the item's icon in the system image list; -1 when the item is unknown.
+int ImageIndex(LPCITEMIDLIST pidl, bool large, bool open);
+// The theme icon name at an index of the system image list; empty outside it.
+std::string SystemIconName(int index);
+
+bool IsFolder(const ShellFolder* folder, LPCITEMIDLIST pidl);
+bool HasChildrenFolders(const ShellFolder* folder, LPCITEMIDLIST pidl);
+// The item's display name; "0" when the folder gives none.
+std::string DisplayName(const ShellFolder* folder, LPCITEMIDLIST pidl, bool forParsing);
+// The name of an absolute item, asked of its parent folder. The list is cut before
+// its last item for the moment of the bind and restored before returning.
+std::string DisplayNameABS(const ShellFolder* folder, LPITEMIDLIST pidl, bool forParsing);
+
+// The file-system path of a special folder; empty when it has none.
+std::string SpecialFolderPath(int csidl);
+// The absolute item-id list of a special folder; null when it has none.
+LPITEMIDLIST SpecialFolderLocation(int csidl);
+
+} // namespace KZMUTILS

@@ -1,0 +1,225 @@
+#include "foundation/ShellFolders.h"
+#include "tests/support/TempDir.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PidlDeleter {
+    void operator()(ITEMIDLIST* p) const { KZMUTILS::DisposePIDL(p); }
+};
+using Pidl = std::unique_ptr<ITEMIDLIST, PidlDeleter>;
+
+Pidl fromPath(const std::string& path)
+{
+    return Pidl(KZMUTILS::PathToPIDL(path));
+}
+
+// root/sub/inner/, root/empty/, root/file.txt, root/link -> sub
+class ShellFolderTree : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(dir_.file("sub/inner"));
+        fs::create_directories(dir_.file("empty"));
+        dir_.write("file.txt", "text");
+        fs::create_directory_symlink(dir_.file("sub"), dir_.file("link"));
+        root_ = std::make_unique<ShellFolder>(dir_.path());
+    }
+    testsupport::TempDir dir_;
+    std::unique_ptr<ShellFolder> root_;
+};
+
+TEST_F(ShellFolderTree, FolderTestsAskTheFolder)
+{
+    struct Case {
+        std::string relative;
+        bool folder;
+        bool children;
+    };
+    const Case cases[] = {
+        {"/sub", true, true},       {"/empty", true, false}, {"/file.txt", false, false},
+        {"/link", true, true},      {"/sub/inner", true, false},             {"/missing", false, false},
+    };
+    for (const Case& c : cases) {
+        Pidl pidl = fromPath(c.relative);
+        EXPECT_EQ(KZMUTILS::IsFolder(root_.get(), pidl.get()), c.folder) << c.relative;
+        EXPECT_EQ(KZMUTILS::HasChildrenFolders(root_.get(), pidl.get()), c.children) << c.relative;
+    }
+    EXPECT_FALSE(KZMUTILS::IsFolder(nullptr, fromPath("/sub").get()));
+    EXPECT_FALSE(KZMUTILS::IsFolder(root_.get(), nullptr));
+}
+
+TEST_F(ShellFolderTree, DisplayNamesInNormalAndParsingForm)
+{
+    struct Case {
+        std::string relative;
+        bool parsing;
+        std::string name;
+    };
+    const std::string root = dir_.path();
+    const Case cases[] = {
+        {"/sub/inner", false, "inner"},
+        {"/sub/inner", true, root + "/sub/inner"},
+        {"/file.txt", false, "file.txt"},
+        {"/missing", false, "0"},
+        {"/missing", true, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KZMUTILS::DisplayName(root_.get(), fromPath(c.relative).get(), c.parsing), c.name) << c.relative;
+    EXPECT_EQ(KZMUTILS::DisplayName(nullptr, fromPath("/sub").get(), false), "0");
+}
+
+TEST_F(ShellFolderTree, DisplayNameOfAbsoluteListAsksItsParentAndRestoresTheList)
+{
+    auto desktop = ShellFolder::Desktop();
+    const std::string root = dir_.path();
+    struct Case {
+        std::string path;
+        bool parsing;
+        std::string name;
+    };
+    const Case cases[] = {
+        {root + "/sub/inner", false, "inner"},
+        {root + "/sub/inner", true, root + "/sub/inner"},
+        {root + "/file.txt", false, "file.txt"},
+        {root + "/gone/file", false, "0"},
+        {"/", true, "/"},
+    };
+    for (const Case& c : cases) {
+        Pidl pidl = fromPath(c.path);
+        std::string before(reinterpret_cast<char*>(pidl.get()), KZMUTILS::PIDLSize(pidl.get()));
+        EXPECT_EQ(KZMUTILS::DisplayNameABS(desktop.get(), pidl.get(), c.parsing), c.name) << c.path;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(pidl.get()), KZMUTILS::PIDLSize(pidl.get())), before);
+    }
+    // A one-item list is named by the given folder itself.
+    Pidl top = fromPath("/" + fs::path(root).relative_path().begin()->string());
+    EXPECT_EQ(KZMUTILS::DisplayNameABS(desktop.get(), top.get(), false),
+              fs::path(root).relative_path().begin()->string());
+    EXPECT_EQ(KZMUTILS::DisplayNameABS(desktop.get(), nullptr, false), "0");
+}
+
+TEST_F(ShellFolderTree, OptionsDecideWhichFoldersCanBeChosen)
+{
+    fs::create_directories(dir_.file("locked"));
+    fs::permissions(dir_.file("locked"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    struct Case {
+        std::string path;
+        KZMSelDirParams options;
+        bool selectable;
+    };
+    const Case cases[] = {
+        {"/", {}, true},
+        {"/", {sdpExcludeDrive}, false},
+        {dir_.file("sub"), {sdpExcludeDrive}, true},
+        {dir_.file("link"), {sdpExcludeLink}, false},
+        {dir_.file("link"), {sdpExcludeReadOnly}, true},
+        {dir_.file("locked"), {sdpExcludeReadOnly}, false},
+        {dir_.file("locked"), {sdpExcludeLink}, true},
+        {dir_.file("missing"), {sdpExcludeRemote}, false},
+        {"", {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KZMUTILS::DirectorySelectable(c.path, c.options), c.selectable) << c.path;
+    if (fs::is_directory("/dev/shm") && !KZMUTILS::DirectorySelectable("/dev/shm", {sdpExcludeRAMDisk}))
+        EXPECT_TRUE(KZMUTILS::DirectorySelectable("/dev/shm", {sdpExcludeRemovable, sdpExcludeCDROM}));
+    fs::permissions(dir_.file("locked"), fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(ShellFolderTree, IconIndexesComeFromOneSystemImageList)
+{
+    const std::string root = dir_.path();
+    int folder = KZMUTILS::ImageIndex(fromPath(root + "/sub").get(), false, false);
+    int open = KZMUTILS::ImageIndex(fromPath(root + "/sub").get(), true, true);
+    int text = KZMUTILS::ImageIndex(fromPath(root + "/file.txt").get(), false, false);
+    ASSERT_GE(folder, 0);
+    EXPECT_EQ(KZMUTILS::SystemIconName(folder), "folder");
+    EXPECT_EQ(KZMUTILS::SystemIconName(open), "folder-open");
+    EXPECT_EQ(KZMUTILS::SystemIconName(text), "text-plain");
+    EXPECT_EQ(KZMUTILS::ImageIndex(fromPath(root + "/empty").get(), true, false), folder);
+    EXPECT_EQ(KZMUTILS::ImageIndex(fromPath(root + "/missing").get(), false, false), -1);
+    EXPECT_EQ(KZMUTILS::ImageIndex(nullptr, false, false), -1);
+    EXPECT_EQ(KZMUTILS::SystemIconName(-1), "");
+    EXPECT_EQ(KZMUTILS::SystemIconName(100000), "");
+}
+
+TEST(SpecialFolders, ResolveToTheXdgUserFolders)
+{
+    testsupport::TempDir home;
+    home.write(".config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Tunes\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    std::string savedConfig = oldConfig ? oldConfig : "";
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.file(".config").c_str(), 1);
+
+    EXPECT_EQ(KZMUTILS::SpecialFolderPath(CSIDL_MYMUSIC), home.file("Tunes"));
+    EXPECT_EQ(KZMUTILS::SpecialFolderPath(CSIDL_PERSONAL), home.file("Papers"));
+    EXPECT_EQ(KZMUTILS::SpecialFolderPath(CSIDL_DESKTOP), "/");
+    EXPECT_EQ(KZMUTILS::SpecialFolderPath(12345), "");
+    Pidl music(KZMUTILS::SpecialFolderLocation(CSIDL_MYMUSIC));
+    EXPECT_EQ(KZMUTILS::PIDLToPath(music.get()), home.file("Tunes"));
+    EXPECT_EQ(KZMUTILS::SpecialFolderLocation(12345), nullptr);
+
+    setenv("HOME", oldHome.c_str(), 1);
+    if (oldConfig)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+// Runs the check on the folder dialog once it is shown.
+void onDialog(std::function<void(QFileDialog*)> check)
+{
+    QTimer::singleShot(50, [check] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        check(dialog);
+    });
+}
+
+TEST_F(ShellFolderTree, DialogRefusesExcludedFolderAndCancelKeepsTheText)
+{
+    std::string folder = "/";
+    bool stillOpenAfterOk = false;
+    bool okEnabled = true;
+    onDialog([&](QFileDialog* dialog) {
+        okEnabled = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->isEnabled();
+        static_cast<QDialog*>(dialog)->accept();
+        stillOpenAfterOk = dialog->isVisible();
+        dialog->reject();
+    });
+    EXPECT_FALSE(KZMUTILS::SelectDirectory("Choose", folder, {sdpExcludeDrive}, nullptr));
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(stillOpenAfterOk);
+    EXPECT_EQ(folder, "/");
+}
+
+TEST_F(ShellFolderTree, DialogGivesTheChosenFolder)
+{
+    std::string folder = dir_.file("sub") + "/";
+    std::string title;
+    onDialog([&](QFileDialog* dialog) {
+        title = dialog->windowTitle().toStdString();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_TRUE(KZMUTILS::SelectDirectory("Choose a folder", folder, {sdpExcludeDrive}, nullptr));
+    EXPECT_EQ(folder, fs::canonical(dir_.file("sub")).string());
+    EXPECT_EQ(title, "Choose a folder");
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "platform/engine/MediaFormat.h"
+#include "platform/engine/VideoFile3.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/media/MediaProbe.h"
+#include "tests/support/media/TestClip.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+namespace {
+
+using testmedia::ClipSpec;
+using testmedia::Container;
+
+struct BadFile {
+    const char* name;
+    std::function<void(const testsupport::TempDir&, const std::string& path)> make;
+    HRESULT open;          // the result of OpenFile
+    std::int32_t probed;   // the type GetFileType gives
+};
+
+std::string randomBytes(std::size_t count)
+{
+    std::mt19937 random(3);
+    std::string bytes(count, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+void clip(const std::string& path, Container container, bool video, bool audio)
+{
+    ClipSpec spec;
+    spec.container = container;
+    spec.video = video;
+    spec.audio = audio;
+    ASSERT_EQ(testmedia::makeClip(path, spec), "");
+}
+
+TEST(BadInput, EachFileGetsItsDefinedResultAndTheNextOpenStartsClean)
+{
+    testsupport::TempDir dir;
+    const std::string good = dir.file("good.mp4");
+    clip(good, Container::Mp4, true, true);
+    const BadFile cases[] = {
+        {"missing.mp4", [](auto&, auto&) {}, KZM_E_NOTFOUND, 0},
+        {"folder.mp4", [](auto&, auto& p) { std::filesystem::create_directory(p); }, KZM_E_NOTFOUND, 0},
+        {"empty.mp4", [](auto& d, auto&) { d.write("empty.mp4", ""); }, KZM_E_UNSUPPORTED, 0},
+        {"noise.mp4", [](auto& d, auto&) { d.write("noise.mp4", randomBytes(1024)); }, KZM_E_UNSUPPORTED, 0},
+        {"text.mp4", [](auto& d, auto&) { d.write("text.mp4", std::string(4000, 'a') + "\nplain text\n"); }, KZM_E_UNSUPPORTED, 0},
+        {"audio.mkv", [](auto&, auto& p) { clip(p, Container::Mkv, false, true); }, KZM_E_UNSUPPORTED, 1},
+        {"truncated.mp4",
+         [&](auto&, auto& p) {
+             std::filesystem::copy_file(good, p);
+             testmedia::truncateFile(p, 0.5);
+         },
+         KZM_E_UNSUPPORTED, 0},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        c.make(dir, path);
+        KZMComPtr<IVideoFile3> r;
+        ASSERT_EQ(KZMCreateInstance("CVideoFile3", r), S_OK);
+        std::int32_t type = -1;
+        r->GetFileType(path, &type);
+        EXPECT_EQ(type, c.probed);
+        EXPECT_EQ(r->OpenFile(path), c.open);
+        KZMComPtr<IUnknown> format;
+        EXPECT_EQ(r->get_videoFormat(format.put()), KZM_E_NOTOPEN);
+        EXPECT_EQ(r->ReadVideo(format.put()), KZM_E_NOTOPEN);
+        KZMVariant size;
+        EXPECT_EQ(r->GetAdditionalParam("TSSize", &size), KZM_E_NOTOPEN);
+
+        ASSERT_EQ(r->OpenFile(good), S_OK);
+        std::int32_t tracks = 0;
+        r->get_audioTracksCount(&tracks);
+        EXPECT_EQ(tracks, 1);
+        ASSERT_EQ(r->ReadVideo(format.put()), S_OK);
+    }
+}
+
+TEST(BadInput, VideoWithoutAudioOpensWithoutAudioFormat)
+{
+    testsupport::TempDir dir;
+    clip(dir.file("silent.mp4"), Container::Mp4, true, false);
+    KZMComPtr<IVideoFile3> r;
+    KZMCreateInstance("CVideoFile3", r);
+    ASSERT_EQ(r->OpenFile(dir.file("silent.mp4")), S_OK);
+    std::int32_t tracks = -1;
+    r->get_audioTracksCount(&tracks);
+    EXPECT_EQ(tracks, 0);
+    KZMComPtr<IUnknown> format;
+    EXPECT_EQ(r->get_audioFormat(format.put()), S_FALSE);
+    EXPECT_FALSE(format);
+    double duration = -1;
+    r->get_audioDuration(&duration);
+    EXPECT_EQ(duration, 0.0);
+}
+
+TEST(BadInput, CorruptPacketsInTheMiddleAreSkipped)
+{
+    testsupport::TempDir dir;
+    for (Container container : {Container::Mp4, Container::Avi, Container::MpegPs}) {
+        const std::string path = dir.file(container == Container::Mp4 ? "c.mp4" : container == Container::Avi ? "c.avi" : "c.mpg");
+        ClipSpec spec = container == Container::MpegPs ? ClipSpec::dvd(false, 1.0) : ClipSpec{};
+        spec.container = container;
+        ASSERT_EQ(testmedia::makeClip(path, spec), "");
+        ASSERT_TRUE(testmedia::corruptBytes(path, 0.5, 3000));
+        KZMComPtr<IVideoFile3> r;
+        KZMCreateInstance("CVideoFile3", r);
+        ASSERT_EQ(r->OpenFile(path), S_OK) << path;
+        int frames = 0;
+        KZMComPtr<IUnknown> frame;
+        while (frames < 100 && r->ReadVideo(frame.put()) == S_OK)
+            ++frames;
+        EXPECT_GT(frames, 5) << path;
+        EXPECT_LT(frames, 100) << path << ": the end is reached";
+        EXPECT_EQ(r->Seek(800.0), S_OK);
+        EXPECT_EQ(r->ReadVideo(frame.put()), S_OK) << path;
+    }
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+#include "platform/engine/MediaFormat.h"
+#include "platform/engine/VideoFile3.h"
+#include "platform/engine/VideoFrame.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/media/DvdAuthoring.h"
+#include "tests/support/media/MediaProbe.h"
+#include "tests/support/media/TestClip.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+namespace {
+
+using testmedia::ClipSpec;
+using testmedia::Container;
+
+KZMComPtr<IVideoFile3> newReader()
+{
+    KZMComPtr<IVideoFile3> r;
+    EXPECT_EQ(KZMCreateInstance("CVideoFile3", r), S_OK);
+    return r;
+}
+
+// The test pattern's frame number of a frame the reader gave.
+int frameNumber(IUnknown* frame)
+{
+    const KZMFrameView view = KZMViewFrame(frame);
+    if (!view)
+        return -1;
+    std::vector<std::uint8_t> rgb(std::size_t(view.width) * view.height * 3);
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const std::uint32_t p = view.row(y)[x];
+            std::uint8_t* o = &rgb[(std::size_t(y) * view.width + x) * 3];
+            o[0] = (p >> 16) & 0xFF;
+            o[1] = (p >> 8) & 0xFF;
+            o[2] = p & 0xFF;
+        }
+    return testmedia::frameNumberOf(rgb.data(), view.width, view.height, view.width * 3);
+}
+
+template <class T, class I>
+T get(I* object, HRESULT (I::*getter)(T*))
+{
+    T value{};
+    EXPECT_EQ((object->*getter)(&value), S_OK);
+    return value;
+}
+
+class VideoFile : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = std::make_unique<testsupport::TempDir>();
+        const struct {
+            const char* name;
+            ClipSpec spec;
+        } clips[] = {
+            {"clip.mp4", spec(Container::Mp4, 2.0)},
+            {"clip.avi", spec(Container::Avi, 1.0)},
+            {"clip.mkv", spec(Container::Mkv, 1.0)},
+            {"clip.wmv", spec(Container::Wmv, 2.0)},
+            {"noindex.wmv", spec(Container::WmvNoIndex, 2.0)},
+            {"clip.mpg", spec(Container::MpegPs, 1.0)},
+        };
+        for (const auto& c : clips)
+            ASSERT_EQ(testmedia::makeClip(path(c.name), c.spec), "") << c.name;
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    static ClipSpec spec(Container container, double seconds)
+    {
+        ClipSpec s;
+        s.container = container;
+        s.seconds = seconds;
+        s.gopFrames = 12;
+        if (container == Container::MpegPs) {
+            s = ClipSpec::dvd(false, seconds);
+        }
+        return s;
+    }
+    static std::string path(const std::string& name) { return dir_->file(name); }
+
+    static std::unique_ptr<testsupport::TempDir> dir_;
+};
+std::unique_ptr<testsupport::TempDir> VideoFile::dir_;
+
+TEST_F(VideoFile, OpensEachContainerWithItsFormats)
+{
+    const struct {
+        const char* name;
+        std::int32_t type;
+        int width, height;
+        double seconds;
+        const char* videoCodec;
+        const char* audioCodec;
+    } cases[] = {
+        {"clip.mp4", 1, 160, 120, 2.0, "H.264", "AAC"},
+        {"clip.avi", 1, 160, 120, 1.0, "MPEG-4", "MP3"},
+        {"clip.mkv", 1, 160, 120, 1.0, "H.264", "AAC"},
+        {"clip.wmv", 3, 160, 120, 2.0, "Windows Media Video 8", "Windows Media Audio 8"},
+        {"clip.mpg", 1, 720, 480, 1.0, "MPEG-2", "AC-3"},
+    };
+    auto r = newReader();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int32_t probed = -1;
+        EXPECT_EQ(r->GetFileType(path(c.name), &probed), S_OK);
+        EXPECT_EQ(probed, c.type);
+        ASSERT_EQ(r->OpenFile(path(c.name)), S_OK);
+        EXPECT_EQ(get(r.get(), &IVideoFile3::get_VideoFileType), c.type);
+        KZMComPtr<IUnknown> format;
+        ASSERT_EQ(r->get_videoFormat(format.put()), S_OK);
+        KZMVideoFormatValues v;
+        ASSERT_TRUE(KZMReadVideoFormat(format.get(), v));
+        EXPECT_EQ(v.width, c.width);
+        EXPECT_EQ(v.height, c.height);
+        EXPECT_NEAR(v.frameRate, std::string(c.name) == "clip.mpg" ? 29.97 : 25.0, 0.01);
+        EXPECT_EQ(v.codecName, c.videoCodec);
+        EXPECT_NEAR(get(r.get(), &IVideoFile3::get_videoDuration), c.seconds * 1000.0, 120.0);
+        EXPECT_EQ(get(r.get(), &IVideoFile3::get_audioTracksCount), 1);
+        ASSERT_EQ(r->get_audioFormat(format.put()), S_OK);
+        KZMAudioFormatValues a;
+        ASSERT_TRUE(KZMReadAudioFormat(format.get(), a));
+        EXPECT_EQ(a.codecName, c.audioCodec);
+        EXPECT_EQ(a.channels, 2);
+        EXPECT_GT(a.sampleRate, 0);
+        EXPECT_NEAR(get(r.get(), &IVideoFile3::get_audioDuration), c.seconds * 1000.0, 150.0);
+        KZMVariant size;
+        ASSERT_EQ(r->GetAdditionalParam("TSSize", &size), S_OK);
+        EXPECT_EQ(size.toInt64(), static_cast<std::int64_t>(std::filesystem::file_size(path(c.name))));
+        EXPECT_EQ(r->CloseFile(), S_OK);
+        EXPECT_EQ(r->get_videoFormat(format.put()), KZM_E_NOTOPEN);
+    }
+}
+
+TEST_F(VideoFile, SeekAndReadGiveTheExactFrame)
+{
+    for (const char* name : {"clip.mp4", "clip.wmv", "clip.mpg"}) {
+        SCOPED_TRACE(name);
+        auto r = newReader();
+        ASSERT_EQ(r->OpenFile(path(name)), S_OK);
+        ASSERT_EQ(get(r.get(), &IVideoFile3::get_SeekEnabled), VARIANT_TRUE);
+        const double fps = std::string(name) == "clip.mpg" ? 30000.0 / 1001.0 : 25.0;
+        const double duration = get(r.get(), &IVideoFile3::get_videoDuration);
+        std::mt19937 random(7);
+        std::vector<double> times{0.0, 500.0, 40.0 * 13, duration * 0.9, 20.0, 1000.0 / fps * 3 + 1};
+        for (int i = 0; i < 6; ++i)
+            times.push_back(std::uniform_real_distribution<double>(0.0, duration - 100.0)(random));
+        for (double t : times) {
+            ASSERT_EQ(r->Seek(t), S_OK);
+            KZMComPtr<IUnknown> frame;
+            ASSERT_EQ(r->ReadVideo(frame.put()), S_OK) << t;
+            EXPECT_EQ(frameNumber(frame.get()), static_cast<int>(t * fps / 1000.0 + 1e-6) % 256) << "at " << t << " ms";
+            double stamp = 0;
+            KZMComPtr<IKZMUncompressedVideoFrame>::query(frame)->get_Timestamp(&stamp);
+            EXPECT_LE(stamp, t + 0.5);
+            EXPECT_GT(stamp + 1000.0 / fps, t);
+        }
+        // Reading on gives the following frames.
+        r->Seek(400.0);
+        KZMComPtr<IUnknown> frame;
+        r->ReadVideo(frame.put());
+        const int first = frameNumber(frame.get());
+        r->ReadVideo(frame.put());
+        EXPECT_EQ(frameNumber(frame.get()), first + 1);
+    }
+}
+
+TEST_F(VideoFile, SeekingBeyondTheEndGivesTheLastFrame)
+{
+    auto r = newReader();
+    ASSERT_EQ(r->OpenFile(path("clip.mp4")), S_OK);
+    ASSERT_EQ(r->Seek(10000.0), S_OK);
+    KZMComPtr<IUnknown> frame;
+    ASSERT_EQ(r->ReadVideo(frame.put()), S_OK);
+    EXPECT_EQ(frameNumber(frame.get()), 49);
+}
+
+TEST_F(VideoFile, WmvWithoutIndexIsIndexedOnRequest)
+{
+    auto r = newReader();
+    ASSERT_EQ(r->OpenFile(path("noindex.wmv")), S_OK);
+    EXPECT_EQ(get(r.get(), &IVideoFile3::get_VideoFileType), 3);
+    EXPECT_EQ(get(r.get(), &IVideoFile3::get_SeekEnabled), VARIANT_FALSE);
+    KZMComPtr<IUnknown> inner;
+    ASSERT_EQ(r->GetInternalInterface(inner.put()), S_OK);
+    auto wmv = KZMComPtr<IWMVFile3>::query(inner);
+    ASSERT_TRUE(wmv);
+    EXPECT_FALSE(KZMComPtr<IDVDFile3>::query(inner));
+    EXPECT_EQ(get(wmv.get(), &IWMVFile3::get_IndexingEnabled), VARIANT_FALSE);
+
+    // A cancel stops the indexing and leaves the file unindexed.
+    std::vector<std::int32_t> percents;
+    r->SetProgressHandler([&](std::int32_t id, std::int32_t percent, std::int16_t& cancel) {
+        EXPECT_EQ(id, kzmProgressIndexing);
+        percents.push_back(percent);
+        cancel = percent >= 10 ? 1 : 0;
+    });
+    EXPECT_EQ(wmv->set_IndexingEnabled(VARIANT_TRUE), KZM_E_CANCELLED);
+    EXPECT_EQ(get(wmv.get(), &IWMVFile3::get_IndexingEnabled), VARIANT_FALSE);
+    EXPECT_EQ(get(r.get(), &IVideoFile3::get_SeekEnabled), VARIANT_FALSE);
+
+    percents.clear();
+    r->SetProgressHandler([&](std::int32_t, std::int32_t percent, std::int16_t&) { percents.push_back(percent); });
+    ASSERT_EQ(wmv->set_IndexingEnabled(VARIANT_TRUE), S_OK);
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(get(wmv.get(), &IWMVFile3::get_IndexingEnabled), VARIANT_TRUE);
+    EXPECT_EQ(get(r.get(), &IVideoFile3::get_SeekEnabled), VARIANT_TRUE);
+    for (double t : {1500.0, 300.0, 1000.0}) {
+        ASSERT_EQ(r->Seek(t), S_OK);
+        KZMComPtr<IUnknown> frame;
+        ASSERT_EQ(r->ReadVideo(frame.put()), S_OK);
+        EXPECT_EQ(frameNumber(frame.get()), static_cast<int>(t / 40.0)) << t;
+    }
+}
+
+TEST_F(VideoFile, IndexedWmvReportsItsIndex)
+{
+    auto r = newReader();
+    ASSERT_EQ(r->OpenFile(path("clip.wmv")), S_OK);
+    KZMComPtr<IUnknown> inner;
+    r->GetInternalInterface(inner.put());
+    auto wmv = KZMComPtr<IWMVFile3>::query(inner);
+    ASSERT_TRUE(wmv);
+    EXPECT_EQ(get(wmv.get(), &IWMVFile3::get_IndexingEnabled), VARIANT_TRUE);
+}
+
+TEST_F(VideoFile, OpeningReportsProgressAndCanBeCancelled)
+{
+    auto r = newReader();
+    std::vector<std::int32_t> percents;
+    r->SetProgressHandler([&](std::int32_t id, std::int32_t percent, std::int16_t& cancel) {
+        EXPECT_EQ(id, kzmProgressOpening);
+        percents.push_back(percent);
+        cancel = percent >= 50 ? 1 : 0;
+    });
+    EXPECT_EQ(r->OpenFile(path("clip.mp4")), KZM_E_CANCELLED);
+    EXPECT_FALSE(percents.empty());
+    KZMComPtr<IUnknown> format;
+    EXPECT_EQ(r->get_videoFormat(format.put()), KZM_E_NOTOPEN);
+    r->SetProgressHandler(nullptr);
+    EXPECT_EQ(r->OpenFile(path("clip.mp4")), S_OK) << "a cancelled open leaves nothing behind";
+}
+
+TEST_F(VideoFile, AudioTracksAreSelectedByNumber)
+{
+    auto r = newReader();
+    ASSERT_EQ(r->OpenFile(path("clip.mkv")), S_OK);
+    EXPECT_EQ(get(r.get(), &IVideoFile3::get_audioTrackNumber), 0);
+    EXPECT_EQ(r->set_audioTrackNumber(1), E_INVALIDARG);
+    EXPECT_EQ(r->set_audioTrackNumber(-1), E_INVALIDARG);
+    EXPECT_EQ(r->set_audioTrackNumber(0), S_OK);
+    EXPECT_EQ(r->set_VideoFileType(10), E_FAIL) << "the output type is chosen only while no file is open";
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace testmedia {
+
+// Authors a DVD-Video folder (VIDEO_TS inside `folder`) with dvdauthor from a DVD-compliant
+// MPEG-2 program stream made at test time (ClipSpec::dvd). The audio track is tagged with
+// the two-letter language `language`. Returns an empty string on success, else the reason.
+std::string authorDvd(const std::string& folder, double seconds = 1.0, const std::string& language = "en");
+
+// Marks the first packs of the title's VOB as scrambled, as an encrypted disc reads
+// without its keys.
+bool scrambleTitle(const std::string& folder);
+
+} // namespace testmedia
