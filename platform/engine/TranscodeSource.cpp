@@ -1,5 +1,7 @@
 #include "platform/engine/TranscodeSource.h"
 
+#include "platform/engine/DvdTitle.h"
+
 #include <filesystem>
 #include <limits>
 
@@ -39,19 +41,18 @@ Source::~Source()
 ConverterError Source::open(const std::string& path, int audioIndex, bool oneThread)
 {
     path_ = path;
-    if (avformat_open_input(&context_, path.c_str(), nullptr, nullptr) < 0)
-        return kConvertSourceUnreadable;
-    if (avformat_find_stream_info(context_, nullptr) < 0)
-        return kConvertSourceUnreadable;
-    sizeAtOpen_ = fileSize(path);
+    const ConverterError opened = openDemuxer(path);
+    if (opened != kConvertOk)
+        return opened;
 
+    // Audio streams are counted as the media-file reader lists its audio tracks.
     int audioSeen = 0;
     for (unsigned i = 0; i < context_->nb_streams; ++i) {
         AVStream* s = context_->streams[i];
         const AVMediaType type = s->codecpar->codec_type;
         if (type == AVMEDIA_TYPE_VIDEO && !video_ && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC))
             video_ = s;
-        else if (type == AVMEDIA_TYPE_AUDIO && audioSeen++ == audioIndex)
+        else if (type == AVMEDIA_TYPE_AUDIO && s->codecpar->sample_rate > 0 && audioSeen++ == audioIndex)
             audio_ = s;
     }
     // An audio stream asked for that the file does not have is an error; a file without
@@ -68,8 +69,37 @@ ConverterError Source::open(const std::string& path, int audioIndex, bool oneThr
     return kConvertOk;
 }
 
+ConverterError Source::openDemuxer(const std::string& path)
+{
+    const AVInputFormat* forced = nullptr;
+    if (DvdTitle::looksLikeDvdPath(path)) {
+        DvdInfo info;
+        std::unique_ptr<ByteSource> title;
+        if (FAILED(DvdTitle::open(path, info, title)))
+            return kConvertSourceUnreadable;
+        dvdDurationMs_ = info.durationMs;
+        dvd_ = std::make_unique<ByteSourceIo>(std::move(title));
+        context_ = avformat_alloc_context();
+        if (!dvd_->context() || !context_)
+            return kConvertInternal;
+        context_->pb = dvd_->context();
+        context_->flags |= AVFMT_FLAG_CUSTOM_IO;
+        forced = av_find_input_format("mpeg");
+    } else {
+        sizeAtOpen_ = fileSize(path);
+    }
+    // avformat_open_input frees the context when it fails
+    if (avformat_open_input(&context_, dvd_ ? "" : path.c_str(), forced, nullptr) < 0)
+        return kConvertSourceUnreadable;
+    if (avformat_find_stream_info(context_, nullptr) < 0)
+        return kConvertSourceUnreadable;
+    return kConvertOk;
+}
+
 double Source::durationMs(const AVStream* stream) const
 {
+    if (dvdDurationMs_ > 0)
+        return dvdDurationMs_;
     if (stream && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         return double(stream->duration) * av_q2d(stream->time_base) * 1000.0;
     if (context_->duration != AV_NOPTS_VALUE && context_->duration > 0)

@@ -1,11 +1,13 @@
 #pragma once
 // The source of a conversion: its demuxer and the decoders of the streams converted
 // (private to the engine).
+#include "platform/engine/TranscodeByteSourceIo.h"
 #include "platform/engine/TranscodeFFmpeg.h"
 #include "platform/engine/TranscodeRequest.h"
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace kzm::transcode {
@@ -17,7 +19,8 @@ public:
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
-    // Opens the file and the decoders of its first video stream and of its `audioIndex`-th
+    // Opens the file (the main title of a DVD-Video folder for a ".ifo" or ".vob" path) and
+    // the decoders of its first video stream and of its `audioIndex`-th
     // audio stream: kConvertSourceUnreadable, kConvertNoStream, kConvertVideoDecoder,
     // kConvertAudioDecoder.
     ConverterError open(const std::string& path, int audioIndex, bool oneThread);
@@ -42,6 +45,9 @@ private:
     bool landedAfter(std::int64_t target);
     void rewind();
 
+    ConverterError openDemuxer(const std::string& path);
+
+    std::unique_ptr<ByteSourceIo> dvd_; // outlives the demuxer reading it
     AVFormatContext* context_ = nullptr;
     AVStream* video_ = nullptr;
     AVStream* audio_ = nullptr;
@@ -49,6 +55,7 @@ private:
     CodecPtr audioDecoder_;
     std::string path_;
     std::int64_t sizeAtOpen_ = -1;
+    double dvdDurationMs_ = 0; // a DVD title's playback time
     std::deque<PacketPtr> pending_; // read while checking a seek, not yet handed out
 };
 
