@@ -79,4 +79,24 @@ void ClipString(TStrings* list, const std::string& text, TCanvas* canvas, int wi
         list->Add(ClipString(chars(lineStart, count), canvas, width));
 }
 
+int ClipString(const std::string& text, TCanvas* canvas, int width, int /*unused*/, int lineLimit)
+{
+    if (!canvas || canvas->TextWidth(text) <= width || canvas->TextWidth("W") > width)
+        return 1;
+    const std::vector<size_t> starts = characterStarts(text);
+    const size_t count = starts.size() - 1;
+    int lines = 0;
+    for (size_t lineStart = 0; lineStart < count;) {
+        // The longest beginning of the rest that fits; a character wider than the
+        // width makes a line of its own, so that the count always ends.
+        size_t end = lineStart + 1;
+        while (end < count && canvas->TextWidth(text.substr(starts[lineStart], starts[end + 1] - starts[lineStart])) <= width)
+            ++end;
+        lineStart = end;
+        if (++lines == lineLimit)
+            return lineLimit;
+    }
+    return lines;
+}
+
 } // namespace KZMUTILS

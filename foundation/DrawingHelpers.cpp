@@ -39,6 +39,30 @@ int clampChannel(int value, int delta)
     return delta >= 1 ? std::min(value + delta, 255) : std::max(value + delta, 0);
 }
 
+// Fills the dashes of a run from first to last (exclusive) that fall inside
+// [visibleFrom, visibleTo): dashes outside the canvas change nothing, and skipping
+// them keeps a run over the whole integer range from taking for ever.
+template <class FillDash>
+void dashes(long long first, long long last, int dash, long long visibleFrom, long long visibleTo, FillDash fillDash)
+{
+    if (dash < 1) {
+        fillDash(first, last);
+        return;
+    }
+    const long long period = 2LL * dash;
+    long long from = first;
+    if (from < visibleFrom - dash)
+        from += (visibleFrom - dash - from) / period * period;
+    const long long to = std::min(last, visibleTo);
+    for (long long at = from; at < to; at += period)
+        fillDash(at, at + dash);
+}
+
+int toInt(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 bool CheckCorrectSkinRectParam(const TRect& source, const TRect& client, const TPoint& leftTop,
@@ -119,24 +143,18 @@ void DrawDotVertLineRect(TCanvas* canvas, int x, int top, int bottom, int dash)
 {
     if (!canvas)
         return;
-    if (dash < 1) {
-        fill(canvas, TRect(x, top, x + 1, bottom));
-        return;
-    }
-    for (long long y = top; y < bottom; y += 2LL * dash)
-        fill(canvas, TRect(x, static_cast<int>(y), x + 1, static_cast<int>(std::min<long long>(y + dash, INT32_MAX))));
+    const TRect visible = canvas->ClipRect();
+    dashes(top, bottom, dash, visible.top, visible.bottom,
+           [&](long long from, long long to) { fill(canvas, TRect(x, toInt(from), x + 1, toInt(to))); });
 }
 
 void DrawDotHorizontLineRect(TCanvas* canvas, int y, int left, int right, int dash)
 {
     if (!canvas)
         return;
-    if (dash < 1) {
-        fill(canvas, TRect(left, y, right, y + 2));
-        return;
-    }
-    for (long long x = left; x < right; x += 2LL * dash)
-        fill(canvas, TRect(static_cast<int>(x), y, static_cast<int>(std::min<long long>(x + dash, INT32_MAX)), y + 2));
+    const TRect visible = canvas->ClipRect();
+    dashes(left, right, dash, visible.left, visible.right,
+           [&](long long from, long long to) { fill(canvas, TRect(toInt(from), y, toInt(to), y + 2)); });
 }
 
 void DrawFrameRect(TCanvas* canvas, TColor color, bool flat, const TRect& rect)

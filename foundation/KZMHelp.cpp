@@ -1,12 +1,13 @@
 #include "foundation/KZMHelp.h"
 
+#include "foundation/FileUtils.h"
+
 #include <QStandardPaths>
 #include <QString>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <filesystem>
 #include <netdb.h>
 #include <poll.h>
 #include <spawn.h>
@@ -134,8 +135,7 @@ void Show(const std::string& topic)
     std::string viewer = findViewer();
     if (viewer.empty())
         return;
-    std::error_code ec;
-    if (s.filePath.empty() || !std::filesystem::exists(s.filePath, ec))
+    if (KZMUTILS::FileExists(s.filePath) == KZMUTILS::feNone) // a folder of that name counts as present
         return;
     std::string argument = s.filePath;
     bool online = true;

@@ -1,6 +1,14 @@
 #include "foundation/ShellFolders.h"
 
+#include "foundation/DriveUtils.h"
+#include "foundation/MountTable.h"
+
+#include "platform/vcl/Bitmap.h"
+
 #include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QIcon>
+#include <QPainter>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,7 +20,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -39,91 +46,17 @@ bool hasSubfolder(const std::string& path)
     return false;
 }
 
-// --- Mounts: the Linux counterpart of drives and their types.
+// --- Drives: on this system, the mounts that hold paths.
 
-enum class DriveKind { Fixed, Removable, CdRom, RamDisk, Remote };
-
-struct Mount {
-    std::string point;
-    std::string type;
-    std::string source;
-};
-
-std::string unescapeMountField(const std::string& field)
+// The mount point of the mount that holds the path; empty when none does.
+std::string mountPointOf(const std::string& path)
 {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1]))) {
-            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
-std::vector<Mount> readMounts()
-{
-    std::vector<Mount> mounts;
-    std::ifstream in("/proc/self/mountinfo");
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::vector<std::string> parts;
-        for (std::string f; fields >> f;)
-            parts.push_back(f);
-        auto dash = std::find(parts.begin(), parts.end(), "-");
-        if (parts.size() < 5 || dash == parts.end() || parts.end() - dash < 3)
-            continue;
-        mounts.push_back({unescapeMountField(parts[4]), dash[1], dash[2]});
-    }
-    return mounts;
-}
-
-// The mount a path lies on (its "drive part"); none when there is none.
-const Mount* mountOf(const std::vector<Mount>& mounts, const std::string& path)
-{
-    const Mount* best = nullptr;
-    for (const Mount& m : mounts) {
-        bool inside = path == m.point || m.point == "/" ||
-                      (path.compare(0, m.point.size(), m.point) == 0 && path[m.point.size()] == '/');
-        if (inside && (!best || m.point.size() >= best->point.size()))
-            best = &m;
-    }
-    return best;
-}
-
-bool removableDevice(const std::string& source)
-{
-    if (source.rfind("/dev/", 0) != 0)
-        return false;
-    std::error_code ec;
-    fs::path device = fs::canonical(source, ec);
-    if (ec)
-        return false;
-    fs::path block = fs::path("/sys/class/block") / device.filename();
-    for (const fs::path& flag : {block / "removable", block / ".." / "removable"}) {
-        std::ifstream in(flag);
-        char c = 0;
-        if (in >> c && c == '1')
-            return true;
-    }
-    return false;
-}
-
-DriveKind driveKind(const Mount& mount)
-{
-    static const std::set<std::string> remote = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs",
-                                                 "9p", "ceph", "glusterfs", "davfs", "fuse.rclone", "afs"};
-    if (remote.count(mount.type))
-        return DriveKind::Remote;
-    if (mount.type == "tmpfs" || mount.type == "ramfs")
-        return DriveKind::RamDisk;
-    if (mount.type == "iso9660" || mount.type == "udf")
-        return DriveKind::CdRom;
-    if (removableDevice(mount.source))
-        return DriveKind::Removable;
-    return DriveKind::Fixed;
+    std::ifstream in("/proc/self/mounts");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::vector<KZMUTILS::TMountEntry> table = KZMUTILS::ParseMountTable(text.str());
+    const KZMUTILS::TMountEntry* mount = KZMUTILS::FindMount(table, path);
+    return mount ? mount->mountPoint : std::string();
 }
 
 // --- The system image list: one entry per theme icon name.
@@ -148,13 +81,11 @@ std::string iconNameFor(const std::string& path, bool open)
 {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-        static const std::vector<Mount> mounts = readMounts();
-        const Mount* mount = mountOf(mounts, path);
-        if (path == "/" || (mount && mount->point == path)) {
-            switch (driveKind(*mount)) {
-            case DriveKind::Removable: return "drive-removable-media";
-            case DriveKind::CdRom: return "drive-optical";
-            case DriveKind::Remote: return "folder-remote";
+        if (path == mountPointOf(path)) {
+            switch (KZMUTILS::GetDriveType(path)) {
+            case KZMUTILS::DRIVE_REMOVABLE: return "drive-removable-media";
+            case KZMUTILS::DRIVE_CDROM: return "drive-optical";
+            case KZMUTILS::DRIVE_REMOTE: return "folder-remote";
             default: return "drive-harddisk";
             }
         }
@@ -302,17 +233,14 @@ bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options
     fs::path resolved = fs::canonical(path, ec);
     if (ec)
         return !options.Contains(sdpExcludeRemote);
-    static const std::vector<Mount> mounts = readMounts();
-    if (const Mount* mount = mountOf(mounts, resolved.string())) {
-        DriveKind kind = driveKind(*mount);
-        if ((kind == DriveKind::Removable && options.Contains(sdpExcludeRemovable)) ||
-            (kind == DriveKind::CdRom && options.Contains(sdpExcludeCDROM)) ||
-            (kind == DriveKind::RamDisk && options.Contains(sdpExcludeRAMDisk)) ||
-            (kind == DriveKind::Remote && options.Contains(sdpExcludeRemote)))
-            return false;
-        if (options.Contains(sdpExcludeDrive) && resolved.string() == mount->point)
-            return false;
-    }
+    const int drive = GetDriveType(resolved.string());
+    if ((drive == DRIVE_REMOVABLE && options.Contains(sdpExcludeRemovable)) ||
+        (drive == DRIVE_CDROM && options.Contains(sdpExcludeCDROM)) ||
+        (drive == DRIVE_RAMDISK && options.Contains(sdpExcludeRAMDisk)) ||
+        ((drive == DRIVE_REMOTE || drive == DRIVE_NO_ROOT_DIR) && options.Contains(sdpExcludeRemote)))
+        return false;
+    if (options.Contains(sdpExcludeDrive) && resolved.string() == mountPointOf(resolved.string()))
+        return false;
     if (options.Contains(sdpExcludeLink) || options.Contains(sdpExcludeReadOnly)) {
         std::string trimmed = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
         LPITEMIDLIST pidl = PathToPIDL(trimmed);
@@ -360,6 +288,31 @@ std::string SystemIconName(int index)
 {
     const auto& names = systemIcons();
     return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
+}
+
+std::unique_ptr<TBitmap> SystemIcon(int index, bool large)
+{
+    const std::string name = SystemIconName(index);
+    if (name.empty())
+        return nullptr;
+    // The desktop's theme draws the icon; without a theme the style's own folder,
+    // drive or file picture stands in.
+    QIcon icon = QIcon::fromTheme(QString::fromStdString(name));
+    if (icon.isNull()) {
+        QFileIconProvider provider;
+        bool drive = name.rfind("drive", 0) == 0;
+        bool folder = name.rfind("folder", 0) == 0;
+        icon = provider.icon(drive ? QFileIconProvider::Drive
+                                   : folder ? QFileIconProvider::Folder : QFileIconProvider::File);
+    }
+    const int size = large ? 32 : 16;
+    auto bitmap = std::make_unique<TBitmap>(size, size);
+    bitmap->SetPixelFormat(pf32bit);
+    QImage* surface = bitmap->Surface();
+    surface->fill(Qt::transparent);
+    QPainter painter(surface);
+    icon.paint(&painter, QRect(0, 0, size, size));
+    return bitmap;
 }
 
 bool IsFolder(const ShellFolder* folder, LPCITEMIDLIST pidl)

@@ -11,6 +11,7 @@
 #include <string>
 
 class QWidget;
+class TBitmap;
 
 // Attributes an item of a folder can report.
 constexpr std::uint32_t SFGAO_LINK = 0x10000;
@@ -84,6 +85,9 @@ bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options
 int ImageIndex(LPCITEMIDLIST pidl, bool large, bool open);
 // The theme icon name at an index of the system image list; empty outside it.
 std::string SystemIconName(int index);
+// The icon at an index of the system image list as a 32-bit picture with alpha,
+// 16 pixels square or, when large, 32; null outside the list.
+std::unique_ptr<TBitmap> SystemIcon(int index, bool large);
 
 bool IsFolder(const ShellFolder* folder, LPCITEMIDLIST pidl);
 bool HasChildrenFolders(const ShellFolder* folder, LPCITEMIDLIST pidl);

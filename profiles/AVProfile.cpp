@@ -186,41 +186,39 @@ bool AVProfile::ApplyAudioSettings(IKZMAudioFormat* format, bool skip)
     return true;
 }
 
-#define ZQ3_VIDEO_VALUE(Getter, Setter, Type, Property)                                           \
-    Type AVProfile::Getter()                                                                      \
-    {                                                                                             \
-        return VideoHandler.Format ? HRCHECK_GET(VideoHandler.Format.get(), IKZMVideoFormat, Property) \
-                                   : Type{};                                                      \
-    }                                                                                             \
-    void AVProfile::Setter(Type value)                                                            \
-    {                                                                                             \
-        if (VideoHandler.Format)                                                                  \
-            VideoHandler.Format->set_##Property(value);                                           \
-    }
-#define ZQ3_AUDIO_VALUE(Getter, Setter, Property)                                                 \
-    int32_t AVProfile::Getter()                                                                   \
-    {                                                                                             \
-        return AudioHandler.Format ? HRCHECK_GET(AudioHandler.Format.get(), IKZMAudioFormat, Property) \
-                                   : 0;                                                           \
-    }                                                                                             \
-    void AVProfile::Setter(int32_t value)                                                         \
-    {                                                                                             \
-        if (AudioHandler.Format)                                                                  \
-            AudioHandler.Format->set_##Property(value);                                           \
-    }
+// The typed values read and write the held format object; without one they give 0 and
+// do nothing. Reads report a failing engine call, writes leave the engine's result alone.
+template <class Format, class T>
+T ReadValue(const KZMComPtr<Format>& format, HRESULT (Format::*getter)(T*), const char* call)
+{
+    return format ? ::kzm::checkedGet(format.get(), getter, call) : T{};
+}
 
-ZQ3_VIDEO_VALUE(GetWidth, SetWidth, int32_t, Width)
-ZQ3_VIDEO_VALUE(GetHeight, SetHeight, int32_t, Height)
-ZQ3_VIDEO_VALUE(GetFrameRate, SetFrameRate, double, FrameRate)
-ZQ3_VIDEO_VALUE(GetVideoBitrate, SetVideoBitrate, int32_t, Bitrate)
-ZQ3_VIDEO_VALUE(GetAspectRatioX, SetAspectRatioX, int32_t, AspectRatioX)
-ZQ3_VIDEO_VALUE(GetAspectRatioY, SetAspectRatioY, int32_t, AspectRatioY)
-ZQ3_AUDIO_VALUE(GetChannels, SetChannels, Channels)
-ZQ3_AUDIO_VALUE(GetSampleRate, SetSampleRate, SampleRate)
-ZQ3_AUDIO_VALUE(GetSampleSize, SetSampleSize, SampleSize)
-ZQ3_AUDIO_VALUE(GetAudioBitrate, SetAudioBitrate, Bitrate)
+template <class Format, class T>
+void WriteValue(const KZMComPtr<Format>& format, HRESULT (Format::*setter)(T), T value)
+{
+    if (format)
+        (format.get()->*setter)(value);
+}
 
-#undef ZQ3_VIDEO_VALUE
-#undef ZQ3_AUDIO_VALUE
+#define ZQ3_FORMAT_VALUE(Handler, Interface, Type, Property, Getter, Setter)                       \
+    Type AVProfile::Getter()                                                                       \
+    {                                                                                              \
+        return ReadValue(Handler.Format, &Interface::get_##Property, #Interface "::get_" #Property); \
+    }                                                                                              \
+    void AVProfile::Setter(Type value) { WriteValue(Handler.Format, &Interface::set_##Property, value); }
+
+ZQ3_FORMAT_VALUE(VideoHandler, IKZMVideoFormat, int32_t, Width, GetWidth, SetWidth)
+ZQ3_FORMAT_VALUE(VideoHandler, IKZMVideoFormat, int32_t, Height, GetHeight, SetHeight)
+ZQ3_FORMAT_VALUE(VideoHandler, IKZMVideoFormat, double, FrameRate, GetFrameRate, SetFrameRate)
+ZQ3_FORMAT_VALUE(VideoHandler, IKZMVideoFormat, int32_t, Bitrate, GetVideoBitrate, SetVideoBitrate)
+ZQ3_FORMAT_VALUE(VideoHandler, IKZMVideoFormat, int32_t, AspectRatioX, GetAspectRatioX, SetAspectRatioX)
+ZQ3_FORMAT_VALUE(VideoHandler, IKZMVideoFormat, int32_t, AspectRatioY, GetAspectRatioY, SetAspectRatioY)
+ZQ3_FORMAT_VALUE(AudioHandler, IKZMAudioFormat, int32_t, Channels, GetChannels, SetChannels)
+ZQ3_FORMAT_VALUE(AudioHandler, IKZMAudioFormat, int32_t, SampleRate, GetSampleRate, SetSampleRate)
+ZQ3_FORMAT_VALUE(AudioHandler, IKZMAudioFormat, int32_t, SampleSize, GetSampleSize, SetSampleSize)
+ZQ3_FORMAT_VALUE(AudioHandler, IKZMAudioFormat, int32_t, Bitrate, GetAudioBitrate, SetAudioBitrate)
+
+#undef ZQ3_FORMAT_VALUE
 
 } // namespace ZQ3

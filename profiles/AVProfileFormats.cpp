@@ -248,19 +248,18 @@ HRESULT AVProfile::GetAudioFormatFor(IUnknown** out, IUnknown* source)
         return E_FAIL;
     IKZMAudioFormat* format = copy.get();
     auto sourceAudio = KZMComPtr<IKZMAudioFormat>::query(source);
-    auto adopt = [&](auto getter, auto setter, int32_t fallback) {
-        int32_t value = 0;
-        (format->*getter)(&value);
-        if (value != 0)
+    // A value of 0 takes the source's, or the fallback without a source audio format.
+    auto fillZero = [&](HRESULT (IKZMAudioFormat::*getter)(int32_t*), HRESULT (IKZMAudioFormat::*setter)(int32_t),
+                        const char* call, int32_t fallback) {
+        if (::kzm::checkedGet(format, getter, call) != 0)
             return;
-        int32_t sourceValue = fallback;
-        if (sourceAudio)
-            sourceValue = ::kzm::checkedGet(sourceAudio.get(), getter, "IKZMAudioFormat source value");
-        (format->*setter)(sourceValue);
+        (format->*setter)(sourceAudio ? ::kzm::checkedGet(sourceAudio.get(), getter, call) : fallback);
     };
-    adopt(&IKZMAudioFormat::get_SampleRate, &IKZMAudioFormat::set_SampleRate, 44100);
-    adopt(&IKZMAudioFormat::get_SampleSize, &IKZMAudioFormat::set_SampleSize, 16);
-    adopt(&IKZMAudioFormat::get_Channels, &IKZMAudioFormat::set_Channels, 2);
+    fillZero(&IKZMAudioFormat::get_SampleRate, &IKZMAudioFormat::set_SampleRate, "IKZMAudioFormat::get_SampleRate",
+             44100);
+    fillZero(&IKZMAudioFormat::get_SampleSize, &IKZMAudioFormat::set_SampleSize, "IKZMAudioFormat::get_SampleSize",
+             16);
+    fillZero(&IKZMAudioFormat::get_Channels, &IKZMAudioFormat::set_Channels, "IKZMAudioFormat::get_Channels", 2);
     return KZMQuery(format, out);
 }
 

@@ -195,6 +195,7 @@ HRESULT DvdTitle::open(const std::string& path, DvdInfo& info, std::unique_ptr<B
     IfoPtr vmg(ifoOpen(dvd.get(), 0));
     if (!vmg || !vmg->vmgi_mat || !vmg->tt_srpt)
         return KZM_E_NOTFOUND;
+    info.discRead = true;
     info.regionMask = static_cast<std::int32_t>((vmg->vmgi_mat->vmg_category >> 16) & 0xFF);
 
     MainTitle best;

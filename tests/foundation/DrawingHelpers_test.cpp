@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -144,6 +146,39 @@ TEST(DashedLines, DashesOfTheBackgroundColour)
         EXPECT_TRUE(inked(h, false, 3).empty());
     }
     DrawDotVertLineRect(nullptr, 0, 0, 10, 2);
+}
+
+TEST(DashedLines, RunsFarOutsideTheCanvasKeepTheirPhaseAndEndQuickly)
+{
+    struct Case {
+        int from, to, dash;
+    };
+    const Case cases[] = {{-1000001, 12, 2}, {-7, 9, 3}, {INT32_MIN, INT32_MAX, 1}, {INT32_MIN + 5, INT32_MAX, 4}};
+    for (const Case& c : cases) {
+        TBitmap v(3, 14);
+        v.Canvas()->SetBkColor(clBlack);
+        DrawDotVertLineRect(v.Canvas(), 1, c.from, c.to, c.dash);
+        TBitmap h(14, 4);
+        h.Canvas()->SetBkColor(clBlack);
+        DrawDotHorizontLineRect(h.Canvas(), 1, c.from, c.to, c.dash);
+        std::vector<int> expected;
+        for (long long i = 0; i < 14; ++i) {
+            const long long intoPeriod = (i - c.from) % (2LL * c.dash);
+            // The dash holding the row must start before the end; it may reach past it.
+            if (i >= c.from && intoPeriod < c.dash && i - intoPeriod < c.to)
+                expected.push_back(static_cast<int>(i));
+        }
+        EXPECT_EQ(inked(v, true, 1), expected) << c.from;
+        EXPECT_EQ(inked(h, false, 1), expected) << c.from;
+    }
+}
+
+TEST(DrawSkinRect, HugeDestinationDrawsNothingWithoutFailing)
+{
+    auto skin = patternedSkin(30, 20);
+    TBitmap target(20, 20);
+    DrawSkinRect(skin.get(), &target, TRect(0, 0, 200000, 200000), kSource, kP1, kP2);
+    SUCCEED();
 }
 
 TEST(DrawFrameRect, FlatAndRaisedFrames)

@@ -1,6 +1,8 @@
 #include "foundation/ShellFolders.h"
 #include "tests/support/TempDir.h"
 
+#include "platform/vcl/Bitmap.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -155,6 +157,20 @@ TEST_F(ShellFolderTree, IconIndexesComeFromOneSystemImageList)
     EXPECT_EQ(KZMUTILS::ImageIndex(nullptr, false, false), -1);
     EXPECT_EQ(KZMUTILS::SystemIconName(-1), "");
     EXPECT_EQ(KZMUTILS::SystemIconName(100000), "");
+
+    for (bool large : {false, true}) {
+        auto icon = KZMUTILS::SystemIcon(folder, large);
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->Width(), large ? 32 : 16);
+        EXPECT_EQ(icon->Height(), large ? 32 : 16);
+        int opaque = 0;
+        for (int y = 0; y < icon->Height(); ++y)
+            for (int x = 0; x < icon->Width(); ++x)
+                opaque += icon->ScanLine(y)[x * 4 + 3] != 0;
+        EXPECT_GT(opaque, 0);
+        EXPECT_LT(opaque, icon->Width() * icon->Height() + 1);
+    }
+    EXPECT_FALSE(KZMUTILS::SystemIcon(-1, false));
 }
 
 TEST(SpecialFolders, ResolveToTheXdgUserFolders)
