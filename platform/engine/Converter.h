@@ -52,7 +52,8 @@ public:
 
     // Named values for the next conversion: the watermark ("TestPicture", "TestLeft",
     // "TestTop", "TestColorKey", "TestAlways") and the crop rectangle ("CropEnable",
-    // "CropLeft", "CropTop", "CropRight", "CropBottom"). Start takes them and clears them.
+    // "CropLeft", "CropTop", "CropRight", "CropBottom"). A picture's pixels are copied when it
+    // is set. Start takes them and clears them.
     // E_INVALIDARG for another name or a value of the wrong kind.
     HRESULT SetAdditionalParam(const std::string& name, const KZMVariant& value);
 

@@ -27,8 +27,6 @@ bool isNumber(const KZMVariant& v)
     return v.vt() == VT_I2 || v.vt() == VT_I4 || v.vt() == VT_I8 || v.vt() == VT_BOOL || v.vt() == VT_R8;
 }
 
-// The picture's pixels, copied so that later changes to the frame object do not reach a
-// running conversion.
 bool copyPicture(IUnknown* frame, TranscodeWatermark& mark)
 {
     const KZMFrameView view = KZMViewFrame(frame);
@@ -86,13 +84,28 @@ bool ConverterParams::set(const std::string& name, const KZMVariant& value)
     for (const ParamKind& kind : kParams) {
         if (name != kind.name)
             continue;
-        const bool picture = kind.picture && value.vt() == VT_UNKNOWN && value.unknown();
-        if (!picture && !isNumber(value))
+        if (kind.picture && value.vt() == VT_UNKNOWN) {
+            TranscodeWatermark mark;
+            if (!copyPicture(value.unknown(), mark))
+                return false;
+            picture_ = std::move(mark);
+            return true;
+        }
+        if (!isNumber(value))
             return false;
-        values_[name] = value;
+        if (kind.picture)
+            picture_.reset(); // the number 0 takes the picture away
+        else
+            values_[name] = value;
         return true;
     }
     return false;
+}
+
+void ConverterParams::clear()
+{
+    values_.clear();
+    picture_.reset();
 }
 
 const KZMVariant* ConverterParams::find(const char* name) const
@@ -109,12 +122,9 @@ std::int64_t ConverterParams::integer(const char* name, std::int64_t fallback) c
 
 std::optional<TranscodeWatermark> ConverterParams::watermark() const
 {
-    const KZMVariant* picture = find("TestPicture");
-    if (!picture || picture->vt() != VT_UNKNOWN || integer("TestAlways", 0) == 0)
+    if (!picture_ || integer("TestAlways", 0) == 0)
         return std::nullopt;
-    TranscodeWatermark mark;
-    if (!copyPicture(picture->unknown(), mark))
-        return std::nullopt;
+    TranscodeWatermark mark = *picture_;
     mark.left = int(integer("TestLeft", 0));
     mark.top = int(integer("TestTop", 0));
     mark.colorKey = std::uint32_t(integer("TestColorKey", 0xFF00FF)) & 0xFFFFFF;

@@ -13,9 +13,10 @@ namespace kzm {
 // The named values set through SetAdditionalParam, kept until the next start.
 class ConverterParams {
 public:
-    // False for a name the converter does not know or a value of the wrong kind.
+    // False for a name the converter does not know or a value of the wrong kind. A picture's
+    // pixels are copied here, so that later changes to the frame object reach no conversion.
     bool set(const std::string& name, const KZMVariant& value);
-    void clear() { values_.clear(); }
+    void clear();
 
     // The watermark to lay over the output ("TestPicture", "TestLeft", "TestTop",
     // "TestColorKey", "TestAlways"); none unless a picture is set and "TestAlways" is on.
@@ -27,7 +28,8 @@ public:
 private:
     const KZMVariant* find(const char* name) const;
     std::int64_t integer(const char* name, std::int64_t fallback) const;
-    std::map<std::string, KZMVariant> values_;
+    std::map<std::string, KZMVariant> values_; // the numbers
+    std::optional<TranscodeWatermark> picture_;
 };
 
 struct ConverterSettings {

@@ -175,13 +175,9 @@ int Source::read(AVPacket* packet)
             // A file cut short under us ended early: that is a failure, not the end of the
             // source. (A file removed while open stays readable to us to its end.)
             const std::int64_t now = fileSize(path_);
-            if (sizeAtOpen_ >= 0 && now >= 0 && now < sizeAtOpen_)
-                return kConvertReadFailed;
-            return 0;
+            return sizeAtOpen_ >= 0 && now >= 0 && now < sizeAtOpen_ ? -1 : 0;
         }
-        if (rc < 0)
-            return kConvertReadFailed;
-        return 1;
+        return rc < 0 ? -1 : 1;
     }
 }
 

@@ -38,7 +38,7 @@ public:
     // Places reading at or before `ms` of the file's clock; reading from the start when the
     // file cannot seek there.
     void seek(double ms);
-    // The next packet: 1, 0 at the end, or kConvertReadFailed.
+    // The next packet: 1, 0 at the end, -1 when the source cannot be read on.
     int read(AVPacket* packet);
 
 private:

@@ -150,7 +150,7 @@ private:
             if (got == 0)
                 break;
             if (got < 0)
-                return ConverterError(got == kConvertReadFailed ? kConvertReadFailed : kConvertInternal);
+                return kConvertReadFailed;
             rc = decode(packet.get(), frame.get());
             av_packet_unref(packet.get());
         }
