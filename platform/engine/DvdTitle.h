@@ -12,6 +12,7 @@
 namespace kzm {
 
 struct DvdInfo {
+    bool discRead = false;                     // the disc's table (VIDEO_TS.IFO) was read
     std::int32_t regionMask = 0;               // a set bit n forbids region n + 1
     std::int64_t titleBytes = 0;               // "TSSize"
     double durationMs = 0.0;                   // playback time of the title

@@ -20,6 +20,8 @@ HRESULT TImageFile3::LoadImage2(const std::string& path, VARIANT_BOOL* success, 
         return E_POINTER;
     *success = VARIANT_FALSE;
     *frame = nullptr;
+    if (path.empty())
+        return E_INVALIDARG;
     QImageReader reader(QString::fromStdString(path));
     const QByteArray format = reader.format().toLower();
     if (format != "bmp" && format != "jpeg" && format != "jpg" && format != "png")

@@ -58,7 +58,7 @@ public:
             kzm::DvdInfo info;
             std::unique_ptr<kzm::ByteSource> title;
             hr = kzm::DvdTitle::open(path, info, title);
-            if (hr != KZM_E_NOTFOUND)
+            if (info.discRead)
                 dvd_ = info; // kept after a failure too: the region mask is asked then
             if (hr == S_OK) {
                 hr = MediaReader::open(path, std::move(title), progress, reader_);
@@ -371,8 +371,6 @@ KZMComPtr<IUnknown> KZMCreateVideoFile3()
 {
     return KZMComPtr<IUnknown>::query(kzm::make<VideoFile3>().get());
 }
-
-TCVideoFile3::TCVideoFile3(void*) {}
 
 TCVideoFile3::~TCVideoFile3()
 {

@@ -6,6 +6,7 @@
 #include "platform/vcl/Types.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
@@ -58,3 +59,11 @@ class CanvasPainter : public QPainter {
 public:
     explicit CanvasPainter(TCanvas& canvas);
 };
+
+struct HCURSOR__;
+// The Qt cursor of a cursor handle (the arrow for null).
+QCursor QCursorOf(HCURSOR__* cursor);
+
+class QWidget;
+// The window that SetCursor shows its cursor over: the one the pointer is over.
+void SetCursorTarget(QWidget* widget);

@@ -390,3 +390,29 @@ TEST(XMLWrapper, EmptyWrappersAnswerNeutrally)
     node.RemoveAttribute(0);
     EXPECT_EQ(node.GetAttributesCount(), 0);
 }
+
+TEST(XMLWrapper, EntitiesReadNothingOutsideAndCannotExplode)
+{
+    TempDir dir;
+    const std::string secret = dir.write("secret.txt", "SECRET");
+    const std::string outside = dir.write(
+        "outside.xml", "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]><r>&x;</r>");
+    std::string laughs = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><r>&l9;</r>";
+
+    XMLDocumentWrapper document;
+    if (document.Load(outside)) {
+        std::string text, xml;
+        document.GetRootNode().GetText(text);
+        document.GetXML(xml);
+        EXPECT_EQ(text.find("SECRET"), std::string::npos);
+        EXPECT_EQ(xml.find("SECRET"), std::string::npos);
+    }
+    EXPECT_FALSE(document.LoadXML(laughs));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The Qt widget behind a windowed control: it keeps the window's back buffer on screen
+// and turns Qt events into the control's messages. Private to the layer.
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Messages.h"
+
+#include <QRect>
+#include <QWidget>
+
+class ControlWidget : public QWidget {
+public:
+    ControlWidget(TWinControl* control, QWidget* parent);
+    ~ControlWidget() override;
+
+    TWinControl* Control() const { return control_; }
+    // Area whose painting is due (in client coordinates).
+    QRect dirty;
+    bool painting = false;
+    // Set while the owner changes the geometry, so that Qt's resulting events are not
+    // taken for changes made by the window system.
+    bool placing = false;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    // Runs a queued input message through the application's hook and then to the control.
+    bool Queue(UINT msg, WPARAM wParam, LPARAM lParam, TMessage* out = nullptr);
+    void MouseButton(QMouseEvent* e, bool down, bool doubleClick);
+    TWinControl* control_;
+};
+
+// Virtual-key code of a Qt key (0 when there is none).
+WORD VirtualKeyOf(int qtKey);

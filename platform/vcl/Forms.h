@@ -1,0 +1,257 @@
+#pragma once
+// Forms (top-level windows), frames, data modules, the application object and the
+// screen. One TApplication (Application) and one TScreen (Screen) exist per program.
+//
+// Linux limits handled here once: a window manager without a compositor shows no
+// translucent windows (AlphaBlend is set and the window is drawn opaque), and under
+// Wayland a program cannot place its windows (a modal form is made a dialog of its
+// owner, which the compositor centres on it).
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Cursors.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QEventLoop;
+class QTimer;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrAll = 8;
+constexpr TModalResult mrNoToAll = 9;
+constexpr TModalResult mrYesToAll = 10;
+constexpr TModalResult mrClose = 11;
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+                 poMainFormCenter, poOwnerFormCenter };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+// Layered-window calls (opacity of a whole window).
+constexpr DWORD LWA_COLORKEY = 0x1;
+constexpr DWORD LWA_ALPHA = 0x2;
+bool SetLayeredWindowAttributes(HWND window, COLORREF key, std::uint8_t alpha, DWORD flags);
+
+class TCustomForm : public TCustomControl {
+public:
+    explicit TCustomForm(TComponent* owner);
+    ~TCustomForm() override;
+
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons icons);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition position) { position_ = position; }
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle style);
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+    // Whole-window opacity (255 opaque); without a compositor the window stays opaque.
+    bool AlphaBlend() const { return alphaBlend_; }
+    void SetAlphaBlend(bool on);
+    int AlphaBlendValue() const { return alphaBlendValue_; }
+    void SetAlphaBlendValue(int value);
+    bool KeyPreview = false;
+
+    TModalResult ModalResult() const { return modalResult_; }
+    // Inside ShowModal a non-zero result closes the form (OnCloseQuery and OnClose run).
+    void SetModalResult(TModalResult result);
+    // Shows the form and runs a nested message loop until ModalResult is set.
+    virtual TModalResult ShowModal();
+    bool Modal() const { return modalLoop_ != nullptr; }
+    // Asks OnCloseQuery, then hides, minimises or frees the form as OnClose decides;
+    // closing the main form ends the application.
+    void Close();
+    bool CloseQuery();
+    // Frees the form once the messages being handled are done.
+    void Release();
+    bool Active() const;
+    bool Showing() const override;
+    TPoint ClientOrigin() const override;
+
+    // Runs OnCreate (the application calls it after making the form).
+    void DoCreate();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnPaint;
+
+    void Dispatch(TMessage& message) override;
+
+protected:
+    void CreateWidget() override;
+    void VisibleChanged() override;
+    void Paint() override;
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void DoClose(TCloseAction& action);
+
+private:
+    void ApplyWindowFlags();
+    void PlaceForShow();
+    void CloseModal();
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_ = TBorderIcons() << biSystemMenu << biMinimize << biMaximize;
+    TPosition position_ = poDesigned;
+    TFormStyle formStyle_ = fsNormal;
+    TWindowState windowState_ = wsNormal;
+    bool alphaBlend_ = false;
+    int alphaBlendValue_ = 255;
+    TModalResult modalResult_ = mrNone;
+    QEventLoop* modalLoop_ = nullptr;
+    bool placed_ = false;
+};
+
+class TForm : public TCustomForm {
+public:
+    explicit TForm(TComponent* owner) : TCustomForm(owner) {}
+};
+
+// A container of controls placed inside forms.
+class TFrame : public TCustomControl {
+public:
+    explicit TFrame(TComponent* owner);
+};
+
+// A non-visual container of components.
+class TDataModule : public TComponent {
+public:
+    explicit TDataModule(TComponent* owner) : TComponent(owner) {}
+    ~TDataModule() override;
+    void DoCreate();
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+};
+
+using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
+using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    std::string Title;
+    TCustomForm* MainForm() const { return mainForm_; }
+    // Makes a form or data module owned by the application; the first form made is the
+    // main form. OnCreate runs once the object is made.
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        reference = new T(this);
+        Created(reference);
+    }
+    // Shows the main form and runs the message loop until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Handles the messages waiting, then returns.
+    void ProcessMessages();
+    // A hidden window of the application (messages posted to it reach OnMessage).
+    HWND Handle();
+    std::string ExeName() const;
+
+    // Sees every queued message (posted, keys, mouse) before it is dispatched, also
+    // inside modal loops; Handled stops it.
+    TMessageEvent OnMessage;
+    TExceptionEvent OnException;
+    // The exception box (OnException when set).
+    void ShowException(const std::exception& e);
+    void HandleException(TObject* sender);
+
+    bool ShowHint = true;
+    int HintPause = 500;
+    int HintShortPause = 50;
+    int HintHidePause = 2500;
+    std::string Hint;
+    void CancelHint();
+    // The pointer moved over a control: hint timing (the controls call it).
+    void HintMouseMessage(TControl* control, const TMessage& message);
+
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnMinimize;
+    TNotifyEvent OnRestore;
+    TNotifyEvent OnHint;
+    void Minimize();
+    void Restore();
+
+private:
+    void Created(TObject* made);
+    void EnsureQt();
+    void ShowHintNow();
+    bool HookMessage(TMsg& msg);
+    TCustomForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    HWND handle_ = nullptr;
+    QTimer* hintTimer_ = nullptr;
+    TControl* hintControl_ = nullptr;
+    bool qtReady_ = false;
+};
+
+class TScreen : public TComponent {
+public:
+    TScreen();
+    // The cursor table: built-in cursors at negative numbers, the program's own at
+    // positive numbers (Screen->SetCursors(15, LoadCursor(HInstance, "IDC_HAND"))).
+    HCURSOR Cursors(TCursor index) const { return CursorOfIndex(index); }
+    void SetCursors(TCursor index, HCURSOR cursor) { SetCursorOfIndex(index, cursor); }
+    // crDefault lets each control show its own cursor.
+    TCursor Cursor() const { return ScreenCursor(); }
+    void SetCursor(TCursor cursor) { SetScreenCursor(cursor); }
+    TCustomForm* ActiveForm() const;
+    int FormCount() const { return static_cast<int>(forms_.size()); }
+    TCustomForm* Forms(int index) const { return forms_.at(static_cast<std::size_t>(index)); }
+    int Width() const;
+    int Height() const;
+    TRect WorkAreaRect() const;
+    int WorkAreaLeft() const { return WorkAreaRect().left; }
+    int WorkAreaTop() const { return WorkAreaRect().top; }
+    int WorkAreaWidth() const { return WorkAreaRect().Width(); }
+    int WorkAreaHeight() const { return WorkAreaRect().Height(); }
+    TRect DesktopRect() const;
+    int PixelsPerInch() const { return ScreenPixelsPerInch; }
+
+private:
+    friend class TCustomForm;
+    friend class TApplication;
+    std::vector<TCustomForm*> forms_;
+    TCustomForm* lastActive_ = nullptr;
+};
+
+class TMouse {
+public:
+    TPoint CursorPos() const;
+    void SetCursorPos(const TPoint& p);
+};
+
+extern TApplication* const Application;
+extern TScreen* const Screen;
+extern TMouse* const Mouse;
+
+// The form that holds the control (the control itself when it is a form), or null.
+TCustomForm* GetParentForm(TControl* control);

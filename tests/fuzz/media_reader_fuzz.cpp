@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the media-file reader's open path: probe, open, a few reads
+// and a seek. Nothing may crash, hang or leak.
+#include "platform/engine/VideoFile3.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string scratchFile()
+{
+    return "/tmp/reelform-media-fuzz-" + std::to_string(::getpid()) + ".bin";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string path = scratchFile();
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    } else {
+        return 0;
+    }
+    KZMComPtr<IVideoFile3> reader;
+    if (FAILED(KZMCreateInstance("CVideoFile3", reader)))
+        return 0;
+    std::int32_t type = 0;
+    reader->GetFileType(path, &type);
+    if (reader->OpenFile(path) == S_OK) {
+        KZMComPtr<IUnknown> frame;
+        for (int i = 0; i < 3 && reader->ReadVideo(frame.put()) == S_OK; ++i) {
+        }
+        double duration = 0;
+        reader->get_videoDuration(&duration);
+        reader->Seek(duration / 2);
+        reader->ReadVideo(frame.put());
+        reader->CloseFile();
+    }
+    return 0;
+}
