@@ -4,6 +4,7 @@
 #include "foundation/MountTable.h"
 
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Controls.h"
 
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
@@ -258,9 +259,10 @@ bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options
 }
 
 bool SelectDirectory(const std::string& caption, std::string& folder, const KZMSelDirParams& options,
-                     QWidget* owner)
+                     HWND owner)
 {
-    FolderDialog dialog(owner, QString::fromStdString(caption), options);
+    TWinControl* ownerControl = owner ? FindControl(owner) : nullptr;
+    FolderDialog dialog(ownerControl ? WidgetOf(ownerControl) : nullptr, QString::fromStdString(caption), options);
     if (!folder.empty())
         dialog.setDirectory(QString::fromStdString(folder));
     dialog.UpdateChoice();

@@ -2,6 +2,7 @@
 #include "tests/support/TempDir.h"
 
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Forms.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -224,6 +225,21 @@ TEST_F(ShellFolderTree, DialogRefusesExcludedFolderAndCancelKeepsTheText)
     EXPECT_FALSE(okEnabled);
     EXPECT_TRUE(stillOpenAfterOk);
     EXPECT_EQ(folder, "/");
+}
+
+TEST_F(ShellFolderTree, DialogOpensOverItsOwnerWindow)
+{
+    TForm owner(nullptr);
+    std::string folder = dir_.path();
+    QWidget* parent = nullptr;
+    onDialog([&](QFileDialog* dialog) {
+        parent = dialog->parentWidget();
+        dialog->reject();
+    });
+    EXPECT_FALSE(KZMUTILS::SelectDirectory("Choose", folder, {}, owner.Handle()));
+    EXPECT_EQ(parent, WidgetOf(&owner));
+    EXPECT_NE(parent, nullptr);
+    EXPECT_EQ(folder, dir_.path());
 }
 
 TEST_F(ShellFolderTree, DialogGivesTheChosenFolder)
