@@ -6,6 +6,7 @@
 #include "platform/engine/KZMCom.h"
 #include "platform/engine/VideoFile3.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ public:
 // playback control state) through the Linux generic SCSI interface; a set bit n forbids
 // region n + 1. 0 when the query fails.
 std::uint8_t GetDriveRegionMask(const std::string& drive);
+// The command block GetDriveRegionMask sends: REPORT KEY for the region playback control
+// state (key format 8, AGID 0) with an allocation length of 8 bytes.
+std::array<std::uint8_t, 12> RegionKeyCommand();
 
 class KZMVideoFile {
 public:

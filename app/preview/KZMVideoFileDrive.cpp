@@ -34,6 +34,12 @@ std::uint8_t KZMDriveAccess::RegionMask(const std::string& drive)
     return GetDriveRegionMask(drive);
 }
 
+std::array<std::uint8_t, 12> RegionKeyCommand()
+{
+    // The allocation length (bytes 8-9) is big-endian like every SCSI field: 00 08.
+    return {0xA4, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x08, 0};
+}
+
 std::uint8_t GetDriveRegionMask(const std::string& drive)
 {
     if (drive.empty())
@@ -41,15 +47,13 @@ std::uint8_t GetDriveRegionMask(const std::string& drive)
     const int fd = ::open(drive.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return 0;
-    // REPORT KEY, key format 8 (region playback control state), AGID 0, 8 bytes back.
-    // The allocation length (bytes 8-9) is big-endian: 00 08.
-    unsigned char command[12] = {0xA4, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x08, 0};
+    std::array<std::uint8_t, 12> command = RegionKeyCommand();
     unsigned char reply[8] = {};
     unsigned char sense[96] = {};
     sg_io_hdr_t io{};
     io.interface_id = 'S';
-    io.cmd_len = sizeof command;
-    io.cmdp = command;
+    io.cmd_len = command.size();
+    io.cmdp = command.data();
     io.dxfer_direction = SG_DXFER_FROM_DEV;
     io.dxfer_len = sizeof reply;
     io.dxferp = reply;

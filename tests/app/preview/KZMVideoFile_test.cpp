@@ -265,6 +265,12 @@ TEST(LanguageNames, TwoLetterCodesGiveTheirNames)
         EXPECT_EQ(KZMLanguageName(c.code), c.name) << c.code;
 }
 
+TEST(DriveRegion, TheCommandAsksForEightBytesOfTheRegionState)
+{
+    const std::array<std::uint8_t, 12> expected{0xA4, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x08, 0};
+    EXPECT_EQ(RegionKeyCommand(), expected) << "allocation length 8, most significant byte first";
+}
+
 TEST(DriveRegion, NoDriveAnswersNoMask)
 {
     EXPECT_EQ(GetDriveRegionMask(""), 0);
