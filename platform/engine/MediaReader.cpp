@@ -1,12 +1,14 @@
 #include "platform/engine/MediaReader.h"
 
 #include "platform/engine/CodecCatalogue.h"
+#include "platform/engine/TranscodeByteSourceIo.h"
 #include "platform/engine/VideoFrame.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/time.h>
 #include <libswscale/swscale.h>
 }
 
@@ -19,7 +21,6 @@ extern "C" {
 namespace kzm {
 namespace {
 
-constexpr int kIoBufferSize = 64 * 1024;
 // After a seek the reader starts this far before the target when the demuxer landed
 // after the key frame it needs (demuxers without an index land near, not before).
 constexpr double kSeekBackoffMs[] = {0.0, 1000.0, 4000.0, 15000.0};
@@ -106,8 +107,7 @@ std::int64_t fileSize(const std::string& path)
 
 struct MediaReader::Impl {
     AVFormatContext* fmt = nullptr;
-    AVIOContext* io = nullptr;
-    std::unique_ptr<ByteSource> bytes;
+    std::unique_ptr<transcode::ByteSourceIo> io; // a byte source's input
     AVCodecContext* decoder = nullptr;
     SwsContext* scaler = nullptr;
     AVPacket* packet = av_packet_alloc();
@@ -127,30 +127,10 @@ struct MediaReader::Impl {
     {
         sws_freeContext(scaler);
         avcodec_free_context(&decoder);
-        avformat_close_input(&fmt);
-        if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
+        avformat_close_input(&fmt); // before the input it reads goes
         av_frame_free(&frame);
         av_frame_free(&shown);
         av_packet_free(&packet);
-    }
-
-    static int readBytes(void* opaque, std::uint8_t* buffer, int size)
-    {
-        const int got = static_cast<ByteSource*>(opaque)->read(buffer, size);
-        return got > 0 ? got : got == 0 ? AVERROR_EOF : AVERROR(EIO);
-    }
-    static std::int64_t seekBytes(void* opaque, std::int64_t offset, int whence)
-    {
-        auto* source = static_cast<ByteSource*>(opaque);
-        if (whence == AVSEEK_SIZE)
-            return source->size();
-        if ((whence & ~AVSEEK_FORCE) != SEEK_SET)
-            return AVERROR(EINVAL);
-        const std::int64_t at = source->seek(offset);
-        return at >= 0 ? at : AVERROR(EIO);
     }
 
     double toMs(std::int64_t ts) const { return ts * av_q2d(timeBase) * 1000.0 - startMs; }
@@ -162,9 +142,8 @@ struct MediaReader::Impl {
         return ts != AV_NOPTS_VALUE ? toMs(ts) : previous + frameMs;
     }
 
-    // The next decoded frame: S_OK, S_FALSE at the end, a failure for a broken stream
-    // or an abort.
-    HRESULT decodeNext(const std::atomic<bool>& abort)
+    // The next decoded frame: S_OK, S_FALSE at the end, KZM_E_DECODE for a broken stream.
+    HRESULT decodeNext()
     {
         int packetsWithoutFrame = 0;
         for (;;) {
@@ -173,8 +152,6 @@ struct MediaReader::Impl {
                 return S_OK;
             if (received == AVERROR_EOF)
                 return S_FALSE;
-            if (abort)
-                return E_ABORT;
             if (endOfFile) {
                 avcodec_send_packet(decoder, nullptr);
                 continue;
@@ -268,22 +245,23 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         return KZM_E_CANCELLED;
 
     d.fmt = avformat_alloc_context();
-    d.fmt->interrupt_callback = {[](void* opaque) { return static_cast<MediaReader*>(opaque)->abort_ ? 1 : 0; }, reader.get()};
+    d.fmt->interrupt_callback = {&MediaReader::interrupt, reader.get()};
+    reader->openProgress_ = &progress;
     if (bytes) {
-        d.bytes = std::move(bytes);
-        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
-        d.io = avio_alloc_context(buffer, kIoBufferSize, 0, d.bytes.get(), &Impl::readBytes, nullptr, &Impl::seekBytes);
-        d.fmt->pb = d.io;
+        d.io = std::make_unique<transcode::ByteSourceIo>(std::move(bytes));
+        if (!d.io->context())
+            return E_OUTOFMEMORY;
+        d.fmt->pb = d.io->context();
         d.fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
-    const AVInputFormat* forced = d.bytes ? av_find_input_format("mpeg") : nullptr;
-    if (avformat_open_input(&d.fmt, d.bytes ? "" : path.c_str(), forced, nullptr) < 0)
-        return KZM_E_UNSUPPORTED; // the context is freed by avformat_open_input
-    if (progress && progress(30))
+    const AVInputFormat* forced = d.io ? av_find_input_format("mpeg") : nullptr;
+    if (avformat_open_input(&d.fmt, d.io ? "" : path.c_str(), forced, nullptr) < 0)
+        return reader->abort_ ? KZM_E_CANCELLED : KZM_E_UNSUPPORTED; // the context is freed
+    if (progress && progress(reader->openPercent_ = 30))
         return KZM_E_CANCELLED;
     if (avformat_find_stream_info(d.fmt, nullptr) < 0 || reader->abort_)
         return reader->abort_ ? KZM_E_CANCELLED : KZM_E_UNSUPPORTED;
-    if (progress && progress(80))
+    if (progress && progress(reader->openPercent_ = 80))
         return KZM_E_CANCELLED;
 
     const AVCodec* codec = nullptr;
@@ -353,8 +331,26 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
     reader->seekable_ = seekableIo && !isRawStream(d.fmt->iformat->name);
     if (progress && progress(100))
         return KZM_E_CANCELLED;
+    reader->openProgress_ = nullptr;
     out = std::move(reader);
     return S_OK;
+}
+
+int MediaReader::interrupt(void* opaque)
+{
+    constexpr std::int64_t kReportEveryUs = 100000;
+    auto* reader = static_cast<MediaReader*>(opaque);
+    if (reader->abort_)
+        return 1;
+    if (!reader->openProgress_ || !*reader->openProgress_)
+        return 0;
+    const std::int64_t now = av_gettime_relative();
+    if (now - reader->lastReportUs_ < kReportEveryUs)
+        return 0;
+    reader->lastReportUs_ = now;
+    if ((*reader->openProgress_)(reader->openPercent_))
+        reader->abort_ = true;
+    return reader->abort_ ? 1 : 0;
 }
 
 HRESULT MediaReader::seek(double ms)
@@ -373,10 +369,9 @@ HRESULT MediaReader::readVideo(IUnknown** out)
         return E_POINTER;
     *out = nullptr;
     Impl& d = *impl_;
-    abort_ = false;
     double previousMs = currentMs_;
     if (!d.seekPending) {
-        const HRESULT hr = d.decodeNext(abort_);
+        const HRESULT hr = d.decodeNext();
         if (hr != S_OK)
             return FAILED(hr) ? hr : KZM_E_DECODE;
         currentMs_ = d.frameTimeMs(d.frame, previousMs);
@@ -397,7 +392,7 @@ HRESULT MediaReader::readVideo(IUnknown** out)
         bool haveFrame = false;
         double frameMs = 0.0;
         HRESULT hr = S_OK;
-        while ((hr = d.decodeNext(abort_)) == S_OK) {
+        while ((hr = d.decodeNext()) == S_OK) {
             const double t = d.frameTimeMs(d.frame, previousMs);
             previousMs = t;
             if (!sawKeyFrame) {
@@ -435,7 +430,6 @@ HRESULT MediaReader::readVideo(IUnknown** out)
 HRESULT MediaReader::buildKeyFrameIndex(const ProgressFn& progress)
 {
     Impl& d = *impl_;
-    abort_ = false;
     av_seek_frame(d.fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
     const std::int64_t size = std::max<std::int64_t>(1, avio_size(d.fmt->pb));
     AVStream* stream = d.fmt->streams[d.videoIndex];

@@ -4,7 +4,6 @@
 #include "platform/engine/KZMCom.h"
 #include "platform/engine/MediaFormat.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,11 +66,12 @@ public:
     HRESULT buildKeyFrameIndex(const ProgressFn& progress);
     // Seeking stays off until buildKeyFrameIndex (a file without an index).
     void disableSeeking() { seekable_ = false; }
-    // Asks a running call (from any thread) to stop.
-    void abort() { abort_ = true; }
 
 private:
     MediaReader();
+    // While opening: reports progress now and then from inside FFmpeg's long calls, so
+    // that a cancel stops them.
+    static int interrupt(void* opaque);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string formatName_;
@@ -80,7 +80,10 @@ private:
     std::vector<AudioTrack> audio_;
     bool seekable_ = false;
     double currentMs_ = 0.0;
-    std::atomic<bool> abort_{false};
+    bool abort_ = false; // a progress report asked to cancel the open
+    const ProgressFn* openProgress_ = nullptr;
+    std::int32_t openPercent_ = 0;
+    std::int64_t lastReportUs_ = 0;
 };
 
 } // namespace kzm

@@ -372,8 +372,6 @@ KZMComPtr<IUnknown> KZMCreateVideoFile3()
     return KZMComPtr<IUnknown>::query(kzm::make<VideoFile3>().get());
 }
 
-TCVideoFile3::TCVideoFile3(void*) {}
-
 TCVideoFile3::~TCVideoFile3()
 {
     if (reader_)

@@ -100,7 +100,7 @@ class TCVideoFile3 {
 public:
     using ProcessHandler = std::function<void(TCVideoFile3* sender, std::int32_t id, std::int32_t percent, std::int16_t& cancel)>;
 
-    explicit TCVideoFile3(void* owner = nullptr);
+    TCVideoFile3() = default;
     ~TCVideoFile3();
     TCVideoFile3(const TCVideoFile3&) = delete;
     TCVideoFile3& operator=(const TCVideoFile3&) = delete;

@@ -1,82 +1,175 @@
 #include "platform/vcl/IniFiles.h"
 
-#include "platform/vcl/Strings.h"
-
-#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <strings.h>
 
 namespace {
 
-bool sameText(const std::string& a, const std::string& b)
+std::string Trim(const std::string& s)
 {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return std::string();
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
 }
 
-std::string trim(const std::string& text)
+bool Same(const std::string& a, const std::string& b)
 {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 } // namespace
 
-bool TryStrToInt(const std::string& raw, int& value)
+bool TryStrToInt(const std::string& text, int& value)
 {
-    const std::string text = trim(raw);
-    std::size_t pos = 0;
+    std::string s = Trim(text);
+    if (s.empty())
+        return false;
     bool negative = false;
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
-        negative = text[pos++] == '-';
-    bool hex = false;
-    if (pos < text.size() && text[pos] == '$') {
-        hex = true;
-        ++pos;
-    } else if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
-        hex = true;
-        pos += 2;
+    if (s[0] == '-' || s[0] == '+') {
+        negative = s[0] == '-';
+        s.erase(0, 1);
     }
-    if (pos >= text.size())
+    int base = 10;
+    if (!s.empty() && s[0] == '$') {
+        base = 16;
+        s.erase(0, 1);
+    } else if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.erase(0, 2);
+    }
+    if (s.empty())
         return false;
-    std::uint64_t magnitude = 0;
-    for (; pos < text.size(); ++pos) {
-        const int digit = hex ? hexDigit(text[pos]) : (text[pos] >= '0' && text[pos] <= '9' ? text[pos] - '0' : -1);
-        if (digit < 0)
+    long long result = 0;
+    for (char c : s) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
             return false;
-        magnitude = magnitude * (hex ? 16 : 10) + static_cast<unsigned>(digit);
-        if (magnitude > (hex ? 0xFFFFFFFFull : 0x80000000ull))
+        result = result * base + digit;
+        if (result > 0xFFFFFFFFLL)
             return false;
     }
-    if (hex) {
-        const auto bits = static_cast<std::uint32_t>(magnitude);
-        value = static_cast<int>(negative ? 0u - bits : bits);
-        return true;
-    }
-    if (!negative && magnitude > 0x7FFFFFFFull)
+    // Hex texts may spell a negative number in its 32 bits ("$FFFFFFFF" is -1).
+    if (base == 16 && result > 0x7FFFFFFFLL)
+        result -= 0x100000000LL;
+    else if (result > 0x7FFFFFFFLL + (negative ? 1 : 0))
         return false;
-    value = negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude)) : static_cast<int>(magnitude);
+    value = static_cast<int>(negative ? -result : result);
     return true;
+}
+
+int StrToIntDef(const std::string& text, int defaultValue)
+{
+    int v = defaultValue;
+    return TryStrToInt(text, v) ? v : defaultValue;
+}
+
+TCustomIniFile::TCustomIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+
+void TCustomIniFile::LoadFile()
+{
+    if (fileName_.empty())
+        return;
+    std::ifstream in(fileName_, std::ios::binary);
+    if (!in)
+        return;
+    Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+void TCustomIniFile::Parse(const std::string& text)
+{
+    sections_.clear();
+    std::istringstream lines(text);
+    std::string line;
+    Section* current = nullptr;
+    bool first = true;
+    while (std::getline(lines, line)) {
+        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3); // byte-order mark
+        first = false;
+        const std::string t = Trim(line);
+        if (t.empty() || t[0] == ';')
+            continue;
+        if (t.front() == '[' && t.back() == ']') {
+            const std::string name = Trim(t.substr(1, t.size() - 2));
+            current = FindSection(name);
+            if (!current) {
+                sections_.push_back({name, {}});
+                current = &sections_.back();
+            }
+            continue;
+        }
+        if (!current)
+            continue; // a value before any section belongs to none
+        const auto eq = t.find('=');
+        if (eq == std::string::npos)
+            current->entries.push_back({t, std::string(), false});
+        else
+            current->entries.push_back({Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)), true});
+    }
+}
+
+const TCustomIniFile::Section* TCustomIniFile::FindSection(const std::string& name) const
+{
+    for (const Section& s : sections_)
+        if (Same(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+TCustomIniFile::Section* TCustomIniFile::FindSection(const std::string& name)
+{
+    return const_cast<Section*>(static_cast<const TCustomIniFile*>(this)->FindSection(name));
+}
+
+const TCustomIniFile::Entry* TCustomIniFile::FindEntry(const std::string& section, const std::string& ident) const
+{
+    const Section* s = FindSection(section);
+    if (!s)
+        return nullptr;
+    for (const Entry& e : s->entries)
+        if (e.hasValue && Same(e.key, ident))
+            return &e;
+    return nullptr;
+}
+
+std::string TCustomIniFile::ReadString(const std::string& section, const std::string& ident,
+                                       const std::string& defaultValue) const
+{
+    const Entry* e = FindEntry(section, ident);
+    return e ? e->value : defaultValue;
+}
+
+void TCustomIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
+{
+    Section* s = FindSection(section);
+    if (!s) {
+        sections_.push_back({section, {}});
+        s = &sections_.back();
+    }
+    for (Entry& e : s->entries) {
+        if (e.hasValue && Same(e.key, ident)) {
+            e.value = value;
+            Changed();
+            return;
+        }
+    }
+    s->entries.push_back({ident, value, true});
+    Changed();
 }
 
 int TCustomIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const
 {
-    int value = 0;
-    return TryStrToInt(ReadString(section, ident, {}), value) ? value : defaultValue;
+    return StrToIntDef(ReadString(section, ident, std::string()), defaultValue);
 }
 
 void TCustomIniFile::WriteInteger(const std::string& section, const std::string& ident, int value)
@@ -94,161 +187,141 @@ void TCustomIniFile::WriteBool(const std::string& section, const std::string& id
     WriteString(section, ident, value ? "1" : "0");
 }
 
-TMemIniFile::TMemIniFile(const std::string& fileName) : TCustomIniFile(fileName)
+double TCustomIniFile::ReadFloat(const std::string& section, const std::string& ident, double defaultValue) const
 {
-    if (fileName.empty())
+    const std::string text = Trim(ReadString(section, ident, std::string()));
+    if (text.empty())
+        return defaultValue;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    if (in.fail() || !in.eof())
+        return defaultValue;
+    return v;
+}
+
+void TCustomIniFile::WriteFloat(const std::string& section, const std::string& ident, double value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(15);
+    out << value;
+    WriteString(section, ident, out.str());
+}
+
+bool TCustomIniFile::SectionExists(const std::string& section) const
+{
+    return FindSection(section) != nullptr;
+}
+
+bool TCustomIniFile::ValueExists(const std::string& section, const std::string& ident) const
+{
+    return FindEntry(section, ident) != nullptr;
+}
+
+void TCustomIniFile::ReadSection(const std::string& section, TStrings& keys) const
+{
+    keys.BeginUpdate();
+    keys.Clear();
+    if (const Section* s = FindSection(section))
+        for (const Entry& e : s->entries)
+            if (e.hasValue)
+                keys.Add(e.key);
+    keys.EndUpdate();
+}
+
+void TCustomIniFile::ReadSectionValues(const std::string& section, TStrings& values) const
+{
+    values.BeginUpdate();
+    values.Clear();
+    if (const Section* s = FindSection(section))
+        for (const Entry& e : s->entries)
+            if (e.hasValue)
+                values.Add(e.key + "=" + e.value);
+    values.EndUpdate();
+}
+
+void TCustomIniFile::ReadSections(TStrings& sections) const
+{
+    sections.BeginUpdate();
+    sections.Clear();
+    for (const Section& s : sections_)
+        sections.Add(s.name);
+    sections.EndUpdate();
+}
+
+void TCustomIniFile::DeleteKey(const std::string& section, const std::string& ident)
+{
+    Section* s = FindSection(section);
+    if (!s)
         return;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    SetText(text.str());
-}
-
-const TMemIniFile::Section* TMemIniFile::findSection(const std::string& name) const
-{
-    for (const Section& section : sections_)
-        if (sameText(section.name, name))
-            return &section;
-    return nullptr;
-}
-
-TMemIniFile::Section* TMemIniFile::findSection(const std::string& name)
-{
-    return const_cast<Section*>(static_cast<const TMemIniFile*>(this)->findSection(name));
-}
-
-std::string TMemIniFile::ReadString(const std::string& section, const std::string& ident,
-                                    const std::string& defaultValue) const
-{
-    if (const Section* found = findSection(section))
-        for (const Entry& entry : found->entries)
-            if (sameText(entry.key, ident))
-                return entry.value;
-    return defaultValue;
-}
-
-void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
-{
-    Section* found = findSection(section);
-    if (!found) {
-        sections_.push_back({section, {}});
-        found = &sections_.back();
-    }
-    for (Entry& entry : found->entries)
-        if (sameText(entry.key, ident)) {
-            entry.value = value;
+    for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
+        if (it->hasValue && Same(it->key, ident)) {
+            s->entries.erase(it);
+            Changed();
             return;
         }
-    found->entries.push_back({ident, value});
-}
-
-void TMemIniFile::ReadSection(const std::string& section, TStrings* strings) const
-{
-    if (!strings)
-        return;
-    strings->BeginUpdate();
-    strings->Clear();
-    if (const Section* found = findSection(section))
-        for (const Entry& entry : found->entries)
-            strings->Add(entry.key);
-    strings->EndUpdate();
-}
-
-void TMemIniFile::ReadSections(TStrings* strings) const
-{
-    if (!strings)
-        return;
-    strings->BeginUpdate();
-    strings->Clear();
-    for (const Section& section : sections_)
-        strings->Add(section.name);
-    strings->EndUpdate();
-}
-
-void TMemIniFile::EraseSection(const std::string& section)
-{
-    std::erase_if(sections_, [&](const Section& s) { return sameText(s.name, section); });
-}
-
-void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident)
-{
-    if (Section* found = findSection(section))
-        std::erase_if(found->entries, [&](const Entry& e) { return sameText(e.key, ident); });
-}
-
-bool TMemIniFile::SectionExists(const std::string& section) const { return findSection(section) != nullptr; }
-
-bool TMemIniFile::ValueExists(const std::string& section, const std::string& ident) const
-{
-    if (const Section* found = findSection(section))
-        for (const Entry& entry : found->entries)
-            if (sameText(entry.key, ident))
-                return true;
-    return false;
-}
-
-void TMemIniFile::UpdateFile()
-{
-    std::ofstream out(FileName(), std::ios::binary | std::ios::trunc);
-    out << Text();
-}
-
-void TMemIniFile::Clear() { sections_.clear(); }
-
-std::string TMemIniFile::Text() const
-{
-    std::string text;
-    for (const Section& section : sections_) {
-        text += "[" + section.name + "]\n";
-        for (const Entry& entry : section.entries)
-            text += entry.key + "=" + entry.value + "\n";
-        text += "\n";
     }
-    return text;
 }
 
-void TMemIniFile::SetText(const std::string& text)
+void TCustomIniFile::EraseSection(const std::string& section)
 {
-    sections_.clear();
-    Section* current = nullptr;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        line = trim(line);
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (line.front() == '[' && line.back() == ']') {
-            const std::string name = line.substr(1, line.size() - 2);
-            current = findSection(name);
-            if (!current) {
-                sections_.push_back({name, {}});
-                current = &sections_.back();
-            }
-            continue;
+    for (auto it = sections_.begin(); it != sections_.end(); ++it) {
+        if (Same(it->name, section)) {
+            sections_.erase(it);
+            Changed();
+            return;
         }
-        const auto eq = line.find('=');
-        if (!current || eq == std::string::npos)
-            continue;
-        current->entries.push_back({trim(line.substr(0, eq)), trim(line.substr(eq + 1))});
     }
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
+void TCustomIniFile::GetStrings(TStrings& lines) const
 {
-    TMemIniFile::WriteString(section, ident, value);
-    UpdateFile();
+    lines.BeginUpdate();
+    lines.Clear();
+    for (const Section& s : sections_) {
+        lines.Add("[" + s.name + "]");
+        for (const Entry& e : s.entries)
+            lines.Add(e.hasValue ? e.key + "=" + e.value : e.key);
+        lines.Add("");
+    }
+    lines.EndUpdate();
 }
 
-void TIniFile::EraseSection(const std::string& section)
+void TCustomIniFile::SetStrings(const TStrings& lines)
 {
-    TMemIniFile::EraseSection(section);
-    UpdateFile();
+    Parse(lines.Text());
 }
 
-void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
+bool TCustomIniFile::UpdateFile()
 {
-    TMemIniFile::DeleteKey(section, ident);
-    UpdateFile();
+    if (fileName_.empty())
+        return false;
+    TStringList lines;
+    GetStrings(lines);
+    std::ofstream out(fileName_, std::ios::binary | std::ios::trunc);
+    out << lines.Text();
+    return static_cast<bool>(out);
+}
+
+TMemIniFile::TMemIniFile(const std::string& fileName) : TCustomIniFile(fileName)
+{
+    LoadFile();
+}
+
+TIniFile::TIniFile(const std::string& fileName) : TCustomIniFile(fileName)
+{
+    LoadFile();
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
+                                 const std::string& defaultValue) const
+{
+    if (!ValueExists(section, ident))
+        return defaultValue;
+    std::string v = TCustomIniFile::ReadString(section, ident, defaultValue);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return v;
 }

@@ -1,88 +1,86 @@
 #pragma once
-// The class library's ini files: sections of "key=value" lines. Section and key
-// names match without regard to case; integers read as decimal, or hexadecimal
-// after "$", "0x" or "0X".
+// Ini files: "[section]" lines and "key=value" lines; section and key names match
+// without regard to case (the first of duplicates wins); ";" starts a comment line.
+// Integers are read in decimal, "$hex" or "0x" hex. TMemIniFile works in memory until
+// UpdateFile; TIniFile writes its file after every change.
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Strings.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
-class TStrings;
-
 class TCustomIniFile : public TObject {
 public:
-    explicit TCustomIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    explicit TCustomIniFile(std::string fileName);
+
     const std::string& FileName() const { return fileName_; }
-
     virtual std::string ReadString(const std::string& section, const std::string& ident,
-                                   const std::string& defaultValue) const = 0;
-    virtual void WriteString(const std::string& section, const std::string& ident, const std::string& value) = 0;
-    // Key names of a section, in file order.
-    virtual void ReadSection(const std::string& section, TStrings* strings) const = 0;
-    virtual void ReadSections(TStrings* strings) const = 0;
-    virtual void EraseSection(const std::string& section) = 0;
-    virtual void DeleteKey(const std::string& section, const std::string& ident) = 0;
-    virtual bool SectionExists(const std::string& section) const = 0;
-    virtual bool ValueExists(const std::string& section, const std::string& ident) const = 0;
-    virtual void UpdateFile() = 0;
-
-    // Text that is no number gives the default.
+                                   const std::string& defaultValue) const;
+    virtual void WriteString(const std::string& section, const std::string& ident, const std::string& value);
     int ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const;
     void WriteInteger(const std::string& section, const std::string& ident, int value);
+    // Any integer other than 0 is true.
     bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue) const;
     void WriteBool(const std::string& section, const std::string& ident, bool value);
+    // '.' as the decimal separator.
+    double ReadFloat(const std::string& section, const std::string& ident, double defaultValue) const;
+    void WriteFloat(const std::string& section, const std::string& ident, double value);
 
-private:
-    std::string fileName_;
-};
+    bool SectionExists(const std::string& section) const;
+    bool ValueExists(const std::string& section, const std::string& ident) const;
+    // Fills the list with the section's keys / "key=value" lines / every section name.
+    void ReadSection(const std::string& section, TStrings& keys) const;
+    void ReadSectionValues(const std::string& section, TStrings& values) const;
+    void ReadSections(TStrings& sections) const;
+    void DeleteKey(const std::string& section, const std::string& ident);
+    void EraseSection(const std::string& section);
+    // Writes the file; false when it cannot be written.
+    virtual bool UpdateFile();
 
-// The whole file held in memory; UpdateFile writes it back.
-class TMemIniFile : public TCustomIniFile {
-public:
-    // Reads the file when it exists; a missing or unreadable file gives an empty object.
-    explicit TMemIniFile(const std::string& fileName);
+    // The whole text as lines (and from lines).
+    void GetStrings(TStrings& lines) const;
+    void SetStrings(const TStrings& lines);
 
-    std::string ReadString(const std::string& section, const std::string& ident,
-                           const std::string& defaultValue) const override;
-    void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
-    void ReadSection(const std::string& section, TStrings* strings) const override;
-    void ReadSections(TStrings* strings) const override;
-    void EraseSection(const std::string& section) override;
-    void DeleteKey(const std::string& section, const std::string& ident) override;
-    bool SectionExists(const std::string& section) const override;
-    bool ValueExists(const std::string& section, const std::string& ident) const override;
-    // Writes the text to the file; the write's success is not reported.
-    void UpdateFile() override;
-
-    void Clear();
-    // The whole contents as ini text, and replaced from ini text.
-    std::string Text() const;
-    void SetText(const std::string& text);
+protected:
+    void LoadFile();
+    virtual void Changed() {}
 
 private:
     struct Entry {
         std::string key;
         std::string value;
+        bool hasValue = true; // a line without "="
     };
     struct Section {
         std::string name;
         std::vector<Entry> entries;
     };
-    const Section* findSection(const std::string& name) const;
-    Section* findSection(const std::string& name);
+    const Section* FindSection(const std::string& name) const;
+    Section* FindSection(const std::string& name);
+    const Entry* FindEntry(const std::string& section, const std::string& ident) const;
+    void Parse(const std::string& text);
+    std::string fileName_;
     std::vector<Section> sections_;
 };
 
-// An ini file whose every change goes to the file at once.
-class TIniFile : public TMemIniFile {
+class TMemIniFile : public TCustomIniFile {
 public:
-    using TMemIniFile::TMemIniFile;
-    void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
-    void EraseSection(const std::string& section) override;
-    void DeleteKey(const std::string& section, const std::string& ident) override;
+    // Reads the file when it exists; an empty name makes an empty in-memory file.
+    explicit TMemIniFile(const std::string& fileName = std::string());
 };
 
-// The integer reading of the ini files: decimal with an optional sign, or
-// hexadecimal after "$", "0x" or "0X" (32 bits, wrapping into the sign).
+class TIniFile : public TCustomIniFile {
+public:
+    explicit TIniFile(const std::string& fileName);
+    // A value in matching quotes is read without them.
+    std::string ReadString(const std::string& section, const std::string& ident,
+                           const std::string& defaultValue) const override;
+
+protected:
+    void Changed() override { UpdateFile(); }
+};
+
+// Integer text in decimal, "$hex" or "0x"/"0X" hex with an optional sign; false (and
+// value unchanged) for anything else, also for values outside 32 bits.
 bool TryStrToInt(const std::string& text, int& value);
+int StrToIntDef(const std::string& text, int defaultValue);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 #include "profiles/SWFProfile.h"
@@ -223,6 +224,34 @@ TEST(XMLProfileList, ReplacingAFileLeavesNoTemporaryBehind)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
         ++files;
     EXPECT_EQ(files, 1);
+}
+
+TEST(XMLProfileList, DamagedSetsNeverBreakTheList)
+{
+    const std::string valid = Set(FlvProfile("a") + FlvProfile("b", 0, 0));
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round) {
+        std::string damaged = valid;
+        const int edits = 1 + static_cast<int>(random() % 8);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = random() % damaged.size();
+            switch (random() % 3) {
+            case 0: damaged[at] = static_cast<char>(random() % 256); break;
+            case 1: damaged.erase(at, 1 + random() % 16); break;
+            default: damaged.insert(at, damaged.substr(random() % damaged.size(), 1 + random() % 24)); break;
+            }
+            if (damaged.empty())
+                damaged = "<";
+        }
+        auto list = Filled();
+        if (list->LoadFromXML(damaged)) {
+            ASSERT_GT(list->GetCount(), 0);
+            std::string xml;
+            list->SaveToXML(xml);
+        } else {
+            ASSERT_EQ(list->GetCount(), 2) << damaged;
+        }
+    }
 }
 
 TEST(XMLProfileList, ThousandsOfProfilesLoad)

@@ -98,6 +98,36 @@ TEST(BadInput, AnUnreadableFileIsNotFound)
     EXPECT_LT(r->OpenFile(dir.file("locked.mp4")), 0);
 }
 
+// An AVI whose stream header claims 60000 x 60000 pixels: it either opens at the size its
+// bitstream really has or is refused; nothing of the claimed size is ever allocated.
+TEST(BadInput, AbsurdDimensionsAreRefusedOrCorrected)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("absurd.avi");
+    clip(path, Container::Avi, true, false);
+    std::string bytes = testsupport::readFile(path);
+    const auto strf = bytes.find("strf");
+    ASSERT_NE(strf, std::string::npos);
+    for (std::size_t field : {strf + 12, strf + 16}) // biWidth, biHeight
+        for (int b = 0; b < 4; ++b)
+            bytes[field + b] = static_cast<char>((60000 >> (8 * b)) & 0xFF);
+    dir.write("absurd.avi", bytes);
+    KZMComPtr<IVideoFile3> r;
+    KZMCreateInstance("CVideoFile3", r);
+    const HRESULT hr = r->OpenFile(path);
+    if (hr == S_OK) {
+        KZMComPtr<IUnknown> format;
+        r->get_videoFormat(format.put());
+        KZMVideoFormatValues v;
+        ASSERT_TRUE(KZMReadVideoFormat(format.get(), v));
+        EXPECT_LE(std::int64_t(v.width) * v.height, std::int64_t(16384) * 16384);
+        KZMComPtr<IUnknown> frame;
+        r->ReadVideo(frame.put());
+    } else {
+        EXPECT_EQ(hr, KZM_E_UNSUPPORTED);
+    }
+}
+
 TEST(BadInput, VideoWithoutAudioOpensWithoutAudioFormat)
 {
     testsupport::TempDir dir;

@@ -1,0 +1,262 @@
+#include "platform/engine/TranscodeAudio.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace kzm::transcode {
+
+namespace {
+
+int nearestRate(const std::vector<int>& rates, int wanted)
+{
+    int best = rates.front();
+    for (int r : rates)
+        if (std::abs(r - wanted) <= std::abs(best - wanted))
+            best = r;
+    return best;
+}
+
+int supportedRate(const AVCodec* codec, const TranscodeAudio& format, int wanted)
+{
+    int rate = format.sampleRates.empty() ? wanted : nearestRate(format.sampleRates, wanted);
+    if (codec->supported_samplerates) {
+        std::vector<int> rates;
+        for (const int* r = codec->supported_samplerates; *r; ++r)
+            rates.push_back(*r);
+        if (std::find(rates.begin(), rates.end(), rate) == rates.end())
+            rate = nearestRate(rates, rate);
+    }
+    return rate;
+}
+
+} // namespace
+
+AudioPath::~AudioPath()
+{
+    av_channel_layout_uninit(&inLayout_);
+}
+
+ConverterError AudioPath::openEncoder(const Setup& setup, Output& out)
+{
+    out_ = &out;
+    const TranscodeAudio& format = *setup.format;
+    const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder.c_str());
+    if (!codec)
+        return kConvertBadOutputFormat;
+    encoder_.reset(avcodec_alloc_context3(codec));
+    if (!encoder_)
+        return kConvertInternal;
+    AVCodecContext* c = encoder_.get();
+    const AVCodecContext* dec = setup.decoder;
+    c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    c->sample_rate = supportedRate(codec, format, format.sampleRate > 0 ? format.sampleRate : dec->sample_rate);
+    const int channels = format.channels > 0 ? format.channels
+                                             : std::min(dec->ch_layout.nb_channels, std::max(1, format.maxChannels));
+    if (channels <= 0 || c->sample_rate <= 0)
+        return kConvertAudioEncoder;
+    av_channel_layout_default(&c->ch_layout, channels);
+    c->time_base = AVRational{1, c->sample_rate};
+    if (format.bitrate > 0)
+        c->bit_rate = format.bitrate;
+    if (out.wantsGlobalHeader())
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    setThreads(c, setup.oneThread);
+    if (avcodec_open2(c, codec, nullptr) < 0)
+        return kConvertAudioEncoder;
+    stream_ = out.addStream(c);
+    if (!stream_)
+        return kConvertInternal;
+    frameSize_ = c->frame_size > 0 ? c->frame_size : 1024;
+    shortLastFrame_ = (codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
+        || c->frame_size == 0;
+    fifo_.reset(av_audio_fifo_alloc(c->sample_fmt, channels, frameSize_ * 4));
+    frame_ = newFrame();
+    packet_ = newPacket();
+    if (!fifo_ || !frame_ || !packet_)
+        return kConvertInternal;
+    return kConvertOk;
+}
+
+void AudioPath::setRange(double rangeSeconds)
+{
+    rangeSeconds_ = rangeSeconds;
+    outputLimit_ = rangeSeconds >= 0 ? std::llround(rangeSeconds * encoder_->sample_rate) : -1;
+}
+
+double AudioPath::written() const
+{
+    return double(encodedSamples_) / encoder_->sample_rate;
+}
+
+ConverterError AudioPath::ensureResampler(const AVFrame* frame)
+{
+    if (resampler_ && frame->sample_rate == inRate_ && frame->format == inFormat_
+        && av_channel_layout_compare(&frame->ch_layout, &inLayout_) == 0)
+        return kConvertOk;
+    resampler_.reset();
+    av_channel_layout_uninit(&inLayout_);
+    if (av_channel_layout_copy(&inLayout_, &frame->ch_layout) < 0)
+        return kConvertInternal;
+    if (inLayout_.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&inLayout_, inLayout_.nb_channels);
+    inRate_ = frame->sample_rate;
+    inFormat_ = frame->format;
+    SwrContext* swr = nullptr;
+    if (swr_alloc_set_opts2(&swr, &encoder_->ch_layout, encoder_->sample_fmt, encoder_->sample_rate, &inLayout_,
+                            AVSampleFormat(inFormat_), inRate_, 0, nullptr)
+            < 0
+        || swr_init(swr) < 0) {
+        swr_free(&swr);
+        return kConvertAudioEncoder;
+    }
+    resampler_.reset(swr);
+    return kConvertOk;
+}
+
+ConverterError AudioPath::push(const AVFrame* frame, double seconds)
+{
+    if (ended_ || frame->nb_samples <= 0 || frame->sample_rate <= 0)
+        return kConvertOk;
+    const ConverterError ready = ensureResampler(frame);
+    if (ready != kConvertOk)
+        return ready;
+    const std::int64_t inputLimit = rangeSeconds_ >= 0 ? std::llround(rangeSeconds_ * inRate_) : -1;
+    std::int64_t skip = 0;
+    if (!startedFeeding_ && !std::isnan(seconds)) {
+        const std::int64_t start = std::llround(seconds * inRate_);
+        if (start + frame->nb_samples <= 0)
+            return kConvertOk; // wholly before the range
+        if (start < 0) {
+            skip = -start;
+        } else if (start > 0) {
+            // the source's sound begins after the range does: silence keeps it in step
+            const std::int64_t gap = inputLimit >= 0 ? std::min(start, inputLimit) : start;
+            const ConverterError filled = pushSilence(gap, frame);
+            if (filled != kConvertOk)
+                return filled;
+        }
+    }
+    startedFeeding_ = true;
+    std::int64_t count = frame->nb_samples - skip;
+    if (inputLimit >= 0 && inputFed_ + count >= inputLimit) {
+        count = std::max<std::int64_t>(0, inputLimit - inputFed_);
+        ended_ = true;
+    }
+    if (count <= 0)
+        return kConvertOk;
+    const int bytesPerSample = av_get_bytes_per_sample(AVSampleFormat(frame->format));
+    const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
+    const int channels = frame->ch_layout.nb_channels;
+    std::vector<const std::uint8_t*> planes(planar ? channels : 1);
+    for (std::size_t p = 0; p < planes.size(); ++p)
+        planes[p] = frame->extended_data[p] + skip * bytesPerSample * (planar ? 1 : channels);
+    inputFed_ += count;
+    return resample(planes.data(), int(count), frame);
+}
+
+ConverterError AudioPath::pushSilence(std::int64_t count, const AVFrame* like)
+{
+    const AVSampleFormat fmt = AVSampleFormat(like->format);
+    const int channels = like->ch_layout.nb_channels;
+    const int chunk = 4096;
+    std::uint8_t** data = nullptr;
+    if (av_samples_alloc_array_and_samples(&data, nullptr, channels, chunk, fmt, 0) < 0)
+        return kConvertInternal;
+    av_samples_set_silence(data, 0, chunk, channels, fmt);
+    ConverterError rc = kConvertOk;
+    for (std::int64_t left = count; left > 0 && rc == kConvertOk; left -= chunk) {
+        const int n = int(std::min<std::int64_t>(left, chunk));
+        inputFed_ += n;
+        rc = resample(data, n, like);
+    }
+    av_freep(&data[0]);
+    av_freep(&data);
+    return rc;
+}
+
+ConverterError AudioPath::resample(const std::uint8_t* const* data, int count, const AVFrame*)
+{
+    const int room = swr_get_out_samples(resampler_.get(), count);
+    if (room < 0)
+        return kConvertInternal;
+    std::uint8_t** out = nullptr;
+    if (av_samples_alloc_array_and_samples(&out, nullptr, encoder_->ch_layout.nb_channels, std::max(room, 1),
+                                           encoder_->sample_fmt, 0)
+        < 0)
+        return kConvertInternal;
+    int got = swr_convert(resampler_.get(), out, room, const_cast<const std::uint8_t**>(data), count);
+    ConverterError rc = got < 0 ? kConvertInternal : kConvertOk;
+    if (got > 0 && outputLimit_ >= 0)
+        got = int(std::min<std::int64_t>(got, outputLimit_ - outputQueued_));
+    if (got > 0) {
+        if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(out), got) < got)
+            rc = kConvertInternal;
+        outputQueued_ += got;
+    }
+    av_freep(&out[0]);
+    av_freep(&out);
+    return rc == kConvertOk ? encodeFrames(false) : rc;
+}
+
+ConverterError AudioPath::encodeFrames(bool last)
+{
+    while (av_audio_fifo_size(fifo_.get()) >= frameSize_ || (last && av_audio_fifo_size(fifo_.get()) > 0)) {
+        const int available = av_audio_fifo_size(fifo_.get());
+        const int take = std::min(available, frameSize_);
+        av_frame_unref(frame_.get());
+        frame_->nb_samples = shortLastFrame_ ? take : frameSize_;
+        frame_->format = encoder_->sample_fmt;
+        frame_->sample_rate = encoder_->sample_rate;
+        if (av_channel_layout_copy(&frame_->ch_layout, &encoder_->ch_layout) < 0
+            || av_frame_get_buffer(frame_.get(), 0) < 0)
+            return kConvertInternal;
+        if (take < frame_->nb_samples)
+            av_samples_set_silence(frame_->extended_data, take, frame_->nb_samples - take,
+                                   encoder_->ch_layout.nb_channels, encoder_->sample_fmt);
+        if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame_->extended_data), take) < take)
+            return kConvertInternal;
+        frame_->pts = encodedSamples_;
+        encodedSamples_ += take;
+        const ConverterError rc = encode(frame_.get());
+        if (rc != kConvertOk)
+            return rc;
+    }
+    return kConvertOk;
+}
+
+ConverterError AudioPath::encode(AVFrame* frame)
+{
+    int rc = avcodec_send_frame(encoder_.get(), frame);
+    if (rc < 0 && rc != AVERROR_EOF)
+        return kConvertInternal;
+    while ((rc = avcodec_receive_packet(encoder_.get(), packet_.get())) >= 0) {
+        const int written = out_->write(packet_.get(), encoder_.get(), stream_);
+        av_packet_unref(packet_.get());
+        if (written < 0)
+            return kConvertWriteFailed;
+    }
+    return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF ? kConvertOk : kConvertInternal;
+}
+
+ConverterError AudioPath::finish()
+{
+    if (resampler_) {
+        // what the resampler still holds
+        const ConverterError flushed = resample(nullptr, 0, nullptr);
+        if (flushed != kConvertOk)
+            return flushed;
+    }
+    const ConverterError rc = encodeFrames(true);
+    if (rc != kConvertOk)
+        return rc;
+    return encode(nullptr);
+}
+
+} // namespace kzm::transcode

@@ -1,0 +1,68 @@
+#pragma once
+// The audio path of a conversion: the cut at the range's edges, resampling and channel
+// conversion, and the encoder fed in its own frame size (private to the engine).
+#include "platform/engine/TranscodeFFmpeg.h"
+#include "platform/engine/TranscodeOutput.h"
+#include "platform/engine/TranscodeRequest.h"
+
+#include <cstdint>
+
+namespace kzm::transcode {
+
+class AudioPath {
+public:
+    struct Setup {
+        const TranscodeAudio* format;
+        const AVStream* source;
+        const AVCodecContext* decoder;
+        bool oneThread;
+    };
+
+    AudioPath() = default;
+    ~AudioPath();
+    AudioPath(const AudioPath&) = delete;
+    AudioPath& operator=(const AudioPath&) = delete;
+
+    // Opens the encoder (kConvertAudioEncoder when it refuses) and adds its stream to `out`.
+    ConverterError openEncoder(const Setup& setup, Output& out);
+    // `rangeSeconds`: the length of the range; negative when unknown.
+    void setRange(double rangeSeconds);
+
+    // A decoded frame starting at `seconds` relative to the range start (NaN: right after
+    // the previous one).
+    ConverterError push(const AVFrame* frame, double seconds);
+    bool ended() const { return ended_; }
+    // Resamples and encodes what is left and flushes the encoder.
+    ConverterError finish();
+
+    double written() const;
+
+private:
+    ConverterError resample(const std::uint8_t* const* data, int count, const AVFrame* like);
+    ConverterError pushSilence(std::int64_t count, const AVFrame* like);
+    ConverterError ensureResampler(const AVFrame* frame);
+    ConverterError encodeFrames(bool last);
+    ConverterError encode(AVFrame* frame);
+
+    Output* out_ = nullptr;
+    CodecPtr encoder_;
+    AVStream* stream_ = nullptr;
+    SwrPtr resampler_;
+    int inRate_ = 0;
+    int inFormat_ = -1;
+    AVChannelLayout inLayout_{};
+    FifoPtr fifo_;
+    FramePtr frame_;
+    PacketPtr packet_;
+    int frameSize_ = 1024;
+    bool shortLastFrame_ = false;
+    double rangeSeconds_ = -1;
+    std::int64_t inputFed_ = 0;      // input samples fed, at the input rate
+    std::int64_t outputQueued_ = 0;  // output samples put into the queue
+    std::int64_t outputLimit_ = -1;  // output samples of the whole range; -1: unknown
+    std::int64_t encodedSamples_ = 0;
+    bool startedFeeding_ = false;
+    bool ended_ = false;
+};
+
+} // namespace kzm::transcode

@@ -1,0 +1,52 @@
+#pragma once
+// Owning pointers for the FFmpeg objects of a conversion (private to the engine).
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libswresample/swresample.h>
+}
+
+#include <memory>
+
+namespace kzm::transcode {
+
+struct CodecFree {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct GraphFree {
+    void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
+};
+struct SwrFree {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct FifoFree {
+    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using GraphPtr = std::unique_ptr<AVFilterGraph, GraphFree>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
+using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
+
+inline FramePtr newFrame() { return FramePtr(av_frame_alloc()); }
+inline PacketPtr newPacket() { return PacketPtr(av_packet_alloc()); }
+
+// Threads for a codec: 1 in one-thread mode, else as many as the machine offers.
+inline void setThreads(AVCodecContext* c, bool oneThread)
+{
+    c->thread_count = oneThread ? 1 : 0;
+    if (!oneThread)
+        c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+}
+
+} // namespace kzm::transcode

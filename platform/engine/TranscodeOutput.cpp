@@ -1,0 +1,100 @@
+#include "platform/engine/TranscodeOutput.h"
+
+#include <cstdio>
+
+namespace kzm::transcode {
+
+Output::~Output()
+{
+    discard();
+}
+
+ConverterError Output::prepare(const std::string& muxerName, const std::string& path)
+{
+    path_ = path;
+    if (avformat_alloc_output_context2(&context_, nullptr, muxerName.c_str(), path.c_str()) < 0 || !context_)
+        return kConvertBadOutputFormat;
+    return kConvertOk;
+}
+
+bool Output::wantsGlobalHeader() const
+{
+    return context_ && (context_->oformat->flags & AVFMT_GLOBALHEADER);
+}
+
+AVStream* Output::addStream(const AVCodecContext* encoder)
+{
+    AVStream* stream = avformat_new_stream(context_, nullptr);
+    if (!stream)
+        return nullptr;
+    if (avcodec_parameters_from_context(stream->codecpar, encoder) < 0)
+        return nullptr;
+    stream->time_base = encoder->time_base;
+    if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) {
+        stream->avg_frame_rate = encoder->framerate;
+        stream->r_frame_rate = encoder->framerate;
+        stream->sample_aspect_ratio = encoder->sample_aspect_ratio;
+    }
+    return stream;
+}
+
+ConverterError Output::open()
+{
+    if (!(context_->oformat->flags & AVFMT_NOFILE)) {
+        if (avio_open(&context_->pb, path_.c_str(), AVIO_FLAG_WRITE) < 0)
+            return kConvertCannotCreate;
+    }
+    opened_ = true;
+    if (avformat_write_header(context_, nullptr) < 0) {
+        // A header that could not be stored is a file problem; otherwise the container
+        // refused the streams' formats.
+        const bool ioFailed = context_->pb && context_->pb->error < 0;
+        return ioFailed ? kConvertCannotCreate : kConvertBadOutputFormat;
+    }
+    return kConvertOk;
+}
+
+int Output::write(AVPacket* packet, const AVCodecContext* encoder, const AVStream* stream)
+{
+    av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    return av_interleaved_write_frame(context_, packet);
+}
+
+ConverterError Output::finish()
+{
+    if (!opened_)
+        return kConvertWriteFailed;
+    int rc = av_write_trailer(context_);
+    if (!(context_->oformat->flags & AVFMT_NOFILE)) {
+        avio_flush(context_->pb);
+        const int ioError = context_->pb->error;
+        const int closed = avio_closep(&context_->pb);
+        if (rc >= 0)
+            rc = ioError < 0 ? ioError : closed;
+    }
+    avformat_free_context(context_);
+    context_ = nullptr;
+    opened_ = false;
+    if (rc < 0) {
+        std::remove(path_.c_str());
+        return kConvertWriteFailed;
+    }
+    return kConvertOk;
+}
+
+void Output::discard()
+{
+    if (!context_)
+        return;
+    const bool written = opened_;
+    if (!(context_->oformat->flags & AVFMT_NOFILE))
+        avio_closep(&context_->pb);
+    avformat_free_context(context_);
+    context_ = nullptr;
+    opened_ = false;
+    if (written)
+        std::remove(path_.c_str());
+}
+
+} // namespace kzm::transcode

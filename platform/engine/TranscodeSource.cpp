@@ -1,0 +1,184 @@
+#include "platform/engine/TranscodeSource.h"
+
+#include "platform/engine/DvdTitle.h"
+
+#include <filesystem>
+#include <limits>
+
+namespace kzm::transcode {
+
+namespace {
+
+CodecPtr openDecoder(const AVStream* stream, bool oneThread)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return nullptr;
+    CodecPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
+        return nullptr;
+    decoder->pkt_timebase = stream->time_base;
+    setThreads(decoder.get(), oneThread);
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return nullptr;
+    return decoder;
+}
+
+std::int64_t fileSize(const std::string& path)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? -1 : std::int64_t(size);
+}
+
+} // namespace
+
+Source::~Source()
+{
+    avformat_close_input(&context_);
+}
+
+ConverterError Source::open(const std::string& path, int audioIndex, bool oneThread)
+{
+    path_ = path;
+    const ConverterError opened = openDemuxer(path);
+    if (opened != kConvertOk)
+        return opened;
+
+    // Audio streams are counted as the media-file reader lists its audio tracks.
+    int audioSeen = 0;
+    for (unsigned i = 0; i < context_->nb_streams; ++i) {
+        AVStream* s = context_->streams[i];
+        const AVMediaType type = s->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO && !video_ && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            video_ = s;
+        else if (type == AVMEDIA_TYPE_AUDIO && s->codecpar->sample_rate > 0 && audioSeen++ == audioIndex)
+            audio_ = s;
+    }
+    // An audio stream asked for that the file does not have is an error; a file without
+    // any audio simply converts without it.
+    if ((audioSeen > 0 && !audio_) || (!video_ && !audio_))
+        return kConvertNoStream;
+    for (unsigned i = 0; i < context_->nb_streams; ++i)
+        if (context_->streams[i] != video_ && context_->streams[i] != audio_)
+            context_->streams[i]->discard = AVDISCARD_ALL;
+    if (video_ && !(videoDecoder_ = openDecoder(video_, oneThread)))
+        return kConvertVideoDecoder;
+    if (audio_ && !(audioDecoder_ = openDecoder(audio_, oneThread)))
+        return kConvertAudioDecoder;
+    return kConvertOk;
+}
+
+ConverterError Source::openDemuxer(const std::string& path)
+{
+    const AVInputFormat* forced = nullptr;
+    if (DvdTitle::looksLikeDvdPath(path)) {
+        DvdInfo info;
+        std::unique_ptr<ByteSource> title;
+        if (FAILED(DvdTitle::open(path, info, title)))
+            return kConvertSourceUnreadable;
+        dvdDurationMs_ = info.durationMs;
+        dvd_ = std::make_unique<ByteSourceIo>(std::move(title));
+        context_ = avformat_alloc_context();
+        if (!dvd_->context() || !context_)
+            return kConvertInternal;
+        context_->pb = dvd_->context();
+        context_->flags |= AVFMT_FLAG_CUSTOM_IO;
+        forced = av_find_input_format("mpeg");
+    } else {
+        sizeAtOpen_ = fileSize(path);
+    }
+    // avformat_open_input frees the context when it fails
+    if (avformat_open_input(&context_, dvd_ ? "" : path.c_str(), forced, nullptr) < 0)
+        return kConvertSourceUnreadable;
+    if (avformat_find_stream_info(context_, nullptr) < 0)
+        return kConvertSourceUnreadable;
+    return kConvertOk;
+}
+
+double Source::durationMs(const AVStream* stream) const
+{
+    if (dvdDurationMs_ > 0)
+        return dvdDurationMs_;
+    if (stream && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return double(stream->duration) * av_q2d(stream->time_base) * 1000.0;
+    if (context_->duration != AV_NOPTS_VALUE && context_->duration > 0)
+        return double(context_->duration) / 1000.0;
+    return 0;
+}
+
+AVRational Source::frameRate() const
+{
+    if (video_) {
+        if (video_->avg_frame_rate.num > 0 && video_->avg_frame_rate.den > 0)
+            return video_->avg_frame_rate;
+        if (video_->r_frame_rate.num > 0 && video_->r_frame_rate.den > 0)
+            return video_->r_frame_rate;
+    }
+    return AVRational{25, 1};
+}
+
+void Source::seek(double ms)
+{
+    if (ms <= 0)
+        return;
+    const std::int64_t target = std::int64_t(ms * 1000.0);
+    if (av_seek_frame(context_, -1, target, AVSEEK_FLAG_BACKWARD) < 0 || landedAfter(target))
+        rewind();
+    if (videoDecoder_)
+        avcodec_flush_buffers(videoDecoder_.get());
+    if (audioDecoder_)
+        avcodec_flush_buffers(audioDecoder_.get());
+}
+
+// Some files (program streams without an index) seek by estimate and may land past the
+// target, or between key frames. The main stream's first key frame tells: decoding starts
+// there, so it must not lie after the target. The packets read to find out are kept.
+bool Source::landedAfter(std::int64_t target)
+{
+    const AVStream* main = video_ ? video_ : audio_;
+    std::int64_t buffered = 0;
+    while (buffered < (32 << 20)) {
+        PacketPtr packet = newPacket();
+        if (!packet || av_read_frame(context_, packet.get()) < 0)
+            return false;
+        buffered += packet->size;
+        const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const bool key = packet->stream_index == main->index && (packet->flags & AV_PKT_FLAG_KEY)
+            && ts != AV_NOPTS_VALUE;
+        pending_.push_back(std::move(packet));
+        if (key)
+            return av_rescale_q(ts, main->time_base, AV_TIME_BASE_Q) > target;
+    }
+    return false;
+}
+
+void Source::rewind()
+{
+    pending_.clear();
+    if (av_seek_frame(context_, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+        av_seek_frame(context_, -1, std::numeric_limits<std::int64_t>::min(), AVSEEK_FLAG_BACKWARD);
+}
+
+int Source::read(AVPacket* packet)
+{
+    if (!pending_.empty()) {
+        av_packet_move_ref(packet, pending_.front().get());
+        pending_.pop_front();
+        return 1;
+    }
+    for (;;) {
+        const int rc = av_read_frame(context_, packet);
+        if (rc == AVERROR(EAGAIN))
+            continue;
+        if (rc == AVERROR_EOF) {
+            // A file cut short under us ended early: that is a failure, not the end of the
+            // source. (A file removed while open stays readable to us to its end.)
+            const std::int64_t now = fileSize(path_);
+            return sizeAtOpen_ >= 0 && now >= 0 && now < sizeAtOpen_ ? -1 : 0;
+        }
+        return rc < 0 ? -1 : 1;
+    }
+}
+
+} // namespace kzm::transcode

@@ -1,0 +1,292 @@
+#include "platform/engine/TranscodeVideo.h"
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace kzm::transcode {
+
+namespace {
+
+// Frame rates written as a double: NTSC rates become their exact fractions.
+AVRational rateOf(double fps)
+{
+    for (int base : {24, 30, 48, 60, 120}) {
+        const double ntsc = base * 1000.0 / 1001.0;
+        if (std::fabs(fps - ntsc) < 0.005)
+            return AVRational{base * 1000, 1001};
+    }
+    return av_d2q(fps, 100000);
+}
+
+// The encoder's own first choice (4:2:0 for every codec the catalogue offers).
+AVPixelFormat pickPixelFormat(const AVCodec* codec)
+{
+    return codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+}
+
+std::string fraction(AVRational r)
+{
+    return std::to_string(r.num) + "/" + std::to_string(r.den);
+}
+
+// The part of the picture the crop keeps; none when it keeps all or nothing of it.
+bool clampCrop(const TranscodeCrop& crop, int width, int height, TranscodeCrop& kept)
+{
+    kept.left = std::clamp(crop.left, 0, width);
+    kept.top = std::clamp(crop.top, 0, height);
+    kept.right = std::clamp(crop.right, 0, width);
+    kept.bottom = std::clamp(crop.bottom, 0, height);
+    if (kept.right <= kept.left || kept.bottom <= kept.top)
+        return false;
+    return !(kept.left == 0 && kept.top == 0 && kept.right == width && kept.bottom == height);
+}
+
+// The watermark as a picture with alpha: the colour key transparent, all else opaque.
+FramePtr watermarkFrame(const TranscodeWatermark& mark)
+{
+    FramePtr frame = newFrame();
+    frame->format = AV_PIX_FMT_BGRA;
+    frame->width = mark.width;
+    frame->height = mark.height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return nullptr;
+    for (int y = 0; y < mark.height; ++y) {
+        const std::uint8_t* src = mark.bgra.data() + std::size_t(y) * mark.width * 4;
+        std::uint8_t* dst = frame->data[0] + std::size_t(y) * frame->linesize[0];
+        for (int x = 0; x < mark.width; ++x, src += 4, dst += 4) {
+            const std::uint32_t rgb = std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+            dst[3] = rgb == (mark.colorKey & 0xFFFFFF) ? 0 : 255;
+        }
+    }
+    frame->pts = 0;
+    return frame;
+}
+
+struct InOutFree {
+    void operator()(AVFilterInOut* io) const { avfilter_inout_free(&io); }
+};
+using InOutPtr = std::unique_ptr<AVFilterInOut, InOutFree>;
+
+AVFilterInOut* endpoint(const char* name, AVFilterContext* filter, AVFilterInOut* next)
+{
+    AVFilterInOut* io = avfilter_inout_alloc();
+    if (!io)
+        return nullptr;
+    io->name = av_strdup(name);
+    io->filter_ctx = filter;
+    io->pad_idx = 0;
+    io->next = next;
+    return io;
+}
+
+} // namespace
+
+ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
+{
+    out_ = &out;
+    const TranscodeVideo& format = *setup.format;
+    const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder.c_str());
+    if (!codec)
+        return kConvertBadOutputFormat;
+    encoder_.reset(avcodec_alloc_context3(codec));
+    if (!encoder_)
+        return kConvertInternal;
+    AVCodecContext* c = encoder_.get();
+    // 4:2:0 pictures need even sizes; an odd size loses its last row or column.
+    const int width = format.width > 0 ? format.width : setup.decoder->width;
+    const int height = format.height > 0 ? format.height : setup.decoder->height;
+    c->width = width > 1 ? width & ~1 : width;
+    c->height = height > 1 ? height & ~1 : height;
+    const AVRational rate = format.frameRate > 0 ? rateOf(format.frameRate) : setup.sourceRate;
+    if (rate.num <= 0 || rate.den <= 0)
+        return kConvertVideoEncoder;
+    c->framerate = rate;
+    c->time_base = av_inv_q(rate);
+    c->pix_fmt = pickPixelFormat(codec);
+    if (format.bitrate > 0)
+        c->bit_rate = format.bitrate;
+    if (format.aspectX > 0 && format.aspectY > 0 && c->width > 0 && c->height > 0)
+        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den,
+                  std::int64_t(format.aspectX) * c->height, std::int64_t(format.aspectY) * c->width, 1 << 16);
+    else
+        c->sample_aspect_ratio = AVRational{1, 1};
+    if (out.wantsGlobalHeader())
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    setThreads(c, setup.oneThread);
+    if (c->width <= 0 || c->height <= 0 || avcodec_open2(c, codec, nullptr) < 0)
+        return kConvertVideoEncoder;
+    stream_ = out.addStream(c);
+    if (!stream_)
+        return kConvertInternal;
+    filtered_ = newFrame();
+    packet_ = newPacket();
+    return kConvertOk;
+}
+
+ConverterError VideoPath::openFilters(const Setup& setup, std::int64_t rangeEnd)
+{
+    rangeEnd_ = rangeEnd;
+    frameTicks_ = std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(setup.sourceRate), setup.source->time_base));
+    graph_.reset(avfilter_graph_alloc());
+    if (!graph_)
+        return kConvertInternal;
+    graph_->nb_threads = setup.oneThread ? 1 : 0;
+    const AVCodecContext* dec = setup.decoder;
+    const AVCodecContext* enc = encoder_.get();
+    AVRational sar = dec->sample_aspect_ratio.num > 0 ? dec->sample_aspect_ratio : AVRational{1, 1};
+    const std::string inputArgs = "video_size=" + std::to_string(dec->width) + "x" + std::to_string(dec->height)
+        + ":pix_fmt=" + std::to_string(int(dec->pix_fmt)) + ":time_base=" + fraction(setup.source->time_base)
+        + ":pixel_aspect=" + fraction(sar) + ":frame_rate=" + fraction(setup.sourceRate);
+    if (avfilter_graph_create_filter(&input_, avfilter_get_by_name("buffer"), "in", inputArgs.c_str(), nullptr,
+                                     graph_.get()) < 0
+        || avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                        graph_.get()) < 0)
+        return kConvertInternal;
+
+    // The frame rate is converted first, so that frames dropped cost no scaling. Each output
+    // frame shows the source frame on screen at its time (rounding up: a source frame shows
+    // from the first output time at or after its own).
+    std::string chain = "[in]fps=fps=" + fraction(enc->framerate) + ":start_time=0:round=up";
+    TranscodeCrop crop;
+    if (setup.crop && clampCrop(*setup.crop, dec->width, dec->height, crop))
+        chain += ",crop=w=" + std::to_string(crop.right - crop.left) + ":h=" + std::to_string(crop.bottom - crop.top)
+            + ":x=" + std::to_string(crop.left) + ":y=" + std::to_string(crop.top) + ":exact=1";
+    chain += ",scale=w=" + std::to_string(enc->width) + ":h=" + std::to_string(enc->height) + ":flags=bicubic";
+    const std::string finalFormat = std::string(",format=pix_fmts=") + av_get_pix_fmt_name(enc->pix_fmt)
+        + ",setsar=sar=" + fraction(enc->sample_aspect_ratio) + "[out]";
+
+    AVFilterContext* markInput = nullptr;
+    FramePtr mark;
+    const TranscodeWatermark* wm = setup.watermark;
+    if (wm && wm->width > 0 && wm->height > 0 && wm->bgra.size() >= std::size_t(wm->width) * wm->height * 4) {
+        mark = watermarkFrame(*wm);
+        const std::string markArgs = "video_size=" + std::to_string(wm->width) + "x" + std::to_string(wm->height)
+            + ":pix_fmt=" + std::to_string(int(AV_PIX_FMT_BGRA)) + ":time_base=" + fraction(enc->time_base)
+            + ":pixel_aspect=1/1";
+        if (!mark
+            || avfilter_graph_create_filter(&markInput, avfilter_get_by_name("buffer"), "mark", markArgs.c_str(),
+                                            nullptr, graph_.get()) < 0)
+            return kConvertInternal;
+        chain += "[main];[main][mark]overlay=x=" + std::to_string(wm->left) + ":y=" + std::to_string(wm->top)
+            + ":eof_action=repeat:format=auto";
+    }
+    chain += finalFormat;
+
+    AVFilterInOut* outputs = endpoint("in", input_, markInput ? endpoint("mark", markInput, nullptr) : nullptr);
+    InOutPtr outs(outputs);
+    InOutPtr ins(endpoint("out", sink_, nullptr));
+    if (!outs || !ins)
+        return kConvertInternal;
+    AVFilterInOut* o = outs.release();
+    AVFilterInOut* i = ins.release();
+    const int parsed = avfilter_graph_parse_ptr(graph_.get(), chain.c_str(), &i, &o, nullptr);
+    avfilter_inout_free(&i);
+    avfilter_inout_free(&o);
+    if (parsed < 0 || avfilter_graph_config(graph_.get(), nullptr) < 0)
+        return kConvertInternal;
+    if (markInput
+        && (av_buffersrc_add_frame(markInput, mark.get()) < 0 || av_buffersrc_add_frame(markInput, nullptr) < 0))
+        return kConvertInternal;
+    return kConvertOk;
+}
+
+ConverterError VideoPath::push(AVFrame* frame, std::int64_t pts)
+{
+    if (ended_)
+        return kConvertOk;
+    if (pts >= rangeEnd_) {
+        ended_ = true;
+        return kConvertOk;
+    }
+    if (pts <= 0 && !sentAny_) {
+        if (!held_)
+            held_ = newFrame();
+        av_frame_unref(held_.get());
+        if (av_frame_ref(held_.get(), frame) < 0)
+            return kConvertInternal;
+        held_->pts = 0;
+        return kConvertOk;
+    }
+    if (held_) {
+        const ConverterError rc = send(held_.get());
+        held_.reset();
+        if (rc != kConvertOk)
+            return rc;
+    }
+    frame->pts = pts;
+    return send(frame);
+}
+
+ConverterError VideoPath::send(AVFrame* frame)
+{
+    sentAny_ = true;
+    lastPts_ = frame->pts;
+    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    if (av_buffersrc_add_frame_flags(input_, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
+        return kConvertInternal;
+    return drain();
+}
+
+ConverterError VideoPath::drain()
+{
+    for (;;) {
+        const int rc = av_buffersink_get_frame(sink_, filtered_.get());
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return kConvertOk;
+        if (rc < 0)
+            return kConvertInternal;
+        filtered_->pts = av_rescale_q(filtered_->pts, av_buffersink_get_time_base(sink_), encoder_->time_base);
+        filtered_->pict_type = AV_PICTURE_TYPE_NONE;
+        const ConverterError encoded = encode(filtered_.get());
+        av_frame_unref(filtered_.get());
+        if (encoded != kConvertOk)
+            return encoded;
+    }
+}
+
+ConverterError VideoPath::encode(AVFrame* frame)
+{
+    if (frame)
+        written_ = std::max(written_, double(frame->pts + 1) * av_q2d(encoder_->time_base));
+    int rc = avcodec_send_frame(encoder_.get(), frame);
+    if (rc < 0 && rc != AVERROR_EOF)
+        return kConvertInternal;
+    while ((rc = avcodec_receive_packet(encoder_.get(), packet_.get())) >= 0) {
+        const int written = out_->write(packet_.get(), encoder_.get(), stream_);
+        av_packet_unref(packet_.get());
+        if (written < 0)
+            return kConvertWriteFailed;
+    }
+    return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF ? kConvertOk : kConvertInternal;
+}
+
+ConverterError VideoPath::finish(bool stopped)
+{
+    if (held_) {
+        const ConverterError rc = send(held_.get());
+        held_.reset();
+        if (rc != kConvertOk)
+            return rc;
+    }
+    const std::int64_t end = stopped && sentAny_ ? std::min(rangeEnd_, lastPts_ + frameTicks_) : rangeEnd_;
+    if (av_buffersrc_close(input_, end, 0) < 0)
+        return kConvertInternal;
+    const ConverterError drained = drain();
+    if (drained != kConvertOk)
+        return drained;
+    return encode(nullptr);
+}
+
+} // namespace kzm::transcode

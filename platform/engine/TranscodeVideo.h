@@ -1,0 +1,67 @@
+#pragma once
+// The video path of a conversion: frame-rate conversion, crop, scaling, watermark and the
+// encoder (private to the engine).
+#include "platform/engine/TranscodeFFmpeg.h"
+#include "platform/engine/TranscodeOutput.h"
+#include "platform/engine/TranscodeRequest.h"
+
+#include <cstdint>
+
+namespace kzm::transcode {
+
+class VideoPath {
+public:
+    struct Setup {
+        const TranscodeVideo* format;
+        const AVStream* source;
+        const AVCodecContext* decoder;
+        AVRational sourceRate;
+        const TranscodeCrop* crop;           // or null
+        const TranscodeWatermark* watermark; // or null
+        bool oneThread;
+    };
+
+    VideoPath() = default;
+    VideoPath(const VideoPath&) = delete;
+    VideoPath& operator=(const VideoPath&) = delete;
+
+    // Opens the encoder (kConvertVideoEncoder when it refuses) and adds its stream to `out`.
+    ConverterError openEncoder(const Setup& setup, Output& out);
+    // Builds the filters; `rangeEnd` is the range's length in the source's time base.
+    ConverterError openFilters(const Setup& setup, std::int64_t rangeEnd);
+
+    // A decoded frame whose time, relative to the range start, is `pts` in the source's time
+    // base. Frames before the start only remember the last of them (the picture shown at the
+    // start); frames at or after the end are not used and mark the path ended.
+    ConverterError push(AVFrame* frame, std::int64_t pts);
+    bool ended() const { return ended_; }
+    // Ends the output at the range's end (after the last frame pushed when `stopped`),
+    // encodes what is left and flushes the encoder.
+    ConverterError finish(bool stopped);
+
+    // The output's time reached so far, in seconds.
+    double written() const { return written_; }
+
+private:
+    ConverterError send(AVFrame* frame);
+    ConverterError drain();
+    ConverterError encode(AVFrame* frame);
+
+    Output* out_ = nullptr;
+    CodecPtr encoder_;
+    AVStream* stream_ = nullptr;
+    GraphPtr graph_;
+    AVFilterContext* input_ = nullptr;
+    AVFilterContext* sink_ = nullptr;
+    FramePtr held_;
+    FramePtr filtered_;
+    PacketPtr packet_;
+    std::int64_t rangeEnd_ = 0;
+    std::int64_t frameTicks_ = 1; // one source frame in the source's time base
+    std::int64_t lastPts_ = 0;
+    bool sentAny_ = false;
+    bool ended_ = false;
+    double written_ = 0;
+};
+
+} // namespace kzm::transcode

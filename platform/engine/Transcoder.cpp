@@ -1,0 +1,273 @@
+#include "platform/engine/TranscodeAudio.h"
+#include "platform/engine/TranscodeOutput.h"
+#include "platform/engine/TranscodeRequest.h"
+#include "platform/engine/TranscodeSource.h"
+#include "platform/engine/TranscodeVideo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <new>
+
+namespace kzm {
+
+namespace {
+
+using namespace transcode;
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+class Transcoder {
+public:
+    Transcoder(const TranscodeRequest& request, const TranscodeObserver& observer, const std::atomic<bool>& stop)
+        : request_(request), observer_(observer), stop_(stop)
+    {
+    }
+
+    ConverterError run()
+    {
+        ConverterError rc = prepare();
+        if (rc != kConvertOk)
+            return rc;
+        rc = convert();
+        if (rc != kConvertOk) {
+            output_.discard();
+            return rc;
+        }
+        rc = output_.finish();
+        if (rc == kConvertOk && !stop_)
+            report(10000);
+        return rc;
+    }
+
+private:
+    ConverterError prepare()
+    {
+        const TranscodeRequest& r = request_;
+        if (r.source.empty() || r.destination.empty() || (!r.video && !r.audio))
+            return kConvertNotConfigured;
+        ConverterError rc = output_.prepare(r.muxer, r.destination);
+        if (rc != kConvertOk)
+            return rc;
+        rc = source_.open(r.source, std::max(0, r.audioStream), r.oneThread);
+        if (rc != kConvertOk)
+            return rc;
+        doVideo_ = r.video && source_.videoStream();
+        doAudio_ = r.audio && source_.audioStream();
+        if (!doVideo_ && !doAudio_)
+            return kConvertNoStream;
+        if ((rc = resolveRange()) != kConvertOk)
+            return rc;
+        if ((rc = openEncoders()) != kConvertOk)
+            return rc;
+        if (sameFile(r.source, r.destination))
+            return kConvertCannotCreate;
+        if ((rc = output_.open()) != kConvertOk)
+            return rc;
+        if (observer_.fileSaveBegun)
+            observer_.fileSaveBegun();
+        return doVideo_ ? video_.openFilters(videoSetup(), rangeEndIn(source_.videoStream())) : kConvertOk;
+    }
+
+    ConverterError resolveRange()
+    {
+        // The range ends by default where the main stream does (the video when it is converted).
+        const double duration = source_.durationMs(doVideo_ ? source_.videoStream() : source_.audioStream());
+        const double begin = std::max(0.0, request_.beginMs);
+        double end = request_.endMs > 0 ? request_.endMs : duration;
+        if (duration > 0)
+            end = std::min(end, duration);
+        if (duration > 0 && begin >= duration)
+            return kConvertBadRange;
+        if (end > 0 && end <= begin)
+            return kConvertBadRange;
+        beginSeconds_ = begin / 1000.0;
+        rangeSeconds_ = end > 0 ? (end - begin) / 1000.0 : -1;
+        const AVStream* origin = source_.videoStream() ? source_.videoStream() : source_.audioStream();
+        originSeconds_ = origin->start_time != AV_NOPTS_VALUE ? origin->start_time * av_q2d(origin->time_base) : 0;
+        return kConvertOk;
+    }
+
+    VideoPath::Setup videoSetup() const
+    {
+        return {&*request_.video,
+                source_.videoStream(),
+                source_.videoDecoder(),
+                source_.frameRate(),
+                request_.crop ? &*request_.crop : nullptr,
+                request_.watermark ? &*request_.watermark : nullptr,
+                request_.oneThread};
+    }
+
+    std::int64_t rangeEndIn(const AVStream* stream) const
+    {
+        if (rangeSeconds_ < 0)
+            return std::numeric_limits<std::int64_t>::max();
+        return std::llround(rangeSeconds_ / av_q2d(stream->time_base));
+    }
+
+    ConverterError openEncoders()
+    {
+        if (doVideo_) {
+            const ConverterError rc = video_.openEncoder(videoSetup(), output_);
+            if (rc != kConvertOk)
+                return rc;
+        }
+        if (doAudio_) {
+            const AudioPath::Setup setup{&*request_.audio, source_.audioStream(), source_.audioDecoder(),
+                                         request_.oneThread};
+            const ConverterError rc = audio_.openEncoder(setup, output_);
+            if (rc != kConvertOk)
+                return rc;
+            audio_.setRange(rangeSeconds_);
+        }
+        return kConvertOk;
+    }
+
+    // Seconds of `ts` (in the stream's time base) after the range's start.
+    double rangeTime(std::int64_t ts, const AVStream* stream) const
+    {
+        return ts * av_q2d(stream->time_base) - originSeconds_ - beginSeconds_;
+    }
+
+    bool done() const { return (!doVideo_ || video_.ended()) && (!doAudio_ || audio_.ended()); }
+
+    ConverterError convert()
+    {
+        source_.seek(beginSeconds_ * 1000.0 + originSeconds_ * 1000.0);
+        PacketPtr packet = newPacket();
+        FramePtr frame = newFrame();
+        if (!packet || !frame)
+            return kConvertInternal;
+        ConverterError rc = kConvertOk;
+        while (rc == kConvertOk && !stop_ && !done()) {
+            const int got = source_.read(packet.get());
+            if (got == 0)
+                break;
+            if (got < 0)
+                return kConvertReadFailed;
+            rc = decode(packet.get(), frame.get());
+            av_packet_unref(packet.get());
+        }
+        if (rc != kConvertOk)
+            return rc;
+        if (!stop_) {
+            // what the decoders still hold
+            if (doVideo_ && !video_.ended())
+                rc = decodeFrom(source_.videoDecoder(), nullptr, frame.get());
+            if (rc == kConvertOk && doAudio_ && !audio_.ended())
+                rc = decodeFrom(source_.audioDecoder(), nullptr, frame.get());
+            if (rc != kConvertOk)
+                return rc;
+        }
+        if (doVideo_ && (rc = video_.finish(stop_)) != kConvertOk)
+            return rc;
+        if (doAudio_ && (rc = audio_.finish()) != kConvertOk)
+            return rc;
+        return kConvertOk;
+    }
+
+    ConverterError decode(AVPacket* packet, AVFrame* frame)
+    {
+        if (doVideo_ && packet->stream_index == source_.videoStream()->index && !video_.ended())
+            return decodeFrom(source_.videoDecoder(), packet, frame);
+        if (doAudio_ && packet->stream_index == source_.audioStream()->index && !audio_.ended())
+            return decodeFrom(source_.audioDecoder(), packet, frame);
+        return kConvertOk;
+    }
+
+    // Damaged packets are skipped: the decoder conceals what it can and the conversion goes on.
+    ConverterError decodeFrom(AVCodecContext* decoder, AVPacket* packet, AVFrame* frame)
+    {
+        if (avcodec_send_packet(decoder, packet) == AVERROR(ENOMEM))
+            return kConvertInternal;
+        for (;;) {
+            const int rc = avcodec_receive_frame(decoder, frame);
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                return kConvertOk;
+            if (rc == AVERROR(ENOMEM))
+                return kConvertInternal;
+            if (rc < 0)
+                continue;
+            const ConverterError used = decoder == source_.videoDecoder() ? useVideo(frame) : useAudio(frame);
+            av_frame_unref(frame);
+            if (used != kConvertOk)
+                return used;
+        }
+    }
+
+    ConverterError useVideo(AVFrame* frame)
+    {
+        const AVStream* stream = source_.videoStream();
+        std::int64_t ts = frame->best_effort_timestamp;
+        if (ts == AV_NOPTS_VALUE)
+            ts = lastVideoTs_ + std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(source_.frameRate()),
+                                                                       stream->time_base));
+        lastVideoTs_ = ts;
+        const double seconds = rangeTime(ts, stream);
+        const std::int64_t pts = std::llround(seconds / av_q2d(stream->time_base));
+        const ConverterError rc = video_.push(frame, pts);
+        reportTime(seconds);
+        return rc;
+    }
+
+    ConverterError useAudio(AVFrame* frame)
+    {
+        const std::int64_t ts = frame->best_effort_timestamp;
+        const double seconds = ts == AV_NOPTS_VALUE ? std::nan("") : rangeTime(ts, source_.audioStream());
+        const ConverterError rc = audio_.push(frame, seconds);
+        if (!doVideo_ && !std::isnan(seconds))
+            reportTime(seconds);
+        return rc;
+    }
+
+    void reportTime(double seconds)
+    {
+        if (rangeSeconds_ > 0)
+            report(std::int32_t(std::clamp(seconds / rangeSeconds_, 0.0, 1.0) * 9999.0));
+    }
+
+    // Progress only rises; 10000 is kept for the finished file.
+    void report(std::int32_t value)
+    {
+        if (value <= progress_)
+            return;
+        progress_ = value;
+        if (observer_.progress)
+            observer_.progress(value);
+    }
+
+    const TranscodeRequest& request_;
+    const TranscodeObserver& observer_;
+    const std::atomic<bool>& stop_;
+    Output output_;
+    Source source_;
+    VideoPath video_;
+    AudioPath audio_;
+    bool doVideo_ = false;
+    bool doAudio_ = false;
+    double beginSeconds_ = 0;
+    double rangeSeconds_ = -1;
+    double originSeconds_ = 0;
+    std::int64_t lastVideoTs_ = 0;
+    std::int32_t progress_ = -1;
+};
+
+} // namespace
+
+ConverterError runTranscode(const TranscodeRequest& request, const TranscodeObserver& observer,
+                            const std::atomic<bool>& stop)
+{
+    try {
+        return Transcoder(request, observer, stop).run();
+    } catch (const std::bad_alloc&) {
+        return kConvertInternal;
+    }
+}
+
+} // namespace kzm

@@ -1,0 +1,90 @@
+#include "tests/platform/engine/converter_harness.h"
+
+#include "platform/engine/CodecCatalogue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace convtest {
+
+Events runConversion(TCKZMSimpleConverter& converter, const std::function<void()>& onFileSave,
+                     const std::function<void(std::int32_t)>& onProgress, int timeoutMs)
+{
+    Events events;
+    const std::thread::id ui = std::this_thread::get_id();
+    auto onUi = [&] {
+        if (std::this_thread::get_id() != ui)
+            events.allOnUiThread = false;
+    };
+    converter.OnProcess = [&](TObject*, std::int32_t value) {
+        onUi();
+        events.progress.push_back(value);
+        if (onProgress)
+            onProgress(value);
+    };
+    converter.OnError = [&](TObject*, std::int32_t code) {
+        onUi();
+        events.errors.push_back(code);
+    };
+    converter.OnFileSave = [&](TObject*, std::int32_t) {
+        onUi();
+        ++events.fileSaves;
+        events.fileSaveBegunAtEvent = converter.get_FileSaveBegined() == VARIANT_TRUE;
+        if (onFileSave)
+            onFileSave();
+    };
+    converter.OnStop = [&](TObject*, std::int32_t) {
+        onUi();
+        events.stopped = true;
+        events.statusAtStop = converter.get_Status();
+    };
+    events.started = converter.Start() == VARIANT_TRUE;
+    QElapsedTimer clock;
+    clock.start();
+    while (events.started && !events.stopped && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    converter.OnProcess = nullptr;
+    converter.OnError = nullptr;
+    converter.OnFileSave = nullptr;
+    converter.OnStop = nullptr;
+    return events;
+}
+
+KZMComPtr<IKZMVideoFormat> videoFormat(std::int32_t fileType, int index, int width, int height, double fps,
+                                       int bitrate)
+{
+    KZMVideoFormatValues values = kzm::videoDefaults(*kzm::videoCatalogue(fileType).at(index));
+    values.width = width;
+    values.height = height;
+    values.frameRate = fps;
+    values.aspectX = width;
+    values.aspectY = height;
+    if (bitrate > 0)
+        values.bitrate = bitrate;
+    return KZMNewVideoFormat(values);
+}
+
+KZMComPtr<IKZMAudioFormat> audioFormat(std::int32_t fileType, int index, int sampleRate, int channels)
+{
+    KZMAudioFormatValues values = kzm::audioCatalogue(fileType).at(index)->defaults;
+    if (sampleRate > 0)
+        values.sampleRate = sampleRate;
+    if (channels > 0)
+        values.channels = channels;
+    return KZMNewAudioFormat(values);
+}
+
+void configure(TCKZMSimpleConverter& converter, const std::string& source, const std::string& destination,
+               IUnknown* video, IUnknown* audio, std::int32_t fileType)
+{
+    converter.set_SourceFile(source);
+    converter.set_DestinationFile(destination);
+    converter.set_DestinationFileType(fileType);
+    converter.set_VideoFormat(video);
+    converter.set_AudioFormat(audio);
+    converter.set_SourceFileBeginTime(0);
+    converter.set_SourceFileEndTime(0);
+    converter.set_SourceFileAudioStream(0);
+}
+
+} // namespace convtest

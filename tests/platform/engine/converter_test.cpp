@@ -1,0 +1,515 @@
+// The converter: exact trims, crop and watermark pixels, stopping, errors and its events.
+#include "platform/engine/CodecCatalogue.h"
+#include "platform/engine/VideoFrame.h"
+#include "tests/platform/engine/converter_harness.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/media/MediaProbe.h"
+#include "tests/support/media/TestClip.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+using namespace testmedia;
+
+namespace {
+
+constexpr std::int32_t kFlv = kzm::kFileTypeFlv;
+// Catalogue positions used here: FLV video 0 Sorenson, 1 H.264; FLV audio 0 MP3, 5 PCM.
+constexpr int kSorenson = 0;
+constexpr int kH264 = 1;
+constexpr int kMp3 = 0;
+constexpr int kPcm = 5;
+
+// A two-second 160x120 clip at 25 fps with a 44.1 kHz stereo tone.
+std::string makeSource(const testsupport::TempDir& dir, const std::string& name = "source.mp4",
+                       ClipSpec clip = ClipSpec{})
+{
+    if (clip.seconds == 1.0)
+        clip.seconds = 2.0;
+    const std::string path = dir.file(name);
+    EXPECT_EQ(makeClip(path, clip), "");
+    return path;
+}
+
+struct Converted {
+    convtest::Events events;
+    std::vector<DecodedFrame> frames;
+};
+
+Converted convert(TCKZMSimpleConverter& converter)
+{
+    Converted result;
+    result.events = convtest::runConversion(converter);
+    EXPECT_TRUE(result.events.stopped);
+    result.frames = decodeVideo(converter.get_DestinationFile());
+    return result;
+}
+
+int frameNumber(const DecodedFrame& f)
+{
+    return frameNumberOf(f.rgb.data(), f.width, f.height, f.width * 3);
+}
+
+Rgb at(const DecodedFrame& f, int x, int y)
+{
+    return pixelAt(f.rgb.data(), f.width * 3, x, y);
+}
+
+// ---- trims --------------------------------------------------------------------------
+
+struct TrimCase {
+    const char* name;
+    double begin, end; // ms
+    double fps;        // output frame rate
+    int frames;        // frames in the output
+    int first;         // source frame shown first
+    int last;          // source frame shown last
+};
+
+const TrimCase kTrims[] = {
+    {"whole", 0, 2000, 25, 50, 0, 49},
+    {"middle", 400, 1400, 25, 25, 10, 34},
+    {"one_frame", 1000, 1040, 25, 1, 25, 25},
+    {"between_frames", 510, 1010, 25, 13, 12, 24},
+    {"to_the_end", 1600, 0, 25, 10, 40, 49},
+    {"end_beyond_source", 1800, 5000, 25, 5, 45, 49},
+    {"lower_rate", 400, 1400, 10, 10, 10, 32},
+};
+
+class ConverterTrim : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(ConverterTrim, CutsExactly)
+{
+    const TrimCase& t = GetParam();
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, t.fps, 800000);
+    auto audio = convtest::audioFormat(kFlv, kPcm, 22050, 1);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    converter.set_SourceFileBeginTime(t.begin);
+    converter.set_SourceFileEndTime(t.end);
+    const Converted out = convert(converter);
+    ASSERT_TRUE(out.events.errors.empty());
+    ASSERT_EQ(int(out.frames.size()), t.frames);
+    EXPECT_EQ(frameNumber(out.frames.front()), t.first);
+    EXPECT_EQ(frameNumber(out.frames.back()), t.last);
+    EXPECT_NEAR(out.frames.front().time, 0.0, 0.001);
+    // PCM keeps every sample: the sound is cut to the sample.
+    const double end = t.end > 0 && t.end < 2000 ? t.end : 2000;
+    const DecodedAudio sound = decodeAudio(converter.get_DestinationFile());
+    EXPECT_EQ(sound.samples.size(), std::size_t(std::llround((end - t.begin) / 1000.0 * 22050)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, ConverterTrim, testing::ValuesIn(kTrims),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- crop -----------------------------------------------------------------------------
+
+struct CropCase {
+    const char* name;
+    int left, top, right, bottom;
+    Rgb upper, lower; // colours at the centres of the output's upper and lower halves
+};
+
+const CropCase kCrops[] = {
+    {"lower_right", 80, 60, 160, 120, {0, 255, 0}, {255, 255, 0}},
+    {"lower_left", 0, 60, 80, 120, {255, 0, 0}, {0, 0, 255}},
+    {"partly_outside", 80, 60, 400, 300, {0, 255, 0}, {255, 255, 0}},
+};
+
+class ConverterCrop : public testing::TestWithParam<CropCase> {};
+
+TEST_P(ConverterCrop, KeepsTheRectangleScaledToTheOutput)
+{
+    const CropCase& c = GetParam();
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    auto video = convtest::videoFormat(kFlv, kH264, 160, 120, 25, 1500000);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    converter.set_SourceFileEndTime(200);
+    converter.SetAdditionalParam("CropEnable", KZMVariant::fromI2(-1));
+    converter.SetAdditionalParam("CropLeft", KZMVariant::fromI4(c.left));
+    converter.SetAdditionalParam("CropTop", KZMVariant::fromI4(c.top));
+    converter.SetAdditionalParam("CropRight", KZMVariant::fromI4(c.right));
+    converter.SetAdditionalParam("CropBottom", KZMVariant::fromI4(c.bottom));
+    const Converted out = convert(converter);
+    ASSERT_TRUE(out.events.errors.empty());
+    ASSERT_FALSE(out.frames.empty());
+    const DecodedFrame& f = out.frames.front();
+    ASSERT_EQ(f.width, 160);
+    EXPECT_TRUE(near(at(f, 80, 30), c.upper));
+    EXPECT_TRUE(near(at(f, 80, 90), c.lower));
+    EXPECT_TRUE(near(at(f, 10, 10), c.upper));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectangles, ConverterCrop, testing::ValuesIn(kCrops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Converter, CropOffLeavesThePictureWhole)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    auto video = convtest::videoFormat(kFlv, kH264, 160, 120, 25, 1500000);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), nullptr);
+    converter.set_SourceFileEndTime(200);
+    converter.SetAdditionalParam("CropEnable", KZMVariant::fromI2(0));
+    converter.SetAdditionalParam("CropLeft", KZMVariant::fromI4(80));
+    const Converted out = convert(converter);
+    ASSERT_FALSE(out.frames.empty());
+    EXPECT_TRUE(near(at(out.frames.front(), 40, 75), Rgb{255, 0, 0}));
+}
+
+// ---- watermark ------------------------------------------------------------------------
+
+// 40x20: a white picture whose left half is the colour key.
+KZMComPtr<IKZMUncompressedVideoFrame> watermarkPicture()
+{
+    auto frame = CKZMUncompressedVideoFrame::create(40, 20);
+    const KZMFrameView view = KZMViewFrame(frame.get());
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x)
+            view.row(y)[x] = x < 20 ? 0xFFFF00FFu : 0xFFFFFFFFu;
+    return frame;
+}
+
+void setWatermark(TCKZMSimpleConverter& converter, IUnknown* picture, bool always)
+{
+    converter.SetAdditionalParam("TestPicture", KZMVariant::fromI4(0));
+    converter.SetAdditionalParam("TestLeft", KZMVariant::fromI4(20));
+    converter.SetAdditionalParam("TestTop", KZMVariant::fromI4(64));
+    converter.SetAdditionalParam("TestPicture", KZMVariant::fromUnknown(picture));
+    converter.SetAdditionalParam("TestColorKey", KZMVariant::fromI4(0xFF00FF));
+    converter.SetAdditionalParam("TestAlways", KZMVariant::fromI2(always ? -1 : 0));
+}
+
+TEST(Converter, WatermarkIsLaidOverInOutputPixelsWithItsKeyTransparent)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    auto video = convtest::videoFormat(kFlv, kH264, 320, 240, 25, 3000000);
+    auto picture = watermarkPicture();
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), nullptr);
+    converter.set_SourceFileEndTime(400);
+    setWatermark(converter, picture.get(), true);
+    // changes to the picture after it was handed over do not reach the conversion
+    KZMViewFrame(picture.get()).row(10)[30] = 0xFF000000u;
+    Converted out = convert(converter);
+    ASSERT_TRUE(out.events.errors.empty());
+    ASSERT_EQ(out.frames.size(), 10u);
+    for (const DecodedFrame& f : out.frames) {
+        // The picture covers x 20..60, y 64..84 of the output (the grey band with the moving
+        // bar); its left half is keyed out. Points keep 5 pixels from every edge.
+        EXPECT_TRUE(near(at(f, 50, 74), Rgb{255, 255, 255})) << "opaque part";
+        EXPECT_TRUE(near(at(f, 25, 74), patternPixel(frameNumber(f), 25, 74, 320, 240))) << "keyed part";
+        EXPECT_TRUE(near(at(f, 105, 74), patternPixel(frameNumber(f), 105, 74, 320, 240))) << "outside";
+    }
+
+    // The next conversion starts without the parameters of the last one.
+    converter.set_DestinationFile(dir.file("second.flv"));
+    out = convert(converter);
+    ASSERT_FALSE(out.frames.empty());
+    EXPECT_FALSE(near(at(out.frames.front(), 50, 74), Rgb{255, 255, 255}));
+}
+
+TEST(Converter, WatermarkWithTestAlwaysOffIsNotDrawn)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    auto video = convtest::videoFormat(kFlv, kH264, 320, 240, 25, 3000000);
+    auto picture = watermarkPicture();
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), nullptr);
+    converter.set_SourceFileEndTime(200);
+    setWatermark(converter, picture.get(), false);
+    const Converted out = convert(converter);
+    ASSERT_FALSE(out.frames.empty());
+    EXPECT_FALSE(near(at(out.frames.front(), 50, 74), Rgb{255, 255, 255}));
+}
+
+// ---- stopping, events -----------------------------------------------------------------
+
+// Upscaling a small clip to 1280x720 H.264 on one thread takes long enough to stop mid-way.
+void configureSlow(TCKZMSimpleConverter& converter, const std::string& source, const std::string& out,
+                   KZMComPtr<IKZMVideoFormat>& video, KZMComPtr<IKZMAudioFormat>& audio)
+{
+    video = convtest::videoFormat(kFlv, kH264, 1280, 720, 25, 4000000);
+    audio = convtest::audioFormat(kFlv, kMp3);
+    convtest::configure(converter, source, out, video.get(), audio.get());
+    converter.set_OneThread(true);
+}
+
+TEST(Converter, StopEndsMidWayWithACompleteFile)
+{
+    testsupport::TempDir dir;
+    ClipSpec clip;
+    clip.seconds = 4;
+    const std::string source = makeSource(dir, "source.mp4", clip);
+    KZMComPtr<IKZMVideoFormat> video;
+    KZMComPtr<IKZMAudioFormat> audio;
+    TCKZMSimpleConverter converter(nullptr);
+    configureSlow(converter, source, dir.file("out.flv"), video, audio);
+    std::int32_t statusAfterStop = -1;
+    const convtest::Events events = convtest::runConversion(converter, {}, [&](std::int32_t) {
+        if (statusAfterStop < 0) {
+            converter.Stop();
+            statusAfterStop = converter.get_Status();
+        }
+    });
+    ASSERT_TRUE(events.stopped);
+    EXPECT_EQ(statusAfterStop, 2);
+    EXPECT_EQ(events.statusAtStop, 0);
+    EXPECT_EQ(converter.get_Status(), 0);
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_LT(events.progress.back(), 10000);
+    const auto frames = decodeVideo(dir.file("out.flv"));
+    EXPECT_GT(frames.size(), 0u);
+    EXPECT_LT(frames.size(), 100u);
+    EXPECT_EQ(converter.Start(), VARIANT_TRUE) << "ready for the next conversion";
+    convtest::runConversion(converter);
+}
+
+TEST(Converter, EventsArriveOnTheUserInterfaceThreadInOrder)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    EXPECT_EQ(converter.get_FileSaveBegined(), VARIANT_FALSE);
+    const convtest::Events events = convtest::runConversion(converter);
+    ASSERT_TRUE(events.started);
+    ASSERT_TRUE(events.stopped);
+    EXPECT_TRUE(events.allOnUiThread);
+    EXPECT_EQ(events.fileSaves, 1);
+    EXPECT_TRUE(events.fileSaveBegunAtEvent);
+    EXPECT_EQ(events.statusAtStop, 0);
+    ASSERT_FALSE(events.progress.empty());
+    EXPECT_TRUE(std::is_sorted(events.progress.begin(), events.progress.end(), std::less_equal<>()))
+        << "progress only rises";
+    EXPECT_GE(events.progress.front(), 0);
+    EXPECT_EQ(events.progress.back(), 10000);
+}
+
+TEST(Converter, StartWhileConvertingIsRefused)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    KZMComPtr<IKZMVideoFormat> video;
+    KZMComPtr<IKZMAudioFormat> audio;
+    TCKZMSimpleConverter converter(nullptr);
+    configureSlow(converter, source, dir.file("out.flv"), video, audio);
+    VARIANT_BOOL second = VARIANT_TRUE;
+    convtest::runConversion(converter, [&] {
+        second = converter.Start();
+        converter.Stop();
+    });
+    EXPECT_EQ(second, VARIANT_FALSE);
+}
+
+TEST(Converter, DestroyingARunningConverterStopsIt)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    KZMComPtr<IKZMVideoFormat> video;
+    KZMComPtr<IKZMAudioFormat> audio;
+    auto converter = std::make_unique<TCKZMSimpleConverter>(nullptr);
+    configureSlow(*converter, source, dir.file("out.flv"), video, audio);
+    ASSERT_EQ(converter->Start(), VARIANT_TRUE);
+    converter.reset();
+    QCoreApplication::processEvents(); // its pending events are dropped
+}
+
+TEST(Converter, TemporaryFolderIsKept)
+{
+    TCKZMSimpleConverter converter(nullptr);
+    converter.set_TemporaryFolder("/tmp/OZUTemp123/");
+    EXPECT_EQ(converter.get_TemporaryFolder(), "/tmp/OZUTemp123/");
+    EXPECT_EQ(converter.SetAdditionalParam("NoSuchName", KZMVariant::fromI4(1)), E_INVALIDARG);
+    EXPECT_EQ(converter.SetAdditionalParam("CropLeft", KZMVariant::fromString("10")), E_INVALIDARG);
+}
+
+// ---- sources --------------------------------------------------------------------------
+
+TEST(Converter, AudioOnlyAndVideoOnlySourcesConvertWhatTheyHave)
+{
+    testsupport::TempDir dir;
+    ClipSpec audioOnly;
+    audioOnly.video = false;
+    ClipSpec videoOnly;
+    videoOnly.audio = false;
+    videoOnly.container = Container::Mkv;
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    for (const ClipSpec& clip : {audioOnly, videoOnly}) {
+        const std::string source = makeSource(dir, clip.video ? "v.mkv" : "a.mp4", clip);
+        TCKZMSimpleConverter converter(nullptr);
+        convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+        const convtest::Events events = convtest::runConversion(converter);
+        ASSERT_TRUE(events.errors.empty());
+        const MediaInfo info = probeMedia(dir.file("out.flv"));
+        EXPECT_EQ(info.hasVideo, clip.video);
+        EXPECT_EQ(info.hasAudio, clip.audio);
+        EXPECT_NEAR(info.duration, 2.0, 0.15);
+    }
+}
+
+TEST(Converter, ConvertsEachSourceContainer)
+{
+    testsupport::TempDir dir;
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    for (Container container : {Container::Avi, Container::Mkv, Container::Wmv, Container::WmvNoIndex,
+                                Container::MpegPs}) {
+        ClipSpec clip;
+        clip.container = container;
+        const std::string source = makeSource(dir, "source" + std::to_string(int(container)), clip);
+        TCKZMSimpleConverter converter(nullptr);
+        convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+        converter.set_SourceFileBeginTime(400);
+        converter.set_SourceFileEndTime(1400);
+        const Converted out = convert(converter);
+        ASSERT_TRUE(out.events.errors.empty()) << int(container);
+        ASSERT_EQ(out.frames.size(), 25u) << int(container);
+        EXPECT_EQ(frameNumber(out.frames.front()), 10) << int(container);
+    }
+}
+
+// ---- errors ---------------------------------------------------------------------------
+
+struct ErrorCase {
+    const char* name;
+    std::int32_t code;
+    std::function<void(TCKZMSimpleConverter&, const testsupport::TempDir&)> setUp;
+};
+
+void setSource(TCKZMSimpleConverter& c, const std::string& path) { c.set_SourceFile(path); }
+
+const ErrorCase kErrors[] = {
+    {"no_source_named", 1, [](auto& c, auto&) { setSource(c, ""); }},
+    {"no_formats", 1, [](auto& c, auto&) {
+         c.set_VideoFormat(nullptr);
+         c.set_AudioFormat(nullptr);
+     }},
+    {"missing_source", 2, [](auto& c, auto& d) { setSource(c, d.file("missing.mp4")); }},
+    {"text_as_video", 2, [](auto& c, auto& d) { setSource(c, d.write("text.mp4", std::string(4000, 'x'))); }},
+    {"zero_bytes", 2, [](auto& c, auto& d) { setSource(c, d.write("zero.mp4", "")); }},
+    {"no_such_audio_stream", 3, [](auto& c, auto&) { c.set_SourceFileAudioStream(3); }},
+    {"begin_after_end_of_source", 4, [](auto& c, auto&) { c.set_SourceFileBeginTime(5000); }},
+    {"end_before_begin", 4, [](auto& c, auto&) {
+         c.set_SourceFileBeginTime(1000);
+         c.set_SourceFileEndTime(500);
+     }},
+    {"unknown_file_type", 20, [](auto& c, auto&) { c.set_DestinationFileType(3); }},
+    {"codec_of_another_container", 20, [](auto& c, auto&) {
+         c.set_VideoFormat(convtest::videoFormat(kzm::kFileTypeSwf, 1, 160, 120, 25).get()); // Motion JPEG
+     }},
+    {"absurd_size", 30, [](auto& c, auto&) {
+         c.set_VideoFormat(convtest::videoFormat(kFlv, kSorenson, 100000, 100000, 25).get());
+     }},
+    {"folder_missing", 40, [](auto& c, auto& d) { c.set_DestinationFile(d.file("no/such/folder/out.flv")); }},
+    {"destination_is_a_folder", 40, [](auto& c, auto& d) { c.set_DestinationFile(d.path()); }},
+    {"destination_is_the_source", 40, [](auto& c, auto&) { c.set_DestinationFile(c.get_SourceFile()); }},
+};
+
+class ConverterErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ConverterErrors, ReportsTheCodeAndStops)
+{
+    const ErrorCase& e = GetParam();
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    e.setUp(converter, dir);
+    const convtest::Events events = convtest::runConversion(converter);
+    ASSERT_TRUE(events.started);
+    ASSERT_TRUE(events.stopped);
+    EXPECT_EQ(events.errors, std::vector<std::int32_t>{e.code});
+    EXPECT_EQ(events.statusAtStop, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.flv")));
+    EXPECT_TRUE(std::filesystem::exists(source) || std::string(e.name) == "missing_source");
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ConverterErrors, testing::ValuesIn(kErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Converter, UnwritableFolderIsError40)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes everywhere";
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    const std::string locked = dir.file("locked");
+    std::filesystem::create_directory(locked);
+    chmod(locked.c_str(), 0555);
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, locked + "/out.flv", video.get(), nullptr);
+    const convtest::Events events = convtest::runConversion(converter);
+    EXPECT_EQ(events.errors, std::vector<std::int32_t>{40});
+    EXPECT_TRUE(events.stopped);
+}
+
+TEST(Converter, SourceCutShortDuringTheConversionIsError42)
+{
+    testsupport::TempDir dir;
+    ClipSpec clip;
+    clip.seconds = 4;
+    const std::string source = makeSource(dir, "source.mp4", clip);
+    KZMComPtr<IKZMVideoFormat> video;
+    KZMComPtr<IKZMAudioFormat> audio;
+    TCKZMSimpleConverter converter(nullptr);
+    configureSlow(converter, source, dir.file("out.flv"), video, audio);
+    const convtest::Events events = convtest::runConversion(converter, [&] { truncateFile(source, 0.3); });
+    ASSERT_TRUE(events.stopped);
+    EXPECT_EQ(events.errors, std::vector<std::int32_t>{42});
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.flv")));
+}
+
+TEST(Converter, SourceRemovedDuringTheConversionIsStillReadToTheEnd)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    KZMComPtr<IKZMVideoFormat> video;
+    KZMComPtr<IKZMAudioFormat> audio;
+    TCKZMSimpleConverter converter(nullptr);
+    configureSlow(converter, source, dir.file("out.flv"), video, audio);
+    converter.set_SourceFileEndTime(1000);
+    const convtest::Events events = convtest::runConversion(converter, [&] { std::filesystem::remove(source); });
+    ASSERT_TRUE(events.stopped);
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_EQ(decodeVideo(dir.file("out.flv")).size(), 25u);
+}
+
+TEST(Converter, CorruptPacketsAreSkipped)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    for (double at : {0.3, 0.5, 0.7})
+        ASSERT_TRUE(corruptBytes(source, at, 200, unsigned(at * 10)));
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    const Converted out = convert(converter);
+    EXPECT_TRUE(out.events.errors.empty());
+    EXPECT_EQ(out.frames.size(), 50u);
+}
+
+} // namespace
