@@ -1,4 +1,5 @@
 #include "platform/skin/SkinData.h"
+#include "platform/skin/IniText.h"
 
 #include "platform/skin/SkinArchive.h"
 #include "platform/skin/SkinDataControls.h"
@@ -78,7 +79,7 @@ std::vector<int> SkinListIndexes(const TCustomIniFile& ini, const std::string& s
     if (count <= 0)
         return indexes;
     TStringList keys;
-    ini.ReadSection(section, &keys);
+    ini.ReadSection(section, keys);
     for (int i = 0; i < keys.Count(); ++i) {
         int index = 0;
         if (isCanonicalIndex(keys[i], index) && index < count)
@@ -199,8 +200,8 @@ bool TspSkinData::LoadFromIniFile(const std::string& path)
     const auto text = readWholeFile(path);
     if (!text)
         return load(nullptr, {});
-    TMemIniFile ini("");
-    ini.SetText(*text);
+    TMemIniFile ini;
+    skin::SetIniText(ini, *text);
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     return load(&ini, [&](const std::string& name) { return readWholeFile((folder / name).string()); });
 }
@@ -211,8 +212,8 @@ bool TspSkinData::LoadCompressedStoredSkin(const TspCompressedStoredSkin& stored
     const skin::SkinArchiveFile* iniFile = files ? skin::FindArchiveFile(*files, stored.FileName) : nullptr;
     if (!iniFile)
         return load(nullptr, {});
-    TMemIniFile ini("");
-    ini.SetText(iniFile->data);
+    TMemIniFile ini;
+    skin::SetIniText(ini, iniFile->data);
     return load(&ini, [&](const std::string& name) -> std::optional<std::string> {
         if (const skin::SkinArchiveFile* file = skin::FindArchiveFile(*files, name))
             return file->data;

@@ -1,4 +1,5 @@
 #include "platform/skin/SkinData.h"
+#include "platform/skin/IniText.h"
 #include "platform/vcl/IniFiles.h"
 #include "ui/SkinControlList.h"
 #include "ui/UcpSkinData.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool registered = (RegisterSystemSkinKinds(), true);
     (void)registered;
     TMemIniFile ini("");
-    ini.SetText(std::string(reinterpret_cast<const char*>(data), size));
+    skin::SetIniText(ini, std::string(reinterpret_cast<const char*>(data), size));
     TspSkinData skinData;
     skinData.ReadCtrls(ini);
     skinData.SkinColors().LoadFromFile(ini);

@@ -1,4 +1,5 @@
 #include "platform/skin/SkinData.h"
+#include "platform/skin/IniText.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/skin/SkinKinds.h"
 #include "platform/vcl/IniFiles.h"
@@ -20,7 +21,7 @@ protected:
     // A skin object whose control list is read from the ini text.
     std::unique_ptr<TspSkinData> read(const std::string& text)
     {
-        ini.SetText(text);
+        skin::SetIniText(ini, text);
         auto skinData = std::make_unique<TspSkinData>();
         skinData->ReadCtrls(ini);
         return skinData;
@@ -29,7 +30,7 @@ protected:
     std::vector<std::string> keysOf(const TMemIniFile& file, const std::string& section)
     {
         TStringList keys;
-        file.ReadSection(section, &keys);
+        file.ReadSection(section, keys);
         std::vector<std::string> result;
         for (int i = 0; i < keys.Count(); ++i)
             result.push_back(keys[i]);
@@ -268,7 +269,7 @@ TEST_F(SkinControlList, ASkinReadAndWrittenAgainReadsTheSame)
     second->ReadCtrls(out);
     TMemIniFile again("");
     second->WriteCtrls(again);
-    EXPECT_EQ(out.Text(), again.Text());
+    EXPECT_EQ(skin::IniText(out), skin::IniText(again));
     EXPECT_EQ(second->FindControl<TKZMSelectionSkinData>("KZMLine"), nullptr);
     EXPECT_EQ(second->FindControl<TKZMLineSkinData>("KZMLine")->FadeColor, clInactiveCaptionText);
 }

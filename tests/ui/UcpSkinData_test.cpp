@@ -1,4 +1,5 @@
 #include "platform/skin/SkinData.h"
+#include "platform/skin/IniText.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/IniFiles.h"
 #include "tests/support/TempDir.h"
@@ -14,7 +15,7 @@ namespace {
 std::unique_ptr<UcpSkinData> load(const std::string& sectionText)
 {
     TMemIniFile ini("");
-    ini.SetText("[U]\n" + sectionText);
+    skin::SetIniText(ini, "[U]\n" + sectionText);
     auto entry = std::make_unique<UcpSkinData>("U");
     entry->LoadFromFile(ini);
     return entry;

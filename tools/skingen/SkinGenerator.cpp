@@ -1,4 +1,5 @@
 #include "SkinGenerator.h"
+#include "platform/skin/IniText.h"
 
 #include "SkinArt.h"
 #include "platform/skin/SkinArchive.h"
@@ -49,7 +50,7 @@ public:
         const QImage picture = atlas_.Used();
         QImage mask(picture.size(), QImage::Format_RGB32);
         mask.fill(Qt::white);
-        return skin::PackSkinArchive({{"skin.ini", ini_.Text()}, {"skin.png", png(picture)}, {"mask.png", png(mask)}});
+        return skin::PackSkinArchive({{"skin.ini", skin::IniText(ini_)}, {"skin.png", png(picture)}, {"mask.png", png(mask)}});
     }
 
 private:
