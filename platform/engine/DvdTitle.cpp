@@ -75,15 +75,11 @@ public:
         int done = 0;
         while (done < size && position_ < size_) {
             const std::int64_t block = position_ / DVD_VIDEO_LB_LEN;
-            const int offset = static_cast<int>(position_ % DVD_VIDEO_LB_LEN);
-            if (block != cachedBlock_) {
-                const std::uint32_t sector = sectorOf(block);
-                if (DVDReadBlocks(file_.get(), static_cast<int>(sector), 1, cache_) != 1)
-                    return done > 0 ? done : -1;
-                cachedBlock_ = block;
-            }
-            const int n = std::min(size - done, DVD_VIDEO_LB_LEN - offset);
-            std::memcpy(buffer + done, cache_ + offset, static_cast<std::size_t>(n));
+            if (!cached(block) && !fill(block))
+                return done > 0 ? done : -1;
+            const std::int64_t offset = position_ - firstCached_ * DVD_VIDEO_LB_LEN;
+            const int n = static_cast<int>(std::min<std::int64_t>(size - done, std::int64_t(cachedCount_) * DVD_VIDEO_LB_LEN - offset));
+            std::memcpy(buffer + done, cache_.data() + offset, static_cast<std::size_t>(n));
             done += n;
             position_ += n;
         }
@@ -104,25 +100,37 @@ public:
     {
         constexpr int kSectorsChecked = 64;
         for (std::int64_t block = 0; block < std::min<std::int64_t>(kSectorsChecked, size_ / DVD_VIDEO_LB_LEN); ++block) {
-            if (DVDReadBlocks(file_.get(), static_cast<int>(sectorOf(block)), 1, cache_) != 1)
+            if (!cached(block) && !fill(block))
                 return false;
-            cachedBlock_ = -1;
-            if (scrambled(cache_))
+            if (scrambled(cache_.data() + (block - firstCached_) * DVD_VIDEO_LB_LEN))
                 return true;
         }
         return false;
     }
 
 private:
-    std::uint32_t sectorOf(std::int64_t block) const
+    bool cached(std::int64_t block) const { return block >= firstCached_ && block < firstCached_ + cachedCount_; }
+
+    // Reads the blocks from `block` on, up to the end of its cell, into the cache.
+    bool fill(std::int64_t block)
     {
+        std::int64_t inCell = block;
         for (const Range& r : cells_) {
             const std::int64_t count = r.last - r.first + 1;
-            if (block < count)
-                return r.first + static_cast<std::uint32_t>(block);
-            block -= count;
+            if (inCell < count) {
+                const int n = static_cast<int>(std::min<std::int64_t>(kCachedBlocks, count - inCell));
+                const auto sector = static_cast<int>(r.first + inCell);
+                if (DVDReadBlocks(file_.get(), sector, static_cast<std::size_t>(n), cache_.data()) != n) {
+                    cachedCount_ = 0;
+                    return false;
+                }
+                firstCached_ = block;
+                cachedCount_ = n;
+                return true;
+            }
+            inCell -= count;
         }
-        return cells_.back().last;
+        return false;
     }
 
     DvdPtr dvd_;
@@ -130,8 +138,10 @@ private:
     std::vector<Range> cells_;
     std::int64_t size_ = 0;
     std::int64_t position_ = 0;
-    std::int64_t cachedBlock_ = -1;
-    alignas(16) std::uint8_t cache_[DVD_VIDEO_LB_LEN];
+    static constexpr int kCachedBlocks = 32;
+    std::int64_t firstCached_ = 0;
+    int cachedCount_ = 0;
+    std::vector<std::uint8_t> cache_ = std::vector<std::uint8_t>(std::size_t(kCachedBlocks) * DVD_VIDEO_LB_LEN);
 };
 
 struct MainTitle {

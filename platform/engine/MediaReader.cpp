@@ -1,6 +1,7 @@
 #include "platform/engine/MediaReader.h"
 
 #include "platform/engine/CodecCatalogue.h"
+#include "platform/engine/TranscodeByteSourceIo.h"
 #include "platform/engine/VideoFrame.h"
 
 extern "C" {
@@ -20,7 +21,6 @@ extern "C" {
 namespace kzm {
 namespace {
 
-constexpr int kIoBufferSize = 64 * 1024;
 // After a seek the reader starts this far before the target when the demuxer landed
 // after the key frame it needs (demuxers without an index land near, not before).
 constexpr double kSeekBackoffMs[] = {0.0, 1000.0, 4000.0, 15000.0};
@@ -107,8 +107,7 @@ std::int64_t fileSize(const std::string& path)
 
 struct MediaReader::Impl {
     AVFormatContext* fmt = nullptr;
-    AVIOContext* io = nullptr;
-    std::unique_ptr<ByteSource> bytes;
+    std::unique_ptr<transcode::ByteSourceIo> io; // a byte source's input
     AVCodecContext* decoder = nullptr;
     SwsContext* scaler = nullptr;
     AVPacket* packet = av_packet_alloc();
@@ -128,30 +127,10 @@ struct MediaReader::Impl {
     {
         sws_freeContext(scaler);
         avcodec_free_context(&decoder);
-        avformat_close_input(&fmt);
-        if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
+        avformat_close_input(&fmt); // before the input it reads goes
         av_frame_free(&frame);
         av_frame_free(&shown);
         av_packet_free(&packet);
-    }
-
-    static int readBytes(void* opaque, std::uint8_t* buffer, int size)
-    {
-        const int got = static_cast<ByteSource*>(opaque)->read(buffer, size);
-        return got > 0 ? got : got == 0 ? AVERROR_EOF : AVERROR(EIO);
-    }
-    static std::int64_t seekBytes(void* opaque, std::int64_t offset, int whence)
-    {
-        auto* source = static_cast<ByteSource*>(opaque);
-        if (whence == AVSEEK_SIZE)
-            return source->size();
-        if ((whence & ~AVSEEK_FORCE) != SEEK_SET)
-            return AVERROR(EINVAL);
-        const std::int64_t at = source->seek(offset);
-        return at >= 0 ? at : AVERROR(EIO);
     }
 
     double toMs(std::int64_t ts) const { return ts * av_q2d(timeBase) * 1000.0 - startMs; }
@@ -269,14 +248,14 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
     d.fmt->interrupt_callback = {&MediaReader::interrupt, reader.get()};
     reader->openProgress_ = &progress;
     if (bytes) {
-        d.bytes = std::move(bytes);
-        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
-        d.io = avio_alloc_context(buffer, kIoBufferSize, 0, d.bytes.get(), &Impl::readBytes, nullptr, &Impl::seekBytes);
-        d.fmt->pb = d.io;
+        d.io = std::make_unique<transcode::ByteSourceIo>(std::move(bytes));
+        if (!d.io->context())
+            return E_OUTOFMEMORY;
+        d.fmt->pb = d.io->context();
         d.fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
-    const AVInputFormat* forced = d.bytes ? av_find_input_format("mpeg") : nullptr;
-    if (avformat_open_input(&d.fmt, d.bytes ? "" : path.c_str(), forced, nullptr) < 0)
+    const AVInputFormat* forced = d.io ? av_find_input_format("mpeg") : nullptr;
+    if (avformat_open_input(&d.fmt, d.io ? "" : path.c_str(), forced, nullptr) < 0)
         return reader->abort_ ? KZM_E_CANCELLED : KZM_E_UNSUPPORTED; // the context is freed
     if (progress && progress(reader->openPercent_ = 30))
         return KZM_E_CANCELLED;

@@ -138,8 +138,9 @@ void ControlWidget::moveEvent(QMoveEvent*)
 {
     if (placing || !isWindow())
         return;
-    if (x() != control_->Left() || y() != control_->Top())
-        control_->SetBounds(x(), y(), control_->Width(), control_->Height());
+    const QRect g = geometry(); // the client area, without the window manager's frame
+    if (g.x() != control_->Left() || g.y() != control_->Top())
+        control_->SetBounds(g.x(), g.y(), control_->Width(), control_->Height());
 }
 
 void ControlWidget::MouseButton(QMouseEvent* e, bool down, bool doubleClick)

@@ -94,6 +94,24 @@ TEST_F(DvdFile, OpensTheMainTitleFromTheIfoOrAVob)
     }
 }
 
+TEST_F(DvdFile, ReadsTheWholeTitleAcrossItsCells)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(testmedia::authorDvd(dir.file("disc"), 2.0, "en", "0,0.5,1.0,1.5"), "");
+    auto r = newReader();
+    ASSERT_EQ(r->OpenFile(dir.file("disc") + "/VIDEO_TS/VIDEO_TS.IFO"), S_OK);
+    int frames = 0;
+    KZMComPtr<IUnknown> frame;
+    while (frames < 200 && r->ReadVideo(frame.put()) == S_OK)
+        ++frames;
+    EXPECT_NEAR(frames, 60, 2);
+    KZMComPtr<IUnknown> inner;
+    r->GetInternalInterface(inner.put());
+    std::uint16_t language = 0;
+    KZMComPtr<IDVDFile3>::query(inner)->get_audioLanguageCode(&language);
+    EXPECT_EQ(language, ('e' << 8) | 'n');
+}
+
 TEST_F(DvdFile, AnEncryptedTitleGivesTheProtectionResult)
 {
     testsupport::TempDir dir;

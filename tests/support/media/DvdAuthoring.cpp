@@ -45,14 +45,18 @@ bool run(std::vector<std::string> args)
 
 } // namespace
 
-std::string authorDvd(const std::string& folder, double seconds, const std::string& language)
+std::string authorDvd(const std::string& folder, double seconds, const std::string& language, const std::string& chapters)
 {
     std::filesystem::create_directories(folder);
     const std::string stream = folder + "/title.mpg";
     const std::string made = makeClip(stream, ClipSpec::dvd(false, seconds));
     if (!made.empty())
         return made;
-    if (!run({"dvdauthor", "-o", folder, "-t", "-a", "ac3+" + language, stream}))
+    std::vector<std::string> title{"dvdauthor", "-o", folder, "-t", "-a", "ac3+" + language};
+    if (!chapters.empty())
+        title.insert(title.end(), {"-c", chapters});
+    title.push_back(stream);
+    if (!run(title))
         return "dvdauthor could not write the title";
     if (!run({"dvdauthor", "-o", folder, "-T"}))
         return "dvdauthor could not write the table of contents";

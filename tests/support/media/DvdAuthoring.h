@@ -5,8 +5,10 @@ namespace testmedia {
 
 // Authors a DVD-Video folder (VIDEO_TS inside `folder`) with dvdauthor from a DVD-compliant
 // MPEG-2 program stream made at test time (ClipSpec::dvd). The audio track is tagged with
-// the two-letter language `language`. Returns an empty string on success, else the reason.
-std::string authorDvd(const std::string& folder, double seconds = 1.0, const std::string& language = "en");
+// the two-letter language `language`; `chapters` ("0,0.5,1") splits the title into cells.
+// Returns an empty string on success, else the reason.
+std::string authorDvd(const std::string& folder, double seconds = 1.0, const std::string& language = "en",
+                      const std::string& chapters = "");
 
 // Marks the first packs of the title's VOB as scrambled, as an encrypted disc reads
 // without its keys.

@@ -1,0 +1,126 @@
+#include "platform/vcl/Threads.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QThread>
+
+#include <chrono>
+
+namespace {
+
+bool OnUiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
+void Sleep(unsigned milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::uint32_t GetTickCount()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+TThread::TThread(bool) {}
+
+TThread::~TThread()
+{
+    if (!thread_.joinable())
+        return;
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach(); // freed by its own thread (FreeOnTerminate)
+        return;
+    }
+    Terminate();
+    WaitFor();
+    thread_.join();
+}
+
+void TThread::Start()
+{
+    if (started_.exchange(true))
+        return;
+    thread_ = std::thread([this] { Run(); });
+}
+
+void TThread::Run()
+{
+    try {
+        Execute();
+    } catch (...) {
+        fatal_ = std::current_exception();
+    }
+    if (OnTerminate)
+        Synchronize([this] { OnTerminate(this); });
+    {
+        std::lock_guard lock(doneMutex_);
+        finished_ = true;
+    }
+    done_.notify_all();
+    if (FreeOnTerminate)
+        delete this;
+}
+
+int TThread::WaitFor()
+{
+    if (!started_ || std::this_thread::get_id() == thread_.get_id())
+        return ReturnValue;
+    const bool ui = OnUiThread();
+    std::unique_lock lock(doneMutex_);
+    while (!finished_) {
+        if (ui) {
+            lock.unlock();
+            QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+            lock.lock();
+            done_.wait_for(lock, std::chrono::milliseconds(1));
+        } else {
+            done_.wait(lock);
+        }
+    }
+    return ReturnValue;
+}
+
+void TThread::Synchronize(TThread*, const std::function<void()>& method)
+{
+    if (!method)
+        return;
+    if (OnUiThread() || !QCoreApplication::instance()) {
+        method();
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), method, Qt::BlockingQueuedConnection);
+}
+
+void TEvent::SetEvent()
+{
+    {
+        std::lock_guard lock(mutex_);
+        signaled_ = true;
+    }
+    changed_.notify_all();
+}
+
+void TEvent::ResetEvent()
+{
+    std::lock_guard lock(mutex_);
+    signaled_ = false;
+}
+
+TWaitResult TEvent::WaitFor(unsigned milliseconds)
+{
+    std::unique_lock lock(mutex_);
+    auto ready = [this] { return signaled_; };
+    if (milliseconds == INFINITE)
+        changed_.wait(lock, ready);
+    else if (!changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), ready))
+        return wrTimeout;
+    if (!manualReset_)
+        signaled_ = false;
+    return wrSignaled;
+}

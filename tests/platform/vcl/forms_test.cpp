@@ -1,0 +1,235 @@
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Threads.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+template <class F>
+bool PumpUntil(F done, int ms = 2000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        Application->ProcessMessages();
+    return done();
+}
+
+struct HookGuard {
+    ~HookGuard() { Application->OnMessage = nullptr; }
+};
+
+// Tells when the watched component is freed.
+class FreeWatch : public TComponent {
+public:
+    FreeWatch() : TComponent(nullptr) {}
+    bool freed = false;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override
+    {
+        TComponent::Notification(c, op);
+        if (op == opRemove)
+            freed = true;
+    }
+};
+
+} // namespace
+
+TEST(FormTest, ModalFormClosedByATimer)
+{
+    TForm form(nullptr);
+    form.SetCaption("Modal");
+    auto* timer = new TTimer(&form);
+    timer->SetInterval(10);
+    int queries = 0, closes = 0, shows = 0;
+    form.OnShow = [&](TObject*) { ++shows; };
+    form.OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++queries > 1; };
+    form.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    timer->OnTimer = [&](TObject*) {
+        EXPECT_TRUE(form.Modal());
+        form.SetModalResult(mrOk);
+    };
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(queries, 2); // the first close was refused, the loop ran on
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(shows, 1);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(form.Modal());
+}
+
+TEST(FormTest, HookSeesPostedMessagesInsideTheModalLoop)
+{
+    HookGuard guard;
+    TForm form(nullptr);
+    int seen = 0;
+    HWND window = AllocateHWnd([](TMessage&) {});
+    Application->OnMessage = [&](TMsg& msg, bool& handled) {
+        if (msg.hwnd == window && msg.message == WM_USER + 7) {
+            ++seen;
+            handled = true;
+            form.SetModalResult(mrYes);
+        }
+    };
+    auto* timer = new TTimer(&form);
+    timer->SetInterval(5);
+    timer->OnTimer = [&](TObject*) { PostMessage(window, WM_USER + 7); };
+    EXPECT_EQ(form.ShowModal(), mrYes);
+    EXPECT_GE(seen, 1);
+    DeallocateHWnd(window);
+}
+
+TEST(FormTest, CloseActions)
+{
+    struct Case { TCloseAction action; bool visibleAfter; bool freed; };
+    for (const Case& c : {Case{caHide, false, false}, Case{caNone, true, false}, Case{caMinimize, true, false},
+                          Case{caFree, true, true}}) {
+        auto* form = new TForm(nullptr);
+        FreeWatch watch;
+        form->FreeNotification(&watch);
+        form->OnClose = [&](TObject*, TCloseAction& a) { a = c.action; };
+        form->Show();
+        EXPECT_TRUE(form->Showing());
+        form->Close();
+        EXPECT_TRUE(PumpUntil([&] { return watch.freed || !c.freed; }));
+        EXPECT_EQ(watch.freed, c.freed) << c.action;
+        if (!watch.freed) {
+            EXPECT_EQ(form->Visible(), c.visibleAfter) << c.action;
+            delete form;
+        }
+    }
+}
+
+TEST(FormTest, CaptionClientSizeAndCentredPosition)
+{
+    TForm form(nullptr);
+    form.SetCaption("Brightmill");
+    form.SetClientWidth(200);
+    form.SetClientHeight(100);
+    form.SetPosition(poScreenCenter);
+    form.SetFormStyle(fsStayOnTop);
+    form.SetBorderStyle(bsDialog);
+    form.Show();
+    const TRect work = Screen->WorkAreaRect();
+    EXPECT_EQ(form.ClientWidth(), 200);
+    EXPECT_EQ(form.Left(), work.left + (work.Width() - form.Width()) / 2);
+    EXPECT_EQ(Screen->ActiveForm(), &form);
+    form.Hide();
+    EXPECT_FALSE(form.Showing());
+}
+
+TEST(FormTest, FirstFormMadeByTheApplicationIsTheMainForm)
+{
+    bool created = false;
+    TForm* first = nullptr;
+    Application->CreateForm(first);
+    EXPECT_EQ(Application->MainForm(), first);
+    TForm* second = nullptr;
+    Application->CreateForm(second);
+    EXPECT_EQ(Application->MainForm(), first);
+    EXPECT_EQ(second->Owner(), Application);
+    second->OnCreate = [&](TObject*) { created = true; };
+    second->DoCreate();
+    EXPECT_TRUE(created);
+    delete second;
+}
+
+TEST(TimerTest, FiresWhileEnabled)
+{
+    TTimer timer(nullptr);
+    timer.SetInterval(5);
+    timer.Tag = 2;
+    int ticks = 0;
+    timer.OnTimer = [&](TObject* sender) {
+        EXPECT_EQ(static_cast<TTimer*>(sender)->Tag, 2);
+        ++ticks;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; }));
+    timer.SetEnabled(false);
+    const int stopped = ticks;
+    const std::uint32_t start = GetTickCount();
+    PumpUntil([] { return false; }, 30);
+    EXPECT_GE(GetTickCount() - start, 25u);
+    EXPECT_EQ(ticks, stopped);
+}
+
+namespace {
+
+class CountingThread : public TThread {
+public:
+    std::atomic<int> loops{0};
+    bool synchronizedOnUi = false;
+
+protected:
+    void Execute() override
+    {
+        Synchronize([this] { synchronizedOnUi = QThread::currentThread() == QCoreApplication::instance()->thread(); });
+        while (!Terminated()) {
+            ++loops;
+            Sleep(1);
+        }
+        ReturnValue = 5;
+    }
+};
+
+} // namespace
+
+TEST(ThreadTest, ExecuteSynchronizeTerminateWaitFor)
+{
+    CountingThread t;
+    bool terminatedEvent = false;
+    t.OnTerminate = [&](TObject*) { terminatedEvent = true; };
+    t.Start();
+    ASSERT_TRUE(PumpUntil([&] { return t.loops >= 3; })); // Synchronize needs the messages handled
+    t.Terminate();
+    EXPECT_EQ(t.WaitFor(), 5); // serves the Synchronize calls meanwhile
+    EXPECT_TRUE(t.Finished());
+    EXPECT_TRUE(t.synchronizedOnUi);
+    EXPECT_TRUE(terminatedEvent);
+}
+
+TEST(ThreadTest, FreeOnTerminateFreesTheThread)
+{
+    struct Short : TThread {
+        std::atomic<bool>* gone;
+        explicit Short(std::atomic<bool>* g) : gone(g) {}
+        ~Short() override { *gone = true; }
+        void Execute() override {}
+    };
+    std::atomic<bool> gone{false};
+    auto* t = new Short(&gone);
+    t->FreeOnTerminate = true;
+    t->Start();
+    EXPECT_TRUE(PumpUntil([&] { return gone.load(); }));
+}
+
+TEST(ThreadTest, EventsAndRecursiveLock)
+{
+    TEvent manual(true, false);
+    EXPECT_EQ(manual.WaitFor(1), wrTimeout);
+    manual.SetEvent();
+    EXPECT_EQ(manual.WaitFor(0), wrSignaled);
+    EXPECT_EQ(manual.WaitFor(0), wrSignaled); // stays set
+    manual.ResetEvent();
+    EXPECT_EQ(manual.WaitFor(0), wrTimeout);
+
+    TEvent automatic(false, true);
+    EXPECT_EQ(automatic.WaitFor(0), wrSignaled);
+    EXPECT_EQ(automatic.WaitFor(0), wrTimeout); // reset itself
+
+    TCriticalSection lock;
+    lock.Enter();
+    lock.Enter(); // the same thread again
+    std::atomic<bool> other{true};
+    std::thread([&] { other = lock.TryEnter(); }).join();
+    EXPECT_FALSE(other);
+    lock.Leave();
+    lock.Leave();
+}
