@@ -9,6 +9,8 @@ namespace kzm::transcode {
 
 namespace {
 
+constexpr int kLargePictureDecoderThreads = 2;
+
 CodecPtr openDecoder(const AVStream* stream, bool oneThread)
 {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -19,6 +21,10 @@ CodecPtr openDecoder(const AVStream* stream, bool oneThread)
         return nullptr;
     decoder->pkt_timebase = stream->time_base;
     setThreads(decoder.get(), oneThread);
+    // Each decoding thread holds its own pictures: two keep large ones fast enough to feed
+    // the encoder without the memory of one thread per processor.
+    if (!oneThread && std::int64_t(decoder->width) * decoder->height > kLargePicture)
+        decoder->thread_count = kLargePictureDecoderThreads;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return nullptr;
     return decoder;

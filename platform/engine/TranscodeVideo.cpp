@@ -16,6 +16,8 @@ namespace kzm::transcode {
 
 namespace {
 
+constexpr int kLargePictureEncoderThreads = 3;
+
 // Frame rates written as a double: NTSC rates become their exact fractions.
 AVRational rateOf(double fps)
 {
@@ -31,6 +33,19 @@ AVRational rateOf(double fps)
 AVPixelFormat pickPixelFormat(const AVCodec* codec)
 {
     return codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+}
+
+// x264 keeps every picture of its look-ahead and of each frame thread in memory, several
+// megabytes each for large pictures. Above 720p both are bounded (at some cost in speed on
+// many processors and a little in compression), which keeps a 1080p conversion under 300 MB.
+void boundMemory(AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDictionary** options)
+{
+    if (codec->id != AV_CODEC_ID_H264 || std::int64_t(c->width) * c->height <= kLargePicture)
+        return;
+    av_dict_set(options, "rc-lookahead", "10", 0);
+    av_dict_set(options, "x264-params", "sync-lookahead=0", 0);
+    if (!oneThread)
+        c->thread_count = kLargePictureEncoderThreads;
 }
 
 std::string fraction(AVRational r)
@@ -125,7 +140,11 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
     if (out.wantsGlobalHeader())
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     setThreads(c, setup.oneThread);
-    if (c->width <= 0 || c->height <= 0 || avcodec_open2(c, codec, nullptr) < 0)
+    AVDictionary* options = nullptr;
+    boundMemory(c, codec, setup.oneThread, &options);
+    const bool opened = c->width > 0 && c->height > 0 && avcodec_open2(c, codec, &options) >= 0;
+    av_dict_free(&options);
+    if (!opened)
         return kConvertVideoEncoder;
     stream_ = out.addStream(c);
     if (!stream_)

@@ -263,6 +263,9 @@ private:
 ConverterError runTranscode(const TranscodeRequest& request, const TranscodeObserver& observer,
                             const std::atomic<bool>& stop)
 {
+    // Failures are answered by error codes; the codecs' own reports are not the program's.
+    static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+    (void)quiet;
     try {
         return Transcoder(request, observer, stop).run();
     } catch (const std::bad_alloc&) {
