@@ -2,6 +2,7 @@
 
 #include "platform/engine/DvdTitle.h"
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
@@ -111,6 +112,15 @@ double Source::durationMs(const AVStream* stream) const
     if (context_->duration != AV_NOPTS_VALUE && context_->duration > 0)
         return double(context_->duration) / 1000.0;
     return 0;
+}
+
+double Source::startSeconds(const AVStream* stream) const
+{
+    if (stream->start_time != AV_NOPTS_VALUE)
+        return stream->start_time * av_q2d(stream->time_base);
+    if (context_->start_time != AV_NOPTS_VALUE)
+        return double(context_->start_time) / AV_TIME_BASE;
+    return std::nan("");
 }
 
 AVRational Source::frameRate() const

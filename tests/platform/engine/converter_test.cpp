@@ -374,9 +374,10 @@ TEST(Converter, ConvertsEachSourceContainer)
     auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
     auto audio = convtest::audioFormat(kFlv, kMp3);
     for (Container container : {Container::Avi, Container::Mkv, Container::Wmv, Container::WmvNoIndex,
-                                Container::MpegPs}) {
+                                Container::MpegPs, Container::RawH264}) {
         ClipSpec clip;
         clip.container = container;
+        clip.audio = container != Container::RawH264;
         const std::string source = makeSource(dir, "source" + std::to_string(int(container)), clip);
         TCKZMSimpleConverter converter(nullptr);
         convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
