@@ -110,6 +110,7 @@ AVFilterInOut* endpoint(const char* name, AVFilterContext* filter, AVFilterInOut
 
 ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
 {
+    setup_ = setup;
     out_ = &out;
     const TranscodeVideo& format = *setup.format;
     const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder.c_str());
@@ -154,19 +155,23 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
     return kConvertOk;
 }
 
-ConverterError VideoPath::openFilters(const Setup& setup, std::int64_t rangeEnd)
+void VideoPath::setRange(std::int64_t rangeEnd)
 {
     rangeEnd_ = rangeEnd;
-    frameTicks_ = std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(setup.sourceRate), setup.source->time_base));
+    frameTicks_ = std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(setup_.sourceRate), setup_.source->time_base));
+}
+
+ConverterError VideoPath::buildFilters(const AVFrame* first)
+{
+    const Setup& setup = setup_;
     graph_.reset(avfilter_graph_alloc());
     if (!graph_)
         return kConvertInternal;
     graph_->nb_threads = setup.oneThread ? 1 : 0;
-    const AVCodecContext* dec = setup.decoder;
     const AVCodecContext* enc = encoder_.get();
-    AVRational sar = dec->sample_aspect_ratio.num > 0 ? dec->sample_aspect_ratio : AVRational{1, 1};
-    const std::string inputArgs = "video_size=" + std::to_string(dec->width) + "x" + std::to_string(dec->height)
-        + ":pix_fmt=" + std::to_string(int(dec->pix_fmt)) + ":time_base=" + fraction(setup.source->time_base)
+    const AVRational sar = first->sample_aspect_ratio.num > 0 ? first->sample_aspect_ratio : AVRational{1, 1};
+    const std::string inputArgs = "video_size=" + std::to_string(first->width) + "x" + std::to_string(first->height)
+        + ":pix_fmt=" + std::to_string(first->format) + ":time_base=" + fraction(setup.source->time_base)
         + ":pixel_aspect=" + fraction(sar) + ":frame_rate=" + fraction(setup.sourceRate);
     if (avfilter_graph_create_filter(&input_, avfilter_get_by_name("buffer"), "in", inputArgs.c_str(), nullptr,
                                      graph_.get()) < 0
@@ -179,7 +184,7 @@ ConverterError VideoPath::openFilters(const Setup& setup, std::int64_t rangeEnd)
     // from the first output time at or after its own).
     std::string chain = "[in]fps=fps=" + fraction(enc->framerate) + ":start_time=0:round=up";
     TranscodeCrop crop;
-    if (setup.crop && clampCrop(*setup.crop, dec->width, dec->height, crop))
+    if (setup.crop && clampCrop(*setup.crop, first->width, first->height, crop))
         chain += ",crop=w=" + std::to_string(crop.right - crop.left) + ":h=" + std::to_string(crop.bottom - crop.top)
             + ":x=" + std::to_string(crop.left) + ":y=" + std::to_string(crop.top) + ":exact=1";
     chain += ",scale=w=" + std::to_string(enc->width) + ":h=" + std::to_string(enc->height) + ":flags=bicubic";
@@ -250,6 +255,11 @@ ConverterError VideoPath::push(AVFrame* frame, std::int64_t pts)
 
 ConverterError VideoPath::send(AVFrame* frame)
 {
+    if (!graph_) {
+        const ConverterError built = buildFilters(frame);
+        if (built != kConvertOk)
+            return built;
+    }
     sentAny_ = true;
     lastPts_ = frame->pts;
     frame->pict_type = AV_PICTURE_TYPE_NONE;
@@ -300,6 +310,8 @@ ConverterError VideoPath::finish(bool stopped)
             return rc;
     }
     const std::int64_t end = stopped && sentAny_ ? std::min(rangeEnd_, lastPts_ + frameTicks_) : rangeEnd_;
+    if (!graph_)
+        return encode(nullptr); // no picture came: nothing to filter
     if (av_buffersrc_close(input_, end, 0) < 0)
         return kConvertInternal;
     const ConverterError drained = drain();

@@ -71,7 +71,9 @@ private:
             return rc;
         if (observer_.fileSaveBegun)
             observer_.fileSaveBegun();
-        return doVideo_ ? video_.openFilters(videoSetup(), rangeEndIn(source_.videoStream())) : kConvertOk;
+        if (doVideo_)
+            video_.setRange(rangeEndIn(source_.videoStream()));
+        return kConvertOk;
     }
 
     ConverterError resolveRange()
