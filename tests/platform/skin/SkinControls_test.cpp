@@ -1,4 +1,5 @@
 #include "platform/skin/SkinArchive.h"
+#include "platform/skin/SkinScrollBar.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
@@ -154,4 +155,30 @@ TEST(SkinControls, GaugeFillsItsShareOfTheTrough)
     EXPECT_EQ(gauge.MaxValue(), 100);
     gauge.SetValue(1000);
     EXPECT_EQ(gauge.Value(), 100);
+}
+
+TEST(SkinControls, ScrollBarPagesDragsAndKeepsItsRange)
+{
+    TspSkinScrollBar bar(nullptr);
+    bar.SetBounds(0, 0, 110, 10);
+    bar.SetPageSize(10);
+    int changes = 0;
+    bar.OnChange = [&](TObject*) { ++changes; };
+    EXPECT_EQ(bar.ThumbRect(), TRect(0, 0, 10, 10));
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 5)); // in the trough: one page on
+    bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(50, 5));
+    EXPECT_EQ(bar.Position(), 10);
+    const TRect thumb = bar.ThumbRect();
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(thumb.left + 2, 5));
+    bar.Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1000, 5));
+    bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(1000, 5));
+    EXPECT_EQ(bar.Position(), 100);
+    EXPECT_EQ(changes, 2);
+    bar.SetParams(5, 50, 10);
+    EXPECT_EQ(bar.Min(), 0);
+    bar.SetParams(500, 0, 200);
+    EXPECT_EQ(bar.Position(), 200);
+    bar.SetKind(sbVertical);
+    EXPECT_EQ(bar.SkinDataName(), "vscrollbar");
+    EXPECT_EQ(bar.Height(), 110);
 }
