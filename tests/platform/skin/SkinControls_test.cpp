@@ -1,4 +1,5 @@
 #include "platform/skin/SkinArchive.h"
+#include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/skin/StoredSkins.h"
@@ -6,6 +7,10 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
 
 namespace {
 
@@ -181,4 +186,52 @@ TEST(SkinControls, ScrollBarPagesDragsAndKeepsItsRange)
     bar.SetKind(sbVertical);
     EXPECT_EQ(bar.SkinDataName(), "vscrollbar");
     EXPECT_EQ(bar.Height(), 110);
+}
+
+TEST(SkinControls, EditKeepsItsTextAndTheLineEditTogether)
+{
+    TspSkinEdit edit(nullptr);
+    int changes = 0;
+    edit.OnChange = [&](TObject*) { ++changes; };
+    edit.SetText("before");
+    EXPECT_EQ(edit.Editor(), nullptr);
+    edit.HandleNeeded();
+    ASSERT_NE(edit.Editor(), nullptr);
+    EXPECT_EQ(edit.Editor()->text().toStdString(), "before");
+    EXPECT_EQ(edit.Editor()->geometry(), QRect(2, 2, 117, 17));
+    edit.SetText("after");
+    EXPECT_EQ(edit.Editor()->text().toStdString(), "after");
+    edit.Editor()->setFocus();
+    edit.Editor()->insert("!");
+    emit edit.Editor()->textEdited(edit.Editor()->text());
+    EXPECT_EQ(edit.Text(), "after!");
+    EXPECT_EQ(changes, 3);
+    edit.SetReadOnly(true);
+    EXPECT_TRUE(edit.Editor()->isReadOnly());
+}
+
+TEST(SkinControls, ComboBoxPicksFromItsDropDownList)
+{
+    TspSkinComboBox combo(nullptr);
+    combo.Items()->Add("one");
+    combo.Items()->Add("two");
+    combo.Items()->Add("three");
+    int changes = 0;
+    combo.OnChange = [&](TObject*) { ++changes; };
+    combo.SetItemIndex(5);
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    combo.SetItemIndex(0);
+    EXPECT_EQ(changes, 0);
+    combo.HandleNeeded();
+    combo.DropDown();
+    ASSERT_NE(combo.DropDownMenu(), nullptr);
+    ASSERT_EQ(combo.DropDownMenu()->actions().size(), 3);
+    combo.DropDownMenu()->actions().at(2)->trigger();
+    EXPECT_EQ(combo.ItemIndex(), 2);
+    EXPECT_EQ(changes, 1);
+    WORD up = VK_UP;
+    combo.Perform(WM_KEYDOWN, up);
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    combo.Items()->Clear();
+    EXPECT_EQ(combo.ItemIndex(), -1);
 }
