@@ -4,6 +4,7 @@
 #include "foundation/MountTable.h"
 
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Controls.h"
 
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
@@ -106,9 +107,12 @@ public:
         setOption(QFileDialog::ShowDirsOnly);
         setOption(QFileDialog::DontUseNativeDialog);
         setWindowFlag(Qt::WindowStaysOnTopHint);
+        // The status line under the folder view shows the folder OK would choose.
         status_ = new QLabel(this);
         if (auto* grid = qobject_cast<QGridLayout*>(layout()))
             grid->addWidget(status_, grid->rowCount(), 0, 1, grid->columnCount());
+        else
+            status_->hide();
         connect(this, &QFileDialog::currentChanged, this, [this](const QString&) { UpdateChoice(); });
         connect(this, &QFileDialog::directoryEntered, this, [this](const QString&) { UpdateChoice(); });
     }
@@ -255,9 +259,10 @@ bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options
 }
 
 bool SelectDirectory(const std::string& caption, std::string& folder, const KZMSelDirParams& options,
-                     QWidget* owner)
+                     HWND owner)
 {
-    FolderDialog dialog(owner, QString::fromStdString(caption), options);
+    TWinControl* ownerControl = owner ? FindControl(owner) : nullptr;
+    FolderDialog dialog(ownerControl ? WidgetOf(ownerControl) : nullptr, QString::fromStdString(caption), options);
     if (!folder.empty())
         dialog.setDirectory(QString::fromStdString(folder));
     dialog.UpdateChoice();

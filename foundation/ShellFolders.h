@@ -4,13 +4,13 @@
 // item icons from the desktop's icon theme gathered in one system image list,
 // and the folder-browse dialog.
 #include "foundation/ItemIdList.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/Sets.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class QWidget;
 class TBitmap;
 
 // Attributes an item of a folder can report.
@@ -74,10 +74,11 @@ using KZMSelDirParams = TSet<KZMSelDirParam>;
 
 namespace KZMUTILS {
 
-// The folder dialog, starting at the folder; true with the chosen folder written
-// into it (no trailing slash except for the root), false when cancelled.
+// The folder dialog over the owner window (none for null), starting at the folder;
+// true with the chosen folder written into it (no trailing slash except for the
+// root), false when cancelled.
 bool SelectDirectory(const std::string& caption, std::string& folder, const KZMSelDirParams& options,
-                     QWidget* owner);
+                     HWND owner);
 // Whether the dialog lets the folder be chosen under the options.
 bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options);
 

@@ -2,10 +2,12 @@
 #include "tests/support/TempDir.h"
 
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Forms.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -225,17 +227,36 @@ TEST_F(ShellFolderTree, DialogRefusesExcludedFolderAndCancelKeepsTheText)
     EXPECT_EQ(folder, "/");
 }
 
+TEST_F(ShellFolderTree, DialogOpensOverItsOwnerWindow)
+{
+    TForm owner(nullptr);
+    std::string folder = dir_.path();
+    QWidget* parent = nullptr;
+    onDialog([&](QFileDialog* dialog) {
+        parent = dialog->parentWidget();
+        dialog->reject();
+    });
+    EXPECT_FALSE(KZMUTILS::SelectDirectory("Choose", folder, {}, owner.Handle()));
+    EXPECT_EQ(parent, WidgetOf(&owner));
+    EXPECT_NE(parent, nullptr);
+    EXPECT_EQ(folder, dir_.path());
+}
+
 TEST_F(ShellFolderTree, DialogGivesTheChosenFolder)
 {
     std::string folder = dir_.file("sub") + "/";
     std::string title;
+    bool statusShown = false;
     onDialog([&](QFileDialog* dialog) {
         title = dialog->windowTitle().toStdString();
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            statusShown |= label->text().toStdString() == fs::canonical(dir_.file("sub")).string();
         static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_TRUE(KZMUTILS::SelectDirectory("Choose a folder", folder, {sdpExcludeDrive}, nullptr));
     EXPECT_EQ(folder, fs::canonical(dir_.file("sub")).string());
     EXPECT_EQ(title, "Choose a folder");
+    EXPECT_TRUE(statusShown);
 }
 
 } // namespace
