@@ -3,9 +3,12 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/Windowing.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -302,4 +305,23 @@ void ControlWidget::contextMenuEvent(QContextMenuEvent* e)
     const QPoint g = e->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : e->globalPos();
     Queue(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control_->Handle()), MAKELPARAM(g.x(), g.y()));
     e->accept();
+}
+
+void ControlWidget::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void ControlWidget::dropEvent(QDropEvent* e)
+{
+    std::vector<std::string> files;
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(FromQString(url.toLocalFile()));
+    if (files.empty())
+        return;
+    e->acceptProposedAction();
+    // The handler of WM_DROPFILES ends the drop with DragFinish.
+    Queue(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)), 0);
 }
