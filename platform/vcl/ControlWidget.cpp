@@ -86,7 +86,8 @@ ControlWidget::ControlWidget(TWinControl* control, QWidget* parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
-    setFocusPolicy(control->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+    // Like the class library's controls, a click gives no focus unless the control takes it.
+    setFocusPolicy(control->TabStop() ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 ControlWidget::~ControlWidget() = default;

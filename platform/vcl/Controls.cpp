@@ -83,6 +83,8 @@ TControl::TControl(TComponent* owner) : TComponent(owner)
 TControl::~TControl()
 {
     Destroying();
+    if (Application->HintControl() == this)
+        Application->CancelHint();
     DestroyComponents();
     if (parent_)
         parent_->RemoveControl(this);
@@ -704,7 +706,7 @@ void TWinControl::SetTabStop(bool tabStop)
 {
     tabStop_ = tabStop;
     if (widget_)
-        widget_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        widget_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TWinControl::Invalidate()
