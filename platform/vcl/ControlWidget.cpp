@@ -39,6 +39,14 @@ void NoteModifiers(Qt::KeyboardModifiers mods)
     SetKeyDown(VK_MENU, mods & Qt::AltModifier);
 }
 
+// The event's point in client coordinates, held inside the cursor clip rectangle.
+QPoint LocalPoint(QWidget* w, const QPointF& global)
+{
+    const TPoint held = ClipPointer(TPoint(qRound(global.x()), qRound(global.y())));
+    NotePointerPosition(held);
+    return w->mapFromGlobal(QPoint(held.x, held.y));
+}
+
 int ButtonKey(Qt::MouseButton b)
 {
     return b == Qt::LeftButton ? VK_LBUTTON : b == Qt::RightButton ? VK_RBUTTON : VK_MBUTTON;
@@ -149,7 +157,7 @@ void ControlWidget::moveEvent(QMoveEvent*)
 
 void ControlWidget::MouseButton(QMouseEvent* e, bool down, bool doubleClick)
 {
-    NotePointerPosition(TPoint(qRound(e->globalPosition().x()), qRound(e->globalPosition().y())));
+    const QPoint p = LocalPoint(this, e->globalPosition());
     NoteModifiers(e->modifiers());
     SetKeyDown(ButtonKey(e->button()), down);
     UINT msg = 0;
@@ -159,7 +167,6 @@ void ControlWidget::MouseButton(QMouseEvent* e, bool down, bool doubleClick)
     case Qt::MiddleButton: msg = doubleClick ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
     default: return;
     }
-    const QPoint p = e->position().toPoint();
     Queue(msg, KeyFlags(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
     e->accept();
 }
@@ -181,9 +188,8 @@ void ControlWidget::mouseDoubleClickEvent(QMouseEvent* e)
 
 void ControlWidget::mouseMoveEvent(QMouseEvent* e)
 {
-    NotePointerPosition(TPoint(qRound(e->globalPosition().x()), qRound(e->globalPosition().y())));
+    const QPoint p = LocalPoint(this, e->globalPosition());
     NoteModifiers(e->modifiers());
-    const QPoint p = e->position().toPoint();
     SetCursorTarget(this);
     control_->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(control_->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     Queue(WM_MOUSEMOVE, KeyFlags(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));

@@ -1,11 +1,13 @@
 #include "ExampleControl.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/Windowing.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
 
@@ -109,4 +111,29 @@ TEST(WindowingTest, FontObjectsCarryTheirDescription)
     EXPECT_EQ(f.Charset(), 204);
     EXPECT_TRUE(f.Style().Contains(fsBold));
     EXPECT_EQ(f.Quality(), fqNonAntialiased);
+}
+
+TEST(WindowingTest, ClippedCursorHoldsReportedPoints)
+{
+    TColorSwatch swatch(nullptr);
+    swatch.SetBounds(0, 0, 100, 100);
+    TPoint at;
+    swatch.OnMouseMove = [&](TObject*, TShiftState, int x, int y) { at = {x, y}; };
+    const TPoint origin = swatch.ClientOrigin();
+    const TRect clip = Bounds(origin.x + 10, origin.y + 10, 20, 20);
+    ClipCursor(&clip);
+    QWidget* w = WidgetOf(&swatch);
+    auto move = [&](int x, int y) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    move(80, 5);
+    EXPECT_EQ(at, Point(29, 10));
+    TPoint p;
+    GetCursorPos(&p);
+    EXPECT_EQ(swatch.ScreenToClient(p), Point(29, 10));
+    ClipCursor(nullptr);
+    move(80, 5);
+    EXPECT_EQ(at, Point(80, 5));
 }
