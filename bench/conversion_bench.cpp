@@ -11,8 +11,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 
+#include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,23 +47,39 @@ const Codecs kCodecs[] = {{"H.264/AAC", 1, 1, "libx264", "aac"}, {"Sorenson/MP3"
 constexpr int kAudioRate = 44100;
 constexpr int kAudioBitrate = 128000;
 
-// Runs a program and waits for it: exit status and the child's peak resident size (kB).
-int runProgram(const std::vector<std::string>& args, long* maxRssKb = nullptr)
+// Runs a program with its output discarded and waits for it: its exit status.
+int runProgram(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) < 0)
+    if (spawned != 0 || waitpid(pid, &status, 0) < 0)
         return -1;
-    if (maxRssKb)
-        *maxRssKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// This process's peak resident size in kB (VmHWM: of its own memory only, unlike the
+// rusage figure, which also counts what a spawning parent had resident).
+long peakResidentKb()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    std::fclose(status);
+    return kb;
 }
 
 double seconds(std::chrono::steady_clock::duration d)
@@ -100,12 +116,19 @@ kzm::ConverterError convertWithEngine(const std::string& source, const std::stri
     return kzm::runTranscode(request, {}, stop);
 }
 
+// The same transcode as the engine's: its codecs, bitrates, size and threads, and the bounds
+// it keeps above 720p (two decoding threads; H.264 encoding on three threads with a ten-frame
+// look-ahead).
 std::vector<std::string> cliCommand(const std::string& source, const std::string& out, const Clip& clip,
                                     const Codecs& codecs, bool oneThread)
 {
+    const bool large = std::int64_t(clip.width) * clip.height > 1280 * 720;
+    const bool h264 = std::string(codecs.cliVideo) == "libx264";
     std::vector<std::string> args{"ffmpeg", "-nostdin", "-loglevel", "error", "-y"};
     if (oneThread)
         args.insert(args.end(), {"-threads", "1", "-filter_threads", "1"});
+    else if (large)
+        args.insert(args.end(), {"-threads", "2"});
     args.insert(args.end(), {"-i", source, "-map", "0:v:0", "-map", "0:a:0", "-c:v", codecs.cliVideo, "-b:v",
                              std::to_string(clip.videoBitrate), "-s",
                              std::to_string(clip.width) + "x" + std::to_string(clip.height), "-r", "25",
@@ -113,6 +136,10 @@ std::vector<std::string> cliCommand(const std::string& source, const std::string
                              "-ar", std::to_string(kAudioRate), "-ac", "2"});
     if (oneThread)
         args.insert(args.end(), {"-threads", "1"});
+    else if (large && h264)
+        args.insert(args.end(), {"-threads", "3"});
+    if (large && h264)
+        args.insert(args.end(), {"-x264-params", "rc-lookahead=10:sync-lookahead=0"});
     args.insert(args.end(), {"-f", "flv", out});
     return args;
 }
@@ -172,10 +199,14 @@ int compare(double clipSeconds, const std::string& self)
                             engine, tool, engine > 0 && tool > 0 ? std::to_string(engine / tool).substr(0, 5).c_str() : "-");
             }
     }
-    // Peak memory: the conversion alone, in a fresh process of this program.
-    long rssKb = 0;
-    const int rc = runProgram({self, "--convert", source1080, dir.file("mem.flv")}, &rssKb);
-    std::printf("peak memory of a 1080p H.264/AAC conversion (all threads): %.1f MB%s (goal: under 300 MB)\n",
+    // Peak memory: the conversion alone, in a fresh process of this program that reports it.
+    const std::string command = "'" + self + "' --convert '" + source1080 + "' '" + dir.file("mem.flv") + "'";
+    std::FILE* child = popen(command.c_str(), "r");
+    long rssKb = -1;
+    if (!child || std::fscanf(child, "%ld", &rssKb) != 1)
+        rssKb = -1;
+    const int rc = child ? pclose(child) : -1;
+    std::printf("peak memory of a 1080p to 1080p H.264/AAC conversion (all threads): %.1f MB%s (goal: under 300 MB)\n",
                 rssKb / 1024.0, rc == 0 ? "" : " [conversion failed]");
     return 0;
 }
@@ -184,8 +215,11 @@ int compare(double clipSeconds, const std::string& self)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--convert")
-        return convertWithEngine(argv[2], argv[3], kClips[0], kCodecs[0], false) == kzm::kConvertOk ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--convert") {
+        const bool ok = convertWithEngine(argv[2], argv[3], kClips[0], kCodecs[0], false) == kzm::kConvertOk;
+        std::printf("%ld\n", peakResidentKb());
+        return ok ? 0 : 1;
+    }
     const double clipSeconds = argc > 1 ? std::atof(argv[1]) : 4.0;
     return compare(clipSeconds > 0 ? clipSeconds : 4.0, argv[0]);
 }

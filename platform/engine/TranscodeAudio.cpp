@@ -158,7 +158,7 @@ ConverterError AudioPath::push(const AVFrame* frame, double seconds)
     for (std::size_t p = 0; p < planes.size(); ++p)
         planes[p] = frame->extended_data[p] + skip * bytesPerSample * (planar ? 1 : channels);
     inputFed_ += count;
-    return resample(planes.data(), int(count), frame);
+    return resample(planes.data(), int(count));
 }
 
 ConverterError AudioPath::pushSilence(std::int64_t count, const AVFrame* like)
@@ -174,14 +174,14 @@ ConverterError AudioPath::pushSilence(std::int64_t count, const AVFrame* like)
     for (std::int64_t left = count; left > 0 && rc == kConvertOk; left -= chunk) {
         const int n = int(std::min<std::int64_t>(left, chunk));
         inputFed_ += n;
-        rc = resample(data, n, like);
+        rc = resample(data, n);
     }
     av_freep(&data[0]);
     av_freep(&data);
     return rc;
 }
 
-ConverterError AudioPath::resample(const std::uint8_t* const* data, int count, const AVFrame*)
+ConverterError AudioPath::resample(const std::uint8_t* const* data, int count)
 {
     const int room = swr_get_out_samples(resampler_.get(), count);
     if (room < 0)
@@ -249,7 +249,7 @@ ConverterError AudioPath::finish()
 {
     if (resampler_) {
         // what the resampler still holds
-        const ConverterError flushed = resample(nullptr, 0, nullptr);
+        const ConverterError flushed = resample(nullptr, 0);
         if (flushed != kConvertOk)
             return flushed;
     }

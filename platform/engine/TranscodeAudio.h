@@ -38,7 +38,7 @@ public:
     double written() const;
 
 private:
-    ConverterError resample(const std::uint8_t* const* data, int count, const AVFrame* like);
+    ConverterError resample(const std::uint8_t* const* data, int count);
     ConverterError pushSilence(std::int64_t count, const AVFrame* like);
     ConverterError ensureResampler(const AVFrame* frame);
     ConverterError encodeFrames(bool last);

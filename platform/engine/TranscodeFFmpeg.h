@@ -8,6 +8,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <cstdint>
 #include <memory>
 
 namespace kzm::transcode {
@@ -40,6 +41,9 @@ using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
 
 inline FramePtr newFrame() { return FramePtr(av_frame_alloc()); }
 inline PacketPtr newPacket() { return PacketPtr(av_packet_alloc()); }
+
+// Pictures above 720p: the codecs' memory grows with their threads and look-ahead.
+constexpr std::int64_t kLargePicture = 1280 * 720;
 
 // Threads for a codec: 1 in one-thread mode, else as many as the machine offers.
 inline void setThreads(AVCodecContext* c, bool oneThread)

@@ -1,6 +1,6 @@
 #include "platform/engine/TranscodeOutput.h"
 
-#include <cstdio>
+#include <filesystem>
 
 namespace kzm::transcode {
 
@@ -77,7 +77,7 @@ ConverterError Output::finish()
     context_ = nullptr;
     opened_ = false;
     if (rc < 0) {
-        std::remove(path_.c_str());
+        removeWritten();
         return kConvertWriteFailed;
     }
     return kConvertOk;
@@ -94,7 +94,15 @@ void Output::discard()
     context_ = nullptr;
     opened_ = false;
     if (written)
-        std::remove(path_.c_str());
+        removeWritten();
+}
+
+// Only a file of our own making goes: a device or pipe named as the destination stays.
+void Output::removeWritten()
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path_, ec))
+        std::filesystem::remove(path_, ec);
 }
 
 } // namespace kzm::transcode

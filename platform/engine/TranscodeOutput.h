@@ -34,6 +34,8 @@ public:
     void discard();
 
 private:
+    void removeWritten();
+
     AVFormatContext* context_ = nullptr;
     std::string path_;
     bool opened_ = false;

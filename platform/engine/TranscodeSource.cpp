@@ -2,12 +2,15 @@
 
 #include "platform/engine/DvdTitle.h"
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
 namespace kzm::transcode {
 
 namespace {
+
+constexpr int kLargePictureDecoderThreads = 2;
 
 CodecPtr openDecoder(const AVStream* stream, bool oneThread)
 {
@@ -19,6 +22,10 @@ CodecPtr openDecoder(const AVStream* stream, bool oneThread)
         return nullptr;
     decoder->pkt_timebase = stream->time_base;
     setThreads(decoder.get(), oneThread);
+    // Each decoding thread holds its own pictures: two keep large ones fast enough to feed
+    // the encoder without the memory of one thread per processor.
+    if (!oneThread && std::int64_t(decoder->width) * decoder->height > kLargePicture)
+        decoder->thread_count = kLargePictureDecoderThreads;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return nullptr;
     return decoder;
@@ -105,6 +112,15 @@ double Source::durationMs(const AVStream* stream) const
     if (context_->duration != AV_NOPTS_VALUE && context_->duration > 0)
         return double(context_->duration) / 1000.0;
     return 0;
+}
+
+double Source::startSeconds(const AVStream* stream) const
+{
+    if (stream->start_time != AV_NOPTS_VALUE)
+        return stream->start_time * av_q2d(stream->time_base);
+    if (context_->start_time != AV_NOPTS_VALUE)
+        return double(context_->start_time) / AV_TIME_BASE;
+    return std::nan("");
 }
 
 AVRational Source::frameRate() const

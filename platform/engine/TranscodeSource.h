@@ -32,6 +32,9 @@ public:
     // Length of the stream (of the file when the stream does not tell) in milliseconds;
     // 0 when the file does not tell either.
     double durationMs(const AVStream* stream) const;
+    // Where the stream's clock starts, in seconds: its own start time, else the file's;
+    // NaN when neither is known.
+    double startSeconds(const AVStream* stream) const;
     // The video's frame rate (25 when the file does not tell).
     AVRational frameRate() const;
 

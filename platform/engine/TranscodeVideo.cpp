@@ -16,6 +16,8 @@ namespace kzm::transcode {
 
 namespace {
 
+constexpr int kLargePictureEncoderThreads = 3;
+
 // Frame rates written as a double: NTSC rates become their exact fractions.
 AVRational rateOf(double fps)
 {
@@ -31,6 +33,19 @@ AVRational rateOf(double fps)
 AVPixelFormat pickPixelFormat(const AVCodec* codec)
 {
     return codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+}
+
+// x264 keeps every picture of its look-ahead and of each frame thread in memory, several
+// megabytes each for large pictures. Above 720p both are bounded (at some cost in speed on
+// many processors and a little in compression), which keeps a 1080p conversion under 300 MB.
+void boundMemory(AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDictionary** options)
+{
+    if (codec->id != AV_CODEC_ID_H264 || std::int64_t(c->width) * c->height <= kLargePicture)
+        return;
+    av_dict_set(options, "rc-lookahead", "10", 0);
+    av_dict_set(options, "x264-params", "sync-lookahead=0", 0);
+    if (!oneThread)
+        c->thread_count = kLargePictureEncoderThreads;
 }
 
 std::string fraction(AVRational r)
@@ -95,6 +110,7 @@ AVFilterInOut* endpoint(const char* name, AVFilterContext* filter, AVFilterInOut
 
 ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
 {
+    setup_ = setup;
     out_ = &out;
     const TranscodeVideo& format = *setup.format;
     const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder.c_str());
@@ -125,7 +141,11 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
     if (out.wantsGlobalHeader())
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     setThreads(c, setup.oneThread);
-    if (c->width <= 0 || c->height <= 0 || avcodec_open2(c, codec, nullptr) < 0)
+    AVDictionary* options = nullptr;
+    boundMemory(c, codec, setup.oneThread, &options);
+    const bool opened = c->width > 0 && c->height > 0 && avcodec_open2(c, codec, &options) >= 0;
+    av_dict_free(&options);
+    if (!opened)
         return kConvertVideoEncoder;
     stream_ = out.addStream(c);
     if (!stream_)
@@ -135,19 +155,23 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
     return kConvertOk;
 }
 
-ConverterError VideoPath::openFilters(const Setup& setup, std::int64_t rangeEnd)
+void VideoPath::setRange(std::int64_t rangeEnd)
 {
     rangeEnd_ = rangeEnd;
-    frameTicks_ = std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(setup.sourceRate), setup.source->time_base));
+    frameTicks_ = std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(setup_.sourceRate), setup_.source->time_base));
+}
+
+ConverterError VideoPath::buildFilters(const AVFrame* first)
+{
+    const Setup& setup = setup_;
     graph_.reset(avfilter_graph_alloc());
     if (!graph_)
         return kConvertInternal;
     graph_->nb_threads = setup.oneThread ? 1 : 0;
-    const AVCodecContext* dec = setup.decoder;
     const AVCodecContext* enc = encoder_.get();
-    AVRational sar = dec->sample_aspect_ratio.num > 0 ? dec->sample_aspect_ratio : AVRational{1, 1};
-    const std::string inputArgs = "video_size=" + std::to_string(dec->width) + "x" + std::to_string(dec->height)
-        + ":pix_fmt=" + std::to_string(int(dec->pix_fmt)) + ":time_base=" + fraction(setup.source->time_base)
+    const AVRational sar = first->sample_aspect_ratio.num > 0 ? first->sample_aspect_ratio : AVRational{1, 1};
+    const std::string inputArgs = "video_size=" + std::to_string(first->width) + "x" + std::to_string(first->height)
+        + ":pix_fmt=" + std::to_string(first->format) + ":time_base=" + fraction(setup.source->time_base)
         + ":pixel_aspect=" + fraction(sar) + ":frame_rate=" + fraction(setup.sourceRate);
     if (avfilter_graph_create_filter(&input_, avfilter_get_by_name("buffer"), "in", inputArgs.c_str(), nullptr,
                                      graph_.get()) < 0
@@ -160,7 +184,7 @@ ConverterError VideoPath::openFilters(const Setup& setup, std::int64_t rangeEnd)
     // from the first output time at or after its own).
     std::string chain = "[in]fps=fps=" + fraction(enc->framerate) + ":start_time=0:round=up";
     TranscodeCrop crop;
-    if (setup.crop && clampCrop(*setup.crop, dec->width, dec->height, crop))
+    if (setup.crop && clampCrop(*setup.crop, first->width, first->height, crop))
         chain += ",crop=w=" + std::to_string(crop.right - crop.left) + ":h=" + std::to_string(crop.bottom - crop.top)
             + ":x=" + std::to_string(crop.left) + ":y=" + std::to_string(crop.top) + ":exact=1";
     chain += ",scale=w=" + std::to_string(enc->width) + ":h=" + std::to_string(enc->height) + ":flags=bicubic";
@@ -231,6 +255,11 @@ ConverterError VideoPath::push(AVFrame* frame, std::int64_t pts)
 
 ConverterError VideoPath::send(AVFrame* frame)
 {
+    if (!graph_) {
+        const ConverterError built = buildFilters(frame);
+        if (built != kConvertOk)
+            return built;
+    }
     sentAny_ = true;
     lastPts_ = frame->pts;
     frame->pict_type = AV_PICTURE_TYPE_NONE;
@@ -281,6 +310,8 @@ ConverterError VideoPath::finish(bool stopped)
             return rc;
     }
     const std::int64_t end = stopped && sentAny_ ? std::min(rangeEnd_, lastPts_ + frameTicks_) : rangeEnd_;
+    if (!graph_)
+        return encode(nullptr); // no picture came: nothing to filter
     if (av_buffersrc_close(input_, end, 0) < 0)
         return kConvertInternal;
     const ConverterError drained = drain();

@@ -27,8 +27,8 @@ public:
 
     // Opens the encoder (kConvertVideoEncoder when it refuses) and adds its stream to `out`.
     ConverterError openEncoder(const Setup& setup, Output& out);
-    // Builds the filters; `rangeEnd` is the range's length in the source's time base.
-    ConverterError openFilters(const Setup& setup, std::int64_t rangeEnd);
+    // `rangeEnd`: the range's length in the source's time base.
+    void setRange(std::int64_t rangeEnd);
 
     // A decoded frame whose time, relative to the range start, is `pts` in the source's time
     // base. Frames before the start only remember the last of them (the picture shown at the
@@ -43,10 +43,14 @@ public:
     double written() const { return written_; }
 
 private:
+    // The filters are built for the first frame's own size and pixel format, which a
+    // decoder may know only once it has decoded a picture.
+    ConverterError buildFilters(const AVFrame* first);
     ConverterError send(AVFrame* frame);
     ConverterError drain();
     ConverterError encode(AVFrame* frame);
 
+    Setup setup_{};
     Output* out_ = nullptr;
     CodecPtr encoder_;
     AVStream* stream_ = nullptr;

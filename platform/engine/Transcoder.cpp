@@ -71,7 +71,9 @@ private:
             return rc;
         if (observer_.fileSaveBegun)
             observer_.fileSaveBegun();
-        return doVideo_ ? video_.openFilters(videoSetup(), rangeEndIn(source_.videoStream())) : kConvertOk;
+        if (doVideo_)
+            video_.setRange(rangeEndIn(source_.videoStream()));
+        return kConvertOk;
     }
 
     ConverterError resolveRange()
@@ -88,8 +90,10 @@ private:
             return kConvertBadRange;
         beginSeconds_ = begin / 1000.0;
         rangeSeconds_ = end > 0 ? (end - begin) / 1000.0 : -1;
-        const AVStream* origin = source_.videoStream() ? source_.videoStream() : source_.audioStream();
-        originSeconds_ = origin->start_time != AV_NOPTS_VALUE ? origin->start_time * av_q2d(origin->time_base) : 0;
+        // Times count from the start of the video (of the sound without video), as the
+        // media-file reader counts them.
+        originSeconds_ = source_.startSeconds(source_.videoStream() ? source_.videoStream() : source_.audioStream());
+        mainStream_ = doVideo_ ? source_.videoStream() : source_.audioStream();
         return kConvertOk;
     }
 
@@ -130,8 +134,11 @@ private:
     }
 
     // Seconds of `ts` (in the stream's time base) after the range's start.
-    double rangeTime(std::int64_t ts, const AVStream* stream) const
+    // A file that tells no start time starts with its first frame (it is read from its start).
+    double rangeTime(std::int64_t ts, const AVStream* stream)
     {
+        if (std::isnan(originSeconds_) && stream == mainStream_)
+            originSeconds_ = ts * av_q2d(stream->time_base);
         return ts * av_q2d(stream->time_base) - originSeconds_ - beginSeconds_;
     }
 
@@ -139,7 +146,8 @@ private:
 
     ConverterError convert()
     {
-        source_.seek(beginSeconds_ * 1000.0 + originSeconds_ * 1000.0);
+        if (!std::isnan(originSeconds_))
+            source_.seek(beginSeconds_ * 1000.0 + originSeconds_ * 1000.0);
         PacketPtr packet = newPacket();
         FramePtr frame = newFrame();
         if (!packet || !frame)
@@ -253,7 +261,8 @@ private:
     bool doAudio_ = false;
     double beginSeconds_ = 0;
     double rangeSeconds_ = -1;
-    double originSeconds_ = 0;
+    const AVStream* mainStream_ = nullptr;
+    double originSeconds_ = 0; // NaN until the first frame when the file tells no start
     std::int64_t lastVideoTs_ = 0;
     std::int32_t progress_ = -1;
 };
@@ -263,6 +272,9 @@ private:
 ConverterError runTranscode(const TranscodeRequest& request, const TranscodeObserver& observer,
                             const std::atomic<bool>& stop)
 {
+    // Failures are answered by error codes; the codecs' own reports are not the program's.
+    static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+    (void)quiet;
     try {
         return Transcoder(request, observer, stop).run();
     } catch (const std::bad_alloc&) {

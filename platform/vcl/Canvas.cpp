@@ -488,6 +488,7 @@ void TCanvas::SetPixel(int x, int y, TColor color)
     if (!s || !s->valid(dx, dy) || (clip_ && !clip_->Contains({dx, dy})))
         return;
     reinterpret_cast<quint32*>(s->scanLine(dy))[dx] = ToPixel(color);
+    Changed();
 }
 
 TRect TCanvas::ClipRect() const
@@ -560,7 +561,15 @@ bool TCanvas::RestoreState(int level)
     return true;
 }
 
-CanvasPainter::CanvasPainter(TCanvas& canvas)
+CanvasPainter::~CanvasPainter()
+{
+    if (isActive()) {
+        end();
+        canvas_.Changed();
+    }
+}
+
+CanvasPainter::CanvasPainter(TCanvas& canvas) : canvas_(canvas)
 {
     QImage* surface = canvas.Surface();
     if (!surface || surface->isNull() || !begin(surface))

@@ -154,6 +154,8 @@ public:
 
     // The pixels drawn on; null while the canvas has none.
     virtual QImage* Surface() const = 0;
+    // Called after every drawing operation (a window's canvas shows the change).
+    virtual void Changed() {}
 
 private:
     struct SavedState;

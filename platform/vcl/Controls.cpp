@@ -22,6 +22,20 @@ TPoint MessagePoint(const TMessage& m)
     return {GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
 }
 
+// A window's canvas: drawing outside the paint cycle shows on the next frame.
+class ShownCanvas : public TImageCanvas {
+public:
+    ShownCanvas(QImage* surface, ControlWidget* widget) : TImageCanvas(surface), widget_(widget) {}
+    void Changed() override
+    {
+        if (widget_ && !widget_->painting)
+            widget_->update();
+    }
+
+private:
+    ControlWidget* widget_;
+};
+
 } // namespace
 
 TShiftState KeysToShiftState(WPARAM keys)
@@ -561,7 +575,7 @@ void TWinControl::CreateWnd()
         return;
     CreateWidget();
     buffer_ = std::make_unique<QImage>(NewSurface(ClientWidth(), ClientHeight()));
-    canvas_ = std::make_unique<TImageCanvas>(buffer_.get());
+    canvas_ = std::make_unique<ShownCanvas>(buffer_.get(), widget_);
     handle_ = RegisterWindowHandle(this);
     widget_->placing = true;
     widget_->setGeometry(ToQRect(BoundsRect()));
@@ -730,12 +744,13 @@ void TWinControl::PaintTo(TCanvas* canvas, int x, int y)
     Perform(WM_PAINT);
     if (widget_)
         widget_->dirty = QRect();
-    CanvasPainter p(*canvas);
-    if (p.isActive()) {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPoint(x, y), *buffer_);
+    {
+        CanvasPainter p(*canvas);
+        if (p.isActive()) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPoint(x, y), *buffer_);
+        }
     }
-    p.end();
     for (TControl* c : controls_)
         if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible())
             w->PaintTo(canvas, x + w->Left(), y + w->Top());

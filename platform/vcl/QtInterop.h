@@ -58,6 +58,10 @@ class TCanvas;
 class CanvasPainter : public QPainter {
 public:
     explicit CanvasPainter(TCanvas& canvas);
+    ~CanvasPainter();
+
+private:
+    TCanvas& canvas_;
 };
 
 struct HCURSOR__;

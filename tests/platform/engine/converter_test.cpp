@@ -3,6 +3,7 @@
 #include "platform/engine/VideoFrame.h"
 #include "tests/platform/engine/converter_harness.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/media/DvdAuthoring.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
 
@@ -373,9 +374,10 @@ TEST(Converter, ConvertsEachSourceContainer)
     auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
     auto audio = convtest::audioFormat(kFlv, kMp3);
     for (Container container : {Container::Avi, Container::Mkv, Container::Wmv, Container::WmvNoIndex,
-                                Container::MpegPs}) {
+                                Container::MpegPs, Container::RawH264}) {
         ClipSpec clip;
         clip.container = container;
+        clip.audio = container != Container::RawH264;
         const std::string source = makeSource(dir, "source" + std::to_string(int(container)), clip);
         TCKZMSimpleConverter converter(nullptr);
         convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
@@ -386,6 +388,41 @@ TEST(Converter, ConvertsEachSourceContainer)
         ASSERT_EQ(out.frames.size(), 25u) << int(container);
         EXPECT_EQ(frameNumber(out.frames.front()), 10) << int(container);
     }
+}
+
+TEST(Converter, ConvertsTheMainTitleOfADvdFolder)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(authorDvd(dir.file("disc"), 1.5), "");
+    auto video = convtest::videoFormat(kFlv, kSorenson, 360, 240, 25);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, dir.file("disc/VIDEO_TS/VIDEO_TS.IFO"), dir.file("out.flv"), video.get(),
+                        audio.get());
+    converter.set_SourceFileBeginTime(500);
+    converter.set_SourceFileEndTime(1000);
+    const Converted out = convert(converter);
+    ASSERT_TRUE(out.events.errors.empty());
+    ASSERT_EQ(out.frames.size(), 13u); // 500 ms at 25 fps
+    // the title runs at 29.97 fps: the frame on screen at 500 ms is frame 14
+    EXPECT_EQ(frameNumber(out.frames.front()), 14);
+    const MediaInfo info = probeMedia(dir.file("out.flv"));
+    EXPECT_TRUE(info.hasAudio);
+    EXPECT_EQ(info.width, 360);
+}
+
+TEST(Converter, EncryptedDvdTitleIsError2)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(authorDvd(dir.file("disc")), "");
+    ASSERT_TRUE(scrambleTitle(dir.file("disc")));
+    auto video = convtest::videoFormat(kFlv, kSorenson, 360, 240, 25);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, dir.file("disc/VIDEO_TS/VIDEO_TS.IFO"), dir.file("out.flv"), video.get(),
+                        nullptr);
+    const convtest::Events events = convtest::runConversion(converter);
+    EXPECT_EQ(events.errors, std::vector<std::int32_t>{2});
+    EXPECT_TRUE(events.stopped);
 }
 
 // ---- errors ---------------------------------------------------------------------------
@@ -464,6 +501,21 @@ TEST(Converter, UnwritableFolderIsError40)
     const convtest::Events events = convtest::runConversion(converter);
     EXPECT_EQ(events.errors, std::vector<std::int32_t>{40});
     EXPECT_TRUE(events.stopped);
+}
+
+TEST(Converter, WriteFailureIsError41)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no full device";
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir);
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, "/dev/full", video.get(), nullptr);
+    const convtest::Events events = convtest::runConversion(converter);
+    EXPECT_EQ(events.errors, std::vector<std::int32_t>{41});
+    EXPECT_TRUE(events.stopped);
+    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a device is never removed";
 }
 
 TEST(Converter, SourceCutShortDuringTheConversionIsError42)

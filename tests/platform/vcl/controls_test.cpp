@@ -4,6 +4,7 @@
 #include "platform/vcl/Input.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -253,4 +254,23 @@ TEST(ControlTest, CursorTableHoldsTheProgramsCursors)
     Screen->SetCursor(crHourGlass);
     EXPECT_EQ(Screen->Cursor(), crHourGlass);
     Screen->SetCursor(crDefault);
+}
+
+TEST(ControlTest, ShownWindowShowsWhatPaintDrewAndDrawingOutsidePaint)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 100, 80);
+    auto* swatch = new TColorSwatch(&form);
+    swatch->SetParent(&form);
+    swatch->SetBounds(10, 10, 40, 30);
+    form.Show();
+    QImage shown = WidgetOf(&form)->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(30, 25)), QColor(0, 128, 0));
+    EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(240, 240, 240)); // the form's clBtnFace
+    swatch->Canvas()->SetPixel(20, 15, clRed); // straight onto the window, outside the paint cycle
+    shown = WidgetOf(swatch)->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(20, 15)), QColor(255, 0, 0));
+    swatch->Invalidate(); // the next paint draws it anew
+    shown = WidgetOf(swatch)->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(20, 15)), QColor(0, 128, 0));
 }

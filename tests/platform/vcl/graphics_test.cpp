@@ -1,6 +1,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Gdi.h"
 #include "platform/vcl/GdiPlus.h"
+#include "platform/vcl/ImgList.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -385,4 +386,47 @@ TEST(GdiPlusTest, BitmapFromCanvasAndDrawImage)
     EXPECT_EQ(Gdiplus::GdiplusStartedCount(), before + 1);
     Gdiplus::GdiplusShutdown(token);
     EXPECT_EQ(Gdiplus::GdiplusStartedCount(), before);
+}
+
+TEST(ImageListTest, CutsMasksDrawsAndTellsItsUsers)
+{
+    TImageList list(nullptr);
+    list.SetSize(2, 2);
+    TChangeLink link;
+    int changes = 0;
+    link.OnChange = [&](TObject*) { ++changes; };
+    list.RegisterChanges(&link);
+
+    TBitmap strip(4, 2); // two images: red with a fuchsia corner, and blue
+    Fill(strip, clRed);
+    strip.Canvas()->SetPixel(0, 0, clFuchsia);
+    strip.Canvas()->Brush()->SetColor(clBlue);
+    strip.Canvas()->FillRect(TRect(2, 0, 4, 2));
+    EXPECT_EQ(list.AddMasked(&strip, clFuchsia), 0);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(changes, 1);
+
+    TBitmap target(4, 2);
+    Fill(target, clLime);
+    list.Draw(target.Canvas(), 0, 0, 0);
+    list.Draw(target.Canvas(), 2, 0, 1);
+    EXPECT_EQ(target.Canvas()->Pixel(0, 0), clLime); // transparent corner
+    EXPECT_EQ(target.Canvas()->Pixel(1, 1), clRed);
+    EXPECT_EQ(target.Canvas()->Pixel(3, 1), clBlue);
+    list.Draw(target.Canvas(), 0, 0, 5); // outside the list: nothing
+
+    TBitmap one;
+    EXPECT_TRUE(list.GetBitmap(1, &one));
+    EXPECT_EQ(one.Width(), 2);
+    EXPECT_EQ(one.Canvas()->Pixel(0, 0), clBlue);
+    EXPECT_FALSE(list.GetBitmap(2, &one));
+
+    TBitmap grey(2, 2);
+    list.Draw(grey.Canvas(), 0, 0, 1, false);
+    const TColor g = grey.Canvas()->Pixel(1, 1);
+    EXPECT_EQ(GetRValue(static_cast<COLORREF>(g)), GetBValue(static_cast<COLORREF>(g))); // greyed
+
+    list.Delete(0);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(changes, 2);
 }

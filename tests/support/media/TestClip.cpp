@@ -64,6 +64,7 @@ ContainerInfo containerInfo(Container c)
     case Container::Wmv:
     case Container::WmvNoIndex: return {"asf", "wmv2", "wmav2"};
     case Container::MpegPs: return {"dvd", "mpeg2video", "ac3"};
+    case Container::RawH264: return {"h264", "libx264", ""};
     }
     return {"mp4", "libx264", "aac"};
 }
@@ -350,6 +351,10 @@ std::string encodeClip(const std::string& path, const ClipSpec& spec)
         return "cannot make output context: " + averr(rc);
     FormatPtr out(raw);
 
+    if (!spec.video && !spec.audio)
+        return "a clip needs video or audio";
+    if (spec.audio && !*info.audioCodec)
+        return "this container holds video only";
     Track video, audio;
     if (spec.video) {
         std::string error = addVideo(video, spec, info, out.get());
@@ -361,8 +366,6 @@ std::string encodeClip(const std::string& path, const ClipSpec& spec)
         if (!error.empty())
             return error;
     }
-    if (!spec.video && !spec.audio)
-        return "a clip needs video or audio";
 
     if (!(out->oformat->flags & AVFMT_NOFILE)) {
         rc = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);

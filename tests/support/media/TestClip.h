@@ -12,6 +12,7 @@ enum class Container {
     Wmv,        // ASF with WMV2 + WMAv2, with its index object
     WmvNoIndex, // the same, with the index object removed
     MpegPs,     // MPEG-2 program stream for DVD authoring: MPEG-2 video + AC-3
+    RawH264,    // an H.264 elementary stream without a container (video only)
 };
 
 struct ClipSpec {

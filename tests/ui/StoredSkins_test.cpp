@@ -1,0 +1,157 @@
+#include "foundation/KZMDefinitions.h"
+#include "foundation/KZMRegistry.h"
+#include "platform/skin/SkinDataControls.h"
+#include "platform/vcl/Bitmap.h"
+#include "tests/platform/win/SettingsTestSupport.h"
+#include "ui/SkinControlList.h"
+#include "ui/SkinDataModule.h"
+#include "ui/StoredSkinsData.h"
+#include "ui/TimelineSkinData.h"
+#include "ui/TrimBarSkinData.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+std::unique_ptr<TspSkinData> loadStored(int index)
+{
+    RegisterSystemSkinKinds();
+    const StoredSkinBlob& blob = StoredSkinBlobs().at(static_cast<std::size_t>(index));
+    TspCompressedStoredSkin stored;
+    stored.SetData(std::string(reinterpret_cast<const char*>(blob.data), blob.size));
+    auto skinData = std::make_unique<TspSkinData>();
+    EXPECT_TRUE(skinData->LoadCompressedStoredSkin(stored)) << blob.name;
+    return skinData;
+}
+
+const char* const kSkinNames[] = {"Quarzel", "Verdanth", "Corvale", "Halvo",   "ombrel", "sarnet",
+                                  "Ferrin",  "Tavrel",   "Moravel", "Dunmore", "Kestrin"};
+
+// Every system kind but the form shadow's: forms of the program keep no shadow.
+const char* const kSystemKeywords[] = {
+    "multytrim", "timeline", "envelope", "scaleslider3", "selection", "line", "groupline",
+    "audioselection", "ucpskindata", "scaleslider", "boundlessslider", "edittrackbar", "kzmslider", "ozuslider",
+    "audiotransformdisplay", "traffgraphic", "simplediagram", "exttreeview", "trntreeview", "treecombobox",
+    "panellistview", "trntabcontrol", "maskspin", "storyboard", "thumbnailbrowser", "diskinfo", "diskinfoview",
+    "relationTV", "videodevice"};
+
+} // namespace
+
+TEST(StoredSkins, ElevenSkinsInIndexOrder)
+{
+    ASSERT_EQ(StoredSkinBlobs().size(), std::size(kSkinNames));
+    for (std::size_t i = 0; i < std::size(kSkinNames); ++i) {
+        EXPECT_STREQ(StoredSkinBlobs()[i].name, kSkinNames[i]);
+        EXPECT_EQ(loadStored(static_cast<int>(i))->SkinName(), kSkinNames[i]);
+    }
+}
+
+TEST(StoredSkins, EverySkinHoldsTheEntriesTheControlsAskFor)
+{
+    // Entry name and the keyword of the class the asking control expects.
+    const std::pair<const char*, const char*> wanted[] = {
+        {"form", "panel"}, {"closebutton", "button"}, {"maxbutton", "button"}, {"minbutton", "button"},
+        {"sysmenubutton", "button"}, {"mainmenubar", "mainmenubar"}, {"hint", "panel"}, {"button", "button"},
+        {"resizebutton", "button"}, {"panel", "panel"}, {"label", "label"}, {"stdlabel", "stdlabel"},
+        {"edit", "edit"}, {"combobox", "combobox"}, {"checkbox", "checkradio"}, {"radiobox", "checkradio"},
+        {"gauge", "gauge"}, {"bevel", "bevel"}, {"hscrollbar", "scrollbar"}, {"vscrollbar", "scrollbar"},
+        {"trackbar", "trackbar"}, {"listbox", "listbox"}, {"treeview", "treeview"}, {"vupdown", "updown"},
+        {"KZMMultyTrim", "multytrim"}, {"KZMTimeline", "timeline"}, {"envelope", "envelope"},
+        {"KZMScaleSlider3", "scaleslider3"}, {"KZMSelection", "selection"}, {"KZMLine", "line"},
+        {"KZMGroupLine", "groupline"}, {"KZMAudioSelection", "audioselection"},
+        {"KZMAudioTransformDisplaySkinData", "audiotransformdisplay"}, {"KZMTraffGraphic", "traffgraphic"},
+        {"KZMExtTreeView", "trntreeview"}, {"TRNExtTreeView", "trntreeview"},
+        {"KZMPanelListView", "panellistview"},
+    };
+    for (int index = 0; index < static_cast<int>(std::size(kSkinNames)); ++index) {
+        const auto skinData = loadStored(index);
+        std::set<std::string> keywords;
+        int ucpEntries = 0;
+        for (int i = 0; i < skinData->ControlCount(); ++i) {
+            keywords.insert(skinData->Control(i)->Keyword());
+            ucpEntries += skinData->Control(i)->Keyword() == "ucpskindata";
+        }
+        for (const auto& [name, keyword] : wanted) {
+            const TspDataSkinControl* entry = skinData->Control(skinData->GetControlIndex(name));
+            ASSERT_NE(entry, nullptr) << kSkinNames[index] << " " << name;
+            EXPECT_EQ(entry->Keyword(), keyword) << kSkinNames[index] << " " << name;
+        }
+        for (const char* keyword : kSystemKeywords)
+            EXPECT_EQ(keywords.count(keyword), 1u) << kSkinNames[index] << " " << keyword;
+        EXPECT_EQ(ucpEntries, 2);
+        EXPECT_EQ(skinData->GetControlIndex("FormShadow"), -1);
+        EXPECT_EQ(skinData->GetControlIndex("FormNoShadow"), -1);
+        ASSERT_NE(skinData->Picture(0), nullptr);
+        ASSERT_NE(skinData->Picture(1), nullptr);
+        const auto* trim = skinData->FindControl<TKZMMultyTrimSkinData>("KZMMultyTrim");
+        ASSERT_NE(trim, nullptr);
+        EXPECT_FALSE(trim->SelectionRect.IsEmpty());
+        EXPECT_LE(trim->SkinRect.right, skinData->Picture(0)->Width());
+    }
+}
+
+TEST(StoredSkins, SkinsLookDifferent)
+{
+    std::set<std::vector<TColor>> looks;
+    for (int index = 0; index < static_cast<int>(std::size(kSkinNames)); ++index) {
+        const auto skinData = loadStored(index);
+        std::vector<TColor> look;
+        for (const char* name : {"button", "panel", "checkbox", "form"}) {
+            const TRect r = skinData->Control(skinData->GetControlIndex(name))->SkinRect;
+            const TPoint p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            look.push_back(skinData->Picture(0)->Canvas()->Pixel(p.x, p.y));
+        }
+        look.push_back(skinData->SkinColors().Get("cBtnFace"));
+        looks.insert(look);
+    }
+    EXPECT_EQ(looks.size(), std::size(kSkinNames));
+}
+
+class SkinModule : public testing::Test {
+protected:
+    void Store(const std::string& values)
+    {
+        scratch.write("local-machine.settings", "[Software\\Brightmill\\Reelform]\n" + values);
+    }
+    settingstest::ScratchSettings scratch;
+};
+
+TEST_F(SkinModule, StartsWithTheSkinTheSettingsName)
+{
+    struct Case {
+        const char* settings;
+        int index;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"", 4, "ombrel"},
+        {"\"CurSkin\"=dword:7\n", 7, "Tavrel"},
+        {"\"CurSkin\"=dword:0\n", 0, "Quarzel"},
+        {"\"CurSkin\"=dword:11\n", 0, "Quarzel"},
+        {"\"CurSkin\"=dword:-1\n", 0, "Quarzel"},
+        {"\"CurSkin\"=sz:\"3\"\n", 4, "ombrel"},
+    };
+    for (const Case& c : cases) {
+        Store(c.settings);
+        TSkinData module;
+        EXPECT_EQ(SkinData, &module);
+        EXPECT_EQ(module.GlobalSkinData.SkinIndex(), c.index) << c.settings;
+        EXPECT_EQ(module.GlobalSkinData.SkinName(), c.name) << c.settings;
+        EXPECT_EQ(module.GlobalSkinData.SkinList()->Count(), 11);
+    }
+    EXPECT_EQ(SkinData, nullptr);
+}
+
+TEST_F(SkinModule, LanguageSetsTheCharacterSetOfTheSkinTexts)
+{
+    const std::pair<int, int> cases[] = {{0, DEFAULT_CHARSET}, {1, 204}, {2, DEFAULT_CHARSET}, {6, 238},
+                                         {7, ANSI_CHARSET},    {8, 162}, {-1, DEFAULT_CHARSET}};
+    for (const auto& [curLang, charset] : cases) {
+        Store("\"CurLang\"=dword:" + std::to_string(curLang) + "\n");
+        TSkinData module;
+        EXPECT_EQ(module.GlobalResourceData.Charset, charset) << curLang;
+        EXPECT_EQ(module.GlobalSkinData.ResourceStrData(), &module.GlobalResourceData);
+    }
+}

@@ -1,0 +1,140 @@
+#include "SkinArt.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+
+SkinAtlas::SkinAtlas(int width, int height) : image_(width, height, QImage::Format_ARGB32)
+{
+    image_.fill(Qt::transparent);
+}
+
+QRect SkinAtlas::Take(int width, int height)
+{
+    constexpr int gap = 2;
+    if (x_ + width > image_.width()) {
+        x_ = 0;
+        y_ += rowHeight_ + gap;
+        rowHeight_ = 0;
+    }
+    const QRect r(x_, y_, width, height);
+    x_ += width + gap;
+    rowHeight_ = std::max(rowHeight_, height);
+    return r;
+}
+
+QColor Mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(static_cast<float>(a.redF() * (1 - t) + b.redF() * t),
+                            static_cast<float>(a.greenF() * (1 - t) + b.greenF() * t),
+                            static_cast<float>(a.blueF() * (1 - t) + b.blueF() * t));
+}
+
+QColor SkinArt::StateFill(PartState state) const
+{
+    switch (state) {
+    case PartState::Active:
+        return Mix(p_.face, p_.accent, 0.3);
+    case PartState::Down:
+        return Mix(p_.face, p_.accent, 0.55);
+    case PartState::Disabled:
+        return Mix(p_.face, QColor(128, 128, 128), 0.45);
+    case PartState::Normal:
+    case PartState::Focused:
+        break;
+    }
+    return p_.face;
+}
+
+void SkinArt::Box(QPainter& painter, const QRect& r, const QColor& fill, bool sunken) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, p_.radius > 0);
+    const bool darkFace = fill.lightness() < 110;
+    const QColor outline = darkFace ? fill.lighter(170) : fill.darker(170);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, p_.radius, p_.radius);
+    switch (p_.style) {
+    case SkinStyle::Flat:
+        painter.fillPath(path, fill);
+        painter.setPen(outline);
+        painter.drawPath(path);
+        break;
+    case SkinStyle::Gradient: {
+        QLinearGradient gradient(box.topLeft(), box.bottomLeft());
+        gradient.setColorAt(0, sunken ? fill.darker(118) : fill.lighter(132));
+        gradient.setColorAt(1, sunken ? fill.lighter(112) : fill.darker(118));
+        painter.fillPath(path, gradient);
+        painter.setPen(outline);
+        painter.drawPath(path);
+        break;
+    }
+    case SkinStyle::Bevel: {
+        painter.fillPath(path, fill);
+        const QColor light = fill.lighter(150), dark = fill.darker(160);
+        painter.setPen(sunken ? dark : light);
+        painter.drawLine(r.left(), r.top(), r.right(), r.top());
+        painter.drawLine(r.left(), r.top(), r.left(), r.bottom());
+        painter.setPen(sunken ? light : dark);
+        painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+        break;
+    }
+    }
+    painter.restore();
+}
+
+void SkinArt::AccentOutline(QPainter& painter, const QRect& r) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, p_.radius > 0);
+    painter.setPen(QPen(p_.accent, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), p_.radius, p_.radius);
+    painter.restore();
+}
+
+void SkinArt::DrawGlyph(QPainter& painter, const QRect& r, Glyph glyph, const QColor& color) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const QRectF g = QRectF(r).adjusted(r.width() * 0.3, r.height() * 0.3, -r.width() * 0.3, -r.height() * 0.3);
+    switch (glyph) {
+    case Glyph::Close:
+        painter.drawLine(g.topLeft(), g.bottomRight());
+        painter.drawLine(g.topRight(), g.bottomLeft());
+        break;
+    case Glyph::Maximize:
+        painter.drawRect(g);
+        break;
+    case Glyph::Minimize:
+        painter.drawLine(g.bottomLeft(), g.bottomRight());
+        break;
+    case Glyph::SystemMenu:
+        painter.setBrush(color);
+        painter.drawEllipse(g.center(), g.width() / 3, g.height() / 3);
+        break;
+    case Glyph::ArrowDown:
+    case Glyph::ArrowUp: {
+        const bool down = glyph == Glyph::ArrowDown;
+        const QPointF tip(g.center().x(), down ? g.bottom() : g.top());
+        const QPointF left(g.left(), down ? g.top() + g.height() / 3 : g.bottom() - g.height() / 3);
+        const QPointF right(g.right(), left.y());
+        painter.setBrush(color);
+        painter.drawPolygon(QPolygonF({left, right, tip}));
+        break;
+    }
+    case Glyph::Check:
+        painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({QPointF(g.left(), g.center().y()), QPointF(g.center().x() - 1, g.bottom()),
+                                        QPointF(g.right(), g.top())}));
+        break;
+    case Glyph::Dot:
+        painter.setBrush(color);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(g);
+        break;
+    }
+    painter.restore();
+}

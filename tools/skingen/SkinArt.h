@@ -1,0 +1,46 @@
+#pragma once
+// Drawing of skin pictures: one atlas picture per skin, filled part by part.
+#include "SkinPalettes.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+// Places parts left to right in rows on a fixed-width picture.
+class SkinAtlas {
+public:
+    explicit SkinAtlas(int width = 512, int height = 512);
+    // A free rectangle of the size; the picture is cleared to transparent there.
+    QRect Take(int width, int height);
+    QImage& Image() { return image_; }
+    // The picture cut below the last row in use.
+    QImage Used() const { return image_.copy(0, 0, image_.width(), y_ + rowHeight_); }
+
+private:
+    QImage image_;
+    int x_ = 0, y_ = 0, rowHeight_ = 0;
+};
+
+enum class PartState { Normal, Active, Down, Disabled, Focused };
+
+class SkinArt {
+public:
+    explicit SkinArt(const SkinPalette& palette) : p_(palette) {}
+
+    // The face colour of a state.
+    QColor StateFill(PartState state) const;
+    // A raised (or sunken) box in the skin's style.
+    void Box(QPainter& painter, const QRect& r, const QColor& fill, bool sunken = false) const;
+    // A box with the outline of the accent colour (focus, active text entry).
+    void AccentOutline(QPainter& painter, const QRect& r) const;
+
+    enum class Glyph { Close, Maximize, Minimize, SystemMenu, ArrowDown, ArrowUp, Check, Dot };
+    void DrawGlyph(QPainter& painter, const QRect& r, Glyph glyph, const QColor& color) const;
+
+    const SkinPalette& Palette() const { return p_; }
+
+private:
+    const SkinPalette& p_;
+};
+
+QColor Mix(const QColor& a, const QColor& b, double amountOfB);

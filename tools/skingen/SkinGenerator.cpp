@@ -1,0 +1,563 @@
+#include "SkinGenerator.h"
+#include "platform/skin/IniText.h"
+
+#include "SkinArt.h"
+#include "platform/skin/SkinArchive.h"
+#include "platform/skin/SkinDataControls.h"
+#include "platform/skin/SkinValues.h"
+#include "platform/vcl/IniFiles.h"
+
+#include <QBuffer>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Glyph = SkinArt::Glyph;
+
+TColor toColor(const QColor& c) { return static_cast<TColor>(RGB(c.red(), c.green(), c.blue())); }
+TRect toRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+std::string png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// Collects the entries of one skin and writes them into its ini text.
+class SkinBuilder {
+public:
+    explicit SkinBuilder(const SkinPalette& palette) : art_(palette), p_(palette), painter_(&atlas_.Image()) {}
+
+    std::string Build()
+    {
+        ini_.WriteString("SKIN", "name", p_.name);
+        writeColors();
+        buildForm();
+        buildStandardControls();
+        buildSystemControls();
+        painter_.end();
+        ini_.WriteInteger("PICTURES", "count", 2);
+        ini_.WriteString("PICTURES", "0", "skin.png");
+        ini_.WriteString("PICTURES", "1", "mask.png");
+        ini_.WriteInteger("SKINCONTROLS", "count", static_cast<int>(lines_.size()));
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            ini_.WriteString("SKINCONTROLS", std::to_string(i), lines_[i]);
+        const QImage picture = atlas_.Used();
+        QImage mask(picture.size(), QImage::Format_RGB32);
+        mask.fill(Qt::white);
+        return skin::PackSkinArchive({{"skin.ini", skin::IniText(ini_)}, {"skin.png", png(picture)}, {"mask.png", png(mask)}});
+    }
+
+private:
+    // A nine-part entry: picture 0, its rectangle, corners of `corner` pixels.
+    void ninePart(TspDataSkinCustomControl& entry, const QRect& r, int corner)
+    {
+        entry.PictureIndex = 0;
+        entry.SkinRect = toRect(r);
+        entry.LeftTopPoint = {corner, corner};
+        entry.RightTopPoint = {r.width() - corner, corner};
+        entry.LeftBottomPoint = {corner, r.height() - corner};
+        entry.RightBottomPoint = {r.width() - corner, r.height() - corner};
+        entry.ClientRect = {corner, corner, r.width() - corner, r.height() - corner};
+    }
+
+    void add(const TspDataSkinControl& entry)
+    {
+        lines_.push_back(entry.ControlName() + ":" + entry.Keyword());
+        entry.SaveToFile(ini_);
+    }
+
+    // An entry written key by key (the system's own kinds).
+    void addKeys(const std::string& name, const std::string& keyword,
+                 const std::vector<std::pair<std::string, std::string>>& keys)
+    {
+        lines_.push_back(name + ":" + keyword);
+        for (const auto& [key, value] : keys)
+            ini_.WriteString(name, key, value);
+    }
+
+    QRect box(int w, int h, const QColor& fill, bool sunken = false)
+    {
+        const QRect r = atlas_.Take(w, h);
+        art_.Box(painter_, r, fill, sunken);
+        return r;
+    }
+
+    void font(TspDataSkinStdControl& e, const QColor& color, bool bold = false)
+    {
+        e.FontName = "Arial";
+        e.FontHeight = 13;
+        e.FontStyle = bold ? TFontStyles({fsBold}) : TFontStyles();
+        e.FontColor = toColor(color);
+        e.ActiveFontColor = toColor(color);
+        e.DisabledFontColor = toColor(Mix(color, p_.face, 0.6));
+    }
+
+    void writeColors()
+    {
+        const QColor shadow = p_.face.darker(150), light = p_.face.lighter(140);
+        const std::pair<const char*, QColor> colors[] = {
+            {"cBtnFace", p_.face},           {"cBtnText", p_.text},          {"cBtnShadow", shadow},
+            {"cBtnHighLight", light},        {"cBtnDkShadow", shadow.darker(140)}, {"cBtnLight", p_.face.lighter(115)},
+            {"cHighLight", p_.accent},       {"cHighLightText", p_.accentText}, {"cWindow", p_.window},
+            {"cWindowText", p_.windowText},  {"cGrayText", Mix(p_.text, p_.face, 0.55)},
+            {"cInfoBk", Mix(p_.window, p_.accent, 0.12)}, {"cInfoText", p_.windowText},
+            {"cCaptionText", p_.captionText}, {"cInactiveCaptionText", Mix(p_.captionText, p_.frame, 0.5)},
+            {"cMenu", p_.face},              {"cMenuText", p_.text},         {"cScrollBar", p_.face.darker(110)},
+        };
+        for (const auto& [name, color] : colors)
+            ini_.WriteInteger("SKINCOLORS", name, toColor(color));
+    }
+
+    void buildForm()
+    {
+        // Window frame: caption band of 26 pixels, 4-pixel borders, face inside.
+        const QRect r = atlas_.Take(96, 72);
+        painter_.fillRect(r, p_.frame);
+        QRect caption(r.left(), r.top(), r.width(), 26);
+        art_.Box(painter_, caption, p_.frame);
+        painter_.fillRect(r.adjusted(4, 26, -4, -4), p_.face);
+        TspDataSkinPanelControl form("form");
+        ninePart(form, r, 8);
+        form.LeftTopPoint = {8, 28};
+        form.RightBottomPoint = {r.width() - 8, r.height() - 8};
+        form.ClientRect = {4, 26, r.width() - 4, r.height() - 4};
+        form.CaptionRect = {0, 0, r.width(), 26};
+        form.Alignment = "taleftjustify";
+        form.FontName = "Arial";
+        form.FontHeight = 14;
+        form.FontStyle = TFontStyles({fsBold});
+        form.FontColor = toColor(p_.captionText);
+        add(form);
+
+        const std::pair<const char*, Glyph> buttons[] = {{"closebutton", Glyph::Close},
+                                                         {"maxbutton", Glyph::Maximize},
+                                                         {"minbutton", Glyph::Minimize},
+                                                         {"sysmenubutton", Glyph::SystemMenu}};
+        for (const auto& [name, glyph] : buttons) {
+            TspDataSkinStdControl button(name, "button");
+            const QColor normal = p_.frame.lighter(125), active = Mix(p_.frame, p_.accent, 0.6);
+            const QRect n = box(18, 18, normal), a = box(18, 18, active), d = box(18, 18, active.darker(130), true);
+            for (const QRect& b : {n, a, d})
+                art_.DrawGlyph(painter_, b, glyph, p_.captionText);
+            ninePart(button, n, 3);
+            button.ActiveSkinRect = toRect(a);
+            button.DownSkinRect = toRect(d);
+            add(button);
+        }
+
+        TspDataSkinStdControl menu("mainmenubar", "mainmenubar");
+        const QRect bar = box(32, 22, p_.face), item = box(32, 22, p_.accent);
+        ninePart(menu, bar, 3);
+        menu.ItemRect = toRect(bar);
+        menu.ActiveItemRect = toRect(item);
+        menu.ItemLeftTopPoint = {3, 3};
+        menu.ItemRightBottomPoint = {29, 19};
+        font(menu, p_.text);
+        menu.ActiveFontColor = toColor(p_.accentText);
+        add(menu);
+
+        TspDataSkinPanelControl hint("hint");
+        ninePart(hint, box(32, 24, Mix(p_.window, p_.accent, 0.12)), 4);
+        hint.FontHeight = 13;
+        hint.FontColor = toColor(p_.windowText);
+        add(hint);
+    }
+
+    // Normal, active, down, disabled and focused pictures of one size.
+    void states(TspDataSkinStdControl& e, int w, int h, int corner, bool sunken = false)
+    {
+        const QRect n = box(w, h, art_.StateFill(PartState::Normal), sunken);
+        const QRect a = box(w, h, art_.StateFill(PartState::Active), sunken);
+        const QRect d = box(w, h, art_.StateFill(PartState::Down), true);
+        const QRect x = box(w, h, art_.StateFill(PartState::Disabled), sunken);
+        const QRect f = box(w, h, art_.StateFill(PartState::Normal), sunken);
+        art_.AccentOutline(painter_, f);
+        ninePart(e, n, corner);
+        e.ActiveSkinRect = toRect(a);
+        e.DownSkinRect = toRect(d);
+        e.DisabledSkinRect = toRect(x);
+        e.FocusedSkinRect = toRect(f);
+    }
+
+    void checkMark(TspDataSkinStdControl& e, bool round)
+    {
+        const auto mark = [&](PartState state, bool checked) {
+            const QRect r = atlas_.Take(16, 16);
+            const QColor fill = state == PartState::Active ? Mix(p_.window, p_.accent, 0.2) : p_.window;
+            if (round) {
+                painter_.save();
+                painter_.setRenderHint(QPainter::Antialiasing);
+                painter_.setBrush(fill);
+                painter_.setPen(p_.face.darker(170));
+                painter_.drawEllipse(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5));
+                painter_.restore();
+            } else {
+                art_.Box(painter_, r, fill, true);
+            }
+            if (checked)
+                art_.DrawGlyph(painter_, r.adjusted(-2, -2, 2, 2), round ? Glyph::Dot : Glyph::Check, p_.accent);
+            return r;
+        };
+        ninePart(e, mark(PartState::Normal, false), 0);
+        e.ActiveSkinRect = toRect(mark(PartState::Active, false));
+        e.CheckedSkinRect = toRect(mark(PartState::Normal, true));
+        e.ActiveCheckedSkinRect = toRect(mark(PartState::Active, true));
+        font(e, p_.text);
+    }
+
+    void buildStandardControls()
+    {
+        for (const char* name : {"button", "resizebutton"}) {
+            TspDataSkinStdControl button(name, "button");
+            states(button, 40, 24, 5);
+            font(button, p_.text);
+            button.ActiveFontColor = toColor(p_.text);
+            add(button);
+        }
+        TspDataSkinPanelControl panel("panel");
+        ninePart(panel, box(32, 32, p_.face), 4);
+        panel.FontHeight = 13;
+        panel.FontColor = toColor(p_.text);
+        add(panel);
+        for (const char* kind : {"label", "stdlabel"}) {
+            TspDataSkinStdControl label(kind, kind);
+            font(label, p_.text);
+            add(label);
+        }
+        TspDataSkinEditControl edit("edit");
+        const QRect en = box(40, 22, p_.window, true);
+        const QRect ea = box(40, 22, p_.window, true);
+        art_.AccentOutline(painter_, ea);
+        ninePart(edit, en, 4);
+        edit.ActiveSkinRect = toRect(ea);
+        edit.FontHeight = 13;
+        edit.FontColor = edit.ActiveFontColor = edit.DefaultFontColor = toColor(p_.windowText);
+        edit.DisabledFontColor = toColor(Mix(p_.windowText, p_.window, 0.6));
+        add(edit);
+        for (const char* name : {"listbox", "memo"}) {
+            TspDataSkinStdControl list(name, name);
+            ninePart(list, en, 4);
+            list.ActiveSkinRect = toRect(ea);
+            font(list, p_.windowText);
+            list.BGColor = toColor(p_.window);
+            add(list);
+        }
+
+        TspDataSkinStdControl combo("combobox", "combobox");
+        ninePart(combo, en, 4);
+        combo.ActiveSkinRect = toRect(ea);
+        const QRect dn = box(16, 22, art_.StateFill(PartState::Normal)),
+                    da = box(16, 22, art_.StateFill(PartState::Active)),
+                    dd = box(16, 22, art_.StateFill(PartState::Down), true);
+        for (const QRect& r : {dn, da, dd})
+            art_.DrawGlyph(painter_, r, Glyph::ArrowDown, p_.text);
+        combo.ItemRect = toRect(dn);
+        combo.ActiveItemRect = toRect(da);
+        combo.DownItemRect = toRect(dd);
+        combo.ItemLeftTopPoint = {3, 3};
+        combo.ItemRightBottomPoint = {13, 19};
+        font(combo, p_.windowText);
+        combo.BGColor = toColor(p_.window);
+        add(combo);
+
+        TspDataSkinStdControl check("checkbox", "checkradio");
+        checkMark(check, false);
+        add(check);
+        TspDataSkinStdControl radio("radiobox", "checkradio");
+        checkMark(radio, true);
+        add(radio);
+
+        TspDataSkinStdControl gauge("gauge", "gauge");
+        ninePart(gauge, box(40, 16, p_.window, true), 3);
+        const QRect bar = box(40, 16, p_.accent);
+        gauge.ItemRect = toRect(bar);
+        gauge.ItemLeftTopPoint = {3, 3};
+        gauge.ItemRightBottomPoint = {37, 13};
+        font(gauge, p_.text);
+        add(gauge);
+
+        TspDataSkinStdControl bevel("bevel", "bevel");
+        ninePart(bevel, box(16, 16, p_.face, true), 3);
+        add(bevel);
+
+        for (const bool vertical : {false, true}) {
+            TspDataSkinStdControl bar(vertical ? "vscrollbar" : "hscrollbar", "scrollbar");
+            const int w = vertical ? 16 : 40, h = vertical ? 40 : 16;
+            ninePart(bar, box(w, h, p_.face.darker(110), true), 3);
+            const QRect t = box(w, h, art_.StateFill(PartState::Normal)),
+                        ta = box(w, h, art_.StateFill(PartState::Active)),
+                        td = box(w, h, art_.StateFill(PartState::Down), true);
+            bar.ItemRect = toRect(t);
+            bar.ActiveItemRect = toRect(ta);
+            bar.DownItemRect = toRect(td);
+            bar.ItemLeftTopPoint = {4, 4};
+            bar.ItemRightBottomPoint = {w - 4, h - 4};
+            add(bar);
+        }
+
+        TspDataSkinTrackBarControl track("trackbar");
+        ninePart(track, box(40, 8, p_.window, true), 3);
+        track.TrackArea = track.SkinRect;
+        track.ButtonRect = toRect(box(12, 18, art_.StateFill(PartState::Normal)));
+        track.ActiveButtonRect = toRect(box(12, 18, art_.StateFill(PartState::Active)));
+        track.DisableButtonRect = toRect(box(12, 18, art_.StateFill(PartState::Disabled)));
+        add(track);
+
+        TspDataSkinStdControl updown("vupdown", "updown");
+        states(updown, 16, 11, 3);
+        add(updown);
+
+        TspDataSkinTreeView tree("treeview");
+        tree.FontHeight = 13;
+        tree.FontColor = toColor(p_.windowText);
+        tree.BGColor = toColor(p_.window);
+        add(tree);
+    }
+
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+
+    // Keys every system entry starts with: picture 0 and a nine-part rectangle.
+    Keys pictureKeys(const QRect& r, int corner)
+    {
+        return {{"pictureindex", "0"},
+                {"skinrect", skin::RectText(toRect(r))},
+                {"lefttoppoint", skin::PointText({corner, corner})},
+                {"rightbottompoint", skin::PointText({r.width() - corner, r.height() - corner})},
+                {"clientrect", skin::RectText({corner, corner, r.width() - corner, r.height() - corner})}};
+    }
+
+    static Keys joined(Keys a, const Keys& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    std::string color(const QColor& c) { return std::to_string(toColor(c)); }
+    std::string rect(const QRect& r) { return skin::RectText(toRect(r)); }
+
+    Keys fontKeys(const QColor& c)
+    {
+        return {{"FontName", "Arial"}, {"FontHeight", "13"}, {"FontColor", color(c)}};
+    }
+
+    void buildSystemControls()
+    {
+        const QColor accentSoft = Mix(p_.window, p_.accent, 0.35);
+        const QRect trough = box(64, 24, p_.window, true);
+        const QRect thumb = box(12, 20, art_.StateFill(PartState::Normal));
+        const QRect thumbActive = box(12, 20, art_.StateFill(PartState::Active));
+        const QRect selection = box(32, 16, accentSoft);
+        const QRect fade = box(16, 16, Mix(accentSoft, p_.window, 0.5));
+        const QRect boundary = box(6, 20, p_.accent);
+        const QRect marker = atlas_.Take(9, 9);
+        art_.DrawGlyph(painter_, marker.adjusted(-4, -4, 4, 4), Glyph::ArrowDown, p_.accent);
+        const QRect rowFace = box(32, 28, p_.face);
+        const QRect header = box(48, 28, art_.StateFill(PartState::Normal));
+        const QRect headerActive = box(48, 28, art_.StateFill(PartState::Active));
+        const QRect headerDisabled = box(48, 28, art_.StateFill(PartState::Disabled));
+        const QRect item = box(32, 20, p_.window);
+        const QRect itemSelected = box(32, 20, p_.accent);
+        const QRect itemActive = box(32, 20, accentSoft);
+        const QRect expand = atlas_.Take(11, 11), collapse = atlas_.Take(11, 11);
+        art_.Box(painter_, expand, p_.window);
+        art_.Box(painter_, collapse, p_.window);
+        art_.DrawGlyph(painter_, expand.adjusted(-2, -2, 2, 2), Glyph::ArrowDown, p_.windowText);
+        art_.DrawGlyph(painter_, collapse.adjusted(-2, -2, 2, 2), Glyph::ArrowUp, p_.windowText);
+
+        addKeys("KZMMultyTrim", "multytrim",
+                joined(pictureKeys(trough, 4),
+                              {{"trackarea", rect(trough)}, {"buttonrect", rect(thumb)},
+                               {"activebuttonrect", rect(thumbActive)}, {"SmallButtonRect", rect(thumb)},
+                               {"ActiveSmallButtonRect", rect(thumbActive)}, {"SelectionRect", rect(selection)},
+                               {"ClSelRect", rect(selection.adjusted(3, 3, -3, -3))}, {"LTSelPoint", "3,3"},
+                               {"RBSelPoint", "29,13"}, {"FadeRect", rect(fade)}, {"LeftBoundaryRect", rect(boundary)},
+                               {"RightBoundaryRect", rect(boundary)}, {"MarkerRect", rect(marker)},
+                               {"ActiveMarkerRect", rect(marker)}, {"FixedMarkerRect", rect(marker)},
+                               {"YForThumb", "2"}, {"YForBoundaryRect", "2"}, {"YForMarker", "1"},
+                               {"InternalSelectionMouseInterval", "3"}, {"ExternalSelectionMouseInterval", "3"},
+                               {"TriangleColor", color(p_.accent)}, {"TriangleBorderColor", color(p_.text)},
+                               {"TransparentColor", color(QColor(255, 0, 255))}, {"YBetweenScale", "2"}}));
+        addKeys("KZMTimeline", "timeline",
+                joined(pictureKeys(rowFace, 4),
+                              {{"CursorColor", color(p_.accent)}, {"MoveCursorColor", color(p_.accent.lighter(130))},
+                               {"FullLineColor", color(p_.face.darker(130))}, {"MarkerColor", color(p_.accent)},
+                               {"ActivedMarkerColor", color(p_.accent.lighter(140))},
+                               {"FixedMarkerColor", color(p_.text)}, {"MoveRectColor", color(accentSoft)}}));
+        addKeys("envelope", "envelope",
+                {{"LineColor", color(p_.accent)}, {"DisabledLineColor", color(p_.face.darker(140))},
+                 {"SelectedLineColor", color(p_.accent.lighter(140))}, {"PointColor", color(p_.text)},
+                 {"DisabledPointColor", color(p_.face.darker(140))}, {"SelectedPointColor", color(p_.accent)}});
+        addKeys("KZMScaleSlider3", "scaleslider3",
+                joined(pictureKeys(trough, 4),
+                              {{"SelectAreaRect", rect(selection)}, {"ClSARect", rect(selection.adjusted(3, 3, -3, -3))},
+                               {"LTSAPoint", "3,3"}, {"RBSAPoint", "29,13"}, {"BigSelectAreaRect", rect(selection)},
+                               {"CriticalSelectAreaRect", rect(fade)}, {"CursorRect", rect(boundary)},
+                               {"SmallCursorRect", rect(boundary)}, {"MoveCursorRect", rect(boundary)},
+                               {"MarkerRect", rect(marker)}, {"ActivedMarkerRect", rect(marker)},
+                               {"FixedMarkerRect", rect(marker)}, {"TransparentColor", color(QColor(255, 0, 255))}}));
+        const Keys selectionKeys = joined(
+            pictureKeys(selection, 3), {{"ActivedRect", rect(itemActive)}, {"DisabledRect", rect(fade)},
+                                        {"FadeColor", color(accentSoft)}, {"SelectFadeColor", color(p_.accent)},
+                                        {"DisabledFadeColor", color(p_.face.darker(120))}});
+        addKeys("KZMSelection", "selection", selectionKeys);
+        addKeys("KZMLine", "line",
+                joined(selectionKeys,
+                              {{"HeaderRect", rect(header)}, {"HeaderClientRect", rect(header.adjusted(4, 4, -4, -4))},
+                               {"HeaderSelectedRect", rect(headerActive)}, {"HeaderDisabledRect", rect(headerDisabled)},
+                               {"LTHPoint", "4,4"}, {"RBHPoint", "44,24"}, {"LeftLineRect", rect(rowFace)},
+                               {"RightLineRect", rect(rowFace)}, {"DrawOffset", "2"}}));
+        addKeys("KZMGroupLine", "groupline",
+                joined(selectionKeys, {{"HeaderRect", rect(header)}, {"HeaderSelectedRect", rect(headerActive)},
+                                              {"HeaderDisabledRect", rect(headerDisabled)},
+                                              {"OpenHeaderRect", rect(headerActive)}, {"DrawOffset", "2"}}));
+        addKeys("KZMAudioSelection", "audioselection",
+                joined(selectionKeys, {{"ClosedRect", rect(selection)}, {"LeftOpenRect", rect(selection)},
+                                              {"RightOpenRect", rect(selection)}, {"WaveColor", color(p_.accent)}}));
+        const auto ucp = [&](const std::string& name, const std::string& prefix, bool rgba) {
+            Keys keys = {{"pictureindex", "0"}, {"maskpictureindex", "1"}, {"RgbaSupport", rgba ? "1" : "0"}};
+            keys = joined(keys, fontKeys(p_.windowText));
+            const std::pair<std::string, QRect> rects[] = {{prefix, item},
+                                                           {prefix + ".Selected", itemSelected},
+                                                           {prefix + ".Activated", itemActive},
+                                                           {prefix + ".Focused", itemActive},
+                                                           {prefix + ".Disabled", fade}};
+            std::string names;
+            for (const auto& [n, r] : rects) {
+                names += (names.empty() ? "" : " ") + n;
+                keys.push_back({n, rect(r)});
+                keys.push_back({n + ".Client", skin::RectText({3, 3, r.width() - 3, r.height() - 3})});
+            }
+            keys.push_back({"RectNames", names});
+            addKeys(name, "ucpskindata", keys);
+        };
+        ucp("UcpItemView", "Default.Item", true);
+        ucp("UcpGroupHeader", "Default.Header", false);
+        addKeys("KZMScaleSlider", "scaleslider",
+                joined(pictureKeys(trough, 4), {{"SelectAreaRect", rect(selection)}, {"CursorRect", rect(boundary)},
+                                                       {"MarkerRect", rect(marker)}}));
+        addKeys("KZMBoundlessSlider", "boundlessslider",
+                joined(pictureKeys(trough, 4), {{"ThumbRect", rect(thumb)}, {"ThumbLT", "3,3"}, {"ThumbRB", "9,17"},
+                                                       {"ProgressArea", rect(selection)}}));
+        addKeys("KZMEditTrackBar", "edittrackbar",
+                joined(pictureKeys(trough, 4),
+                              joined({{"trackarea", rect(trough)}, {"buttonrect", rect(thumb)},
+                                             {"activebuttonrect", rect(thumbActive)}, {"EditRect", "0,0,48,20"}},
+                                            fontKeys(p_.text))));
+        for (const auto& [name, keyword] : {std::pair{"KZMSlider", "kzmslider"}, std::pair{"OZUSlider", "ozuslider"}})
+            addKeys(name, keyword,
+                    joined(pictureKeys(trough, 4),
+                                  {{"LeftTrackFrame", rect(selection)}, {"RightTrackFrame", rect(trough)},
+                                   {"ButtonRect", rect(thumb)}, {"DisabledButtonRect", rect(thumbActive)},
+                                   {"FrameSize", "3"}, {"OrientationType", "0"}}));
+        addKeys("KZMAudioTransformDisplaySkinData", "audiotransformdisplay",
+                joined(pictureKeys(rowFace, 4),
+                              joined({{"RectForScale", rect(rowFace)}, {"BezierLineColor", color(p_.accent)},
+                                             {"WaveFormBorder", color(p_.accent.darker(130))},
+                                             {"WaveForm", color(accentSoft)},
+                                             {"ResultWaveFormBorder", color(p_.text)},
+                                             {"ResultWaveForm", color(Mix(p_.text, p_.window, 0.5))},
+                                             {"EnvelopePointColor", color(p_.accent)},
+                                             {"EnvelopeLineColor", color(p_.accent)},
+                                             {"EnvelopeActivePointColor", color(p_.accent.lighter(140))},
+                                             {"GridLinesColor", color(p_.face.darker(120))},
+                                             {"CentralLineColor", color(p_.text)},
+                                             {"GainColor", color(p_.accent)},
+                                             {"PostAmplifyColor", color(p_.face.darker(150))}},
+                                            fontKeys(p_.text))));
+        addKeys("KZMTraffGraphic", "traffgraphic",
+                joined(pictureKeys(rowFace, 4),
+                              joined({{"AxisColor", color(p_.accent)}, {"AxisWidth", "1"},
+                                             {"GridColor", color(p_.face.darker(125))}, {"GridWidth", "1"}},
+                                            fontKeys(p_.text))));
+        addKeys("KZMSimpleDiagram", "simplediagram",
+                joined(pictureKeys(rowFace, 4),
+                              joined({{"BGColor", color(p_.window)}, {"GridColor", color(p_.face.darker(125))},
+                                             {"AxisColor", color(p_.accent)}, {"ActiveSectionColor", color(accentSoft)},
+                                             {"LineSectionColor", color(p_.text)}},
+                                            fontKeys(p_.windowText))));
+        const Keys treeColors = {{"Expand", rect(expand)}, {"NotExpand", rect(collapse)},
+                                 {"GridColor", color(p_.face.darker(115))}, {"LevelDrawColor", color(p_.face.darker(140))}};
+        addKeys("KZMTreeView", "exttreeview",
+                joined(joined(pictureKeys(item, 3), treeColors),
+                              {{"fontname", "Arial"}, {"fontheight", "13"}, {"fontcolor", color(p_.windowText)},
+                               {"bgcolor", color(p_.window)}, {"FontActiveColor", color(p_.accent)},
+                               {"FontSelectedColor", color(p_.accentText)}}));
+        for (const char* name : {"KZMExtTreeView", "TRNExtTreeView"})
+            addKeys(name, "trntreeview",
+                    joined(joined(pictureKeys(item, 3), treeColors),
+                                  joined(fontKeys(p_.windowText),
+                                                {{"RootItemFontName", "Arial"}, {"RootItemFontHeight", "13"},
+                                                 {"RootItemFontStyle", "fsbold"},
+                                                 {"RootItemFontColor", color(p_.windowText)},
+                                                 {"ItemColor", color(p_.window)},
+                                                 {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},
+                                                 {"ItemActiveColor", color(accentSoft)},
+                                                 {"ActiveFontColor", color(p_.accent)},
+                                                 {"SelectedFontColor", color(p_.accentText)},
+                                                 {"DisabledFontColor", color(Mix(p_.windowText, p_.window, 0.6))}})));
+        addKeys("KZMTreeComboBox", "treecombobox",
+                joined(pictureKeys(item, 3),
+                              joined({{"LTPoint", "3,3"}, {"RBPoint", "29,17"},
+                                             {"FocusedSkinRect", rect(itemActive)}, {"TriangleSkinRect", rect(marker)}},
+                                            fontKeys(p_.windowText))));
+        addKeys("KZMPanelListView", "panellistview",
+                joined(pictureKeys(item, 3),
+                              joined({{"ItemColor", color(p_.window)},
+                                             {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},
+                                             {"ItemActiveColor", color(accentSoft)},
+                                             {"GridColor", color(p_.face.darker(115))}},
+                                            fontKeys(p_.windowText))));
+        addKeys("KZMTabControl", "trntabcontrol",
+                joined(pictureKeys(rowFace, 4),
+                              joined({{"TabRect", rect(header)}, {"ActiveTabRect", rect(headerActive)},
+                                             {"FocusTabRect", rect(headerActive)}, {"ContentRect", rect(rowFace)},
+                                             {"SelectedFontColor", color(p_.text)},
+                                             {"UnderTabsLineColor", color(p_.face.darker(140))}},
+                                            fontKeys(p_.text))));
+        addKeys("KZMMaskSpin", "maskspin",
+                joined(pictureKeys(item, 3), {{"fontname", "Arial"}, {"fontheight", "13"},
+                                                     {"fontcolor", color(p_.windowText)}}));
+        addKeys("KZMStoryBoard", "storyboard",
+                joined(pictureKeys(rowFace, 4),
+                              {{"FrameRect", rect(item)}, {"ActFrameRect", rect(itemActive)},
+                               {"SelFrameRect", rect(itemSelected)}, {"DisFrameRect", rect(fade)},
+                               {"TextFontColor", color(p_.text)}, {"CaptionFontColor", color(p_.text)}}));
+        addKeys("KZMThumbnailBrowser", "thumbnailbrowser",
+                joined(pictureKeys(rowFace, 4),
+                              {{"PTItemRect", rect(item)}, {"PTSelectItemRect", rect(itemSelected)},
+                               {"PTActiveItemRect", rect(itemActive)}, {"PTFontColor", color(p_.windowText)},
+                               {"PLFontColor", color(p_.windowText)}, {"PLFontColor1", color(p_.windowText)}}));
+        addKeys("KZMDiskInfo", "diskinfo",
+                joined(pictureKeys(rowFace, 4),
+                              {{"fontname", "Arial"}, {"fontheight", "13"}, {"fontcolor", color(p_.text)},
+                               {"UsedMRect", rect(selection)}, {"FreeMRect", rect(item)},
+                               {"RemainingMRect", rect(fade)}}));
+        addKeys("KZMDiskInfoView", "diskinfoview",
+                joined(pictureKeys(rowFace, 4), {{"FreeRect", rect(item)}, {"UsedRect", rect(selection)}}));
+        addKeys("KZMRelationTV", "relationTV",
+                joined(pictureKeys(rowFace, 4), {{"LeftRect", rect(header)}, {"TopRect", rect(header)},
+                                                        {"RightRect", rect(header)}, {"BottomRect", rect(header)},
+                                                        {"FootRect", rect(rowFace)}}));
+        addKeys("KZMVideoDevice", "videodevice",
+                joined(pictureKeys(rowFace, 4), {{"DeviceRect", rect(rowFace)},
+                                                        {"ScreenRect", rect(rowFace.adjusted(4, 4, -4, -4))},
+                                                        {"AspectX", "4"}, {"AspectY", "3"}}));
+    }
+
+    SkinAtlas atlas_;
+    SkinArt art_;
+    const SkinPalette& p_;
+    QPainter painter_;
+    TMemIniFile ini_{""};
+    std::vector<std::string> lines_;
+};
+
+} // namespace
+
+std::string BuildStoredSkin(const SkinPalette& palette) { return SkinBuilder(palette).Build(); }
