@@ -3,9 +3,12 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/Windowing.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -34,6 +37,14 @@ void NoteModifiers(Qt::KeyboardModifiers mods)
     SetKeyDown(VK_SHIFT, mods & Qt::ShiftModifier);
     SetKeyDown(VK_CONTROL, mods & Qt::ControlModifier);
     SetKeyDown(VK_MENU, mods & Qt::AltModifier);
+}
+
+// The event's point in client coordinates, held inside the cursor clip rectangle.
+QPoint LocalPoint(QWidget* w, const QPointF& global)
+{
+    const TPoint held = ClipPointer(TPoint(qRound(global.x()), qRound(global.y())));
+    NotePointerPosition(held);
+    return w->mapFromGlobal(QPoint(held.x, held.y));
 }
 
 int ButtonKey(Qt::MouseButton b)
@@ -83,7 +94,8 @@ ControlWidget::ControlWidget(TWinControl* control, QWidget* parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
-    setFocusPolicy(control->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+    // Like the class library's controls, a click gives no focus unless the control takes it.
+    setFocusPolicy(control->TabStop() ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 ControlWidget::~ControlWidget() = default;
@@ -145,7 +157,7 @@ void ControlWidget::moveEvent(QMoveEvent*)
 
 void ControlWidget::MouseButton(QMouseEvent* e, bool down, bool doubleClick)
 {
-    NotePointerPosition(TPoint(qRound(e->globalPosition().x()), qRound(e->globalPosition().y())));
+    const QPoint p = LocalPoint(this, e->globalPosition());
     NoteModifiers(e->modifiers());
     SetKeyDown(ButtonKey(e->button()), down);
     UINT msg = 0;
@@ -155,7 +167,6 @@ void ControlWidget::MouseButton(QMouseEvent* e, bool down, bool doubleClick)
     case Qt::MiddleButton: msg = doubleClick ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
     default: return;
     }
-    const QPoint p = e->position().toPoint();
     Queue(msg, KeyFlags(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
     e->accept();
 }
@@ -177,9 +188,8 @@ void ControlWidget::mouseDoubleClickEvent(QMouseEvent* e)
 
 void ControlWidget::mouseMoveEvent(QMouseEvent* e)
 {
-    NotePointerPosition(TPoint(qRound(e->globalPosition().x()), qRound(e->globalPosition().y())));
+    const QPoint p = LocalPoint(this, e->globalPosition());
     NoteModifiers(e->modifiers());
-    const QPoint p = e->position().toPoint();
     SetCursorTarget(this);
     control_->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(control_->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     Queue(WM_MOUSEMOVE, KeyFlags(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
@@ -302,4 +312,23 @@ void ControlWidget::contextMenuEvent(QContextMenuEvent* e)
     const QPoint g = e->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : e->globalPos();
     Queue(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control_->Handle()), MAKELPARAM(g.x(), g.y()));
     e->accept();
+}
+
+void ControlWidget::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void ControlWidget::dropEvent(QDropEvent* e)
+{
+    std::vector<std::string> files;
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(FromQString(url.toLocalFile()));
+    if (files.empty())
+        return;
+    e->acceptProposedAction();
+    // The handler of WM_DROPFILES ends the drop with DragFinish.
+    Queue(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)), 0);
 }

@@ -5,6 +5,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/Windowing.h"
 
 #include <QApplication>
 
@@ -82,6 +83,8 @@ TControl::TControl(TComponent* owner) : TComponent(owner)
 TControl::~TControl()
 {
     Destroying();
+    if (Application->HintControl() == this)
+        Application->CancelHint();
     DestroyComponents();
     if (parent_)
         parent_->RemoveControl(this);
@@ -299,13 +302,20 @@ void TControl::SetCaption(const std::string& text)
 bool TControl::MouseCapture() const
 {
     if (auto* self = dynamic_cast<const TWinControl*>(this))
-        return self->widget_ && QWidget::mouseGrabber() == static_cast<QWidget*>(self->widget_);
+        return self->handle_ && GetCapture() == self->handle_;
     return parent_ && parent_->captureControl_ == this;
 }
 
 void TControl::SetMouseCapture(bool capture)
 {
-    if (!dynamic_cast<TWinControl*>(this) && parent_)
+    if (auto* self = dynamic_cast<TWinControl*>(this)) {
+        if (capture)
+            SetCapture(self->Handle());
+        else if (MouseCapture())
+            ReleaseCapture();
+        return;
+    }
+    if (parent_)
         parent_->captureControl_ = capture ? this : (parent_->captureControl_ == this ? nullptr : parent_->captureControl_);
 }
 
@@ -696,7 +706,7 @@ void TWinControl::SetTabStop(bool tabStop)
 {
     tabStop_ = tabStop;
     if (widget_)
-        widget_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        widget_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TWinControl::Invalidate()

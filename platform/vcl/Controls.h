@@ -309,6 +309,7 @@ protected:
 private:
     friend class TControl;
     friend class TGraphicControl;
+    friend struct TWinControlAccess;
     friend class ControlWidget;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
@@ -357,6 +358,11 @@ protected:
 private:
     TImageCanvas canvas_;
     bool painting_ = false;
+};
+
+// The window's canvas for the window system's calls on handles.
+struct TWinControlAccess {
+    static TCanvas* Canvas(TWinControl* control) { return control->WindowCanvas(); }
 };
 
 // The Qt widget behind a control's window; for the layer's own sources and tests.

@@ -134,6 +134,13 @@ void TCustomForm::ApplyWindowFlags()
         widget_->show();
 }
 
+void TCustomForm::BoundsChanged(const TRect& old)
+{
+    if (widget_ && (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow))
+        widget_->setFixedSize(Width(), Height());
+    TCustomControl::BoundsChanged(old);
+}
+
 void TCustomForm::SetBorderStyle(TFormBorderStyle style)
 {
     borderStyle_ = style;
@@ -433,6 +440,13 @@ bool TApplication::HookMessage(TMsg& msg)
     if (OnMessage)
         OnMessage(msg, handled);
     return handled;
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == mainForm_)
+        mainForm_ = nullptr;
 }
 
 void TApplication::EnsureQt()

@@ -105,6 +105,7 @@ public:
 protected:
     void CreateWidget() override;
     void VisibleChanged() override;
+    void BoundsChanged(const TRect& old) override;
     void Paint() override;
     virtual void DoShow();
     virtual void DoHide();
@@ -191,6 +192,8 @@ public:
     void CancelHint();
     // The pointer moved over a control: hint timing (the controls call it).
     void HintMouseMessage(TControl* control, const TMessage& message);
+    // The control whose hint is pending or shown, or null.
+    TControl* HintControl() const { return hintControl_; }
 
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
@@ -199,6 +202,9 @@ public:
     TNotifyEvent OnHint;
     void Minimize();
     void Restore();
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     void Created(TObject* made);

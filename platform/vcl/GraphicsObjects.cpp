@@ -2,6 +2,8 @@
 
 #include "platform/vcl/Types.h"
 
+#include <cstring>
+
 namespace {
 
 template <class T>
@@ -14,6 +16,49 @@ bool Store(T& field, const T& value)
 }
 
 } // namespace
+
+struct HFONT__ {
+    LOGFONT description;
+};
+
+HFONT CreateFontIndirect(const LOGFONT* description)
+{
+    return description ? new HFONT__{*description} : nullptr;
+}
+
+bool DeleteObject(HFONT font)
+{
+    delete font;
+    return font != nullptr;
+}
+
+void TFont::SetHandle(HFONT font)
+{
+    if (!font)
+        return;
+    const LOGFONT& d = font->description;
+    TFont f;
+    f.Assign(this);
+    f.name_ = std::string(d.lfFaceName, strnlen(d.lfFaceName, sizeof d.lfFaceName));
+    if (f.name_.empty())
+        f.name_ = name_;
+    f.height_ = d.lfHeight;
+    TFontStyles style;
+    if (d.lfWeight >= FW_BOLD)
+        style << fsBold;
+    if (d.lfItalic)
+        style << fsItalic;
+    if (d.lfUnderline)
+        style << fsUnderline;
+    if (d.lfStrikeOut)
+        style << fsStrikeOut;
+    f.style_ = style;
+    f.charset_ = d.lfCharSet;
+    f.quality_ = d.lfQuality == NONANTIALIASED_QUALITY ? fqNonAntialiased
+                 : d.lfQuality == ANTIALIASED_QUALITY  ? fqAntialiased
+                                                       : fqDefault;
+    Assign(&f);
+}
 
 void TGraphicsObject::Changed()
 {

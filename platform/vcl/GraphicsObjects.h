@@ -18,6 +18,32 @@ constexpr TFontCharset DEFAULT_CHARSET = 1;
 // Screen resolution the layer measures fonts with.
 constexpr int ScreenPixelsPerInch = 96;
 
+// A font description of the window system's font calls.
+struct LOGFONT {
+    int lfHeight = 0;
+    int lfWidth = 0;
+    int lfEscapement = 0;
+    int lfOrientation = 0;
+    int lfWeight = 0; // 700 and above: bold
+    unsigned char lfItalic = 0;
+    unsigned char lfUnderline = 0;
+    unsigned char lfStrikeOut = 0;
+    unsigned char lfCharSet = 0;
+    unsigned char lfOutPrecision = 0;
+    unsigned char lfClipPrecision = 0;
+    unsigned char lfQuality = 0; // 3: not anti-aliased, 4: anti-aliased
+    unsigned char lfPitchAndFamily = 0;
+    char lfFaceName[32] = {};
+};
+constexpr int FW_BOLD = 700;
+constexpr unsigned char NONANTIALIASED_QUALITY = 3;
+constexpr unsigned char ANTIALIASED_QUALITY = 4;
+struct HFONT__;
+using HFONT = HFONT__*;
+// A font object made from the description (freed with DeleteObject); null for none.
+HFONT CreateFontIndirect(const LOGFONT* description);
+bool DeleteObject(HFONT font);
+
 class TGraphicsObject : public TPersistent {
 public:
     TNotifyEvent OnChange;
@@ -47,6 +73,9 @@ public:
     void SetPitch(TFontPitch pitch);
     TFontQuality Quality() const { return quality_; }
     void SetQuality(TFontQuality quality);
+
+    // Takes over the attributes of a font object (the font keeps no reference to it).
+    void SetHandle(HFONT font);
 
     void Assign(const TPersistent* source) override;
 

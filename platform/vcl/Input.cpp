@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -11,6 +12,15 @@ namespace {
 std::mutex inputMutex;
 TPoint pointer;
 std::array<bool, 256> keys{};
+bool clipped = false;
+TRect clip;
+
+TPoint Clamp(const TPoint& p)
+{
+    if (!clipped || clip.IsEmpty())
+        return p;
+    return {std::clamp(p.x, clip.left, clip.right - 1), std::clamp(p.y, clip.top, clip.bottom - 1)};
+}
 
 } // namespace
 
@@ -27,7 +37,7 @@ bool SetCursorPos(int x, int y)
 {
     {
         std::lock_guard lock(inputMutex);
-        pointer = {x, y};
+        pointer = Clamp({x, y});
     }
     if (QGuiApplication::instance() && QGuiApplication::platformName() != QLatin1String("offscreen"))
         QCursor::setPos(x, y);
@@ -37,7 +47,32 @@ bool SetCursorPos(int x, int y)
 void NotePointerPosition(const TPoint& screen)
 {
     std::lock_guard lock(inputMutex);
-    pointer = screen;
+    pointer = Clamp(screen);
+}
+
+bool ClipCursor(const TRect* screenRect)
+{
+    std::lock_guard lock(inputMutex);
+    clipped = screenRect != nullptr;
+    if (screenRect)
+        clip = *screenRect;
+    pointer = Clamp(pointer);
+    return true;
+}
+
+bool GetClipCursor(TRect* screenRect)
+{
+    if (!screenRect)
+        return false;
+    std::lock_guard lock(inputMutex);
+    *screenRect = clipped ? clip : TRect(-32768, -32768, 32767, 32767);
+    return true;
+}
+
+TPoint ClipPointer(const TPoint& screen)
+{
+    std::lock_guard lock(inputMutex);
+    return Clamp(screen);
 }
 
 short GetKeyState(int virtualKey)

@@ -10,6 +10,13 @@ bool GetCursorPos(TPoint* point);
 bool SetCursorPos(int x, int y);
 // Records where the pointer is without moving it (the adapters call it on input).
 void NotePointerPosition(const TPoint& screen);
+// Keeps the pointer inside the screen rectangle (null: anywhere). The window system
+// cannot always confine the real pointer; the layer confines what it reports: the
+// pointer position and the points of mouse messages.
+bool ClipCursor(const TRect* screenRect);
+bool GetClipCursor(TRect* screenRect);
+// The point held inside the clip rectangle.
+TPoint ClipPointer(const TPoint& screen);
 // High bit (negative result) while the key or mouse button (VK_LBUTTON ...) is down.
 short GetKeyState(int virtualKey);
 short GetAsyncKeyState(int virtualKey);

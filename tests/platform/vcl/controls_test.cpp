@@ -274,3 +274,72 @@ TEST(ControlTest, ShownWindowShowsWhatPaintDrewAndDrawingOutsidePaint)
     shown = WidgetOf(swatch)->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(20, 15)), QColor(0, 128, 0));
 }
+
+namespace {
+
+// Answers the hint request with a text of its own.
+class THinted : public TColorSwatch {
+public:
+    using TColorSwatch::TColorSwatch;
+    int requests = 0;
+
+protected:
+    void Dispatch(TMessage& m) override
+    {
+        if (m.Msg == CM_HINTSHOW) {
+            ++requests;
+            reinterpret_cast<THintInfo*>(m.LParam)->HintStr = "changed";
+            m.Result = 0;
+            return;
+        }
+        TColorSwatch::Dispatch(m);
+    }
+};
+
+} // namespace
+
+TEST(ControlTest, HintIsRequestedAfterThePause)
+{
+    THinted hinted(nullptr);
+    hinted.SetHint("short|long");
+    hinted.SetShowHint(true);
+    const int savedPause = Application->HintPause;
+    Application->HintPause = 0;
+    MouseAt(&hinted, QEvent::MouseMove, 3, 3);
+    EXPECT_EQ(Application->HintControl(), &hinted);
+    EXPECT_EQ(Application->Hint, "short|long");
+    for (int i = 0; i < 20 && hinted.requests == 0; ++i)
+        Application->ProcessMessages();
+    EXPECT_EQ(hinted.requests, 1);
+    Application->CancelHint();
+    Application->HintPause = savedPause;
+
+    TColorSwatch silent(nullptr); // ShowHint off: no request
+    silent.SetHint("x");
+    MouseAt(&silent, QEvent::MouseMove, 3, 3);
+    EXPECT_EQ(Application->HintControl(), nullptr);
+}
+
+TEST(ControlTest, FocusMovesWithEnterAndExit)
+{
+    TForm form(nullptr);
+    auto* a = new TColorSwatch(&form);
+    auto* b = new TColorSwatch(&form);
+    a->SetParent(&form);
+    b->SetParent(&form);
+    b->SetLeft(50);
+    std::vector<std::string> log;
+    a->OnEnter = [&](TObject*) { log.push_back("a enter"); };
+    a->OnExit = [&](TObject*) { log.push_back("a exit"); };
+    b->OnEnter = [&](TObject*) { log.push_back("b enter"); };
+    form.Show();
+    WidgetOf(&form)->activateWindow();
+    Application->ProcessMessages();
+    a->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_TRUE(a->Focused());
+    b->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_TRUE(b->Focused());
+    EXPECT_EQ(log, (std::vector<std::string>{"a enter", "a exit", "b enter"}));
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The window system's calls on window handles that the program makes: device contexts
+// of windows, visibility and placement, mouse capture, the default window procedure,
+// and files dropped on a window (WM_DROPFILES with an HDROP in WParam).
+#include "platform/vcl/Canvas.h"
+#include "platform/vcl/Messages.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The window's canvas (drawing on it shows at once); ReleaseDC ends its use.
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+
+struct PAINTSTRUCT {
+    HDC hdc = nullptr;
+    bool fErase = false;
+    TRect rcPaint;
+};
+// The window's canvas and the area to paint (the whole client area).
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+bool EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
+bool IsWindowVisible(HWND window);
+// Shows or hides the window as the command says; the result: it was visible before.
+bool ShowWindow(HWND window, int command);
+
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+constexpr UINT SWP_NOSENDCHANGING = 0x0400;
+inline HWND const HWND_TOP = nullptr;
+// Moves and sizes the window (its control's bounds); with an insert-after window it is
+// stacked directly below that one.
+bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+
+// Draws the user's attention to the window (the task bar's way of flashing).
+bool FlashWindow(HWND window, bool invert);
+// What the window system does with a message nobody handled: nothing, result 0.
+LRESULT DefWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The window that holds the mouse (while a button is held, the pressed window gets every
+// mouse message anyway).
+HWND SetCapture(HWND window);
+bool ReleaseCapture();
+HWND GetCapture();
+
+constexpr DWORD TME_LEAVE = 0x0002;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+    DWORD dwFlags = 0;
+    HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = 0;
+};
+// Windows always receive WM_MOUSELEAVE when the pointer leaves them; nothing to arm.
+bool TrackMouseEvent(TRACKMOUSEEVENT* track);
+
+struct HDROP__;
+using HDROP = HDROP__*;
+// Lets the window receive dropped files as WM_DROPFILES.
+void DragAcceptFiles(HWND window, bool accept);
+// index 0xFFFFFFFF: the number of files; buffer null: the length of the name; else the
+// name is copied (at most size - 1 bytes, zero-terminated) and its length returned.
+UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
+inline UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size)
+{
+    return DragQueryFile(drop, index, buffer, size);
+}
+void DragFinish(HDROP drop);
+// A drop of these files (the window adapters make them; tests may too).
+HDROP MakeDrop(const std::vector<std::string>& files);
