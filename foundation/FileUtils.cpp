@@ -299,7 +299,9 @@ bool CopyFile(const std::string& source, const std::string& destination,
     if (source.empty() || destination.empty())
         return false;
     OpenFile from;
-    from.fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe or device in place of a file is refused below
+    // instead of waiting for a writer; regular files ignore the flag.
+    from.fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (from.fd < 0 || ::fstat(from.fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;

@@ -61,8 +61,13 @@ template <typename Writer>
 void KZMRegistry::WriteWith(Writer write)
 {
     const OperationScope scope(*registry);
-    if (registry->OpenKey(key, true))
-        write();
+    try {
+        if (registry->OpenKey(key, true))
+            write();
+    } catch (const ERegistryException&) {
+        // The store refused the value (a full disk, a lock it could not take): the
+        // setting stays as it was, as when the key cannot be opened at all.
+    }
 }
 
 std::string KZMRegistry::ReadString(const std::string& name, const std::string& fallback)

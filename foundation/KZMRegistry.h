@@ -2,7 +2,8 @@
 // Typed settings under one registry key. Every operation opens the key, does its one
 // job and closes it again. Reads never fail: a missing key or value, or a value
 // stored with another type, gives the caller's default. Writes create the key path;
-// where the key cannot be opened for writing they do nothing.
+// where the key cannot be opened for writing or the store refuses the value they do
+// nothing.
 #include "platform/win/Registry.h"
 
 #include <memory>

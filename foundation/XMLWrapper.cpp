@@ -153,7 +153,9 @@ bool readWholeFile(const std::string& path, std::string& bytes)
 {
     if (path.empty())
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe in place of a file is refused below instead of
+    // waiting for a writer; regular files ignore the flag.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat info {};
@@ -611,7 +613,12 @@ bool XMLNodeWrapper::GetName(std::string& name) const
         return false;
     switch (node_->type) {
     case XML_ELEMENT_NODE:
-    case XML_ATTRIBUTE_NODE:
+    case XML_ATTRIBUTE_NODE: {
+        // A prefix that no namespace declares stays part of the parsed name.
+        const std::string qualified = fromXml(node_->name);
+        name = qualified.substr(qualified.rfind(':') + 1);
+        break;
+    }
     case XML_PI_NODE:
     case XML_ENTITY_REF_NODE:
         name = fromXml(node_->name);

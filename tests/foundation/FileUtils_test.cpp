@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -146,6 +147,7 @@ TEST(FileUtils, CopyFileFailuresLeaveNoPartialFile)
     const std::string source = dir.write("source", std::string(3 * 1024 * 1024, 's'));
     const std::string existing = dir.write("existing", "keep");
     fs::create_directory(dir.file("folder"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
     bool cancelled = true;
     const auto stopAfterFirstChunk = [](const TCopyProgress& p) {
         return p.TotalBytesTransferred > 0 ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
@@ -165,6 +167,7 @@ TEST(FileUtils, CopyFileFailuresLeaveNoPartialFile)
         {"must not exist", source, existing, {}, nullptr, COPY_FILE_FAIL_IF_EXISTS, "keep"},
         {"onto itself", existing, existing, {}, nullptr, 0, "keep"},
         {"source is a folder", dir.file("folder"), dir.file("t4"), {}, nullptr, 0, ""},
+        {"source is a pipe", dir.file("pipe"), dir.file("t8"), {}, nullptr, 0, ""},
         {"missing source", dir.file("missing"), dir.file("t5"), {}, nullptr, 0, ""},
         {"missing target folder", source, dir.file("no/such/t6"), {}, nullptr, 0, ""},
         {"target is a folder", source, dir.file("folder"), {}, nullptr, 0, ""},

@@ -145,6 +145,23 @@ TEST_F(KZMRegistryTest, RootsThatRefuseWritesAreSkippedSilently)
     EXPECT_EQ(user.ReadInteger("CurSkin", 4), 4);
 }
 
+TEST_F(KZMRegistryTest, AValueTheStoreRefusesIsSkippedSilently)
+{
+    // The key exists, but no change can be made: its lock cannot be taken.
+    Store("\"CurSkin\"=dword:3\n");
+    fs::create_symlink(scratch.path() + "/missing/lock", scratch.userFile() + ".lock");
+    const std::function<void()> writes[] = {
+        [&] { user.WriteString("CurSkin", "x"); },
+        [&] { user.WriteInteger("CurSkin", 5); },
+        [&] { user.WriteBool("CurSkin", true); },
+        [&] { user.WriteFloat("CurSkin", 1.5); },
+    };
+    for (const auto& write : writes) {
+        EXPECT_NO_THROW(write());
+        EXPECT_EQ(user.ReadInteger("CurSkin", 4), 3);
+    }
+}
+
 TEST_F(KZMRegistryTest, MachineSkinPersistsForAnOrdinaryUser)
 {
     scratch.write("local-machine.settings", "[Software\\Brightmill\\Reelform]\n\"CurSkin\"=dword:4\n");

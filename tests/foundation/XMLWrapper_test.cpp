@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace XML;
 using testsupport::TempDir;
@@ -37,6 +38,7 @@ TEST(XMLWrapper, LoadAnswersForEveryKindOfFile)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.file("folder.xml"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.xml").c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::string bytes; // empty: the file is not written
@@ -49,6 +51,7 @@ TEST(XMLWrapper, LoadAnswersForEveryKindOfFile)
     const Case cases[] = {
         {"missing.xml", "", false, "", ""},
         {"folder.xml", "", false, "", ""},
+        {"pipe.xml", "", false, "", ""},
         {"empty.xml", std::string(), false, "", ""},
         {"malformed.xml", "<set><profile></set>", false, "", ""},
         {"truncated.xml", "<set title=\"a\"><profile name=\"x\"", false, "", ""},
@@ -122,6 +125,19 @@ TEST(XMLWrapper, PatternsSelectRelativeToTheNode)
     }
     EXPECT_EQ(root.FindNodes("namespace::*").GetCount(), 0);
     EXPECT_TRUE(XMLNodeWrapper().GetNode("profile").IsEmpty());
+}
+
+TEST(XMLWrapper, NamesComeWithoutTheirPrefix)
+{
+    XMLNodeWrapper root =
+        parsed("<r xmlns:k=\"urn:k\"><k:declared/><u:undeclared/><plain/><u:a:b/></r>").GetRootNode();
+    const char* names[] = {"declared", "undeclared", "plain", "b"};
+    ASSERT_EQ(root.GetNodesCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        std::string name;
+        ASSERT_TRUE(root.GetNode(i).GetName(name));
+        EXPECT_EQ(name, names[i]);
+    }
 }
 
 TEST(XMLWrapper, NodeListIterates)

@@ -1,6 +1,7 @@
 #include "foundation/KZMDefinitions.h"
 #include "foundation/KZMRegistry.h"
 #include "platform/skin/SkinDataControls.h"
+#include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/platform/win/SettingsTestSupport.h"
 #include "ui/SkinControlList.h"
@@ -153,5 +154,39 @@ TEST_F(SkinModule, LanguageSetsTheCharacterSetOfTheSkinTexts)
         TSkinData module;
         EXPECT_EQ(module.GlobalResourceData.Charset, charset) << curLang;
         EXPECT_EQ(module.GlobalSkinData.ResourceStrData(), &module.GlobalResourceData);
+    }
+}
+
+// A skinned button, panel and check box painted side by side in each stored skin:
+// eleven different pictures.
+TEST(StoredSkins, SkinnedControlsLookDifferentInEverySkin)
+{
+    std::vector<std::vector<TColor>> pictures;
+    for (int index = 0; index < static_cast<int>(std::size(kSkinNames)); ++index) {
+        const auto skinData = loadStored(index);
+        TspSkinButton button(nullptr);
+        TspSkinPanel panel(nullptr);
+        TspSkinCheckRadioBox check(nullptr);
+        button.SetCaption("OK");
+        panel.SetCaption("Panel");
+        check.SetCaption("Check");
+        check.SetChecked(true);
+        TBitmap row(300, 50);
+        int x = 0;
+        for (TspSkinControl* control : std::initializer_list<TspSkinControl*>{&button, &panel, &check}) {
+            control->SetSkinData(skinData.get());
+            ASSERT_NE(control->SkinEntry(), nullptr) << kSkinNames[index];
+            TBitmap image;
+            control->PaintToBitmap(&image);
+            row.Canvas()->Draw(x, 0, &image);
+            x += 100;
+        }
+        std::vector<TColor> pixels;
+        for (int y = 0; y < row.Height(); y += 2)
+            for (int px = 0; px < row.Width(); px += 2)
+                pixels.push_back(row.Canvas()->Pixel(px, y));
+        for (std::size_t other = 0; other < pictures.size(); ++other)
+            EXPECT_NE(pictures[other], pixels) << kSkinNames[index] << " looks like " << kSkinNames[other];
+        pictures.push_back(std::move(pixels));
     }
 }

@@ -435,6 +435,26 @@ struct ErrorCase {
 
 void setSource(TCKZMSimpleConverter& c, const std::string& path) { c.set_SourceFile(path); }
 
+// An AVI clip whose video FourCC (or audio format tag) names no codec the engine knows.
+std::string unknownCodecAvi(const testsupport::TempDir& dir, bool video)
+{
+    ClipSpec clip;
+    clip.container = Container::Avi;
+    const std::string path = dir.file(video ? "unknown_video.avi" : "unknown_audio.avi");
+    EXPECT_EQ(makeClip(path, clip), "");
+    std::string bytes = testsupport::readFile(path);
+    if (video) {
+        for (std::size_t at = bytes.find("FMP4"); at != std::string::npos; at = bytes.find("FMP4", at))
+            bytes.replace(at, 4, "ZZZZ");
+    } else {
+        // the format tag opens the audio stream's format chunk
+        const std::size_t format = bytes.find("strf", bytes.find("auds"));
+        bytes[format + 8] = '\x34';
+        bytes[format + 9] = '\x12';
+    }
+    return dir.write(video ? "unknown_video.avi" : "unknown_audio.avi", bytes);
+}
+
 const ErrorCase kErrors[] = {
     {"no_source_named", 1, [](auto& c, auto&) { setSource(c, ""); }},
     {"no_formats", 1, [](auto& c, auto&) {
@@ -445,6 +465,8 @@ const ErrorCase kErrors[] = {
     {"text_as_video", 2, [](auto& c, auto& d) { setSource(c, d.write("text.mp4", std::string(4000, 'x'))); }},
     {"zero_bytes", 2, [](auto& c, auto& d) { setSource(c, d.write("zero.mp4", "")); }},
     {"no_such_audio_stream", 3, [](auto& c, auto&) { c.set_SourceFileAudioStream(3); }},
+    {"undecodable_video", 10, [](auto& c, auto& d) { setSource(c, unknownCodecAvi(d, true)); }},
+    {"undecodable_audio", 11, [](auto& c, auto& d) { setSource(c, unknownCodecAvi(d, false)); }},
     {"begin_after_end_of_source", 4, [](auto& c, auto&) { c.set_SourceFileBeginTime(5000); }},
     {"end_before_begin", 4, [](auto& c, auto&) {
          c.set_SourceFileBeginTime(1000);

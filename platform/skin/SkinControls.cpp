@@ -1,0 +1,135 @@
+#include "platform/skin/SkinControls.h"
+
+#include "foundation/DrawingHelpers.h"
+#include "platform/skin/SkinDataControls.h"
+#include "platform/vcl/Bitmap.h"
+
+TspSkinComponent::TspSkinComponent(TComponent* owner) : TComponent(owner) {}
+
+TspSkinComponent::~TspSkinComponent() { SetSkinData(nullptr); }
+
+void TspSkinComponent::SetSkinData(TspSkinData* skinData)
+{
+    if (skinData == skinData_)
+        return;
+    if (skinData_)
+        skinData_->RemoveClient(this);
+    skinData_ = skinData;
+    if (skinData_)
+        skinData_->AddClient(this);
+    ChangeSkinData();
+}
+
+void TspSkinComponent::SkinDataMessage(unsigned msg, TspSkinData*, int)
+{
+    if (msg == SP_CHANGESKINDATA)
+        ChangeSkinData();
+}
+
+TspSkinControl::TspSkinControl(TComponent* owner) : TCustomControl(owner) {}
+
+TspSkinControl::~TspSkinControl()
+{
+    if (skinData_)
+        skinData_->RemoveClient(this);
+}
+
+void TspSkinControl::SetSkinData(TspSkinData* skinData)
+{
+    if (skinData == skinData_)
+        return;
+    if (skinData_)
+        skinData_->RemoveClient(this);
+    skinData_ = skinData;
+    if (skinData_)
+        skinData_->AddClient(this);
+    ChangeSkinData();
+}
+
+void TspSkinControl::SetSkinDataName(const std::string& name)
+{
+    if (name == skinDataName_)
+        return;
+    skinDataName_ = name;
+    ChangeSkinData();
+}
+
+void TspSkinControl::SkinDataMessage(unsigned msg, TspSkinData*, int)
+{
+    if (msg == SP_BEFORECHANGESKINDATA)
+        entry_ = nullptr;
+    else if (msg == SP_CHANGESKINDATA)
+        ChangeSkinData();
+}
+
+bool TspSkinControl::AcceptsEntry(const TspDataSkinControl* entry) const { return entry != nullptr; }
+
+void TspSkinControl::ChangeSkinData()
+{
+    entry_ = nullptr;
+    if (skinData_ && !skinData_->Empty()) {
+        TspDataSkinControl* found = skinData_->Control(skinData_->GetControlIndex(skinDataName_));
+        if (AcceptsEntry(found))
+            entry_ = found;
+    }
+    Invalidate();
+}
+
+void TspSkinControl::PaintToBitmap(TBitmap* bitmap)
+{
+    bitmap->SetSize(std::max(Width(), 0), std::max(Height(), 0));
+    if (bitmap->Empty())
+        return;
+    if (entry_)
+        CreateControlSkinImage(bitmap);
+    else
+        CreateControlDefaultImage(bitmap);
+}
+
+void TspSkinControl::Paint()
+{
+    TBitmap image;
+    PaintToBitmap(&image);
+    if (!image.Empty())
+        Canvas()->Draw(0, 0, &image);
+}
+
+void TspSkinControl::Dispatch(TMessage& message)
+{
+    if (message.Msg == WM_ERASEBKGND) { // the bitmap covers every pixel
+        message.Result = 1;
+        return;
+    }
+    TCustomControl::Dispatch(message);
+    if (message.Msg == CM_ENABLEDCHANGED || message.Msg == CM_TEXTCHANGED || message.Msg == CM_FONTCHANGED)
+        Invalidate();
+}
+
+TColor TspSkinControl::SkinColor(const char* name, TColor systemColor) const
+{
+    return skinData_ && !skinData_->Empty() ? skinData_->SkinColors().Get(name, ColorToRGB(systemColor))
+                                            : ColorToRGB(systemColor);
+}
+
+TBitmap* TspSkinControl::EntryPicture() const
+{
+    return skinData_ && entry_ ? skinData_->Picture(entry_->PictureIndex) : nullptr;
+}
+
+bool DrawEntryPicture(const TspSkinData* skinData, const TspDataSkinCustomControl& entry, const TRect& part,
+                      TBitmap* target, const TRect& dest)
+{
+    TBitmap* picture = skinData ? skinData->Picture(entry.PictureIndex) : nullptr;
+    if (!picture || part.IsEmpty() || dest.IsEmpty() || part.right > picture->Width() ||
+        part.bottom > picture->Height())
+        return false;
+    if (!CheckCorrectSkinRectParam(part, entry.ClientRect, entry.LeftTopPoint, entry.RightTopPoint,
+                                   entry.LeftBottomPoint, entry.RightBottomPoint) ||
+        entry.ClientRect.IsEmpty()) {
+        target->Canvas()->CopyRect(dest, picture->Canvas(), part);
+        return true;
+    }
+    DrawSkinRect(picture, target, dest, part, entry.ClientRect, entry.LeftTopPoint, entry.RightTopPoint,
+                 entry.LeftBottomPoint, entry.RightBottomPoint);
+    return true;
+}

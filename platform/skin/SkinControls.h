@@ -1,0 +1,77 @@
+#pragma once
+// Bases of the skinned controls. A skinned control names its entry by SkinDataName,
+// looks it up in its skin object (GetControlIndex), drops it when the skin object
+// announces a load (SP_BEFORECHANGESKINDATA) and looks it up again when the load is
+// done (SP_CHANGESKINDATA). It paints the whole control into a bitmap the size of
+// the control: from its entry when the skin holds one of the expected class, else
+// its plain look in the skin's (or the system's) colours.
+#include "platform/skin/SkinData.h"
+#include "platform/vcl/Controls.h"
+
+#include <string>
+
+class TBitmap;
+class TspDataSkinControl;
+class TspDataSkinCustomControl;
+
+// A non-visual component that follows a skin object.
+class TspSkinComponent : public TComponent, public TspSkinClient {
+public:
+    explicit TspSkinComponent(TComponent* owner);
+    ~TspSkinComponent() override;
+
+    TspSkinData* SkinData() const { return skinData_; }
+    void SetSkinData(TspSkinData* skinData);
+    void SkinDataMessage(unsigned msg, TspSkinData* skinData, int param) override;
+
+protected:
+    // The skin object has a new look (or none): take what is needed from it.
+    virtual void ChangeSkinData() {}
+
+private:
+    TspSkinData* skinData_ = nullptr;
+};
+
+// A windowed control painted from its skin entry.
+class TspSkinControl : public TCustomControl, public TspSkinClient {
+public:
+    explicit TspSkinControl(TComponent* owner);
+    ~TspSkinControl() override;
+
+    TspSkinData* SkinData() const { return skinData_; }
+    void SetSkinData(TspSkinData* skinData);
+    const std::string& SkinDataName() const { return skinDataName_; }
+    void SetSkinDataName(const std::string& name);
+
+    // The entry in use, or null (no skin, no such entry, or an entry of another class).
+    TspDataSkinControl* SkinEntry() const { return entry_; }
+    void SkinDataMessage(unsigned msg, TspSkinData* skinData, int param) override;
+
+    // Paints the control's whole look into the bitmap (sized to the control).
+    void PaintToBitmap(TBitmap* bitmap);
+
+protected:
+    // The look up again; the default takes the entry of the name when AcceptsEntry.
+    virtual void ChangeSkinData();
+    virtual bool AcceptsEntry(const TspDataSkinControl* entry) const;
+    virtual void CreateControlDefaultImage(TBitmap* bitmap) = 0;
+    virtual void CreateControlSkinImage(TBitmap* bitmap) = 0;
+
+    void Paint() override;
+    void Dispatch(TMessage& message) override;
+    // The skin's colour of that name, else the system colour.
+    TColor SkinColor(const char* name, TColor systemColor) const;
+    // The picture of the entry's picture index, or null.
+    TBitmap* EntryPicture() const;
+
+private:
+    TspSkinData* skinData_ = nullptr;
+    std::string skinDataName_;
+    TspDataSkinControl* entry_ = nullptr;
+};
+
+// Draws a picture rectangle of a custom-control entry into a rectangle of the target
+// as a nine-part picture (corners and client rectangle of the entry); false when the
+// entry's picture or geometry does not serve.
+bool DrawEntryPicture(const TspSkinData* skinData, const TspDataSkinCustomControl& entry, const TRect& part,
+                      TBitmap* target, const TRect& dest);

@@ -1,0 +1,338 @@
+#include "platform/skin/SkinStdControls.h"
+
+#include "foundation/DrawingHelpers.h"
+#include "platform/skin/SkinDataControls.h"
+#include "platform/vcl/Bitmap.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace {
+
+TRect whole(const TBitmap* bitmap) { return {0, 0, bitmap->Width(), bitmap->Height()}; }
+
+void fill(TBitmap* bitmap, const TRect& r, TColor color)
+{
+    bitmap->Canvas()->Brush()->SetColor(color);
+    bitmap->Canvas()->FillRect(r);
+}
+
+// A raised or sunken frame in the given light and dark colours.
+void frame(TBitmap* bitmap, const TRect& r, TColor light, TColor dark, bool sunken)
+{
+    TCanvas* c = bitmap->Canvas();
+    c->Pen()->SetColor(sunken ? dark : light);
+    c->MoveTo(r.left, r.bottom - 1);
+    c->LineTo(r.left, r.top);
+    c->LineTo(r.right - 1, r.top);
+    c->Pen()->SetColor(sunken ? light : dark);
+    c->LineTo(r.right - 1, r.bottom - 1);
+    c->LineTo(r.left - 1, r.bottom - 1);
+}
+
+void setFont(TCanvas* c, const std::string& name, int height, TFontStyles style, TColor color)
+{
+    c->Font()->SetName(name);
+    c->Font()->SetHeight(-std::abs(height));
+    c->Font()->SetStyle(style);
+    c->Font()->SetColor(color);
+}
+
+} // namespace
+
+bool TspSkinStateControl::AcceptsEntry(const TspDataSkinControl* entry) const
+{
+    return TspSkinData::IsOfClass(entry, typeid(TspDataSkinStdControl));
+}
+
+const TspDataSkinStdControl* TspSkinStateControl::StateEntry() const
+{
+    return static_cast<const TspDataSkinStdControl*>(SkinEntry());
+}
+
+TRect TspSkinStateControl::StateRect(bool checked) const
+{
+    const TspDataSkinStdControl* e = StateEntry();
+    const auto pick = [&](const TRect& r) { return r.IsEmpty() ? e->SkinRect : r; };
+    if (checked)
+        return (mouseIn_ || down_) && !e->ActiveCheckedSkinRect.IsEmpty() ? e->ActiveCheckedSkinRect
+                                                                            : pick(e->CheckedSkinRect);
+    if (!Enabled())
+        return pick(e->DisabledSkinRect);
+    if (down_ && mouseIn_)
+        return pick(e->DownSkinRect);
+    if (mouseIn_)
+        return pick(e->ActiveSkinRect);
+    if (Focused())
+        return pick(e->FocusedSkinRect);
+    return e->SkinRect;
+}
+
+void TspSkinStateControl::DrawCaption(TBitmap* bitmap, const TRect& r, unsigned flags, TColor plainColor)
+{
+    TCanvas* c = bitmap->Canvas();
+    if (const TspDataSkinStdControl* e = StateEntry()) {
+        const TColor color = !Enabled() ? e->DisabledFontColor : mouseIn_ ? e->ActiveFontColor : e->FontColor;
+        setFont(c, e->FontName, e->FontHeight, e->FontStyle, color);
+    } else {
+        c->SetFont(Font());
+        c->Font()->SetColor(Enabled() ? plainColor : SkinColor("cGrayText", clGrayText));
+    }
+    c->Brush()->SetStyle(bsClear);
+    TRect textRect = r;
+    c->DrawText(Caption(), textRect, flags);
+}
+
+void TspSkinStateControl::Dispatch(TMessage& message)
+{
+    TspSkinControl::Dispatch(message);
+    if (message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) {
+        mouseIn_ = message.Msg == CM_MOUSEENTER;
+        Invalidate();
+    }
+}
+
+void TspSkinStateControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft && Enabled()) {
+        down_ = true;
+        mouseIn_ = true;
+        Invalidate();
+    }
+    TspSkinControl::MouseDown(button, shift, x, y);
+}
+
+void TspSkinStateControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft) {
+        down_ = false;
+        Invalidate();
+    }
+    TspSkinControl::MouseUp(button, shift, x, y);
+}
+
+TspSkinButton::TspSkinButton(TComponent* owner) : TspSkinStateControl(owner)
+{
+    SetSkinDataName("button");
+    SetBounds(0, 0, 75, 25);
+    SetTabStop(true);
+}
+
+void TspSkinButton::CreateControlDefaultImage(TBitmap* bitmap)
+{
+    const TRect r = whole(bitmap);
+    fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
+    frame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow),
+          Down() && MouseIn());
+    DrawCaption(bitmap, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, SkinColor("cBtnText", clBtnText));
+}
+
+void TspSkinButton::CreateControlSkinImage(TBitmap* bitmap)
+{
+    const TRect r = whole(bitmap);
+    if (!DrawEntryPicture(SkinData(), *StateEntry(), StateRect(), bitmap, r))
+        fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
+    DrawCaption(bitmap, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0);
+}
+
+TspSkinCheckRadioBox::TspSkinCheckRadioBox(TComponent* owner) : TspSkinStateControl(owner)
+{
+    SetSkinDataName("checkbox");
+    SetBounds(0, 0, 120, 20);
+    SetTabStop(true);
+}
+
+void TspSkinCheckRadioBox::SetChecked(bool checked)
+{
+    if (checked != checked_) {
+        checked_ = checked;
+        Invalidate();
+    }
+    if (OnClick)
+        OnClick(this);
+}
+
+void TspSkinCheckRadioBox::SetRadio(bool radio)
+{
+    if (radio == radio_)
+        return;
+    radio_ = radio;
+    if (SkinDataName() == (radio ? "checkbox" : "radiobox"))
+        SetSkinDataName(radio ? "radiobox" : "checkbox");
+    Invalidate();
+}
+
+void TspSkinCheckRadioBox::Click() { SetChecked(radio_ ? true : !checked_); }
+
+TRect TspSkinCheckRadioBox::markRect() const
+{
+    const int size = StateEntry() ? std::max(StateEntry()->SkinRect.Height(), 1) : 13;
+    const int top = std::max((Height() - size) / 2, 0);
+    const int width = StateEntry() ? StateEntry()->SkinRect.Width() : 13;
+    return {0, top, width, top + size};
+}
+
+void TspSkinCheckRadioBox::CreateControlDefaultImage(TBitmap* bitmap)
+{
+    const TRect r = whole(bitmap);
+    fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
+    const TRect box = markRect();
+    TCanvas* c = bitmap->Canvas();
+    c->Brush()->SetColor(SkinColor("cWindow", clWindow));
+    c->Pen()->SetColor(SkinColor("cBtnShadow", clBtnShadow));
+    if (radio_)
+        c->Ellipse(box);
+    else
+        c->Rectangle(box);
+    if (checked_) {
+        c->Brush()->SetColor(SkinColor("cWindowText", clWindowText));
+        c->FillRect({box.left + 3, box.top + 3, box.right - 3, box.bottom - 3});
+    }
+    DrawCaption(bitmap, {box.right + 4, 0, r.right, r.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+                SkinColor("cBtnText", clBtnText));
+}
+
+void TspSkinCheckRadioBox::CreateControlSkinImage(TBitmap* bitmap)
+{
+    const TRect r = whole(bitmap);
+    fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
+    const TRect box = markRect();
+    DrawEntryPicture(SkinData(), *StateEntry(), StateRect(checked_), bitmap, box);
+    DrawCaption(bitmap, {box.right + 4, 0, r.right, r.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, 0);
+}
+
+TspSkinStdLabel::TspSkinStdLabel(TComponent* owner) : TspSkinStateControl(owner)
+{
+    SetSkinDataName("stdlabel");
+    SetBounds(0, 0, 80, 16);
+}
+
+void TspSkinStdLabel::CreateControlDefaultImage(TBitmap* bitmap)
+{
+    fill(bitmap, whole(bitmap), SkinColor("cBtnFace", clBtnFace));
+    DrawCaption(bitmap, whole(bitmap), DT_LEFT | DT_VCENTER | DT_SINGLELINE, SkinColor("cBtnText", clBtnText));
+}
+
+void TspSkinStdLabel::CreateControlSkinImage(TBitmap* bitmap) { CreateControlDefaultImage(bitmap); }
+
+TspSkinGauge::TspSkinGauge(TComponent* owner) : TspSkinStateControl(owner)
+{
+    SetSkinDataName("gauge");
+    SetBounds(0, 0, 150, 16);
+}
+
+void TspSkinGauge::SetRange(int minValue, int maxValue)
+{
+    if (minValue >= maxValue || (minValue == min_ && maxValue == max_))
+        return;
+    min_ = minValue;
+    max_ = maxValue;
+    value_ = std::clamp(value_, min_, max_);
+    Invalidate();
+}
+
+void TspSkinGauge::SetValue(int value)
+{
+    value = std::clamp(value, min_, max_);
+    if (value == value_)
+        return;
+    value_ = value;
+    Invalidate();
+}
+
+int TspSkinGauge::filled(int width) const
+{
+    return static_cast<int>(static_cast<long long>(width) * (value_ - min_) / (static_cast<long long>(max_) - min_));
+}
+
+void TspSkinGauge::CreateControlDefaultImage(TBitmap* bitmap)
+{
+    const TRect r = whole(bitmap);
+    fill(bitmap, r, SkinColor("cWindow", clWindow));
+    frame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), true);
+    const TRect inner{1, 1, r.right - 1, r.bottom - 1};
+    fill(bitmap, {inner.left, inner.top, inner.left + filled(inner.Width()), inner.bottom},
+         SkinColor("cHighLight", clHighlight));
+}
+
+void TspSkinGauge::CreateControlSkinImage(TBitmap* bitmap)
+{
+    const TRect r = whole(bitmap);
+    const TspDataSkinStdControl& e = *StateEntry();
+    if (!DrawEntryPicture(SkinData(), e, e.SkinRect, bitmap, r)) {
+        CreateControlDefaultImage(bitmap);
+        return;
+    }
+    const TRect inner{e.ClientRect.left, e.ClientRect.top, r.right - (e.SkinRect.Width() - e.ClientRect.right),
+                      r.bottom - (e.SkinRect.Height() - e.ClientRect.bottom)};
+    const int width = filled(inner.Width());
+    if (width <= 0 || e.ItemRect.IsEmpty())
+        return;
+    TspDataSkinStdControl bar("", "gauge");
+    bar.PictureIndex = e.PictureIndex;
+    bar.ClientRect = {e.ItemLeftTopPoint, e.ItemRightBottomPoint};
+    bar.LeftTopPoint = e.ItemLeftTopPoint;
+    bar.RightTopPoint = {e.ItemRightBottomPoint.x, e.ItemLeftTopPoint.y};
+    bar.LeftBottomPoint = {e.ItemLeftTopPoint.x, e.ItemRightBottomPoint.y};
+    bar.RightBottomPoint = e.ItemRightBottomPoint;
+    DrawEntryPicture(SkinData(), bar, e.ItemRect, bitmap, {inner.left, inner.top, inner.left + width, inner.bottom});
+}
+
+TspSkinBevel::TspSkinBevel(TComponent* owner) : TspSkinStateControl(owner)
+{
+    SetSkinDataName("bevel");
+    SetBounds(0, 0, 50, 50);
+}
+
+void TspSkinBevel::CreateControlDefaultImage(TBitmap* bitmap)
+{
+    const TRect r = whole(bitmap);
+    fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
+    frame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), true);
+}
+
+void TspSkinBevel::CreateControlSkinImage(TBitmap* bitmap)
+{
+    if (!DrawEntryPicture(SkinData(), *StateEntry(), StateEntry()->SkinRect, bitmap, whole(bitmap)))
+        CreateControlDefaultImage(bitmap);
+}
+
+TspSkinPanel::TspSkinPanel(TComponent* owner) : TspSkinControl(owner)
+{
+    SetSkinDataName("panel");
+    SetBounds(0, 0, 185, 41);
+}
+
+bool TspSkinPanel::AcceptsEntry(const TspDataSkinControl* entry) const
+{
+    return TspSkinData::IsOfClass(entry, typeid(TspDataSkinPanelControl));
+}
+
+void TspSkinPanel::CreateControlDefaultImage(TBitmap* bitmap)
+{
+    const TRect r = whole(bitmap);
+    fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
+    frame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), false);
+    TCanvas* c = bitmap->Canvas();
+    c->SetFont(Font());
+    c->Font()->SetColor(SkinColor("cBtnText", clBtnText));
+    c->Brush()->SetStyle(bsClear);
+    TRect text = r;
+    c->DrawText(Caption(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void TspSkinPanel::CreateControlSkinImage(TBitmap* bitmap)
+{
+    const auto& e = static_cast<const TspDataSkinPanelControl&>(*SkinEntry());
+    const TRect r = whole(bitmap);
+    if (!DrawEntryPicture(SkinData(), e, e.SkinRect, bitmap, r)) {
+        CreateControlDefaultImage(bitmap);
+        return;
+    }
+    TCanvas* c = bitmap->Canvas();
+    setFont(c, e.FontName, e.FontHeight, e.FontStyle, e.FontColor);
+    c->Brush()->SetStyle(bsClear);
+    const unsigned align = e.Alignment == "taleftjustify" ? DT_LEFT : e.Alignment == "tarightjustify" ? DT_RIGHT : DT_CENTER;
+    TRect text = r;
+    c->DrawText(Caption(), text, align | DT_VCENTER | DT_SINGLELINE);
+}

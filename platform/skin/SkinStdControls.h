@@ -1,0 +1,111 @@
+#pragma once
+// Skinned standard controls: button, panel, check box and radio button, label,
+// gauge and bevel. Each paints from its entry ("button", "panel", "checkbox" or
+// "radiobox", "stdlabel", "gauge", "bevel" unless SkinDataName says otherwise) and
+// falls back to a plain look when the skin lacks it.
+#include "platform/skin/SkinControls.h"
+
+class TspDataSkinStdControl;
+
+// Button, check box and the others whose entry is a standard state entry.
+class TspSkinStateControl : public TspSkinControl {
+public:
+    using TspSkinControl::TspSkinControl;
+    bool MouseIn() const { return mouseIn_; }
+    bool Down() const { return down_; }
+
+protected:
+    bool AcceptsEntry(const TspDataSkinControl* entry) const override;
+    const TspDataSkinStdControl* StateEntry() const;
+    // The entry's rectangle for the state (the normal one where the state has none).
+    TRect StateRect(bool checked = false) const;
+    // Text in the entry's font (or the control's font in the given colour).
+    void DrawCaption(TBitmap* bitmap, const TRect& r, unsigned flags, TColor plainColor);
+    void Dispatch(TMessage& message) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+private:
+    bool mouseIn_ = false;
+    bool down_ = false;
+};
+
+class TspSkinButton : public TspSkinStateControl {
+public:
+    explicit TspSkinButton(TComponent* owner);
+
+protected:
+    void CreateControlDefaultImage(TBitmap* bitmap) override;
+    void CreateControlSkinImage(TBitmap* bitmap) override;
+};
+
+class TspSkinCheckRadioBox : public TspSkinStateControl {
+public:
+    explicit TspSkinCheckRadioBox(TComponent* owner);
+
+    bool Checked() const { return checked_; }
+    // Runs OnClick on every assignment, also when the value stays the same.
+    void SetChecked(bool checked);
+    bool Radio() const { return radio_; }
+    // A radio button uses the "radiobox" entry unless SkinDataName was set otherwise.
+    void SetRadio(bool radio);
+
+protected:
+    void CreateControlDefaultImage(TBitmap* bitmap) override;
+    void CreateControlSkinImage(TBitmap* bitmap) override;
+    // A click checks (a radio button) or toggles (a check box); SetChecked runs OnClick.
+    void Click() override;
+
+private:
+    TRect markRect() const;
+    bool checked_ = false;
+    bool radio_ = false;
+};
+
+class TspSkinStdLabel : public TspSkinStateControl {
+public:
+    explicit TspSkinStdLabel(TComponent* owner);
+
+protected:
+    void CreateControlDefaultImage(TBitmap* bitmap) override;
+    void CreateControlSkinImage(TBitmap* bitmap) override;
+};
+
+class TspSkinGauge : public TspSkinStateControl {
+public:
+    explicit TspSkinGauge(TComponent* owner);
+    int MinValue() const { return min_; }
+    int MaxValue() const { return max_; }
+    int Value() const { return value_; }
+    // Ignores a range whose minimum is not below its maximum; the value is kept inside.
+    void SetRange(int minValue, int maxValue);
+    void SetValue(int value);
+
+protected:
+    void CreateControlDefaultImage(TBitmap* bitmap) override;
+    void CreateControlSkinImage(TBitmap* bitmap) override;
+
+private:
+    // The width of the filled part for the inner width.
+    int filled(int width) const;
+    int min_ = 0, max_ = 100, value_ = 0;
+};
+
+class TspSkinBevel : public TspSkinStateControl {
+public:
+    explicit TspSkinBevel(TComponent* owner);
+
+protected:
+    void CreateControlDefaultImage(TBitmap* bitmap) override;
+    void CreateControlSkinImage(TBitmap* bitmap) override;
+};
+
+class TspSkinPanel : public TspSkinControl {
+public:
+    explicit TspSkinPanel(TComponent* owner);
+
+protected:
+    bool AcceptsEntry(const TspDataSkinControl* entry) const override;
+    void CreateControlDefaultImage(TBitmap* bitmap) override;
+    void CreateControlSkinImage(TBitmap* bitmap) override;
+};

@@ -1,0 +1,157 @@
+#include "platform/skin/SkinArchive.h"
+#include "platform/skin/SkinStdControls.h"
+#include "platform/skin/StoredSkins.h"
+#include "platform/vcl/Bitmap.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A picture of coloured 10x10 squares: normal, active, down, disabled (button), then
+// unchecked, checked (check box), then panel, gauge trough and gauge bar.
+constexpr TColor kSquares[] = {0x0000C0, 0x00C000, 0xC00000, 0x808080, 0xFFFFFF, 0x000000, 0x00C0C0, 0xC0C0C0,
+                               0xC000C0};
+
+std::string pictureBytes()
+{
+    testsupport::TempDir dir;
+    TBitmap picture(10 * static_cast<int>(std::size(kSquares)), 10);
+    for (std::size_t i = 0; i < std::size(kSquares); ++i) {
+        picture.Canvas()->Brush()->SetColor(kSquares[i]);
+        picture.Canvas()->FillRect({static_cast<int>(i) * 10, 0, static_cast<int>(i) * 10 + 10, 10});
+    }
+    picture.SaveToFile(dir.file("p.bmp"));
+    return testsupport::readFile(dir.file("p.bmp"));
+}
+
+std::string square(int i) { return std::to_string(i * 10) + ",0," + std::to_string(i * 10 + 10) + ",10"; }
+
+TspCompressedStoredSkin testSkin(const std::string& buttonKind = "button", TColor face = 0x123456)
+{
+    const std::string corners = "lefttoppoint=2,2\nrighttoppoint=8,2\nleftbottompoint=2,8\nrightbottompoint=8,8\n"
+                                "clientrect=2,2,8,8\npictureindex=0\n";
+    const std::string ini = "[PICTURES]\ncount=1\n0=p.bmp\n[SKINCOLORS]\ncBtnFace=" + std::to_string(face) +
+                            "\n[SKINCONTROLS]\ncount=4\n0=button:" + buttonKind +
+                            "\n1=checkbox:checkradio\n2=panel:panel\n3=gauge:gauge\n"
+                            "[button]\n" + corners + "skinrect=" + square(0) + "\nactiveskinrect=" + square(1) +
+                            "\ndownskinrect=" + square(2) + "\ndisabledskinrect=" + square(3) + "\n" +
+                            "[checkbox]\n" + corners + "skinrect=" + square(4) + "\ncheckedskinrect=" + square(5) +
+                            "\n[panel]\n" + corners + "skinrect=" + square(6) + "\n" +
+                            "[gauge]\n" + corners + "skinrect=" + square(7) + "\nitemrect=" + square(8) +
+                            "\nitemlefttoppoint=2,2\nitemrightbottompoint=8,8\n";
+    TspCompressedStoredSkin stored;
+    stored.SetData(skin::PackSkinArchive({{"skin.ini", ini}, {"p.bmp", pictureBytes()}}));
+    return stored;
+}
+
+TColor centre(TspSkinControl& control)
+{
+    TBitmap image;
+    control.PaintToBitmap(&image);
+    return image.Canvas()->Pixel(image.Width() / 2, image.Height() / 2);
+}
+
+} // namespace
+
+TEST(SkinControls, ButtonPaintsTheEntryOfItsState)
+{
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    TspSkinButton button(nullptr);
+    button.SetSkinData(&skinData);
+    EXPECT_EQ(centre(button), kSquares[0]);
+    button.Perform(CM_MOUSEENTER);
+    EXPECT_EQ(centre(button), kSquares[1]);
+    int clicks = 0;
+    button.OnClick = [&](TObject*) { ++clicks; };
+    button.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(centre(button), kSquares[2]);
+    button.Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(clicks, 1);
+    button.Perform(CM_MOUSELEAVE);
+    button.SetEnabled(false);
+    EXPECT_EQ(centre(button), kSquares[3]);
+}
+
+TEST(SkinControls, WithoutAnEntryOfTheirClassControlsDrawTheirPlainLook)
+{
+    TspSkinButton button(nullptr);
+    button.SetCaption("");
+    EXPECT_EQ(centre(button), ColorToRGB(clBtnFace));
+
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin("panel")));
+    button.SetSkinData(&skinData);
+    EXPECT_EQ(button.SkinEntry(), nullptr);
+    EXPECT_EQ(centre(button), 0x123456);
+    button.SetSkinDataName("nosuchentry");
+    EXPECT_EQ(centre(button), 0x123456);
+}
+
+TEST(SkinControls, ControlsFollowASkinChange)
+{
+    TspSkinData skinData;
+    TspSkinPanel panel(nullptr);
+    panel.SetSkinData(&skinData);
+    EXPECT_EQ(panel.SkinEntry(), nullptr);
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    ASSERT_NE(panel.SkinEntry(), nullptr);
+    EXPECT_EQ(centre(panel), kSquares[6]);
+
+    // A load that fails leaves no entry behind: the panel falls back to its plain look.
+    TspCompressedStoredSkin broken;
+    broken.SetData("damaged");
+    EXPECT_FALSE(skinData.LoadCompressedStoredSkin(broken));
+    EXPECT_EQ(panel.SkinEntry(), nullptr);
+    EXPECT_EQ(centre(panel), ColorToRGB(clBtnFace));
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin("button", 0x654321)));
+    EXPECT_EQ(centre(panel), kSquares[6]);
+}
+
+TEST(SkinControls, CheckBoxRunsItsClickHandlerOnEveryAssignment)
+{
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    TspSkinCheckRadioBox box(nullptr);
+    box.SetSkinData(&skinData);
+    box.SetBounds(0, 0, 40, 10);
+    int clicks = 0;
+    box.OnClick = [&](TObject*) { ++clicks; };
+    const auto mark = [&] {
+        TBitmap image;
+        box.PaintToBitmap(&image);
+        return image.Canvas()->Pixel(5, 5);
+    };
+    EXPECT_EQ(mark(), kSquares[4]);
+    box.SetChecked(false);
+    box.SetChecked(true);
+    box.SetChecked(true);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(mark(), kSquares[5]);
+    box.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    box.Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(box.Checked());
+    EXPECT_EQ(clicks, 4);
+    box.SetRadio(true);
+    EXPECT_EQ(box.SkinDataName(), "radiobox");
+    EXPECT_EQ(box.SkinEntry(), nullptr);
+}
+
+TEST(SkinControls, GaugeFillsItsShareOfTheTrough)
+{
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    TspSkinGauge gauge(nullptr);
+    gauge.SetSkinData(&skinData);
+    gauge.SetBounds(0, 0, 104, 10);
+    gauge.SetValue(50);
+    TBitmap image;
+    gauge.PaintToBitmap(&image);
+    EXPECT_EQ(image.Canvas()->Pixel(10, 5), kSquares[8]);
+    EXPECT_EQ(image.Canvas()->Pixel(90, 5), kSquares[7]);
+    gauge.SetRange(10, 10);
+    EXPECT_EQ(gauge.MaxValue(), 100);
+    gauge.SetValue(1000);
+    EXPECT_EQ(gauge.Value(), 100);
+}
