@@ -13,14 +13,15 @@ bool SWFProfile::Load(XML::XMLNodeWrapper node)
 {
     if (!AVProfile::Load(node))
         return false;
+    // The formats are read: an unreadable file type leaves the type as it was and the
+    // profile still loads.
     try {
         XML::XMLNodeWrapper videoInfo = node.FindNode("videoinfo");
         if (!videoInfo.IsEmpty())
             SetFileType(GetIntAttribute(videoInfo, "filetype", kSWF));
-        return true;
     } catch (...) {
-        return false;
     }
+    return true;
 }
 
 std::string SWFProfile::GetExtension()

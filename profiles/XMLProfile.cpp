@@ -39,8 +39,11 @@ bool XMLProfile::Load(XML::XMLNodeWrapper node)
 bool XMLProfile::Save(XML::XMLNodeWrapper node)
 {
     try {
-        return node.SetAttributeValue("name", Name) && node.SetAttributeValue("description", Description)
-            && node.SetAttributeValue("comment", Comment);
+        // Each text is written on its own: one the document cannot take does not cost the others.
+        const bool name = node.SetAttributeValue("name", Name);
+        const bool description = node.SetAttributeValue("description", Description);
+        const bool comment = node.SetAttributeValue("comment", Comment);
+        return name && description && comment;
     } catch (...) {
         return false;
     }

@@ -123,8 +123,8 @@ void ControlWidget::paintEvent(QPaintEvent* e)
         painting = true;
         canvas->SetClipRect(FromQRect(dirty));
         dirty = QRect();
-        control_->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas));
-        control_->Perform(WM_PAINT);
+        control_->SendToWindow(WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas));
+        control_->SendToWindow(WM_PAINT);
         canvas->ResetClip();
         painting = false;
     }
@@ -191,7 +191,7 @@ void ControlWidget::mouseMoveEvent(QMouseEvent* e)
     const QPoint p = LocalPoint(this, e->globalPosition());
     NoteModifiers(e->modifiers());
     SetCursorTarget(this);
-    control_->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(control_->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    control_->SendToWindow(WM_SETCURSOR, reinterpret_cast<WPARAM>(control_->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     Queue(WM_MOUSEMOVE, KeyFlags(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
     e->accept();
 }
@@ -237,7 +237,7 @@ void ControlWidget::keyPressEvent(QKeyEvent* e)
             return;
         if (control_->Perform(CN_BASE + queued.message, queued.wParam, queued.lParam) != 0 || !alive)
             return;
-        control_->Perform(queued.message, queued.wParam, queued.lParam);
+        control_->SendToWindow(queued.message, queued.wParam, queued.lParam);
         if (!alive)
             return;
     }
@@ -250,7 +250,7 @@ void ControlWidget::keyPressEvent(QKeyEvent* e)
             return;
         if (control_->Perform(CN_CHAR, queued.wParam, queued.lParam) != 0 || !alive)
             continue;
-        control_->Perform(WM_CHAR, queued.wParam, queued.lParam);
+        control_->SendToWindow(WM_CHAR, queued.wParam, queued.lParam);
         if (!alive)
             return;
     }
@@ -270,40 +270,40 @@ void ControlWidget::keyReleaseEvent(QKeyEvent* e)
         return;
     if (control_->Perform(CN_KEYUP, queued.wParam, queued.lParam) != 0 || !alive)
         return;
-    control_->Perform(WM_KEYUP, queued.wParam, queued.lParam);
+    control_->SendToWindow(WM_KEYUP, queued.wParam, queued.lParam);
 }
 
 void ControlWidget::focusInEvent(QFocusEvent*)
 {
-    control_->Perform(WM_SETFOCUS);
+    control_->SendToWindow(WM_SETFOCUS);
 }
 
 void ControlWidget::focusOutEvent(QFocusEvent*)
 {
-    control_->Perform(WM_KILLFOCUS);
+    control_->SendToWindow(WM_KILLFOCUS);
 }
 
 void ControlWidget::showEvent(QShowEvent*)
 {
-    control_->Perform(WM_SHOWWINDOW, 1);
+    control_->SendToWindow(WM_SHOWWINDOW, 1);
 }
 
 void ControlWidget::hideEvent(QHideEvent*)
 {
-    control_->Perform(WM_SHOWWINDOW, 0);
+    control_->SendToWindow(WM_SHOWWINDOW, 0);
 }
 
 void ControlWidget::closeEvent(QCloseEvent* e)
 {
     // The control decides (a form runs its close query); the window stays unless it hides itself.
     e->ignore();
-    control_->Perform(WM_CLOSE);
+    control_->SendToWindow(WM_CLOSE);
 }
 
 void ControlWidget::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange && isWindow())
-        control_->Perform(WM_ACTIVATE, isActiveWindow() ? 1 : 0);
+        control_->SendToWindow(WM_ACTIVATE, isActiveWindow() ? 1 : 0);
     QWidget::changeEvent(e);
 }
 

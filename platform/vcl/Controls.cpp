@@ -4,6 +4,7 @@
 #include "platform/vcl/Cursors.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/QtInterop.h"
 #include "platform/vcl/Windowing.h"
 
@@ -73,6 +74,7 @@ TShiftState KeyDataToShiftState()
 
 TControl::TControl(TComponent* owner) : TComponent(owner)
 {
+    WindowProc = [this](TMessage& m) { WndProc(m); };
     font_.OnChange = [this](TObject*) {
         if (!applyingParent_)
             parentFont_ = false;
@@ -364,7 +366,10 @@ void TControl::SendToBack()
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TMessage m{msg, wParam, lParam, 0};
-    WndProc(m);
+    if (WindowProc)
+        WindowProc(m);
+    else
+        WndProc(m);
     return m.Result;
 }
 
@@ -573,6 +578,24 @@ TWinControl* FindControl(HWND handle)
     return dynamic_cast<TWinControl*>(ReceiverOf(handle));
 }
 
+void TWinControl::ReceiveMessage(TMessage& m)
+{
+    RunWindowHooks(handle_, m, [this](TMessage& message) {
+        if (WindowProc)
+            WindowProc(message);
+    });
+}
+
+LRESULT TWinControl::SendToWindow(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    TMessage m{msg, wParam, lParam, 0};
+    if (handle_)
+        ReceiveMessage(m);
+    else if (WindowProc)
+        WindowProc(m);
+    return m.Result;
+}
+
 void TWinControl::CreateWidget()
 {
     QWidget* parentWidget = parent_ ? parent_->Widget() : nullptr;
@@ -592,7 +615,7 @@ void TWinControl::CreateWnd()
     widget_->setEnabled(Enabled());
     widget_->placing = false;
     widget_->dirty = widget_->rect();
-    Perform(WM_CREATE);
+    SendToWindow(WM_CREATE);
     CreateChildHandles();
     if (parent_ && Visible())
         widget_->show();
@@ -612,7 +635,7 @@ void TWinControl::DestroyWnd()
     for (TControl* c : controls_)
         if (auto* w = dynamic_cast<TWinControl*>(c))
             w->DestroyWnd();
-    Perform(WM_DESTROY);
+    SendToWindow(WM_DESTROY);
     UnregisterWindowHandle(handle_);
     handle_ = nullptr;
     ControlWidget* w = widget_;
@@ -886,9 +909,9 @@ void TWinControl::BoundsChanged(const TRect& old)
         }
     }
     if (moved)
-        Perform(WM_MOVE, 0, MAKELPARAM(Left(), Top()));
+        SendToWindow(WM_MOVE, 0, MAKELPARAM(Left(), Top()));
     if (resized)
-        Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(Width(), Height()));
+        SendToWindow(WM_SIZE, SIZE_RESTORED, MAKELPARAM(Width(), Height()));
     if (parent_) {
         if (Align() != alNone && !parent_->aligning_)
             parent_->Realign();
@@ -941,7 +964,8 @@ bool TWinControl::RouteMouseToChild(TMessage& m)
         return false;
     TMessage child = m;
     child.LParam = MAKELPARAM(p.x - target->Left(), p.y - target->Top());
-    target->WndProc(child);
+    if (target->WindowProc)
+        target->WindowProc(child);
     m.Result = child.Result;
     return true;
 }

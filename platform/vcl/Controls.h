@@ -72,6 +72,9 @@ using TMouseWheelEvent =
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// A window procedure: a control's messages go to its WindowProc, which starts as the
+// control's own WndProc and may be replaced (keep the old one and pass messages on).
+using TWndMethod = std::function<void(TMessage& Message)>;
 
 // The hint request of CM_HINTSHOW (its LParam points to one); a handler may change the
 // text or the position, and answers Result 0 to show it.
@@ -167,8 +170,9 @@ public:
     void BringToFront();
     void SendToBack();
 
-    // Sends the message straight to this control's WndProc.
+    // Sends the message straight to this control's WindowProc (no window hook sees it).
     LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    TWndMethod WindowProc;
     virtual void WndProc(TMessage& message);
     virtual void Dispatch(TMessage& message);
     virtual void DefaultHandler(TMessage& message);
@@ -280,7 +284,10 @@ public:
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
 
-    void ReceiveMessage(TMessage& message) override { WndProc(message); }
+    // A message of the window system (sent, posted, or from the window adapter): the
+    // window hooks see it around WindowProc.
+    void ReceiveMessage(TMessage& message) override;
+    LRESULT SendToWindow(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
 protected:
     virtual void CreateWnd();

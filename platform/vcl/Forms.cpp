@@ -461,7 +461,7 @@ void TApplication::EnsureQt()
         const bool active = state == Qt::ApplicationActive;
         for (TCustomForm* f : std::vector<TCustomForm*>(Screen->forms_))
             if (f->HandleAllocated())
-                f->Perform(WM_ACTIVATEAPP, active ? 1 : 0);
+                f->SendToWindow(WM_ACTIVATEAPP, active ? 1 : 0);
         const TNotifyEvent& event = active ? OnActivate : OnDeactivate;
         if (event)
             event(this);

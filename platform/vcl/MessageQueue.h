@@ -13,3 +13,6 @@ bool RunQueuedMessageHook(TMsg& msg);
 bool DeliverMessage(HWND handle, TMessage& message);
 // Milliseconds since the layer started (the time stamp of queued messages).
 DWORD QueueTime();
+// Delivers a message of the window system to a window's procedure with the window hooks
+// (before and after) around it.
+void RunWindowHooks(HWND handle, TMessage& message, const std::function<void(TMessage&)>& procedure);

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/QtInterop.h"
 
 #include <QApplication>
@@ -9,14 +10,44 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <thread>
+#include <vector>
 
 struct HDROP__ {
     std::vector<std::string> files;
 };
 
+struct HHOOK__ {
+    int kind;
+    HOOKPROC procedure;
+};
+
 namespace {
 
 HWND captured = nullptr;
+// Oldest first; the newest is called first.
+std::vector<HHOOK__*> hooks;
+std::map<std::pair<HWND, std::string>, void*> properties;
+
+std::string PropertyKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// Calls the newest hook of the kind older than position (hooks.size() for the newest).
+LRESULT CallHookBelow(std::size_t position, int kind, int code, WPARAM wParam, LPARAM lParam)
+{
+    while (position > 0) {
+        HHOOK__* h = hooks[--position];
+        if (h->kind == kind)
+            return h->procedure(code, wParam, lParam);
+    }
+    return 0;
+}
 
 QWidget* WidgetOfHandle(HWND window)
 {
@@ -170,4 +201,72 @@ void DragFinish(HDROP drop)
 HDROP MakeDrop(const std::vector<std::string>& files)
 {
     return new HDROP__{files};
+}
+
+DWORD GetCurrentThreadId()
+{
+    return static_cast<DWORD>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+}
+
+HHOOK SetWindowsHookEx(int kind, HOOKPROC procedure, HINSTANCE__*, DWORD)
+{
+    if (!procedure || (kind != WH_CALLWNDPROC && kind != WH_CALLWNDPROCRET))
+        return nullptr;
+    hooks.push_back(new HHOOK__{kind, procedure});
+    return hooks.back();
+}
+
+bool UnhookWindowsHookEx(HHOOK hook)
+{
+    auto it = std::find(hooks.begin(), hooks.end(), hook);
+    if (it == hooks.end())
+        return false;
+    hooks.erase(it);
+    delete hook;
+    return true;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
+{
+    auto it = std::find(hooks.begin(), hooks.end(), hook);
+    if (it == hooks.end())
+        return 0;
+    return CallHookBelow(static_cast<std::size_t>(it - hooks.begin()), hook->kind, code, wParam, lParam);
+}
+
+void RunWindowHooks(HWND handle, TMessage& m, const std::function<void(TMessage&)>& procedure)
+{
+    if (!hooks.empty()) {
+        CWPSTRUCT before{m.LParam, m.WParam, m.Msg, handle};
+        CallHookBelow(hooks.size(), WH_CALLWNDPROC, HC_ACTION, 1, reinterpret_cast<LPARAM>(&before));
+    }
+    procedure(m);
+    if (!hooks.empty()) {
+        CWPRETSTRUCT after{m.Result, m.LParam, m.WParam, m.Msg, handle};
+        CallHookBelow(hooks.size(), WH_CALLWNDPROCRET, HC_ACTION, 1, reinterpret_cast<LPARAM>(&after));
+    }
+}
+
+bool SetProp(HWND window, const std::string& name, void* data)
+{
+    if (!IsWindow(window) || name.empty())
+        return false;
+    properties[{window, PropertyKey(name)}] = data;
+    return true;
+}
+
+void* GetProp(HWND window, const std::string& name)
+{
+    auto it = properties.find({window, PropertyKey(name)});
+    return it == properties.end() ? nullptr : it->second;
+}
+
+void* RemoveProp(HWND window, const std::string& name)
+{
+    auto it = properties.find({window, PropertyKey(name)});
+    if (it == properties.end())
+        return nullptr;
+    void* data = it->second;
+    properties.erase(it);
+    return data;
 }

@@ -83,3 +83,38 @@ inline UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size)
 void DragFinish(HDROP drop);
 // A drop of these files (the window adapters make them; tests may too).
 HDROP MakeDrop(const std::vector<std::string>& files);
+
+// Window hooks of the thread: WH_CALLWNDPROC procedures see each message of the window
+// system before a window's procedure gets it (lParam points to a CWPSTRUCT),
+// WH_CALLWNDPROCRET procedures after it (CWPRETSTRUCT). The newest hook is called first
+// and passes the call on with CallNextHookEx. Messages sent with Perform are not seen.
+constexpr int WH_CALLWNDPROC = 4;
+constexpr int WH_CALLWNDPROCRET = 12;
+constexpr int HC_ACTION = 0;
+struct CWPSTRUCT {
+    LPARAM lParam = 0;
+    WPARAM wParam = 0;
+    UINT message = 0;
+    HWND hwnd = nullptr;
+};
+struct CWPRETSTRUCT {
+    LRESULT lResult = 0;
+    LPARAM lParam = 0;
+    WPARAM wParam = 0;
+    UINT message = 0;
+    HWND hwnd = nullptr;
+};
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+struct HHOOK__;
+using HHOOK = HHOOK__*;
+struct HINSTANCE__;
+DWORD GetCurrentThreadId();
+// Null for another kind of hook or a missing procedure.
+HHOOK SetWindowsHookEx(int kind, HOOKPROC procedure, HINSTANCE__* module, DWORD threadId);
+bool UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+// Named values attached to a window (case-blind names).
+bool SetProp(HWND window, const std::string& name, void* data);
+void* GetProp(HWND window, const std::string& name);
+void* RemoveProp(HWND window, const std::string& name);

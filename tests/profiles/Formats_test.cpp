@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "profiles/SWFProfile.h"
 #include "tests/profiles/ProfileTestSupport.h"
@@ -259,6 +261,65 @@ TEST(Catalogue, SwitchingCodecKeepsTheProfilesValues)
         ASSERT_EQ(profile.SetAudioCodec(codec.get()), S_OK);
         EXPECT_TRUE(profile.AudioHandler.IsSameCodec(codec.get()));
     }
+}
+
+// The one engine object behind the catalogue switches its output file type with every
+// request: profiles of both types asking in turn each get their own type's codecs.
+TEST(Catalogue, FollowsTheFileTypeOfEachRequest)
+{
+    ZQ3::SWFProfile swf;
+    ZQ3::SWFProfile flv;
+    flv.SetFileType(10);
+    auto codecNames = [](ZQ3::AVProfile& profile) {
+        std::vector<std::string> names;
+        for (int i = 0; i < profile.GetVideoFormatsCount(); ++i) {
+            ZQ3::VideoFormatHandler* raw = nullptr;
+            EXPECT_EQ(profile.CreateVideoFormatHandler(i, &raw), S_OK);
+            std::unique_ptr<ZQ3::VideoFormatHandler> codec(raw);
+            names.push_back(codec ? codec->GetCodecName() : std::string());
+        }
+        for (int i = 0; i < profile.GetAudioFormatsCount(); ++i) {
+            ZQ3::AudioFormatHandler* raw = nullptr;
+            EXPECT_EQ(profile.CreateAudioFormatHandler(i, &raw), S_OK);
+            std::unique_ptr<ZQ3::AudioFormatHandler> codec(raw);
+            names.push_back(codec ? codec->GetCodecName() : std::string());
+        }
+        return names;
+    };
+    const std::vector<std::string> swfCodecs = codecNames(swf);
+    const std::vector<std::string> flvCodecs = codecNames(flv);
+    ASSERT_FALSE(swfCodecs.empty());
+    EXPECT_NE(swfCodecs, flvCodecs);
+    EXPECT_EQ(codecNames(swf), swfCodecs);
+    EXPECT_EQ(codecNames(flv), flvCodecs);
+}
+
+TEST(Catalogue, SwitchingAudioCodecKeepsTheProfilesValues)
+{
+    ZQ3::SWFProfile profile;
+    profile.SetFileType(10);
+    ASSERT_EQ(profile.SetAudioCodec(nullptr), E_POINTER);
+    ZQ3::AudioFormatHandler empty;
+    const auto before = profile.AudioHandler.Format;
+    EXPECT_EQ(profile.SetAudioCodec(&empty), E_FAIL);
+    EXPECT_EQ(profile.AudioHandler.Format, before);
+
+    ASSERT_TRUE(profile.SetAudioFormat(KZMNewAudioFormat(Mp3(22050, 1, 32000)).get(), true));
+    for (int i = 0; i < profile.GetAudioFormatsCount(); ++i) {
+        ZQ3::AudioFormatHandler* raw = nullptr;
+        ASSERT_EQ(profile.CreateAudioFormatHandler(i, &raw), S_OK);
+        std::unique_ptr<ZQ3::AudioFormatHandler> codec(raw);
+        if (codec->GetCodecName() != "AAC")
+            continue;
+        ASSERT_EQ(profile.SetAudioCodec(codec.get()), S_OK);
+        EXPECT_EQ(profile.AudioHandler.GetCodecName(), "AAC");
+        EXPECT_EQ(profile.GetSampleRate(), 22050);
+        EXPECT_EQ(profile.GetChannels(), 1);
+        EXPECT_EQ(profile.GetSampleSize(), 16);
+        EXPECT_EQ(profile.GetAudioBitrate(), 32000);
+        return;
+    }
+    FAIL() << "the FLV catalogue offers AAC";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "profiles/XMLAttributes.h"
 #include "tests/profiles/ProfileTestSupport.h"
 
 using namespace profiletest;
@@ -215,6 +216,20 @@ TEST(SWFProfile, SavingWithoutFormatsWritesTheSkeletonAndReportsFalse)
     node.GetXML(written);
     EXPECT_EQ(written, "<profile name=\"New profile\" description=\"\" comment=\"\"><videoinfo filetype=\"7\"/>"
                        "<audioinfo/><final_actions/></profile>");
+}
+
+TEST(SWFProfile, EachTextIsWrittenOnItsOwn)
+{
+    ZQ3::SWFProfile profile;
+    profile.SetName("\xff\xfe not UTF-8");
+    profile.SetDescription("kept");
+    profile.SetComment("also kept");
+    XML::XMLDocumentWrapper document;
+    XML::XMLNodeWrapper node = document.AppendNode("profile");
+    EXPECT_FALSE(profile.XMLProfile::Save(node));
+    EXPECT_EQ(ZQ3::GetStringAttribute(node, "name", "missing"), "missing");
+    EXPECT_EQ(ZQ3::GetStringAttribute(node, "description", ""), "kept");
+    EXPECT_EQ(ZQ3::GetStringAttribute(node, "comment", ""), "also kept");
 }
 
 TEST(SWFProfile, AdditionalParamMustSurviveASave)

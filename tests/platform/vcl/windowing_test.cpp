@@ -137,3 +137,80 @@ TEST(WindowingTest, ClippedCursorHoldsReportedPoints)
     move(80, 5);
     EXPECT_EQ(at, Point(80, 5));
 }
+
+namespace {
+
+std::vector<std::string>* hookLog = nullptr;
+HHOOK beforeHook = nullptr;
+HHOOK afterHook = nullptr;
+
+LRESULT BeforeHook(int code, WPARAM w, LPARAM l)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(l);
+    if (code == HC_ACTION && hookLog && GetProp(cwp->hwnd, "WATCHED") && cwp->message == WM_SIZE)
+        hookLog->push_back("before size " + std::to_string(LOWORD(cwp->lParam)));
+    return CallNextHookEx(beforeHook, code, w, l);
+}
+
+LRESULT AfterHook(int code, WPARAM w, LPARAM l)
+{
+    const auto* ret = reinterpret_cast<const CWPRETSTRUCT*>(l);
+    if (code == HC_ACTION && hookLog && GetProp(ret->hwnd, "watched")) {
+        if (ret->message == WM_SIZE)
+            hookLog->push_back("after size");
+        if (ret->message == WM_DESTROY)
+            hookLog->push_back("after destroy");
+        if (ret->message == WM_USER)
+            hookLog->push_back("after user " + std::to_string(ret->lResult));
+    }
+    return CallNextHookEx(afterHook, code, w, l);
+}
+
+} // namespace
+
+TEST(WindowingTest, HooksSeeWindowMessagesAroundTheProcedure)
+{
+    std::vector<std::string> log;
+    hookLog = &log;
+    beforeHook = SetWindowsHookEx(WH_CALLWNDPROC, BeforeHook, nullptr, GetCurrentThreadId());
+    afterHook = SetWindowsHookEx(WH_CALLWNDPROCRET, AfterHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(beforeHook, nullptr);
+    {
+        TForm form(nullptr);
+        int marker = 0;
+        EXPECT_TRUE(SetProp(form.Handle(), "Watched", &marker));
+        EXPECT_EQ(GetProp(form.Handle(), "WATCHED"), &marker);
+        form.SetWidth(200);
+        form.Perform(WM_SIZE, 0, MAKELPARAM(1, 1)); // straight to the control: no hook
+        EXPECT_EQ(SendMessage(form.Handle(), WM_USER), 0);
+        EXPECT_EQ(log, (std::vector<std::string>{"before size 200", "after size", "after user 0"}));
+        log.clear();
+    }
+    EXPECT_EQ(log, std::vector<std::string>{"after destroy"});
+    EXPECT_TRUE(UnhookWindowsHookEx(beforeHook));
+    EXPECT_TRUE(UnhookWindowsHookEx(afterHook));
+    EXPECT_FALSE(UnhookWindowsHookEx(afterHook));
+    hookLog = nullptr;
+}
+
+TEST(WindowingTest, WindowProcCanBeReplacedAndRestored)
+{
+    TForm form(nullptr);
+    std::vector<UINT> seen;
+    TWndMethod previous = form.WindowProc;
+    form.WindowProc = [&](TMessage& m) {
+        seen.push_back(m.Msg);
+        if (m.Msg == WM_USER + 1) {
+            m.Result = 9; // taken here
+            return;
+        }
+        previous(m);
+    };
+    EXPECT_EQ(form.Perform(WM_USER + 1), 9);
+    form.SetCaption("changed"); // CM_TEXTCHANGED passes through to the form
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_USER + 1, CM_TEXTCHANGED}));
+    form.WindowProc = previous;
+    form.Perform(WM_USER + 1);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(RemoveProp(form.Handle(), "none"), nullptr);
+}
