@@ -117,6 +117,12 @@ bool ControlWidget::Queue(UINT msg, WPARAM wParam, LPARAM lParam, TMessage* out)
 
 void ControlWidget::paintEvent(QPaintEvent* e)
 {
+    if (!layeredPicture.isNull()) {
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(e->rect(), layeredPicture, e->rect());
+        return;
+    }
     TCanvas* canvas = control_->WindowCanvas();
     QImage* buffer = canvas->Surface();
     if (!dirty.isEmpty() && buffer && !buffer->isNull()) {

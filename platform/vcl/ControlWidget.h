@@ -4,6 +4,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Messages.h"
 
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 
@@ -19,6 +20,8 @@ public:
     // Set while the owner changes the geometry, so that Qt's resulting events are not
     // taken for changes made by the window system.
     bool placing = false;
+    // The picture of a layered window (premultiplied alpha); shown instead of the buffer.
+    QImage layeredPicture;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -1,5 +1,6 @@
 #include "platform/vcl/Windowing.h"
 
+#include "platform/vcl/ControlWidget.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MessageQueue.h"
@@ -29,6 +30,7 @@ HWND captured = nullptr;
 // Oldest first; the newest is called first.
 std::vector<HHOOK__*> hooks;
 std::map<std::pair<HWND, std::string>, void*> properties;
+std::map<HWND, LONG_PTR> extendedStyles;
 
 std::string PropertyKey(const std::string& name)
 {
@@ -269,4 +271,73 @@ void* RemoveProp(HWND window, const std::string& name)
     void* data = it->second;
     properties.erase(it);
     return data;
+}
+
+LONG_PTR GetWindowLong(HWND window, int index)
+{
+    if (index != GWL_EXSTYLE || !IsWindow(window))
+        return 0;
+    auto it = extendedStyles.find(window);
+    return it == extendedStyles.end() ? 0 : it->second;
+}
+
+LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value)
+{
+    QWidget* w = WidgetOfHandle(window);
+    if (index != GWL_EXSTYLE || !w)
+        return 0;
+    const LONG_PTR previous = GetWindowLong(window, index);
+    extendedStyles[window] = value;
+    const bool layered = value & WS_EX_LAYERED;
+    const bool passThrough = value & WS_EX_TRANSPARENT;
+    const bool noActivate = value & WS_EX_NOACTIVATE;
+    w->setAttribute(Qt::WA_TranslucentBackground, layered);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, passThrough);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+    if (w->isWindow()) {
+        const bool shown = w->isVisible();
+        Qt::WindowFlags f = w->windowFlags();
+        f.setFlag(Qt::WindowTransparentForInput, passThrough);
+        f.setFlag(Qt::WindowDoesNotAcceptFocus, noActivate);
+        if (f != w->windowFlags()) {
+            w->setWindowFlags(f);
+            if (shown)
+                w->show();
+        }
+    }
+    return previous;
+}
+
+bool UpdateLayeredWindow(HWND window, HDC, const TPoint* position, const TSize* size, HDC source,
+                         const TPoint* sourcePosition, COLORREF, const BLENDFUNCTION* blend, DWORD flags)
+{
+    TWinControl* control = FindControl(window);
+    if (!control || !(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_LAYERED))
+        return false;
+    const int width = size ? size->cx : control->Width();
+    const int height = size ? size->cy : control->Height();
+    control->SetBounds(position ? position->x : control->Left(), position ? position->y : control->Top(), width,
+                       height);
+    auto* w = static_cast<ControlWidget*>(control->Widget());
+    const QImage* src = source ? source->Surface() : nullptr;
+    if (src && !src->isNull()) {
+        const TPoint at = sourcePosition ? *sourcePosition : TPoint();
+        QImage picture = src->copy(at.x + source->Origin().x, at.y + source->Origin().y, width, height);
+        const int constant = blend ? blend->SourceConstantAlpha : 255;
+        if (!(flags & ULW_ALPHA) || (flags & ULW_OPAQUE)) {
+            picture = picture.convertToFormat(QImage::Format_RGB32).convertToFormat(kSurfaceFormat);
+        }
+        if (constant < 255) {
+            QImage faded(picture.size(), kSurfaceFormat);
+            faded.fill(0u);
+            QPainter p(&faded);
+            p.setOpacity(constant / 255.0);
+            p.drawImage(0, 0, picture);
+            p.end();
+            picture = faded;
+        }
+        w->layeredPicture = picture;
+    }
+    w->update();
+    return true;
 }

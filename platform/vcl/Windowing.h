@@ -3,6 +3,7 @@
 // of windows, visibility and placement, mouse capture, the default window procedure,
 // and files dropped on a window (WM_DROPFILES with an HDROP in WParam).
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/Gdi.h"
 #include "platform/vcl/Messages.h"
 
 #include <cstdint>
@@ -69,6 +70,8 @@ struct TRACKMOUSEEVENT {
 // Windows always receive WM_MOUSELEAVE when the pointer leaves them; nothing to arm.
 bool TrackMouseEvent(TRACKMOUSEEVENT* track);
 
+using LONG_PTR = std::intptr_t;
+
 struct HDROP__;
 using HDROP = HDROP__*;
 // Lets the window receive dropped files as WM_DROPFILES.
@@ -118,3 +121,23 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 bool SetProp(HWND window, const std::string& name, void* data);
 void* GetProp(HWND window, const std::string& name);
 void* RemoveProp(HWND window, const std::string& name);
+
+// Extended window styles (GWL_EXSTYLE): a layered window shows a picture with per-pixel
+// alpha (UpdateLayeredWindow) or a whole-window opacity; a transparent one lets the
+// mouse through; a no-activate one never takes the focus. Without a compositor a
+// layered window is drawn opaque.
+constexpr int GWL_EXSTYLE = -20;
+constexpr LONG_PTR WS_EX_TRANSPARENT = 0x00000020;
+constexpr LONG_PTR WS_EX_TOOLWINDOW = 0x00000080;
+constexpr LONG_PTR WS_EX_LAYERED = 0x00080000;
+constexpr LONG_PTR WS_EX_NOACTIVATE = 0x08000000;
+LONG_PTR GetWindowLong(HWND window, int index);
+LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value);
+
+constexpr DWORD ULW_COLORKEY = 0x1;
+constexpr DWORD ULW_ALPHA = 0x2;
+constexpr DWORD ULW_OPAQUE = 0x4;
+// Moves and sizes the layered window (when the point or size is given) and shows the
+// source's picture at the source point in it (premultiplied alpha with ULW_ALPHA).
+bool UpdateLayeredWindow(HWND window, HDC screen, const TPoint* position, const TSize* size, HDC source,
+                         const TPoint* sourcePosition, COLORREF key, const BLENDFUNCTION* blend, DWORD flags);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -213,4 +214,35 @@ TEST(WindowingTest, WindowProcCanBeReplacedAndRestored)
     form.Perform(WM_USER + 1);
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(RemoveProp(form.Handle(), "none"), nullptr);
+}
+
+TEST(WindowingTest, LayeredWindowShowsItsPictureWithAlpha)
+{
+    TForm shadow(nullptr);
+    shadow.SetBorderStyle(bsNone);
+    HWND h = shadow.Handle();
+    SetWindowLong(h, GWL_EXSTYLE, GetWindowLong(h, GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE);
+    EXPECT_EQ(GetWindowLong(h, GWL_EXSTYLE), WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE);
+    EXPECT_TRUE(WidgetOf(&shadow)->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    TBitmap picture(4, 3);
+    const std::uint32_t halfRed = 0x80800000; // premultiplied
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::memcpy(picture.ScanLine(y) + 4 * x, &halfRed, 4);
+    const TPoint at(15, 25), from(0, 0);
+    const TSize size(4, 3);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    shadow.Show();
+    ASSERT_TRUE(UpdateLayeredWindow(h, nullptr, &at, &size, picture.Canvas(), &from, 0, &blend, ULW_ALPHA));
+    EXPECT_EQ(shadow.BoundsRect(), Bounds(15, 25, 4, 3));
+    QImage shown(4, 3, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    WidgetOf(&shadow)->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor c = shown.pixelColor(1, 1);
+    EXPECT_NEAR(c.alpha(), 128, 2);
+    EXPECT_NEAR(c.red(), 255, 2);
+
+    TForm plain(nullptr); // not layered: refused
+    EXPECT_FALSE(UpdateLayeredWindow(plain.Handle(), nullptr, &at, &size, picture.Canvas(), &from, 0, &blend, ULW_ALPHA));
 }
