@@ -1,10 +1,16 @@
 #include "platform/skin/SkinArchive.h"
+#include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinScrollBar.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
 
 namespace {
 
@@ -154,4 +160,78 @@ TEST(SkinControls, GaugeFillsItsShareOfTheTrough)
     EXPECT_EQ(gauge.MaxValue(), 100);
     gauge.SetValue(1000);
     EXPECT_EQ(gauge.Value(), 100);
+}
+
+TEST(SkinControls, ScrollBarPagesDragsAndKeepsItsRange)
+{
+    TspSkinScrollBar bar(nullptr);
+    bar.SetBounds(0, 0, 110, 10);
+    bar.SetPageSize(10);
+    int changes = 0;
+    bar.OnChange = [&](TObject*) { ++changes; };
+    EXPECT_EQ(bar.ThumbRect(), TRect(0, 0, 10, 10));
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 5)); // in the trough: one page on
+    bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(50, 5));
+    EXPECT_EQ(bar.Position(), 10);
+    const TRect thumb = bar.ThumbRect();
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(thumb.left + 2, 5));
+    bar.Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1000, 5));
+    bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(1000, 5));
+    EXPECT_EQ(bar.Position(), 100);
+    EXPECT_EQ(changes, 2);
+    bar.SetParams(5, 50, 10);
+    EXPECT_EQ(bar.Min(), 0);
+    bar.SetParams(500, 0, 200);
+    EXPECT_EQ(bar.Position(), 200);
+    bar.SetKind(sbVertical);
+    EXPECT_EQ(bar.SkinDataName(), "vscrollbar");
+    EXPECT_EQ(bar.Height(), 110);
+}
+
+TEST(SkinControls, EditKeepsItsTextAndTheLineEditTogether)
+{
+    TspSkinEdit edit(nullptr);
+    int changes = 0;
+    edit.OnChange = [&](TObject*) { ++changes; };
+    edit.SetText("before");
+    EXPECT_EQ(edit.Editor(), nullptr);
+    edit.HandleNeeded();
+    ASSERT_NE(edit.Editor(), nullptr);
+    EXPECT_EQ(edit.Editor()->text().toStdString(), "before");
+    EXPECT_EQ(edit.Editor()->geometry(), QRect(2, 2, 117, 17));
+    edit.SetText("after");
+    EXPECT_EQ(edit.Editor()->text().toStdString(), "after");
+    edit.Editor()->setFocus();
+    edit.Editor()->insert("!");
+    emit edit.Editor()->textEdited(edit.Editor()->text());
+    EXPECT_EQ(edit.Text(), "after!");
+    EXPECT_EQ(changes, 3);
+    edit.SetReadOnly(true);
+    EXPECT_TRUE(edit.Editor()->isReadOnly());
+}
+
+TEST(SkinControls, ComboBoxPicksFromItsDropDownList)
+{
+    TspSkinComboBox combo(nullptr);
+    combo.Items()->Add("one");
+    combo.Items()->Add("two");
+    combo.Items()->Add("three");
+    int changes = 0;
+    combo.OnChange = [&](TObject*) { ++changes; };
+    combo.SetItemIndex(5);
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    combo.SetItemIndex(0);
+    EXPECT_EQ(changes, 0);
+    combo.HandleNeeded();
+    combo.DropDown();
+    ASSERT_NE(combo.DropDownMenu(), nullptr);
+    ASSERT_EQ(combo.DropDownMenu()->actions().size(), 3);
+    combo.DropDownMenu()->actions().at(2)->trigger();
+    EXPECT_EQ(combo.ItemIndex(), 2);
+    EXPECT_EQ(changes, 1);
+    WORD up = VK_UP;
+    combo.Perform(WM_KEYDOWN, up);
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    combo.Items()->Clear();
+    EXPECT_EQ(combo.ItemIndex(), -1);
 }

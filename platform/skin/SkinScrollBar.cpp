@@ -1,0 +1,139 @@
+#include "platform/skin/SkinScrollBar.h"
+
+#include "platform/skin/SkinDataControls.h"
+#include "platform/vcl/Bitmap.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kMinThumb = 8;
+}
+
+TspSkinScrollBar::TspSkinScrollBar(TComponent* owner) : TspSkinStateControl(owner)
+{
+    SetSkinDataName("hscrollbar");
+    SetBounds(0, 0, 121, 16);
+}
+
+void TspSkinScrollBar::SetKind(TScrollBarKind kind)
+{
+    if (kind == kind_)
+        return;
+    kind_ = kind;
+    if (SkinDataName() == (kind == sbVertical ? "hscrollbar" : "vscrollbar"))
+        SetSkinDataName(kind == sbVertical ? "vscrollbar" : "hscrollbar");
+    SetBounds(Left(), Top(), Height(), Width());
+    Invalidate();
+}
+
+void TspSkinScrollBar::SetParams(int position, int minValue, int maxValue)
+{
+    if (minValue > maxValue)
+        return;
+    min_ = minValue;
+    max_ = maxValue;
+    pageSize_ = std::min(pageSize_, max_ - min_ + 1);
+    const int old = position_;
+    position_ = std::clamp(position, min_, max_);
+    Invalidate();
+    if (position_ != old && OnChange)
+        OnChange(this);
+}
+
+void TspSkinScrollBar::SetPosition(int position) { SetParams(position, min_, max_); }
+
+void TspSkinScrollBar::SetPageSize(int pageSize)
+{
+    pageSize_ = std::clamp(pageSize, 0, max_ - min_ + 1);
+    Invalidate();
+}
+
+int TspSkinScrollBar::thumbLength() const
+{
+    const int track = length();
+    if (pageSize_ <= 0)
+        return std::min(track, std::max(kMinThumb, kind_ == sbHorizontal ? Height() : Width()));
+    const long long range = static_cast<long long>(max_) - min_ + 1;
+    return std::min(track, std::max(kMinThumb, static_cast<int>(track * static_cast<long long>(pageSize_) / range)));
+}
+
+TRect TspSkinScrollBar::ThumbRect() const
+{
+    const int thumb = thumbLength();
+    const int free = length() - thumb;
+    const long long span = static_cast<long long>(max_) - min_;
+    const int start = span > 0 ? static_cast<int>(free * (static_cast<long long>(position_) - min_) / span) : 0;
+    return kind_ == sbHorizontal ? TRect(start, 0, start + thumb, Height()) : TRect(0, start, Width(), start + thumb);
+}
+
+void TspSkinScrollBar::CreateControlDefaultImage(TBitmap* bitmap)
+{
+    TCanvas* c = bitmap->Canvas();
+    c->Brush()->SetColor(SkinColor("cScrollBar", clScrollBar));
+    c->FillRect({0, 0, bitmap->Width(), bitmap->Height()});
+    c->Brush()->SetColor(SkinColor(MouseIn() ? "cBtnHighLight" : "cBtnFace", clBtnFace));
+    const TRect thumb = ThumbRect();
+    c->FillRect(thumb);
+    c->Brush()->SetColor(SkinColor("cBtnShadow", clBtnShadow));
+    c->FrameRect(thumb);
+}
+
+void TspSkinScrollBar::CreateControlSkinImage(TBitmap* bitmap)
+{
+    const TspDataSkinStdControl& e = *StateEntry();
+    if (!DrawEntryPicture(SkinData(), e, e.SkinRect, bitmap, {0, 0, bitmap->Width(), bitmap->Height()})) {
+        CreateControlDefaultImage(bitmap);
+        return;
+    }
+    TspDataSkinStdControl thumb("", "scrollbar");
+    thumb.PictureIndex = e.PictureIndex;
+    thumb.LeftTopPoint = e.ItemLeftTopPoint;
+    thumb.RightTopPoint = {e.ItemRightBottomPoint.x, e.ItemLeftTopPoint.y};
+    thumb.LeftBottomPoint = {e.ItemLeftTopPoint.x, e.ItemRightBottomPoint.y};
+    thumb.RightBottomPoint = e.ItemRightBottomPoint;
+    thumb.ClientRect = {e.ItemLeftTopPoint, e.ItemRightBottomPoint};
+    const TRect part = dragging_ && !e.DownItemRect.IsEmpty()  ? e.DownItemRect
+                       : MouseIn() && !e.ActiveItemRect.IsEmpty() ? e.ActiveItemRect
+                                                                  : e.ItemRect;
+    DrawEntryPicture(SkinData(), thumb, part, bitmap, ThumbRect());
+}
+
+void TspSkinScrollBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TspSkinStateControl::MouseDown(button, shift, x, y);
+    if (button != mbLeft || !Enabled())
+        return;
+    const TRect thumb = ThumbRect();
+    if (thumb.Contains({x, y})) {
+        dragging_ = true;
+        dragOffset_ = along(x, y) - along(thumb.left, thumb.top);
+    } else {
+        const int page = pageSize_ > 0 ? pageSize_ : LargeChange;
+        SetPosition(position_ + (along(x, y) < along(thumb.left, thumb.top) ? -page : page));
+    }
+}
+
+void TspSkinScrollBar::MouseMove(TShiftState shift, int x, int y)
+{
+    TspSkinStateControl::MouseMove(shift, x, y);
+    const int free = length() - thumbLength();
+    if (!dragging_ || free <= 0)
+        return;
+    const int start = std::clamp(along(x, y) - dragOffset_, 0, free);
+    SetPosition(min_ + static_cast<int>((static_cast<long long>(max_) - min_) * start / free));
+}
+
+void TspSkinScrollBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft)
+        dragging_ = false;
+    TspSkinStateControl::MouseUp(button, shift, x, y);
+}
+
+bool TspSkinScrollBar::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    if (TspSkinStateControl::DoMouseWheel(shift, wheelDelta, mousePos))
+        return true;
+    SetPosition(position_ + (wheelDelta > 0 ? -SmallChange : SmallChange));
+    return true;
+}
