@@ -461,6 +461,8 @@ void TControl::Dispatch(TMessage& m)
             OnMouseEnter(this);
         return;
     case CM_MOUSELEAVE:
+        if (Application->HintControl() == this)
+            Application->CancelHint();
         if (OnMouseLeave)
             OnMouseLeave(this);
         return;

@@ -454,6 +454,8 @@ void TApplication::EnsureQt()
     if (qtReady_ || !QCoreApplication::instance())
         return;
     qtReady_ = true;
+    // The application ends by Terminate, not when its last window closes.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     hintTimer_ = new QTimer(QCoreApplication::instance());
     hintTimer_->setSingleShot(true);
     QObject::connect(hintTimer_, &QTimer::timeout, [this] { ShowHintNow(); });

@@ -218,6 +218,9 @@ void DeallocateHWnd(HWND handle)
         gone = std::move(it->second);
         allocated.erase(it);
     }
+    // The window may be ending itself from inside its own method: free it afterwards.
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(Dispatcher(), [r = gone.release()] { delete r; }, Qt::QueuedConnection);
 }
 
 void PostQuitMessage(int exitCode)

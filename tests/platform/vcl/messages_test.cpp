@@ -93,3 +93,21 @@ TEST(MessagesTest, ApplicationHookSeesQueuedMessagesFirstAndCanStopThem)
     EXPECT_EQ(delivered, 2); // sent messages bypass the queue and its hook
     DeallocateHWnd(window);
 }
+
+TEST(MessagesTest, AWindowMayEndItselfInsideItsOwnMethod)
+{
+    HWND self = nullptr;
+    int calls = 0;
+    std::string kept = "state the method still reads";
+    self = AllocateHWnd([&, kept](TMessage&) {
+        ++calls;
+        DeallocateHWnd(self);
+        EXPECT_EQ(kept.size(), 28u); // the method's own state is still there
+    });
+    PostMessage(self, WM_USER);
+    PostMessage(self, WM_USER); // dropped: the window is gone by then
+    ASSERT_TRUE(PumpUntil([&] { return calls == 1; }));
+    Application->ProcessMessages();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(IsWindow(self));
+}
