@@ -20,6 +20,12 @@ void TspSkinComponent::SetSkinData(TspSkinData* skinData)
     ChangeSkinData();
 }
 
+void TspSkinComponent::SkinDataFreed(TspSkinData* skinData)
+{
+    if (skinData == skinData_)
+        SetSkinData(nullptr);
+}
+
 void TspSkinComponent::SkinDataMessage(unsigned msg, TspSkinData*, int)
 {
     if (msg == SP_CHANGESKINDATA)
@@ -52,6 +58,12 @@ void TspSkinControl::SetSkinDataName(const std::string& name)
         return;
     skinDataName_ = name;
     ChangeSkinData();
+}
+
+void TspSkinControl::SkinDataFreed(TspSkinData* skinData)
+{
+    if (skinData == skinData_)
+        SetSkinData(nullptr);
 }
 
 void TspSkinControl::SkinDataMessage(unsigned msg, TspSkinData*, int)

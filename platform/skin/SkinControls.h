@@ -23,6 +23,7 @@ public:
     TspSkinData* SkinData() const { return skinData_; }
     void SetSkinData(TspSkinData* skinData);
     void SkinDataMessage(unsigned msg, TspSkinData* skinData, int param) override;
+    void SkinDataFreed(TspSkinData* skinData) override;
 
 protected:
     // The skin object has a new look (or none): take what is needed from it.
@@ -46,6 +47,7 @@ public:
     // The entry in use, or null (no skin, no such entry, or an entry of another class).
     TspDataSkinControl* SkinEntry() const { return entry_; }
     void SkinDataMessage(unsigned msg, TspSkinData* skinData, int param) override;
+    void SkinDataFreed(TspSkinData* skinData) override;
 
     // Paints the control's whole look into the bitmap (sized to the control).
     void PaintToBitmap(TBitmap* bitmap);

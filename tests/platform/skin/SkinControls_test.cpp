@@ -272,3 +272,21 @@ TEST(SkinControls, HintWindowTakesTheSkinsHintColours)
     hint.SetSkinData(nullptr);
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), ToQColor(clInfoBk));
 }
+
+TEST(SkinControls, ControlsOutliveTheirSkinObject)
+{
+    TspSkinButton button(nullptr);
+    TspSkinHint hint(nullptr);
+    {
+        TspSkinData skinData;
+        ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+        button.SetSkinData(&skinData);
+        hint.SetSkinData(&skinData);
+        EXPECT_NE(button.SkinEntry(), nullptr);
+    }
+    EXPECT_EQ(button.SkinData(), nullptr);
+    EXPECT_EQ(button.SkinEntry(), nullptr);
+    EXPECT_EQ(hint.SkinData(), nullptr);
+    button.SetCaption("");
+    EXPECT_EQ(centre(button), ColorToRGB(clBtnFace));
+}
