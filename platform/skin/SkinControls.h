@@ -33,7 +33,10 @@ private:
     TspSkinData* skinData_ = nullptr;
 };
 
-// A windowed control painted from its skin entry.
+// A windowed control painted from its skin entry. The skin object's three messages
+// reach it through Perform (WParam: the skin object, LParam: SP_SKINCHANGEPARAM):
+// on SP_BEFORECHANGESKINDATA it drops its entry, on SP_CHANGESKINDATA it looks it
+// up again.
 class TspSkinControl : public TCustomControl, public TspSkinClient {
 public:
     explicit TspSkinControl(TComponent* owner);
@@ -70,6 +73,20 @@ private:
     TspSkinData* skinData_ = nullptr;
     std::string skinDataName_;
     TspDataSkinControl* entry_ = nullptr;
+};
+
+// A control drawn from any custom-control entry: its skin rectangle as a nine-part
+// picture, or the face colour without one. Controls of other kinds derive from it
+// and draw their own parts on top.
+class TspSkinCustomControl : public TspSkinControl {
+public:
+    using TspSkinControl::TspSkinControl;
+
+protected:
+    bool AcceptsEntry(const TspDataSkinControl* entry) const override;
+    const TspDataSkinCustomControl* CustomEntry() const;
+    void CreateControlDefaultImage(TBitmap* bitmap) override;
+    void CreateControlSkinImage(TBitmap* bitmap) override;
 };
 
 // Draws a picture rectangle of a custom-control entry into a rectangle of the target

@@ -290,3 +290,37 @@ TEST(SkinControls, ControlsOutliveTheirSkinObject)
     button.SetCaption("");
     EXPECT_EQ(centre(button), ColorToRGB(clBtnFace));
 }
+
+namespace {
+// Records the skin object's messages as the control's message handling sees them.
+class MessageProbe : public TspSkinCustomControl {
+public:
+    using TspSkinCustomControl::TspSkinCustomControl;
+    std::vector<std::string> seen;
+
+protected:
+    void Dispatch(TMessage& message) override
+    {
+        if (message.Msg >= SP_BEFORECHANGESKINDATA && message.Msg <= SP_AFTERCHANGESKINDATA)
+            seen.push_back(std::to_string(message.Msg) + ":" + std::to_string(message.LParam) + ":" +
+                           (SkinEntry() ? "entry" : "none"));
+        TspSkinCustomControl::Dispatch(message);
+    }
+};
+} // namespace
+
+TEST(SkinControls, SkinMessagesPassThroughTheControlsMessageHandling)
+{
+    TspSkinData skinData;
+    MessageProbe probe(nullptr);
+    probe.SetBounds(0, 0, 20, 20);
+    probe.SetSkinDataName("panel");
+    probe.SetSkinData(&skinData);
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"1225:1000:none", "1226:1000:none", "1227:1000:entry",
+                                                    "1225:1000:entry", "1226:1000:none", "1227:1000:entry"}));
+    EXPECT_EQ(centre(probe), kSquares[6]);
+    probe.SetSkinDataName("button"); // a standard entry is a custom-control entry too
+    EXPECT_EQ(centre(probe), kSquares[0]);
+}
