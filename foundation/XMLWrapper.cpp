@@ -1,11 +1,13 @@
 #include "foundation/XMLWrapper.h"
 
+#include <libxml/chvalid.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -65,6 +67,23 @@ std::string takeXml(xmlChar* text)
 bool isValidUtf8(const std::string& text)
 {
     return xmlCheckUTF8(X(text)) != 0 && text.find('\0') == std::string::npos;
+}
+
+// Text that a saved document can hold and read back: XML has no way to write most
+// control characters (not even as references), and a file holding one no longer loads.
+bool isXmlText(const std::string& text)
+{
+    if (!isValidUtf8(text))
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t pos = 0; pos < text.size();) {
+        int length = static_cast<int>(std::min<size_t>(text.size() - pos, 4));
+        const int c = xmlGetUTF8Char(bytes + pos, &length);
+        if (c < 0 || length <= 0 || !xmlIsCharQ(c))
+            return false;
+        pos += static_cast<size_t>(length);
+    }
+    return true;
 }
 
 bool isValidName(const std::string& name)
@@ -489,7 +508,7 @@ std::int32_t XMLDocumentWrapper::CreateProcessingInstruction(const std::string& 
 {
     if (!state_->tree)
         return XML_E_FAIL;
-    if (!isValidName(target) || !isValidUtf8(data) || data.find("?>") != std::string::npos)
+    if (!isValidName(target) || !isXmlText(data) || data.find("?>") != std::string::npos)
         return XML_E_FAIL;
     xmlDocPtr document = state_->tree->doc;
     if (xmlStrcasecmp(X(target), BAD_CAST "xml") == 0) {
@@ -651,7 +670,7 @@ bool XMLNodeWrapper::GetText(std::string& text) const
 
 bool XMLNodeWrapper::SetText(const std::string& text)
 {
-    if (!node_ || !isValidUtf8(text))
+    if (!node_ || !isXmlText(text))
         return false;
     switch (node_->type) {
     case XML_ELEMENT_NODE: {
@@ -790,7 +809,7 @@ bool XMLNodeWrapper::SetAttributeValue(const std::string& name, const XMLVariant
     if (!isElement(node_) || !isValidName(name) || std::holds_alternative<std::monostate>(value))
         return false;
     const std::string text = variantText(value);
-    if (!isValidUtf8(text))
+    if (!isXmlText(text))
         return false;
     if (xmlAttrPtr attribute = attributeNamed(node_, name)) {
         setAttributeText(*tree_, attribute, text);

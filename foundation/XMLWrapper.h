@@ -92,6 +92,8 @@ public:
     bool GetXML(std::string& xml) const;
     // Text of the node and all its descendants.
     bool GetText(std::string& text) const;
+    // Text and attribute setters refuse what a saved document could not hold: text
+    // that is not UTF-8, and control characters other than tab, line feed and return.
     bool SetText(const std::string& text);
 
     // A new element appended as the last child.

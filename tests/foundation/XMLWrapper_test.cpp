@@ -223,7 +223,15 @@ TEST(XMLWrapper, SettersRefuseWhatCannotBeWritten)
         EXPECT_TRUE(root.AppendNode(std::string(name)).IsEmpty()) << name;
         EXPECT_TRUE(document.CreateNode(name).IsEmpty()) << name;
     }
-    EXPECT_FALSE(root.SetAttributeValue("a", std::string("\xc3")));
+    // Text that would make the saved file unreadable: broken UTF-8, control
+    // characters, a zero, the non-characters U+FFFE and U+FFFF.
+    const std::string unwritable[] = {"\xc3", "a\x01" "b", "\x1f", "\x0b", std::string("x\0y", 3),
+                                      "\xef\xbf\xbe", "\xef\xbf\xbf"};
+    for (const std::string& text : unwritable) {
+        EXPECT_FALSE(root.SetAttributeValue("a", text)) << text;
+        EXPECT_FALSE(root.SetText(text)) << text;
+        EXPECT_EQ(document.CreateProcessingInstruction("pi", text), XML_E_FAIL) << text;
+    }
     EXPECT_FALSE(root.SetAttributeValue("a", XMLVariant()));
     EXPECT_FALSE(root.SetAttributeValue("a", static_cast<const char*>(nullptr)));
     EXPECT_FALSE(root.SetText("bad \xff utf-8"));
@@ -251,13 +259,15 @@ TEST(XMLWrapper, TextRoundTripsWithMarkupCharacters)
 {
     XMLDocumentWrapper document;
     XMLNodeWrapper root = document.AppendNode("r");
-    const std::string text = "a < b & \"c\" > 'd' \xe2\x82\xac";
+    const std::string text = "a < b & \"c\" > 'd' \xe2\x82\xac\t\r\n\x7f \xf0\x9f\x8e\xac";
     ASSERT_TRUE(root.AppendNode("t").SetText(text));
+    ASSERT_TRUE(root.SetAttributeValue("v", text));
     std::string xml;
     ASSERT_TRUE(document.GetXML(xml));
     std::string back;
     ASSERT_TRUE(parsed(xml).GetRootNode().GetNode("t").GetText(back));
     EXPECT_EQ(back, text);
+    EXPECT_EQ(attribute(parsed(xml).GetRootNode(), "v"), text);
     ASSERT_TRUE(root.SetText(""));
     EXPECT_EQ(root.GetNodesCount(), 0);
 }
