@@ -1,9 +1,11 @@
 #include "platform/skin/SkinArchive.h"
 #include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/QtInterop.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolTip>
 
 namespace {
 
@@ -234,4 +237,38 @@ TEST(SkinControls, ComboBoxPicksFromItsDropDownList)
     EXPECT_EQ(combo.ItemIndex(), 1);
     combo.Items()->Clear();
     EXPECT_EQ(combo.ItemIndex(), -1);
+}
+
+TEST(SkinControls, FormSkinnerLinksTheFormsSkinnedControls)
+{
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    TCustomControl form(nullptr);
+    auto* button = new TspSkinButton(&form);
+    TspSkinData other;
+    auto* keeps = new TspSkinButton(&form);
+    keeps->SetSkinData(&other);
+    auto* skinner = new TspDynamicSkinForm(&form);
+    skinner->SetSkinData(&skinData);
+    EXPECT_EQ(button->SkinData(), &skinData);
+    EXPECT_NE(button->SkinEntry(), nullptr);
+    EXPECT_EQ(keeps->SkinData(), &other);
+    EXPECT_EQ(form.Color(), 0x123456);
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin("button", 0x0000FF)));
+    EXPECT_EQ(form.Color(), 0x0000FF);
+}
+
+TEST(SkinControls, HintWindowTakesTheSkinsHintColours)
+{
+    TspSkinData skinData;
+    TspCompressedStoredSkin stored;
+    stored.SetData(skin::PackSkinArchive(
+        {{"skin.ini", "[SKINCOLORS]\ncInfoBk=255\ncInfoText=65280\n[SKINCONTROLS]\ncount=0\n"}}));
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(stored));
+    TspSkinHint hint(nullptr);
+    hint.SetSkinData(&skinData);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(255, 0, 0));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), QColor(0, 255, 0));
+    hint.SetSkinData(nullptr);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), ToQColor(clInfoBk));
 }
