@@ -103,7 +103,7 @@ unsigned Image::GetHeight() const
 
 Bitmap::Bitmap(INT width, INT height, PixelFormat)
 {
-    if (width > 0 && height > 0)
+    if (SurfaceSizeAllowed(width, height))
         *image_ = QImage(width, height, kSurfaceFormat);
     if (image_->isNull())
         lastStatus_ = width > 0 && height > 0 ? OutOfMemory : InvalidParameter;
@@ -151,18 +151,24 @@ Graphics::Graphics(Image* image) : image_(image)
 template <class Fn>
 Status Graphics::Paint(Fn&& fn)
 {
-    std::unique_ptr<QPainter> painter;
-    if (dc_ && dc_->HandleAllocated())
-        painter = std::make_unique<CanvasPainter>(*dc_);
-    else if (image_ && !image_->Surface()->isNull())
-        painter = std::make_unique<QPainter>(image_->Surface());
-    if (!painter || !painter->isActive())
-        return lastStatus_ = InvalidParameter;
-    const bool smooth = smoothing_ == SmoothingModeAntiAlias || smoothing_ == SmoothingModeHighQuality;
-    painter->setRenderHint(QPainter::Antialiasing, smooth);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, interpolation_ != InterpolationModeNearestNeighbor);
-    fn(*painter);
-    return lastStatus_ = Ok;
+    auto run = [&](QPainter& p) {
+        if (!p.isActive())
+            return lastStatus_ = InvalidParameter;
+        const bool smooth = smoothing_ == SmoothingModeAntiAlias || smoothing_ == SmoothingModeHighQuality;
+        p.setRenderHint(QPainter::Antialiasing, smooth);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, interpolation_ != InterpolationModeNearestNeighbor);
+        fn(p);
+        return lastStatus_ = Ok;
+    };
+    if (dc_ && dc_->HandleAllocated()) {
+        CanvasPainter p(*dc_);
+        return run(p);
+    }
+    if (image_ && !image_->Surface()->isNull()) {
+        QPainter p(image_->Surface());
+        return run(p);
+    }
+    return lastStatus_ = InvalidParameter;
 }
 
 Status Graphics::SetSmoothingMode(SmoothingMode mode)
