@@ -998,6 +998,7 @@ void TWinControl::Dispatch(TMessage& m)
     }
     case WM_SIZE:
         Realign();
+        Resize();
         return;
     case WM_SETFOCUS:
         Perform(CM_ENTER);
