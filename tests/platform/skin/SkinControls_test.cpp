@@ -272,3 +272,55 @@ TEST(SkinControls, HintWindowTakesTheSkinsHintColours)
     hint.SetSkinData(nullptr);
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), ToQColor(clInfoBk));
 }
+
+TEST(SkinControls, ControlsOutliveTheirSkinObject)
+{
+    TspSkinButton button(nullptr);
+    TspSkinHint hint(nullptr);
+    {
+        TspSkinData skinData;
+        ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+        button.SetSkinData(&skinData);
+        hint.SetSkinData(&skinData);
+        EXPECT_NE(button.SkinEntry(), nullptr);
+    }
+    EXPECT_EQ(button.SkinData(), nullptr);
+    EXPECT_EQ(button.SkinEntry(), nullptr);
+    EXPECT_EQ(hint.SkinData(), nullptr);
+    button.SetCaption("");
+    EXPECT_EQ(centre(button), ColorToRGB(clBtnFace));
+}
+
+namespace {
+// Records the skin object's messages as the control's message handling sees them.
+class MessageProbe : public TspSkinCustomControl {
+public:
+    using TspSkinCustomControl::TspSkinCustomControl;
+    std::vector<std::string> seen;
+
+protected:
+    void Dispatch(TMessage& message) override
+    {
+        if (message.Msg >= SP_BEFORECHANGESKINDATA && message.Msg <= SP_AFTERCHANGESKINDATA)
+            seen.push_back(std::to_string(message.Msg) + ":" + std::to_string(message.LParam) + ":" +
+                           (SkinEntry() ? "entry" : "none"));
+        TspSkinCustomControl::Dispatch(message);
+    }
+};
+} // namespace
+
+TEST(SkinControls, SkinMessagesPassThroughTheControlsMessageHandling)
+{
+    TspSkinData skinData;
+    MessageProbe probe(nullptr);
+    probe.SetBounds(0, 0, 20, 20);
+    probe.SetSkinDataName("panel");
+    probe.SetSkinData(&skinData);
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"1225:1000:none", "1226:1000:none", "1227:1000:entry",
+                                                    "1225:1000:entry", "1226:1000:none", "1227:1000:entry"}));
+    EXPECT_EQ(centre(probe), kSquares[6]);
+    probe.SetSkinDataName("button"); // a standard entry is a custom-control entry too
+    EXPECT_EQ(centre(probe), kSquares[0]);
+}
