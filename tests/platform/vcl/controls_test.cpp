@@ -367,3 +367,22 @@ TEST(ControlTest, WheelAndResizeEvents)
     swatch.SetLeft(5); // a move alone is no resize
     EXPECT_EQ(resizes, 1);
 }
+
+TEST(ControlTest, KeyPreviewGivesTheFormTheKeysFirst)
+{
+    TForm form(nullptr);
+    auto* swatch = new TColorSwatch(&form);
+    swatch->SetParent(&form);
+    std::vector<std::string> log;
+    form.OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+        log.push_back("form " + std::to_string(key));
+        if (key == VK_ESCAPE)
+            key = 0; // taken by the form
+    };
+    swatch->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { log.push_back("control " + std::to_string(key)); };
+    Key(swatch, Qt::Key_B);
+    form.KeyPreview = true;
+    Key(swatch, Qt::Key_B);
+    Key(swatch, Qt::Key_Escape);
+    EXPECT_EQ(log, (std::vector<std::string>{"control 66", "form 66", "control 66", "form 27"}));
+}
