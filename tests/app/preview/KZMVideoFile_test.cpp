@@ -39,6 +39,10 @@ protected:
             wmv.container = container;
             ASSERT_EQ(testmedia::makeClip(path(name), wmv), "");
         }
+        ClipSpec tracks;
+        tracks.container = Container::Mkv;
+        tracks.audioTracks = 2; // 44100 Hz stereo, then 22050 Hz mono
+        ASSERT_EQ(testmedia::makeClip(path("tracks.mkv"), tracks), "");
         ASSERT_EQ(testmedia::authorDvd(path("disc"), 1.0, "de"), "");
     }
     static void TearDownTestSuite() { dir_.reset(); }
@@ -131,6 +135,25 @@ TEST_F(SourceVideo, OutputValuesAndSeekFollowTheirRules)
         double time = s.time;
         source.Seek(time);
         EXPECT_EQ(source.GetVideoCurrentTime(), s.current) << s.time;
+    }
+}
+
+TEST_F(SourceVideo, SelectingAnAudioTrackTakesItsFormat)
+{
+    KZMVideoFile source(nullptr);
+    EXPECT_FALSE(source.SelectAudioTrack(1)) << "closed";
+    ASSERT_TRUE(source.Open(path("tracks.mkv")));
+    EXPECT_EQ(source.GetAudioTracksCount(), 2);
+    const struct {
+        std::uint32_t index;
+        bool selected;
+        std::int32_t current, sampleRate, channels;
+    } cases[] = {{1, true, 1, 22050, 1}, {1, false, 1, 22050, 1}, {2, false, 1, 22050, 1}, {0, true, 0, 44100, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(source.SelectAudioTrack(c.index), c.selected) << c.index;
+        EXPECT_EQ(source.GetAudioTrackNumber(), c.current) << c.index;
+        EXPECT_EQ(source.GetSampleRate(), c.sampleRate) << c.index;
+        EXPECT_EQ(source.GetChannels(), c.channels) << c.index;
     }
 }
 

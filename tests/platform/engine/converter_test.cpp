@@ -369,6 +369,33 @@ TEST(Converter, AudioOnlyAndVideoOnlySourcesConvertWhatTheyHave)
     }
 }
 
+TEST(Converter, ConvertsTheAudioStreamAskedFor)
+{
+    testsupport::TempDir dir;
+    ClipSpec clip;
+    clip.container = Container::Mkv;
+    clip.audioTracks = 2; // 44100 Hz stereo, then 22050 Hz mono
+    const std::string source = makeSource(dir, "tracks.mkv", clip);
+    // PCM at the source's rate and channels: the output shows which stream was converted
+    KZMAudioFormatValues values = kzm::audioCatalogue(kFlv).at(kPcm)->defaults;
+    values.sampleRate = 0;
+    values.channels = 0;
+    auto audio = KZMNewAudioFormat(values);
+    const struct {
+        std::int32_t stream, sampleRate, channels;
+    } cases[] = {{0, 44100, 2}, {1, 22050, 1}};
+    for (const auto& c : cases) {
+        TCKZMSimpleConverter converter(nullptr);
+        convtest::configure(converter, source, dir.file("out.flv"), nullptr, audio.get());
+        converter.set_SourceFileAudioStream(c.stream);
+        const convtest::Events events = convtest::runConversion(converter);
+        ASSERT_TRUE(events.errors.empty()) << c.stream;
+        const MediaInfo info = probeMedia(dir.file("out.flv"));
+        EXPECT_EQ(info.sampleRate, c.sampleRate) << c.stream;
+        EXPECT_EQ(info.channels, c.channels) << c.stream;
+    }
+}
+
 TEST(Converter, ConvertsEachSourceContainer)
 {
     testsupport::TempDir dir;

@@ -140,6 +140,15 @@ std::string addVideo(Track& t, const ClipSpec& spec, const ContainerInfo& info, 
     return {};
 }
 
+// The settings of every audio track after the first.
+ClipSpec furtherAudioTrack(const ClipSpec& spec)
+{
+    ClipSpec further = spec;
+    further.sampleRate = 22050;
+    further.channels = 1;
+    return further;
+}
+
 AVSampleFormat pickSampleFormat(const AVCodec* codec)
 {
     static const AVSampleFormat preferred[] = {AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_S16P,
@@ -345,14 +354,15 @@ std::string encodeClip(const std::string& path, const ClipSpec& spec)
         return "a clip needs video or audio";
     if (spec.audio && !*info.audioCodec)
         return "this container holds video only";
-    Track video, audio;
+    Track video;
+    std::vector<Track> audio(spec.audio ? std::size_t(spec.audioTracks) : 0);
     if (spec.video) {
         std::string error = addVideo(video, spec, info, out.get());
         if (!error.empty())
             return error;
     }
-    if (spec.audio) {
-        std::string error = addAudio(audio, spec, info, out.get());
+    for (std::size_t i = 0; i < audio.size(); ++i) {
+        std::string error = addAudio(audio[i], i == 0 ? spec : furtherAudioTrack(spec), info, out.get());
         if (!error.empty())
             return error;
     }
@@ -385,13 +395,17 @@ std::string encodeClip(const std::string& path, const ClipSpec& spec)
         rgb.resize(size_t(spec.width) * spec.height * 3);
     }
     video.done = !spec.video;
-    audio.done = !spec.audio;
-    while (rc >= 0 && (!video.done || !audio.done)) {
-        const bool videoFirst = audio.done
-            || (!video.done
-                && av_compare_ts(video.next, video.codec->time_base, audio.next, audio.codec->time_base) <= 0);
-        rc = videoFirst ? writeVideoFrame(video, out.get(), sws, rgb)
-                        : writeAudioFrame(audio, out.get(), spec.toneHz);
+    // Each step writes the track that is furthest behind.
+    for (;;) {
+        Track* next = video.done ? nullptr : &video;
+        for (Track& t : audio)
+            if (!t.done && (!next || av_compare_ts(t.next, t.codec->time_base, next->next, next->codec->time_base) < 0))
+                next = &t;
+        if (!next)
+            break;
+        rc = next == &video ? writeVideoFrame(video, out.get(), sws, rgb) : writeAudioFrame(*next, out.get(), spec.toneHz);
+        if (rc < 0)
+            break;
     }
     sws_freeContext(sws);
     if (rc < 0)
@@ -423,7 +437,7 @@ std::string makeClip(const std::string& path, const ClipSpec& spec)
 {
     av_log_set_level(AV_LOG_ERROR);
     if (spec.width <= 0 || spec.height <= 0 || spec.fpsNum <= 0 || spec.fpsDen <= 0 || spec.seconds <= 0
-        || spec.sampleRate <= 0 || spec.channels <= 0)
+        || spec.sampleRate <= 0 || spec.channels <= 0 || spec.audioTracks < 1)
         return "invalid clip spec";
     std::string error = encodeClip(path, spec);
     if (!error.empty())
