@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     setenv("REELFORM_SETTINGS_DIR", settings.c_str(), 1);
     QApplication app(argc, argv);
 
-    TSkinData module;
+    TSkinData module(nullptr);
     TComponent owner(nullptr);
     std::vector<TspSkinControl*> controls;
     constexpr int kControls = 80;

@@ -23,8 +23,9 @@ TFontCharset SkinCharsetForLanguage(int curLang)
     }
 }
 
-TSkinData::TSkinData()
+TSkinData::TSkinData(TComponent* owner) : TDataModule(owner)
 {
+    Name = "SkinData";
     RegisterSystemSkinKinds();
     const auto& blobs = StoredSkinBlobs();
     for (const StoredSkinBlob& blob : blobs)

@@ -5,14 +5,13 @@
 #include "platform/skin/ResourceStrData.h"
 #include "platform/skin/SkinData.h"
 #include "platform/skin/StoredSkins.h"
+#include "platform/vcl/Forms.h"
 
-class TSkinData {
+class TSkinData : public TDataModule {
 public:
     // Reads "CurLang" and "CurSkin" from the program's machine settings.
-    TSkinData();
-    ~TSkinData();
-    TSkinData(const TSkinData&) = delete;
-    TSkinData& operator=(const TSkinData&) = delete;
+    explicit TSkinData(TComponent* owner);
+    ~TSkinData() override;
 
     TspSkinData GlobalSkinData;
     TspCompressedStoredSkin GlobalStoredSkin;

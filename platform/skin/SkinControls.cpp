@@ -20,6 +20,12 @@ void TspSkinComponent::SetSkinData(TspSkinData* skinData)
     ChangeSkinData();
 }
 
+void TspSkinComponent::SkinDataFreed(TspSkinData* skinData)
+{
+    if (skinData == skinData_)
+        SetSkinData(nullptr);
+}
+
 void TspSkinComponent::SkinDataMessage(unsigned msg, TspSkinData*, int)
 {
     if (msg == SP_CHANGESKINDATA)
@@ -54,12 +60,15 @@ void TspSkinControl::SetSkinDataName(const std::string& name)
     ChangeSkinData();
 }
 
-void TspSkinControl::SkinDataMessage(unsigned msg, TspSkinData*, int)
+void TspSkinControl::SkinDataFreed(TspSkinData* skinData)
 {
-    if (msg == SP_BEFORECHANGESKINDATA)
-        entry_ = nullptr;
-    else if (msg == SP_CHANGESKINDATA)
-        ChangeSkinData();
+    if (skinData == skinData_)
+        SetSkinData(nullptr);
+}
+
+void TspSkinControl::SkinDataMessage(unsigned msg, TspSkinData* skinData, int param)
+{
+    Perform(msg, reinterpret_cast<WPARAM>(skinData), param);
 }
 
 bool TspSkinControl::AcceptsEntry(const TspDataSkinControl* entry) const { return entry != nullptr; }
@@ -96,9 +105,20 @@ void TspSkinControl::Paint()
 
 void TspSkinControl::Dispatch(TMessage& message)
 {
-    if (message.Msg == WM_ERASEBKGND) { // the bitmap covers every pixel
+    switch (message.Msg) {
+    case WM_ERASEBKGND: // the bitmap covers every pixel
         message.Result = 1;
         return;
+    case SP_BEFORECHANGESKINDATA:
+        entry_ = nullptr;
+        return;
+    case SP_CHANGESKINDATA:
+        ChangeSkinData();
+        return;
+    case SP_AFTERCHANGESKINDATA:
+        return;
+    default:
+        break;
     }
     TCustomControl::Dispatch(message);
     if (message.Msg == CM_ENABLEDCHANGED || message.Msg == CM_TEXTCHANGED || message.Msg == CM_FONTCHANGED)
@@ -114,6 +134,29 @@ TColor TspSkinControl::SkinColor(const char* name, TColor systemColor) const
 TBitmap* TspSkinControl::EntryPicture() const
 {
     return skinData_ && entry_ ? skinData_->Picture(entry_->PictureIndex) : nullptr;
+}
+
+bool TspSkinCustomControl::AcceptsEntry(const TspDataSkinControl* entry) const
+{
+    return dynamic_cast<const TspDataSkinCustomControl*>(entry) != nullptr;
+}
+
+const TspDataSkinCustomControl* TspSkinCustomControl::CustomEntry() const
+{
+    return static_cast<const TspDataSkinCustomControl*>(SkinEntry());
+}
+
+void TspSkinCustomControl::CreateControlDefaultImage(TBitmap* bitmap)
+{
+    bitmap->Canvas()->Brush()->SetColor(SkinColor("cBtnFace", clBtnFace));
+    bitmap->Canvas()->FillRect({0, 0, bitmap->Width(), bitmap->Height()});
+}
+
+void TspSkinCustomControl::CreateControlSkinImage(TBitmap* bitmap)
+{
+    if (!DrawEntryPicture(SkinData(), *CustomEntry(), CustomEntry()->SkinRect, bitmap,
+                          {0, 0, bitmap->Width(), bitmap->Height()}))
+        CreateControlDefaultImage(bitmap);
 }
 
 bool DrawEntryPicture(const TspSkinData* skinData, const TspDataSkinCustomControl& entry, const TRect& part,

@@ -23,6 +23,7 @@ public:
     TspSkinData* SkinData() const { return skinData_; }
     void SetSkinData(TspSkinData* skinData);
     void SkinDataMessage(unsigned msg, TspSkinData* skinData, int param) override;
+    void SkinDataFreed(TspSkinData* skinData) override;
 
 protected:
     // The skin object has a new look (or none): take what is needed from it.
@@ -32,7 +33,10 @@ private:
     TspSkinData* skinData_ = nullptr;
 };
 
-// A windowed control painted from its skin entry.
+// A windowed control painted from its skin entry. The skin object's three messages
+// reach it through Perform (WParam: the skin object, LParam: SP_SKINCHANGEPARAM):
+// on SP_BEFORECHANGESKINDATA it drops its entry, on SP_CHANGESKINDATA it looks it
+// up again.
 class TspSkinControl : public TCustomControl, public TspSkinClient {
 public:
     explicit TspSkinControl(TComponent* owner);
@@ -46,6 +50,7 @@ public:
     // The entry in use, or null (no skin, no such entry, or an entry of another class).
     TspDataSkinControl* SkinEntry() const { return entry_; }
     void SkinDataMessage(unsigned msg, TspSkinData* skinData, int param) override;
+    void SkinDataFreed(TspSkinData* skinData) override;
 
     // Paints the control's whole look into the bitmap (sized to the control).
     void PaintToBitmap(TBitmap* bitmap);
@@ -68,6 +73,20 @@ private:
     TspSkinData* skinData_ = nullptr;
     std::string skinDataName_;
     TspDataSkinControl* entry_ = nullptr;
+};
+
+// A control drawn from any custom-control entry: its skin rectangle as a nine-part
+// picture, or the face colour without one. Controls of other kinds derive from it
+// and draw their own parts on top.
+class TspSkinCustomControl : public TspSkinControl {
+public:
+    using TspSkinControl::TspSkinControl;
+
+protected:
+    bool AcceptsEntry(const TspDataSkinControl* entry) const override;
+    const TspDataSkinCustomControl* CustomEntry() const;
+    void CreateControlDefaultImage(TBitmap* bitmap) override;
+    void CreateControlSkinImage(TBitmap* bitmap) override;
 };
 
 // Draws a picture rectangle of a custom-control entry into a rectangle of the target

@@ -91,7 +91,13 @@ std::vector<int> SkinListIndexes(const TCustomIniFile& ini, const std::string& s
 }
 
 TspSkinData::TspSkinData() = default;
-TspSkinData::~TspSkinData() = default;
+TspSkinData::~TspSkinData()
+{
+    // Clients that outlive the skin object must not reach it again.
+    const std::vector<TspSkinClient*> clients = clients_;
+    for (TspSkinClient* client : clients)
+        client->SkinDataFreed(this);
+}
 
 TspDataSkinControl* TspSkinData::Control(int index) const
 {

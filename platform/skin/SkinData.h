@@ -32,6 +32,8 @@ class TspSkinClient {
 public:
     virtual ~TspSkinClient() = default;
     virtual void SkinDataMessage(unsigned msg, TspSkinData* skinData, int param) = 0;
+    // The skin object is being destroyed: forget it.
+    virtual void SkinDataFreed(TspSkinData* skinData) = 0;
 };
 
 class TspSkinData {

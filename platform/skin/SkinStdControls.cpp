@@ -85,7 +85,7 @@ void TspSkinStateControl::DrawCaption(TBitmap* bitmap, const TRect& r, unsigned 
 
 void TspSkinStateControl::Dispatch(TMessage& message)
 {
-    TspSkinControl::Dispatch(message);
+    TspSkinCustomControl::Dispatch(message);
     if (message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) {
         mouseIn_ = message.Msg == CM_MOUSEENTER;
         Invalidate();
@@ -99,7 +99,7 @@ void TspSkinStateControl::MouseDown(TMouseButton button, TShiftState shift, int 
         mouseIn_ = true;
         Invalidate();
     }
-    TspSkinControl::MouseDown(button, shift, x, y);
+    TspSkinCustomControl::MouseDown(button, shift, x, y);
 }
 
 void TspSkinStateControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
@@ -108,7 +108,7 @@ void TspSkinStateControl::MouseUp(TMouseButton button, TShiftState shift, int x,
         down_ = false;
         Invalidate();
     }
-    TspSkinControl::MouseUp(button, shift, x, y);
+    TspSkinCustomControl::MouseUp(button, shift, x, y);
 }
 
 TspSkinButton::TspSkinButton(TComponent* owner) : TspSkinStateControl(owner)
@@ -297,7 +297,7 @@ void TspSkinBevel::CreateControlSkinImage(TBitmap* bitmap)
         CreateControlDefaultImage(bitmap);
 }
 
-TspSkinPanel::TspSkinPanel(TComponent* owner) : TspSkinControl(owner)
+TspSkinPanel::TspSkinPanel(TComponent* owner) : TspSkinCustomControl(owner)
 {
     SetSkinDataName("panel");
     SetBounds(0, 0, 185, 41);

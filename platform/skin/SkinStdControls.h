@@ -8,9 +8,9 @@
 class TspDataSkinStdControl;
 
 // Button, check box and the others whose entry is a standard state entry.
-class TspSkinStateControl : public TspSkinControl {
+class TspSkinStateControl : public TspSkinCustomControl {
 public:
-    using TspSkinControl::TspSkinControl;
+    using TspSkinCustomControl::TspSkinCustomControl;
     bool MouseIn() const { return mouseIn_; }
     bool Down() const { return down_; }
 
@@ -100,7 +100,7 @@ protected:
     void CreateControlSkinImage(TBitmap* bitmap) override;
 };
 
-class TspSkinPanel : public TspSkinControl {
+class TspSkinPanel : public TspSkinCustomControl {
 public:
     explicit TspSkinPanel(TComponent* owner);
 

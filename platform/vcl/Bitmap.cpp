@@ -70,7 +70,7 @@ void TBitmap::SetSize(int width, int height)
         return;
     QImage resized = NewSurface(width, height);
     if (resized.isNull() && width > 0 && height > 0)
-        return; // no memory for that size: the bitmap stays as it was
+        return; // a size refused or without memory: the bitmap stays as it was
     if (!resized.isNull() && !image_->isNull()) {
         QPainter p(&resized);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -150,6 +150,9 @@ bool TBitmap::LoadFromStream(TStream& stream)
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
+    const QSize announced = reader.size();
+    if (announced.isValid() && !SurfaceSizeAllowed(announced.width(), announced.height()))
+        return false;
     QImage loaded;
     if (!reader.read(&loaded) || loaded.isNull())
         return false;

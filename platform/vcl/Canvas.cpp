@@ -33,7 +33,7 @@ QFont ToQFont(const TFont& font)
 
 QImage NewSurface(int width, int height)
 {
-    if (width <= 0 || height <= 0)
+    if (!SurfaceSizeAllowed(width, height))
         return QImage();
     QImage image(width, height, kSurfaceFormat);
     if (!image.isNull())

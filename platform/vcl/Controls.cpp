@@ -998,6 +998,7 @@ void TWinControl::Dispatch(TMessage& m)
     }
     case WM_SIZE:
         Realign();
+        Resize();
         return;
     case WM_SETFOCUS:
         Perform(CM_ENTER);
@@ -1014,20 +1015,30 @@ void TWinControl::Dispatch(TMessage& m)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         WORD key = static_cast<WORD>(m.WParam);
-        KeyDown(key, KeyDataToShiftState());
+        TWinControl* preview = PreviewForm();
+        if (preview)
+            preview->KeyDown(key, KeyDataToShiftState());
+        if (key != 0)
+            KeyDown(key, KeyDataToShiftState());
         m.Result = key == 0 ? 1 : 0;
         return;
     }
     case WM_KEYUP:
     case WM_SYSKEYUP: {
         WORD key = static_cast<WORD>(m.WParam);
-        KeyUp(key, KeyDataToShiftState());
+        if (TWinControl* preview = PreviewForm())
+            preview->KeyUp(key, KeyDataToShiftState());
+        if (key != 0)
+            KeyUp(key, KeyDataToShiftState());
         m.Result = key == 0 ? 1 : 0;
         return;
     }
     case WM_CHAR: {
         char32_t key = static_cast<char32_t>(m.WParam);
-        KeyPress(key);
+        if (TWinControl* preview = PreviewForm())
+            preview->KeyPress(key);
+        if (key != 0)
+            KeyPress(key);
         m.Result = key == 0 ? 1 : 0;
         return;
     }
@@ -1070,6 +1081,12 @@ void TWinControl::Dispatch(TMessage& m)
 }
 
 void TWinControl::DefaultHandler(TMessage&) {}
+
+TWinControl* TWinControl::PreviewForm()
+{
+    TCustomForm* form = GetParentForm(this);
+    return form && form != this && form->KeyPreview ? form : nullptr;
+}
 
 void TWinControl::KeyDown(WORD& key, TShiftState shift)
 {

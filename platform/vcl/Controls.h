@@ -321,6 +321,8 @@ private:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void ChildMouseTracking(TControl* over);
+    // The form that sees this control's keys first (KeyPreview), or null.
+    TWinControl* PreviewForm();
     bool RouteMouseToChild(TMessage& m);
     void CreateChildHandles();
     void ReparentWidget();

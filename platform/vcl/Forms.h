@@ -69,6 +69,7 @@ public:
     void SetAlphaBlend(bool on);
     int AlphaBlendValue() const { return alphaBlendValue_; }
     void SetAlphaBlendValue(int value);
+    // The form's key events run before those of the focused control (clearing the key ends it).
     bool KeyPreview = false;
 
     TModalResult ModalResult() const { return modalResult_; }

@@ -13,7 +13,7 @@ namespace {
 QImage ScaledPart(HDC source, int sx, int sy, int sw, int sh, int width, int height)
 {
     const QImage* src = source ? source->Surface() : nullptr;
-    if (!src || src->isNull() || sw <= 0 || sh <= 0 || width <= 0 || height <= 0)
+    if (!src || src->isNull() || sw <= 0 || sh <= 0 || !SurfaceSizeAllowed(width, height))
         return QImage();
     QImage part = src->copy(QRect(sx + source->Origin().x, sy + source->Origin().y, sw, sh));
     if (part.size() != QSize(width, height))
@@ -161,6 +161,8 @@ int SetDIBitsToDevice(HDC dc, int x, int y, unsigned width, unsigned height, int
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int total = std::abs(h.biHeight);
     const bool bottomUp = h.biHeight > 0;
+    if (!SurfaceSizeAllowed(h.biWidth, total))
+        return 0;
     // The whole picture top row first, from the lines the buffer holds.
     QImage picture(h.biWidth, total, kSurfaceFormat);
     if (picture.isNull())

@@ -103,7 +103,7 @@ unsigned Image::GetHeight() const
 
 Bitmap::Bitmap(INT width, INT height, PixelFormat)
 {
-    if (width > 0 && height > 0)
+    if (SurfaceSizeAllowed(width, height))
         *image_ = QImage(width, height, kSurfaceFormat);
     if (image_->isNull())
         lastStatus_ = width > 0 && height > 0 ? OutOfMemory : InvalidParameter;

@@ -31,7 +31,7 @@ void TCustomImageList::SetSize(int width, int height)
 
 int TCustomImageList::AddImages(const QImage& picture)
 {
-    if (picture.isNull())
+    if (picture.isNull() || !SurfaceSizeAllowed(width_, height_))
         return -1;
     const int first = Count();
     const int columns = std::max(1, picture.width() / width_);

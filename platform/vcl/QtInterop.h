@@ -45,9 +45,17 @@ inline QPoint ToQPoint(const TPoint& p) { return QPoint(p.x, p.y); }
 inline QString ToQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 inline std::string FromQString(const QString& s) { return s.toUtf8().toStdString(); }
 
+// Pictures above this many pixels (or wider or higher than 65535) are refused: memory
+// that large is never needed by a window, and asking for it could exhaust the machine.
+constexpr long long kMaxSurfacePixels = 256LL * 1024 * 1024;
+constexpr bool SurfaceSizeAllowed(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= 65535 && height <= 65535 && width * height <= kMaxSurfacePixels;
+}
+
 // The Qt font of a class-library font (pixel sizes at ScreenPixelsPerInch).
 QFont ToQFont(const TFont& font);
-// A new surface of the size, opaque white; null for an empty size.
+// A new surface of the size, opaque white; null for an empty or refused size.
 QImage NewSurface(int width, int height);
 
 #include <QPainter>

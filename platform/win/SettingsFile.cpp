@@ -90,7 +90,9 @@ struct FileContents {
 FileContents readContents(const std::string& path)
 {
     FileContents contents;
-    FileDescriptor fd(retryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
+    // Non-blocking, so that a pipe in place of the file is refused below instead of
+    // waiting for a writer; regular files ignore the flag.
+    FileDescriptor fd(retryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
     if (!fd.valid()) {
         struct stat info {};
         if (errno == ENOENT && ::lstat(path.c_str(), &info) != 0)

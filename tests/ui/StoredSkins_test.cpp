@@ -136,7 +136,7 @@ TEST_F(SkinModule, StartsWithTheSkinTheSettingsName)
     };
     for (const Case& c : cases) {
         Store(c.settings);
-        TSkinData module;
+        TSkinData module(nullptr);
         EXPECT_EQ(SkinData, &module);
         EXPECT_EQ(module.GlobalSkinData.SkinIndex(), c.index) << c.settings;
         EXPECT_EQ(module.GlobalSkinData.SkinName(), c.name) << c.settings;
@@ -151,7 +151,7 @@ TEST_F(SkinModule, LanguageSetsTheCharacterSetOfTheSkinTexts)
                                          {7, ANSI_CHARSET},    {8, 162}, {-1, DEFAULT_CHARSET}};
     for (const auto& [curLang, charset] : cases) {
         Store("\"CurLang\"=dword:" + std::to_string(curLang) + "\n");
-        TSkinData module;
+        TSkinData module(nullptr);
         EXPECT_EQ(module.GlobalResourceData.Charset, charset) << curLang;
         EXPECT_EQ(module.GlobalSkinData.ResourceStrData(), &module.GlobalResourceData);
     }

@@ -38,8 +38,9 @@ TEST(LanguageFile, BrokenTextKeepsWhatCanBeRead)
     for (const Case& c : cases) {
         const auto file = ParseLanguageText(c.text);
         EXPECT_EQ(file.has_value(), c.readable) << c.what;
-        if (file && file->forms.count("F") && file->forms.at("F").strings.count("A"))
+        if (file && file->forms.count("F") && file->forms.at("F").strings.count("A")) {
             EXPECT_EQ(file->forms.at("F").strings.at("A")[0], "") << c.what;
+        }
     }
     EXPECT_FALSE(ReadLanguageFile("/nonexistent/reelform.sil"));
     testsupport::TempDir dir;

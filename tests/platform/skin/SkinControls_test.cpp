@@ -272,3 +272,93 @@ TEST(SkinControls, HintWindowTakesTheSkinsHintColours)
     hint.SetSkinData(nullptr);
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), ToQColor(clInfoBk));
 }
+
+TEST(SkinControls, ControlsOutliveTheirSkinObject)
+{
+    TspSkinButton button(nullptr);
+    TspSkinHint hint(nullptr);
+    {
+        TspSkinData skinData;
+        ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+        button.SetSkinData(&skinData);
+        hint.SetSkinData(&skinData);
+        EXPECT_NE(button.SkinEntry(), nullptr);
+    }
+    EXPECT_EQ(button.SkinData(), nullptr);
+    EXPECT_EQ(button.SkinEntry(), nullptr);
+    EXPECT_EQ(hint.SkinData(), nullptr);
+    button.SetCaption("");
+    EXPECT_EQ(centre(button), ColorToRGB(clBtnFace));
+}
+
+namespace {
+// Records the skin object's messages as the control's message handling sees them.
+class MessageProbe : public TspSkinCustomControl {
+public:
+    using TspSkinCustomControl::TspSkinCustomControl;
+    std::vector<std::string> seen;
+
+protected:
+    void Dispatch(TMessage& message) override
+    {
+        if (message.Msg >= SP_BEFORECHANGESKINDATA && message.Msg <= SP_AFTERCHANGESKINDATA)
+            seen.push_back(std::to_string(message.Msg) + ":" + std::to_string(message.LParam) + ":" +
+                           (SkinEntry() ? "entry" : "none"));
+        TspSkinCustomControl::Dispatch(message);
+    }
+};
+} // namespace
+
+TEST(SkinControls, SkinMessagesPassThroughTheControlsMessageHandling)
+{
+    TspSkinData skinData;
+    MessageProbe probe(nullptr);
+    probe.SetBounds(0, 0, 20, 20);
+    probe.SetSkinDataName("panel");
+    probe.SetSkinData(&skinData);
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"1225:1000:none", "1226:1000:none", "1227:1000:entry",
+                                                    "1225:1000:entry", "1226:1000:none", "1227:1000:entry"}));
+    EXPECT_EQ(centre(probe), kSquares[6]);
+    probe.SetSkinDataName("button"); // a standard entry is a custom-control entry too
+    EXPECT_EQ(centre(probe), kSquares[0]);
+}
+
+// Entries with rectangles outside their picture, pictures that do not exist or
+// corner points that do not fit: every control draws something, never crashes.
+TEST(SkinControls, AbsurdEntriesFallBackToAPlainPicture)
+{
+    const char* const entries[] = {
+        "pictureindex=57\nskinrect=0,0,10,10\n",
+        "pictureindex=-5\nskinrect=0,0,10,10\n",
+        "pictureindex=0\nskinrect=0,0,99999,99999\n",
+        "pictureindex=0\nskinrect=5,5,5,5\n",
+        "pictureindex=0\nskinrect=0,0,10,10\nlefttoppoint=50,50\nrightbottompoint=2,2\nclientrect=9,9,1,1\n",
+        "pictureindex=0\nskinrect=0,0,10,10\nitemrect=0,0,70000,3\nitemlefttoppoint=9,9\n",
+        "pictureindex=0\nskinrect=2147483647,2147483647,2147483647,2147483647\n",
+    };
+    for (const char* entry : entries) {
+        std::string ini = "[PICTURES]\ncount=1\n0=p.bmp\n[SKINCONTROLS]\ncount=6\n0=button:button\n1=panel:panel\n"
+                          "2=checkbox:checkradio\n3=gauge:gauge\n4=hscrollbar:scrollbar\n5=combobox:combobox\n";
+        for (const char* name : {"button", "panel", "checkbox", "gauge", "hscrollbar", "combobox"})
+            ini += std::string("[") + name + "]\n" + entry;
+        TspCompressedStoredSkin stored;
+        stored.SetData(skin::PackSkinArchive({{"skin.ini", ini}, {"p.bmp", pictureBytes()}}));
+        TspSkinData skinData;
+        ASSERT_TRUE(skinData.LoadCompressedStoredSkin(stored));
+        TspSkinButton button(nullptr);
+        TspSkinPanel panel(nullptr);
+        TspSkinCheckRadioBox check(nullptr);
+        TspSkinGauge gauge(nullptr);
+        TspSkinScrollBar bar(nullptr);
+        TspSkinComboBox combo(nullptr);
+        gauge.SetValue(50);
+        for (TspSkinControl* control : std::initializer_list<TspSkinControl*>{&button, &panel, &check, &gauge, &bar, &combo}) {
+            control->SetSkinData(&skinData);
+            TBitmap image;
+            control->PaintToBitmap(&image);
+            EXPECT_FALSE(image.Empty()) << entry;
+        }
+    }
+}

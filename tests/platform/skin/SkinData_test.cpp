@@ -36,6 +36,7 @@ struct Recorder : TspSkinClient {
         log.push_back(name + ":" + std::to_string(msg) + ":" + std::to_string(param) + ":" +
                       std::to_string(skinData->ControlCount()));
     }
+    void SkinDataFreed(TspSkinData*) override { log.push_back(name + ":freed"); }
     std::vector<std::string>& log;
     std::string name;
 };

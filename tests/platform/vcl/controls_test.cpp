@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -342,4 +343,46 @@ TEST(ControlTest, FocusMovesWithEnterAndExit)
     Application->ProcessMessages();
     EXPECT_TRUE(b->Focused());
     EXPECT_EQ(log, (std::vector<std::string>{"a enter", "a exit", "b enter"}));
+}
+
+TEST(ControlTest, WheelAndResizeEvents)
+{
+    TColorSwatch swatch(nullptr);
+    int delta = 0, resizes = 0;
+    TPoint where;
+    swatch.OnMouseWheel = [&](TObject*, TShiftState, int d, TPoint p, bool& handled) {
+        delta = d;
+        where = p;
+        handled = true;
+    };
+    swatch.OnResize = [&](TObject*) { ++resizes; };
+    QWidget* w = WidgetOf(&swatch);
+    const QPointF global = w->mapToGlobal(QPointF(4, 6));
+    QWheelEvent wheel(QPointF(4, 6), global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+    EXPECT_EQ(delta, -WHEEL_DELTA);
+    EXPECT_EQ(where, Point(qRound(global.x()), qRound(global.y()))); // screen coordinates
+    swatch.SetBounds(0, 0, 60, 30);
+    swatch.SetLeft(5); // a move alone is no resize
+    EXPECT_EQ(resizes, 1);
+}
+
+TEST(ControlTest, KeyPreviewGivesTheFormTheKeysFirst)
+{
+    TForm form(nullptr);
+    auto* swatch = new TColorSwatch(&form);
+    swatch->SetParent(&form);
+    std::vector<std::string> log;
+    form.OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+        log.push_back("form " + std::to_string(key));
+        if (key == VK_ESCAPE)
+            key = 0; // taken by the form
+    };
+    swatch->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { log.push_back("control " + std::to_string(key)); };
+    Key(swatch, Qt::Key_B);
+    form.KeyPreview = true;
+    Key(swatch, Qt::Key_B);
+    Key(swatch, Qt::Key_Escape);
+    EXPECT_EQ(log, (std::vector<std::string>{"control 66", "form 66", "control 66", "form 27"}));
 }

@@ -233,3 +233,34 @@ TEST(ThreadTest, EventsAndRecursiveLock)
     lock.Leave();
     lock.Leave();
 }
+
+TEST(FormTest, DestroyEventAndExceptionDisplay)
+{
+    bool destroyed = false;
+    auto* form = new TForm(nullptr);
+    form->OnDestroy = [&](TObject*) { destroyed = true; };
+    delete form;
+    EXPECT_TRUE(destroyed);
+
+    std::string shown;
+    Application->OnException = [&](TObject*, const std::exception& e) { shown = e.what(); };
+    try {
+        throw std::runtime_error("Image not open");
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+    Application->OnException = nullptr;
+    EXPECT_EQ(shown, "Image not open");
+}
+
+TEST(FormTest, WindowStateFollowsTheWindow)
+{
+    TForm form(nullptr);
+    form.SetWindowState(wsMaximized); // kept until shown
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    form.Show();
+    form.SetWindowState(wsMinimized);
+    EXPECT_EQ(form.WindowState(), wsMinimized);
+    form.SetWindowState(wsNormal);
+    EXPECT_EQ(form.WindowState(), wsNormal);
+}

@@ -430,3 +430,31 @@ TEST(ImageListTest, CutsMasksDrawsAndTellsItsUsers)
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(changes, 2);
 }
+
+TEST(BitmapTest, EmptyAndHugeSizesAreNeutral)
+{
+    TBitmap b(3, 3);
+    for (const TSize& huge : {TSize(100000, 100000), TSize(70000, 1), TSize(1, 70000), TSize(20000, 20000)}) {
+        b.SetSize(huge.cx, huge.cy);
+        EXPECT_EQ(b.Width(), 3) << huge.cx << "x" << huge.cy;
+    }
+    TBitmap empty;
+    EXPECT_TRUE(empty.Empty());
+    EXPECT_EQ(empty.Canvas()->Pixel(0, 0), clNone);
+    empty.Canvas()->Rectangle(0, 0, 10, 10);
+    empty.Canvas()->TextOut(0, 0, "nothing to draw on");
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biBitCount = 32;
+    unsigned char pixel[4];
+    EXPECT_EQ(GetDIBits(empty.Canvas(), empty.Handle(), 0, 1, pixel, &info, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(GetDIBits(b.Canvas(), nullptr, 0, 1, pixel, &info, DIB_RGB_COLORS), 0);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, 0};
+    EXPECT_FALSE(AlphaBlend(b.Canvas(), 0, 0, 3, 3, empty.Canvas(), 0, 0, 1, 1, blend));
+    EXPECT_FALSE(TransparentBlt(b.Canvas(), 0, 0, 100000, 100000, b.Canvas(), 0, 0, 3, 3, 0));
+    EXPECT_FALSE(TransparentBlt(b.Canvas(), 0, 0, 0, 3, b.Canvas(), 0, 0, 3, 3, 0));
+    Gdiplus::Bitmap tooBig(100000, 100000);
+    EXPECT_EQ(tooBig.GetLastStatus(), Gdiplus::OutOfMemory);
+    EXPECT_EQ(tooBig.GetWidth(), 0u);
+}

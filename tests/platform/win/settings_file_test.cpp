@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -83,15 +85,22 @@ TEST(SettingsFile, DamagedFilesReadEmptyAndAreKeptAsideOnTheNextWrite)
     }
 }
 
-TEST(SettingsFile, DirectoryWhereTheFileShouldBeIsLeftAlone)
+TEST(SettingsFile, FolderOrPipeWhereTheFileShouldBeIsLeftAlone)
 {
-    settingstest::ScratchSettings scratch;
-    fs::create_directory(scratch.userFile());
-    int skin = 0;
-    EXPECT_FALSE(readSkin(HKEY_CURRENT_USER, skin));
-    EXPECT_FALSE(writeSkin(HKEY_CURRENT_USER, 1)); // the key cannot be opened for writing
-    EXPECT_TRUE(fs::is_directory(scratch.userFile()));
-    EXPECT_FALSE(settings::SettingsFile(scratch.userFile()).update([](settings::Key&) { return true; }));
+    const std::pair<const char*, std::function<void(const std::string&)>> kinds[] = {
+        {"folder", [](const std::string& path) { fs::create_directory(path); }},
+        {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        settingstest::ScratchSettings scratch;
+        make(scratch.userFile());
+        const fs::file_type type = fs::status(scratch.userFile()).type();
+        int skin = 0;
+        EXPECT_FALSE(readSkin(HKEY_CURRENT_USER, skin)) << kind;
+        EXPECT_FALSE(writeSkin(HKEY_CURRENT_USER, 1)) << kind; // the key cannot be opened for writing
+        EXPECT_EQ(fs::status(scratch.userFile()).type(), type) << kind;
+        EXPECT_FALSE(settings::SettingsFile(scratch.userFile()).update([](settings::Key&) { return true; })) << kind;
+    }
 }
 
 TEST(SettingsFile, MissingFoldersAreMadeOnTheFirstWrite)
