@@ -164,7 +164,7 @@ void TspDynamicSkinForm::ChangeSkinData()
     if (entry && f && !(ComponentState().Contains(csDestroying)))
         insets = {entry->ClientRect.left, entry->ClientRect.top, entry->SkinRect.Width() - entry->ClientRect.right,
                   entry->SkinRect.Height() - entry->ClientRect.bottom};
-    const bool wanted = entry && f && f->BorderStyle() != bsNone && !entry->ClientRect.IsEmpty() &&
+    const bool wanted = entry && f && skinData->SkinnableForm && f->BorderStyle() != bsNone && !entry->ClientRect.IsEmpty() &&
                         insets.left >= 0 && insets.top >= 0 && insets.right >= 0 && insets.bottom >= 0;
     if (!wanted || insets != insets_)
         unframe();
@@ -350,6 +350,8 @@ void TspDynamicSkinForm::paintFrame(TBitmap* bitmap, TCaptionButton hot, bool do
     c->Font()->SetHeight(-std::abs(entry->FontHeight));
     c->Font()->SetStyle(entry->FontStyle);
     c->Font()->SetColor(entry->FontColor);
+    if (const TspResourceStrData* texts = skinData->ResourceStrData())
+        c->Font()->SetCharset(texts->Charset);
     c->Brush()->SetStyle(bsClear);
     int textRight = whole.right - insets_.right - 4;
     for (TCaptionButton b : {cbMinimize, cbMaximize, cbClose})

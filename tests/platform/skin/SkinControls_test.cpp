@@ -446,6 +446,13 @@ TEST(SkinControls, FormSkinnerLeavesBorderlessFormsAndFramelessSkinsAlone)
     EXPECT_FALSE(skinner->SkinsFrame());
     EXPECT_EQ(borderless.Width(), 100);
 
+    TForm unskinnable(nullptr);
+    skinData.SkinnableForm = false;
+    auto* plain = new TspDynamicSkinForm(&unskinnable);
+    plain->SetSkinData(&skinData);
+    EXPECT_FALSE(plain->SkinsFrame());
+    skinData.SkinnableForm = true;
+
     TForm form(nullptr);
     form.SetBounds(0, 0, 100, 50);
     auto* other = new TspDynamicSkinForm(&form);
