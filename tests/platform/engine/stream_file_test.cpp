@@ -1,4 +1,5 @@
 #include "platform/engine/VideoFile3.h"
+#include "tests/platform/engine/reader_harness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 
@@ -26,11 +27,7 @@ TEST(StreamFile, ARawStreamIsTypeFourAndReadsWithoutSeeking)
     r->get_SeekEnabled(&seek);
     EXPECT_EQ(seek, VARIANT_FALSE);
     EXPECT_EQ(r->Seek(500.0), E_FAIL);
-    int frames = 0;
-    KZMComPtr<IUnknown> frame;
-    while (frames < 100 && r->ReadVideo(frame.put()) == S_OK)
-        ++frames;
-    EXPECT_EQ(frames, 25);
+    EXPECT_EQ(readertest::readFrames(r.get(), 100), 25);
 }
 
 } // namespace

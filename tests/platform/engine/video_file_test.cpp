@@ -1,5 +1,6 @@
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/VideoFile3.h"
+#include "tests/platform/engine/reader_harness.h"
 #include "platform/engine/VideoFrame.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/DvdAuthoring.h"
@@ -17,12 +18,7 @@ namespace {
 using testmedia::ClipSpec;
 using testmedia::Container;
 
-KZMComPtr<IVideoFile3> newReader()
-{
-    KZMComPtr<IVideoFile3> r;
-    EXPECT_EQ(KZMCreateInstance("CVideoFile3", r), S_OK);
-    return r;
-}
+using readertest::newReader;
 
 // The test pattern's frame number of a frame the reader gave.
 int frameNumber(IUnknown* frame)
