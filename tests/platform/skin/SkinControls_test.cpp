@@ -1,6 +1,7 @@
 #include "platform/skin/SkinArchive.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinForm.h"
+#include "platform/skin/SkinMenuBar.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/skin/StoredSkins.h"
@@ -462,4 +463,31 @@ TEST(SkinControls, FormSkinnerLeavesBorderlessFormsAndFramelessSkinsAlone)
     EXPECT_FALSE(other->SkinsFrame());
     EXPECT_EQ(form.BoundsRect(), TRect(0, 0, 100, 50));
     EXPECT_EQ(form.BorderStyle(), bsSizeable);
+}
+
+TEST(SkinControls, MenuBarOpensTheMenuOfTheClickedCaption)
+{
+    TspSkinMainMenuBar bar(nullptr);
+    bar.SetBounds(0, 0, 300, 22);
+    bar.HandleNeeded();
+    QMenu file, view;
+    file.addAction("Open");
+    view.addAction("Skin");
+    bar.AddItem("File", &file);
+    bar.AddItem("View", &view);
+    const TRect first = bar.ItemRect(0), second = bar.ItemRect(1);
+    EXPECT_GT(first.Width(), 16);
+    EXPECT_EQ(second.left, first.right);
+    EXPECT_TRUE(bar.ItemRect(2).IsEmpty());
+    bar.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(second.left + 3, 5));
+    EXPECT_EQ(bar.HotItem(), 1);
+    TBitmap image;
+    bar.PaintToBitmap(&image);
+    EXPECT_EQ(image.Canvas()->Pixel(second.left + 1, 2), ColorToRGB(clHighlight));
+    EXPECT_EQ(image.Canvas()->Pixel(first.left + 1, 2), ColorToRGB(clMenu));
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(second.left + 3, 5));
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(file.isVisible());
+    view.hide();
+    EXPECT_EQ(bar.HotItem(), -1);
 }
