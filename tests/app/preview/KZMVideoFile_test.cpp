@@ -85,6 +85,10 @@ TEST_F(SourceVideo, OpensAFileAndReportsItsProperties)
     EXPECT_NEAR(source.GetVideoDuration(), 2000, 100);
     EXPECT_EQ(source.GetDuration(), source.GetVideoDuration());
     EXPECT_EQ(source.GetFrameCount(), source.GetVideoDuration() * 25 / 1000);
+    EXPECT_EQ(source.GetOutSampleCount(), static_cast<std::int64_t>(source.GetFrameCount() / 25.0 * 44100));
+    EXPECT_GT(source.GetVideoBitrate(), 0);
+    EXPECT_GT(source.GetAudioBitrate(), 0);
+    EXPECT_NEAR(source.GetAudioDuration(), 2000, 100);
     EXPECT_EQ(source.GetVideoCodecName(), "H.264");
     EXPECT_EQ(source.GetAudioCodecName(), "AAC");
     EXPECT_EQ(source.GetSampleRate(), 44100);
@@ -98,6 +102,7 @@ TEST_F(SourceVideo, OpensAFileAndReportsItsProperties)
     EXPECT_TRUE(source.IsIndexed());
     EXPECT_TRUE(source.IsSeekEnabled());
     EXPECT_FALSE(source.IsDVDSource());
+    EXPECT_FALSE(source.IsOnCDROM());
     EXPECT_EQ(source.GetAudioLanguage(), "");
     EXPECT_TRUE(source.GetEngineFile());
 
@@ -283,6 +288,7 @@ TEST_F(SourceVideo, ARetryAfterARegionMismatchOpensWhatHasBecomeReadable)
     ASSERT_TRUE(source.Open(ifo));
     EXPECT_EQ(source.FileType, 11);
     EXPECT_EQ(source.GetWidth(), 720);
+    EXPECT_TRUE(source.IsOnCDROM());
     EXPECT_FALSE(asked) << "no index question on this road";
 }
 
