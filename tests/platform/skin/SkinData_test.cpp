@@ -132,9 +132,10 @@ TEST(SkinData, StoredSkinIndexChangesOnlyToAnotherIndexInsideTheList)
     for (int i = 0; i < 3; ++i)
         list.Add("skin" + std::to_string(i),
                  archive("[SKIN]\nname=skin" + std::to_string(i) + "\n[PICTURES]\ncount=1\n0=a.bmp\n"));
-    TspSkinData skinData;
+    // The client outlives the skin object, which tells it when it goes.
     std::vector<std::string> log;
     Recorder client(log, "c");
+    TspSkinData skinData;
     skinData.AddClient(&client);
     skinData.SetSkinList(&list);
     EXPECT_EQ(skinData.SkinName(), "skin0");
