@@ -70,7 +70,7 @@ const SkinKeyTable<TspDataSkinTrackBarControl>& TspDataSkinTrackBarControl::Keys
     using C = TspDataSkinTrackBarControl;
     static const SkinKeyTable<C> table({
         RectKey("activeskinrect", &C::ActiveSkinRect),
-        RectKey("disableskinrect", &C::DisableSkinRect),
+        RectKey("disableSkinRect", &C::DisableSkinRect), // written with this spelling
         RectKey("trackarea", &C::TrackArea),
         RectKey("buttonrect", &C::ButtonRect),
         RectKey("activebuttonrect", &C::ActiveButtonRect),

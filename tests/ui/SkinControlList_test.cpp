@@ -276,9 +276,10 @@ TEST_F(SkinControlList, ASkinReadAndWrittenAgainReadsTheSame)
 
 TEST_F(SkinControlList, KeysKeepTheirOwnSpellingAndKind)
 {
-    const auto skinData = read("[SKINCONTROLS]\ncount=3\n0=T:exttreeview\n1=D:diskinfo\n2=A:audiotransformdisplay\n"
+    const auto skinData = read("[SKINCONTROLS]\ncount=4\n0=T:exttreeview\n1=D:diskinfo\n2=A:audiotransformdisplay\n"
+                               "3=M:multytrim\n"
                                "[T]\nTransparent=1\n[D]\nFontName=Verdana\nFontHeight=9\n"
-                               "[A]\nGainColor=11\nPostAmplifyColor=22\n");
+                               "[A]\nGainColor=11\nPostAmplifyColor=22\n[M]\nDISABLESKINRECT=1,2,3,4\n");
     TMemIniFile out;
     skinData->WriteCtrls(out);
     EXPECT_EQ(out.ReadString("T", "Transparent", ""), "1");
@@ -289,4 +290,8 @@ TEST_F(SkinControlList, KeysKeepTheirOwnSpellingAndKind)
     EXPECT_EQ(std::find(keys.begin(), keys.end(), "FontName"), keys.end());
     EXPECT_EQ(out.ReadString("A", "GainColor", ""), "11");
     EXPECT_EQ(out.ReadString("A", "PostAmplifyColor", ""), "22");
+    // Key names are read without regard to case; the track bar writes this one with a capital S and R.
+    const std::vector<std::string> trackKeys = keysOf(out, "M");
+    EXPECT_NE(std::find(trackKeys.begin(), trackKeys.end(), "disableSkinRect"), trackKeys.end());
+    EXPECT_EQ(out.ReadString("M", "disableSkinRect", ""), "1,2,3,4");
 }
