@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <strings.h>
 
 namespace {
 
@@ -16,9 +15,14 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-bool Same(const std::string& a, const std::string& b)
+// Names match without regard to the case of the letters A to Z.
+std::string Folded(const std::string& name)
 {
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
+    std::string folded = name;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
 }
 
 } // namespace
@@ -85,9 +89,39 @@ void TCustomIniFile::LoadFile()
     Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
+void TCustomIniFile::Section::Add(Entry entry)
+{
+    if (entry.hasValue)
+        keyIndex.emplace(Folded(entry.key), entries.size());
+    entries.push_back(std::move(entry));
+}
+
+void TCustomIniFile::Section::Reindex()
+{
+    keyIndex.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].hasValue)
+            keyIndex.emplace(Folded(entries[i].key), i);
+}
+
+TCustomIniFile::Section& TCustomIniFile::AddSection(const std::string& name)
+{
+    sectionIndex_.emplace(Folded(name), sections_.size());
+    sections_.push_back({name, {}, {}});
+    return sections_.back();
+}
+
+void TCustomIniFile::ReindexSections()
+{
+    sectionIndex_.clear();
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        sectionIndex_.emplace(Folded(sections_[i].name), i);
+}
+
 void TCustomIniFile::Parse(const std::string& text)
 {
     sections_.clear();
+    sectionIndex_.clear();
     std::istringstream lines(text);
     std::string line;
     Section* current = nullptr;
@@ -102,28 +136,24 @@ void TCustomIniFile::Parse(const std::string& text)
         if (t.front() == '[' && t.back() == ']') {
             const std::string name = Trim(t.substr(1, t.size() - 2));
             current = FindSection(name);
-            if (!current) {
-                sections_.push_back({name, {}});
-                current = &sections_.back();
-            }
+            if (!current)
+                current = &AddSection(name);
             continue;
         }
         if (!current)
             continue; // a value before any section belongs to none
         const auto eq = t.find('=');
         if (eq == std::string::npos)
-            current->entries.push_back({t, std::string(), false});
+            current->Add({t, std::string(), false});
         else
-            current->entries.push_back({Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)), true});
+            current->Add({Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)), true});
     }
 }
 
 const TCustomIniFile::Section* TCustomIniFile::FindSection(const std::string& name) const
 {
-    for (const Section& s : sections_)
-        if (Same(s.name, name))
-            return &s;
-    return nullptr;
+    const auto found = sectionIndex_.find(Folded(name));
+    return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
 TCustomIniFile::Section* TCustomIniFile::FindSection(const std::string& name)
@@ -136,10 +166,8 @@ const TCustomIniFile::Entry* TCustomIniFile::FindEntry(const std::string& sectio
     const Section* s = FindSection(section);
     if (!s)
         return nullptr;
-    for (const Entry& e : s->entries)
-        if (e.hasValue && Same(e.key, ident))
-            return &e;
-    return nullptr;
+    const auto found = s->keyIndex.find(Folded(ident));
+    return found == s->keyIndex.end() ? nullptr : &s->entries[found->second];
 }
 
 std::string TCustomIniFile::ReadString(const std::string& section, const std::string& ident,
@@ -152,18 +180,13 @@ std::string TCustomIniFile::ReadString(const std::string& section, const std::st
 void TCustomIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
 {
     Section* s = FindSection(section);
-    if (!s) {
-        sections_.push_back({section, {}});
-        s = &sections_.back();
-    }
-    for (Entry& e : s->entries) {
-        if (e.hasValue && Same(e.key, ident)) {
-            e.value = value;
-            Changed();
-            return;
-        }
-    }
-    s->entries.push_back({ident, value, true});
+    if (!s)
+        s = &AddSection(section);
+    const auto found = s->keyIndex.find(Folded(ident));
+    if (found != s->keyIndex.end())
+        s->entries[found->second].value = value;
+    else
+        s->Add({ident, value, true});
     Changed();
 }
 
@@ -256,24 +279,22 @@ void TCustomIniFile::DeleteKey(const std::string& section, const std::string& id
     Section* s = FindSection(section);
     if (!s)
         return;
-    for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
-        if (it->hasValue && Same(it->key, ident)) {
-            s->entries.erase(it);
-            Changed();
-            return;
-        }
-    }
+    const auto found = s->keyIndex.find(Folded(ident));
+    if (found == s->keyIndex.end())
+        return;
+    s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(found->second));
+    s->Reindex();
+    Changed();
 }
 
 void TCustomIniFile::EraseSection(const std::string& section)
 {
-    for (auto it = sections_.begin(); it != sections_.end(); ++it) {
-        if (Same(it->name, section)) {
-            sections_.erase(it);
-            Changed();
-            return;
-        }
-    }
+    const auto found = sectionIndex_.find(Folded(section));
+    if (found == sectionIndex_.end())
+        return;
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    ReindexSections();
+    Changed();
 }
 
 void TCustomIniFile::GetStrings(TStrings& lines) const

@@ -6,7 +6,9 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Strings.h"
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TCustomIniFile : public TObject {
@@ -51,16 +53,25 @@ private:
         std::string value;
         bool hasValue = true; // a line without "="
     };
+    // Names are looked up through indexes by lower-cased name, so that a file of
+    // thousands of sections and keys reads in linear time.
+    using NameIndex = std::unordered_map<std::string, std::size_t>;
     struct Section {
         std::string name;
         std::vector<Entry> entries;
+        NameIndex keyIndex; // the first entry with a value of each key
+        void Add(Entry entry);
+        void Reindex();
     };
     const Section* FindSection(const std::string& name) const;
     Section* FindSection(const std::string& name);
+    Section& AddSection(const std::string& name);
+    void ReindexSections();
     const Entry* FindEntry(const std::string& section, const std::string& ident) const;
     void Parse(const std::string& text);
     std::string fileName_;
     std::vector<Section> sections_;
+    NameIndex sectionIndex_;
 };
 
 class TMemIniFile : public TCustomIniFile {

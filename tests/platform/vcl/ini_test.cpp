@@ -97,3 +97,25 @@ TEST(IniTest, WritesUpdateAndRoundTrip)
     TMemIniFile unnamed;
     EXPECT_FALSE(unnamed.UpdateFile());
 }
+
+// Lookups stay right while sections and keys come and go around them.
+TEST(IniTest, LookupsFollowErasedSectionsAndDeletedKeys)
+{
+    TStringList text;
+    text.SetText("[A]\nk=a1\nK=a2\nbare\n[B]\nk=b\n[C]\nk=c\n");
+    TMemIniFile ini;
+    ini.SetStrings(text);
+    EXPECT_FALSE(ini.ValueExists("A", "bare")); // a line without "=" is no key
+    ini.DeleteKey("a", "K"); // the first of two spellings goes, the second shows
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "a2");
+    ini.EraseSection("b");
+    ini.WriteString("D", "k", "d");
+    ini.WriteString("c", "New", "n");
+    struct Case { const char* section; const char* key; const char* expected; };
+    for (const Case& c : {Case{"A", "k", "a2"}, Case{"B", "k", "-"}, Case{"C", "k", "c"}, Case{"C", "new", "n"},
+                          Case{"d", "K", "d"}})
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "-"), c.expected) << c.section << "/" << c.key;
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections.Text(), "A\nC\nD\n");
+}
