@@ -30,12 +30,15 @@ bool PumpUntil(F done)
     return done();
 }
 
-void Press(TWinControl* control)
+// A left click: press and release.
+void Click(TWinControl* control)
 {
     const QPointF local(3, 3);
-    QMouseEvent e(QEvent::MouseButtonPress, local, WidgetOf(control)->mapToGlobal(local), Qt::LeftButton,
-                  Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(WidgetOf(control), &e);
+    const QPointF global = WidgetOf(control)->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(WidgetOf(control), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(WidgetOf(control), &release);
 }
 
 // Records what reaches OnException while it lives.
@@ -68,8 +71,8 @@ const EntryCase kEntries[] = {
      [](const auto& handler, const auto&) -> std::unique_ptr<TObject> {
          auto swatch = std::make_unique<TColorSwatch>(nullptr);
          swatch->OnMouseDown = [handler](TObject*, TMouseButton, TShiftState, int, int) { handler(); };
-         Press(swatch.get());
-         Press(swatch.get());
+         Click(swatch.get());
+         Click(swatch.get());
          return swatch;
      }},
     {"paint handler",
