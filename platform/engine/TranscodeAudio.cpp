@@ -233,16 +233,7 @@ ConverterError AudioPath::encodeFrames(bool last)
 
 ConverterError AudioPath::encode(AVFrame* frame)
 {
-    int rc = avcodec_send_frame(encoder_.get(), frame);
-    if (rc < 0 && rc != AVERROR_EOF)
-        return kConvertInternal;
-    while ((rc = avcodec_receive_packet(encoder_.get(), packet_.get())) >= 0) {
-        const int written = out_->write(packet_.get(), encoder_.get(), stream_);
-        av_packet_unref(packet_.get());
-        if (written < 0)
-            return kConvertWriteFailed;
-    }
-    return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF ? kConvertOk : kConvertInternal;
+    return out_->encode(encoder_.get(), frame, packet_.get(), stream_);
 }
 
 ConverterError AudioPath::finish()

@@ -1,6 +1,6 @@
 #pragma once
-// FFmpeg input over a ByteSource (a DVD title's sectors) for the converter (private to the
-// engine).
+// FFmpeg input over a ByteSource (a DVD title's sectors), shared by the media-file reader
+// and the converter (private to the engine).
 #include "platform/engine/MediaReader.h"
 
 extern "C" {

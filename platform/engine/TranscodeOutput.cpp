@@ -54,11 +54,20 @@ ConverterError Output::open()
     return kConvertOk;
 }
 
-int Output::write(AVPacket* packet, const AVCodecContext* encoder, const AVStream* stream)
+ConverterError Output::encode(AVCodecContext* encoder, AVFrame* frame, AVPacket* packet, const AVStream* stream)
 {
-    av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    return av_interleaved_write_frame(context_, packet);
+    int rc = avcodec_send_frame(encoder, frame);
+    if (rc < 0 && rc != AVERROR_EOF)
+        return kConvertInternal;
+    while ((rc = avcodec_receive_packet(encoder, packet)) >= 0) {
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        const int written = av_interleaved_write_frame(context_, packet);
+        av_packet_unref(packet);
+        if (written < 0)
+            return kConvertWriteFailed;
+    }
+    return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF ? kConvertOk : kConvertInternal;
 }
 
 ConverterError Output::finish()

@@ -25,8 +25,10 @@ public:
     // made or written, kConvertBadOutputFormat when the container refuses the streams.
     ConverterError open();
     bool isOpen() const { return opened_; }
-    // Writes one packet of `encoder` (times in its time base) to `stream`.
-    int write(AVPacket* packet, const AVCodecContext* encoder, const AVStream* stream);
+    // Sends `frame` to `encoder` (nullptr: no more frames) and writes every packet it gives
+    // to `stream`, using `packet` as scratch: kConvertWriteFailed when writing fails,
+    // kConvertInternal when the encoder does.
+    ConverterError encode(AVCodecContext* encoder, AVFrame* frame, AVPacket* packet, const AVStream* stream);
     // Finishes the file (trailer) and closes it; kConvertWriteFailed, with the file removed,
     // when that fails.
     ConverterError finish();

@@ -289,16 +289,7 @@ ConverterError VideoPath::encode(AVFrame* frame)
 {
     if (frame)
         written_ = std::max(written_, double(frame->pts + 1) * av_q2d(encoder_->time_base));
-    int rc = avcodec_send_frame(encoder_.get(), frame);
-    if (rc < 0 && rc != AVERROR_EOF)
-        return kConvertInternal;
-    while ((rc = avcodec_receive_packet(encoder_.get(), packet_.get())) >= 0) {
-        const int written = out_->write(packet_.get(), encoder_.get(), stream_);
-        av_packet_unref(packet_.get());
-        if (written < 0)
-            return kConvertWriteFailed;
-    }
-    return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF ? kConvertOk : kConvertInternal;
+    return out_->encode(encoder_.get(), frame, packet_.get(), stream_);
 }
 
 ConverterError VideoPath::finish(bool stopped)

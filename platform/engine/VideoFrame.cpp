@@ -177,7 +177,7 @@ KZMFrameView KZMViewFrame(IUnknown* frame)
     f->get_Stride(0, &view.stride);
     f->get_BufferSize(&size);
     f->get_Buffer(&pixels);
-    if (pixels && view.stride >= view.width * 4 && std::int64_t(view.stride) * view.height <= size)
+    if (pixels && view.stride >= std::int64_t(view.width) * 4 && std::int64_t(view.stride) * view.height <= size)
         view.pixels = pixels;
     return view;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The language file: a UTF-8 text with the list of languages and, per form, keyed
-// strings and component properties in every language (docs/language-file.md).
+// strings and component properties in every language (docs/language-format.md).
 #include <map>
 #include <optional>
 #include <string>

@@ -43,6 +43,7 @@ public:
     TspSkinData(const TspSkinData&) = delete;
     TspSkinData& operator=(const TspSkinData&) = delete;
 
+    // Whether form skinners draw the window frame from the skin.
     bool SkinnableForm = true;
     bool EnableSkinEffects = true;
 

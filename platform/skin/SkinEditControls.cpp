@@ -225,12 +225,9 @@ void TspSkinComboBox::KeyDown(WORD& key, TShiftState shift)
 
 void TspSkinComboBox::drawText(TBitmap* bitmap, const TRect& r)
 {
-    if (itemIndex_ < 0)
-        return;
-    const std::string caption = Caption();
-    SetCaption(items_[itemIndex_]);
-    DrawCaption(bitmap, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE, SkinColor("cWindowText", clWindowText));
-    SetCaption(caption);
+    if (itemIndex_ >= 0)
+        DrawItemText(bitmap, items_[itemIndex_], r, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+                     SkinColor("cWindowText", clWindowText), false);
 }
 
 void TspSkinComboBox::CreateControlDefaultImage(TBitmap* bitmap)

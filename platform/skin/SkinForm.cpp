@@ -1,9 +1,18 @@
 #include "platform/skin/SkinForm.h"
 
+#include "foundation/DrawingHelpers.h"
+#include "platform/skin/ResourceStrData.h"
 #include "platform/skin/SkinDataControls.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/QtInterop.h"
 
+#include <QMenu>
 #include <QToolTip>
+#include <QWidget>
+#include <QWindow>
+
+#include <typeinfo>
 
 namespace {
 
@@ -19,17 +28,338 @@ void linkSkinnedControls(TComponent* owner, TspSkinData* skinData)
 
 } // namespace
 
+// One side of a skinned window frame: the caption band (with the caption buttons)
+// or a border. It paints its part of the frame and moves or sizes the window.
+class TspSkinFramePart : public TCustomControl {
+public:
+    TspSkinFramePart(TspDynamicSkinForm* skinner, TCustomForm* form, TAlign side)
+        : TCustomControl(form), skinner_(skinner), side_(side)
+    {
+        // Frame parts come before every other control aligned to their side: the
+        // alignment takes top and left parts by the smallest position, bottom and
+        // right parts by the largest edge.
+        const int far = side == alTop || side == alLeft ? -100000 : 100000;
+        SetBounds(far, far, 1, 1);
+        SetAlign(side);
+        SetParent(form);
+    }
+
+protected:
+    void Paint() override
+    {
+        TBitmap whole;
+        skinner_->paintFrame(&whole, hot_, down_);
+        Canvas()->CopyRect(ClientRect(), whole.Canvas(), BoundsRect());
+    }
+
+    void Dispatch(TMessage& message) override
+    {
+        if (message.Msg == WM_ERASEBKGND) {
+            message.Result = 1;
+            return;
+        }
+        if (message.Msg == CM_MOUSELEAVE && hot_ != TspDynamicSkinForm::cbNone) {
+            hot_ = TspDynamicSkinForm::cbNone;
+            Invalidate();
+        }
+        TCustomControl::Dispatch(message);
+    }
+
+    void MouseMove(TShiftState shift, int x, int y) override
+    {
+        TCustomControl::MouseMove(shift, x, y);
+        const auto button = buttonAt(x, y);
+        if (button != hot_) {
+            hot_ = button;
+            Invalidate();
+        }
+    }
+
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override
+    {
+        TCustomControl::MouseDown(button, shift, x, y);
+        if (button != mbLeft)
+            return;
+        hot_ = buttonAt(x, y);
+        down_ = hot_ != TspDynamicSkinForm::cbNone;
+        Invalidate();
+        if (down_)
+            return;
+        if (QWindow* window = skinner_->form()->Widget()->windowHandle()) {
+            if (side_ == alTop)
+                window->startSystemMove();
+            else
+                window->startSystemResize(side_ == alLeft ? Qt::LeftEdge : side_ == alRight ? Qt::RightEdge : Qt::BottomEdge);
+        }
+    }
+
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override
+    {
+        const auto pressed = down_ ? hot_ : TspDynamicSkinForm::cbNone;
+        down_ = false;
+        Invalidate();
+        TCustomControl::MouseUp(button, shift, x, y);
+        if (button == mbLeft && pressed != TspDynamicSkinForm::cbNone && buttonAt(x, y) == pressed)
+            skinner_->PressCaptionButton(pressed);
+    }
+
+    void DblClick() override
+    {
+        TCustomControl::DblClick();
+        if (side_ == alTop)
+            skinner_->PressCaptionButton(TspDynamicSkinForm::cbMaximize);
+    }
+
+private:
+    TspDynamicSkinForm::TCaptionButton buttonAt(int x, int y) const
+    {
+        if (side_ != alTop)
+            return TspDynamicSkinForm::cbNone;
+        const TPoint p{x + Left(), y + Top()};
+        for (auto b : {TspDynamicSkinForm::cbClose, TspDynamicSkinForm::cbMaximize, TspDynamicSkinForm::cbMinimize,
+                       TspDynamicSkinForm::cbSystemMenu})
+            if (skinner_->CaptionButtonRect(b).Contains(p))
+                return b;
+        return TspDynamicSkinForm::cbNone;
+    }
+
+    TspDynamicSkinForm* skinner_;
+    TAlign side_;
+    TspDynamicSkinForm::TCaptionButton hot_ = TspDynamicSkinForm::cbNone;
+    bool down_ = false;
+};
+
+namespace {
+
+const char* buttonEntryName(TspDynamicSkinForm::TCaptionButton button)
+{
+    switch (button) {
+    case TspDynamicSkinForm::cbClose: return "closebutton";
+    case TspDynamicSkinForm::cbMaximize: return "maxbutton";
+    case TspDynamicSkinForm::cbMinimize: return "minbutton";
+    case TspDynamicSkinForm::cbSystemMenu: return "sysmenubutton";
+    default: return "";
+    }
+}
+
+} // namespace
+
 TspDynamicSkinForm::TspDynamicSkinForm(TComponent* owner) : TspSkinComponent(owner) {}
+
+TspDynamicSkinForm::~TspDynamicSkinForm()
+{
+    SetSkinData(nullptr);
+}
+
+TCustomForm* TspDynamicSkinForm::form() const { return dynamic_cast<TCustomForm*>(Owner()); }
 
 void TspDynamicSkinForm::ChangeSkinData()
 {
     TspSkinData* skinData = SkinData();
-    auto* form = dynamic_cast<TControl*>(Owner());
-    if (!skinData || !form)
+    TCustomForm* f = form();
+    auto* owner = dynamic_cast<TControl*>(Owner());
+    const TspDataSkinPanelControl* entry =
+        skinData && !skinData->Empty() ? skinData->FindControl<TspDataSkinPanelControl>("form") : nullptr;
+    TRect insets;
+    if (entry && f && !(ComponentState().Contains(csDestroying)))
+        insets = {entry->ClientRect.left, entry->ClientRect.top, entry->SkinRect.Width() - entry->ClientRect.right,
+                  entry->SkinRect.Height() - entry->ClientRect.bottom};
+    const bool wanted = entry && f && skinData->SkinnableForm && f->BorderStyle() != bsNone && !entry->ClientRect.IsEmpty() &&
+                        insets.left >= 0 && insets.top >= 0 && insets.right >= 0 && insets.bottom >= 0;
+    if (!wanted || insets != insets_)
+        unframe();
+    if (wanted && !framed_)
+        frame(insets);
+    if (!skinData || !owner)
         return;
     linkSkinnedControls(Owner(), skinData);
-    form->SetColor(skinData->Empty() ? clBtnFace : skinData->SkinColors().Get("cBtnFace", ColorToRGB(clBtnFace)));
-    form->Invalidate();
+    owner->SetColor(skinData->Empty() ? clBtnFace : skinData->SkinColors().Get("cBtnFace", ColorToRGB(clBtnFace)));
+    owner->Invalidate();
+    for (TspSkinFramePart* part : parts_)
+        if (part)
+            part->Invalidate();
+}
+
+void TspDynamicSkinForm::frame(const TRect& insets)
+{
+    TCustomForm* f = form();
+    f->DisableAlign();
+    savedBorderStyle_ = f->BorderStyle();
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(f->Left(), f->Top(), f->Width() + insets.left + insets.right,
+                 f->Height() + insets.top + insets.bottom);
+    for (int i = 0; i < f->ControlCount(); ++i) {
+        TControl* c = f->Controls(i);
+        if (c->Align() == alNone)
+            c->SetBounds(c->Left() + insets.left, c->Top() + insets.top, c->Width(), c->Height());
+    }
+    const TAlign sides[] = {alTop, alBottom, alLeft, alRight};
+    const int sizes[] = {insets.top, insets.bottom, insets.left, insets.right};
+    for (int i = 0; i < 4; ++i) {
+        parts_[static_cast<std::size_t>(i)] = new TspSkinFramePart(this, f, sides[i]);
+        TspSkinFramePart* part = parts_[static_cast<std::size_t>(i)];
+        if (sides[i] == alTop || sides[i] == alBottom)
+            part->SetBounds(part->Left(), part->Top(), part->Width(), sizes[i]);
+        else
+            part->SetBounds(part->Left(), part->Top(), sizes[i], part->Height());
+    }
+    insets_ = insets;
+    framed_ = true;
+    f->EnableAlign();
+}
+
+void TspDynamicSkinForm::unframe()
+{
+    if (!framed_)
+        return;
+    framed_ = false;
+    // A form being freed frees the frame parts itself (they may be gone already).
+    const bool formGoing = !Owner() || Owner()->ComponentState().Contains(csDestroying);
+    for (TspSkinFramePart*& part : parts_) {
+        if (!formGoing)
+            delete part;
+        part = nullptr;
+    }
+    TCustomForm* f = form();
+    if (f && !formGoing) {
+        f->DisableAlign();
+        for (int i = 0; i < f->ControlCount(); ++i) {
+            TControl* c = f->Controls(i);
+            if (c->Align() == alNone)
+                c->SetBounds(c->Left() - insets_.left, c->Top() - insets_.top, c->Width(), c->Height());
+        }
+        f->SetBounds(f->Left(), f->Top(), f->Width() - insets_.left - insets_.right,
+                     f->Height() - insets_.top - insets_.bottom);
+        f->SetBorderStyle(static_cast<TFormBorderStyle>(savedBorderStyle_));
+        f->EnableAlign();
+    }
+    insets_ = {};
+}
+
+TRect TspDynamicSkinForm::CaptionButtonRect(TCaptionButton button) const
+{
+    TCustomForm* f = form();
+    TspSkinData* skinData = SkinData();
+    if (!framed_ || !f || !skinData)
+        return {};
+    const TBorderIcons icons = f->BorderIcons();
+    const bool sizable = f->BorderStyle() != bsDialog && savedBorderStyle_ != bsDialog;
+    const auto shown = [&](TCaptionButton b) {
+        switch (b) {
+        case cbClose:
+        case cbSystemMenu: return icons.Contains(biSystemMenu);
+        case cbMaximize: return sizable && icons.Contains(biMaximize);
+        case cbMinimize: return sizable && icons.Contains(biMinimize);
+        default: return false;
+        }
+    };
+    const auto size = [&](TCaptionButton b) {
+        const auto* e = skinData->FindControl<TspDataSkinStdControl>(buttonEntryName(b));
+        return e ? TSize(e->SkinRect.Width(), e->SkinRect.Height()) : TSize(insets_.top - 6, insets_.top - 6);
+    };
+    if (!shown(button))
+        return {};
+    const auto place = [&](int x, TSize s) {
+        const int y = std::max((insets_.top - s.cy) / 2, 0);
+        return Bounds(x, y, s.cx, s.cy);
+    };
+    if (button == cbSystemMenu)
+        return place(insets_.left + 2, size(cbSystemMenu));
+    int right = f->Width() - insets_.right - 2;
+    for (TCaptionButton b : {cbClose, cbMaximize, cbMinimize}) {
+        if (!shown(b))
+            continue;
+        const TSize s = size(b);
+        if (b == button)
+            return place(right - s.cx, s);
+        right -= s.cx + 2;
+    }
+    return {};
+}
+
+void TspDynamicSkinForm::PressCaptionButton(TCaptionButton button)
+{
+    TCustomForm* f = form();
+    if (!f)
+        return;
+    switch (button) {
+    case cbClose:
+        f->Close();
+        break;
+    case cbMinimize:
+        f->SetWindowState(wsMinimized);
+        break;
+    case cbMaximize:
+        f->SetWindowState(f->WindowState() == wsMaximized ? wsNormal : wsMaximized);
+        break;
+    case cbSystemMenu: {
+        const TspResourceStrData fallback;
+        const TspResourceStrData* texts =
+            SkinData() && SkinData()->ResourceStrData() ? SkinData()->ResourceStrData() : &fallback;
+        auto* menu = new QMenu(f->Widget());
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const std::pair<const char*, TCaptionButton> items[] = {
+            {"MI_MINCAPTION", cbMinimize}, {"MI_MAXCAPTION", cbMaximize}, {"MI_CLOSECAPTION", cbClose}};
+        for (const auto& [text, action] : items) {
+            if (CaptionButtonRect(action).IsEmpty())
+                continue;
+            QAction* item = menu->addAction(ToQString(texts->GetResStr(text)));
+            QObject::connect(item, &QAction::triggered, menu, [this, a = action] { PressCaptionButton(a); });
+        }
+        const TRect r = CaptionButtonRect(cbSystemMenu);
+        menu->popup(f->Widget()->mapToGlobal(QPoint(r.left, r.bottom)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TspDynamicSkinForm::paintFrame(TBitmap* bitmap, TCaptionButton hot, bool down) const
+{
+    TCustomForm* f = form();
+    TspSkinData* skinData = SkinData();
+    bitmap->SetSize(f ? f->Width() : 0, f ? f->Height() : 0);
+    if (bitmap->Empty() || !skinData)
+        return;
+    const auto* entry = skinData->FindControl<TspDataSkinPanelControl>("form");
+    const TRect whole{0, 0, bitmap->Width(), bitmap->Height()};
+    if (!entry || !DrawEntryPicture(skinData, *entry, entry->SkinRect, bitmap, whole)) {
+        bitmap->Canvas()->Brush()->SetColor(skinData->SkinColors().Get("cBtnShadow", ColorToRGB(clBtnShadow)));
+        bitmap->Canvas()->FillRect(whole);
+    }
+    int textLeft = insets_.left + 4;
+    for (TCaptionButton b : {cbSystemMenu, cbMinimize, cbMaximize, cbClose}) {
+        const TRect r = CaptionButtonRect(b);
+        if (r.IsEmpty())
+            continue;
+        if (b == cbSystemMenu)
+            textLeft = r.right + 4;
+        const auto* e = skinData->FindControl<TspDataSkinStdControl>(buttonEntryName(b));
+        if (!e)
+            continue;
+        const TRect part = hot == b && down && !e->DownSkinRect.IsEmpty() ? e->DownSkinRect
+                           : hot == b && !e->ActiveSkinRect.IsEmpty()     ? e->ActiveSkinRect
+                                                                          : e->SkinRect;
+        DrawEntryPicture(skinData, *e, part, bitmap, r);
+    }
+    if (!entry || !f)
+        return;
+    TCanvas* c = bitmap->Canvas();
+    c->Font()->SetName(entry->FontName);
+    c->Font()->SetHeight(-std::abs(entry->FontHeight));
+    c->Font()->SetStyle(entry->FontStyle);
+    c->Font()->SetColor(entry->FontColor);
+    if (const TspResourceStrData* texts = skinData->ResourceStrData())
+        c->Font()->SetCharset(texts->Charset);
+    c->Brush()->SetStyle(bsClear);
+    int textRight = whole.right - insets_.right - 4;
+    for (TCaptionButton b : {cbMinimize, cbMaximize, cbClose})
+        if (const TRect r = CaptionButtonRect(b); !r.IsEmpty())
+            textRight = std::min(textRight, r.left - 4);
+    TRect text{textLeft, 0, textRight, insets_.top};
+    const unsigned align = entry->Alignment == "tacenter" ? DT_CENTER : entry->Alignment == "tarightjustify" ? DT_RIGHT : DT_LEFT;
+    c->DrawText(f->Caption(), text, align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 TspSkinHint::TspSkinHint(TComponent* owner) : TspSkinComponent(owner) {}

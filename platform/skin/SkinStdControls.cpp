@@ -70,9 +70,15 @@ TRect TspSkinStateControl::StateRect(bool checked) const
 
 void TspSkinStateControl::DrawCaption(TBitmap* bitmap, const TRect& r, unsigned flags, TColor plainColor)
 {
+    DrawItemText(bitmap, Caption(), r, flags, plainColor, mouseIn_);
+}
+
+void TspSkinStateControl::DrawItemText(TBitmap* bitmap, const std::string& text, const TRect& r, unsigned flags,
+                                       TColor plainColor, bool hot)
+{
     TCanvas* c = bitmap->Canvas();
     if (const TspDataSkinStdControl* e = StateEntry()) {
-        const TColor color = !Enabled() ? e->DisabledFontColor : mouseIn_ ? e->ActiveFontColor : e->FontColor;
+        const TColor color = !Enabled() ? e->DisabledFontColor : hot ? e->ActiveFontColor : e->FontColor;
         setFont(c, e->FontName, e->FontHeight, e->FontStyle, color);
     } else {
         c->SetFont(Font());
@@ -80,7 +86,7 @@ void TspSkinStateControl::DrawCaption(TBitmap* bitmap, const TRect& r, unsigned 
     }
     c->Brush()->SetStyle(bsClear);
     TRect textRect = r;
-    c->DrawText(Caption(), textRect, flags);
+    c->DrawText(text, textRect, flags);
 }
 
 void TspSkinStateControl::Dispatch(TMessage& message)

@@ -19,8 +19,11 @@ protected:
     const TspDataSkinStdControl* StateEntry() const;
     // The entry's rectangle for the state (the normal one where the state has none).
     TRect StateRect(bool checked = false) const;
-    // Text in the entry's font (or the control's font in the given colour).
+    // The caption in the entry's font (or the control's font in the given colour).
     void DrawCaption(TBitmap* bitmap, const TRect& r, unsigned flags, TColor plainColor);
+    // Any text so; hot picks the entry's active font colour.
+    void DrawItemText(TBitmap* bitmap, const std::string& text, const TRect& r, unsigned flags, TColor plainColor,
+                      bool hot);
     void Dispatch(TMessage& message) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -273,3 +273,20 @@ TEST_F(SkinControlList, ASkinReadAndWrittenAgainReadsTheSame)
     EXPECT_EQ(second->FindControl<TKZMSelectionSkinData>("KZMLine"), nullptr);
     EXPECT_EQ(second->FindControl<TKZMLineSkinData>("KZMLine")->FadeColor, clInactiveCaptionText);
 }
+
+TEST_F(SkinControlList, KeysKeepTheirOwnSpellingAndKind)
+{
+    const auto skinData = read("[SKINCONTROLS]\ncount=3\n0=T:exttreeview\n1=D:diskinfo\n2=A:audiotransformdisplay\n"
+                               "[T]\nTransparent=1\n[D]\nFontName=Verdana\nFontHeight=9\n"
+                               "[A]\nGainColor=11\nPostAmplifyColor=22\n");
+    TMemIniFile out;
+    skinData->WriteCtrls(out);
+    EXPECT_EQ(out.ReadString("T", "Transparent", ""), "1");
+    EXPECT_EQ(out.ReadString("D", "fontname", ""), "Verdana");
+    EXPECT_EQ(out.ReadString("D", "fontheight", ""), "9");
+    const std::vector<std::string> keys = keysOf(out, "D");
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "fontname"), keys.end());
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "FontName"), keys.end());
+    EXPECT_EQ(out.ReadString("A", "GainColor", ""), "11");
+    EXPECT_EQ(out.ReadString("A", "PostAmplifyColor", ""), "22");
+}

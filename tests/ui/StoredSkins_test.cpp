@@ -1,6 +1,7 @@
 #include "foundation/KZMDefinitions.h"
 #include "foundation/KZMRegistry.h"
 #include "platform/skin/SkinDataControls.h"
+#include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/platform/win/SettingsTestSupport.h"
@@ -188,5 +189,28 @@ TEST(StoredSkins, SkinnedControlsLookDifferentInEverySkin)
         for (std::size_t other = 0; other < pictures.size(); ++other)
             EXPECT_NE(pictures[other], pixels) << kSkinNames[index] << " looks like " << kSkinNames[other];
         pictures.push_back(std::move(pixels));
+    }
+}
+
+TEST(StoredSkins, EverySkinFramesAForm)
+{
+    for (int index = 0; index < static_cast<int>(std::size(kSkinNames)); ++index) {
+        const auto skinData = loadStored(index);
+        TForm form(nullptr);
+        form.SetCaption("Reelform");
+        form.SetBounds(0, 0, 320, 200);
+        auto* button = new TspSkinButton(&form);
+        button->SetParent(&form);
+        button->SetBounds(20, 20, 80, 24);
+        button->SetCaption("Start");
+        auto* skinner = new TspDynamicSkinForm(&form);
+        skinner->SetSkinData(skinData.get());
+        ASSERT_TRUE(skinner->SkinsFrame()) << kSkinNames[index];
+        EXPECT_EQ(skinner->FrameInsets(), TRect(4, 26, 4, 4));
+        EXPECT_FALSE(skinner->CaptionButtonRect(TspDynamicSkinForm::cbClose).IsEmpty());
+        EXPECT_FALSE(skinner->CaptionButtonRect(TspDynamicSkinForm::cbSystemMenu).IsEmpty());
+        TBitmap picture(form.Width(), form.Height());
+        form.PaintTo(picture.Canvas(), 0, 0);
+        EXPECT_NE(picture.Canvas()->Pixel(2, 100), picture.Canvas()->Pixel(100, 100)) << kSkinNames[index];
     }
 }

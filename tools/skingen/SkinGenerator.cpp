@@ -125,6 +125,8 @@ private:
         TspDataSkinPanelControl form("form");
         ninePart(form, r, 8);
         form.LeftTopPoint = {8, 28};
+        form.RightTopPoint = {r.width() - 8, 28};
+        form.LeftBottomPoint = {8, r.height() - 8};
         form.RightBottomPoint = {r.width() - 8, r.height() - 8};
         form.ClientRect = {4, 26, r.width() - 4, r.height() - 4};
         form.CaptionRect = {0, 0, r.width(), 26};

@@ -39,6 +39,10 @@ protected:
             wmv.container = container;
             ASSERT_EQ(testmedia::makeClip(path(name), wmv), "");
         }
+        ClipSpec tracks;
+        tracks.container = Container::Mkv;
+        tracks.audioTracks = 2; // 44100 Hz stereo, then 22050 Hz mono
+        ASSERT_EQ(testmedia::makeClip(path("tracks.mkv"), tracks), "");
         ASSERT_EQ(testmedia::authorDvd(path("disc"), 1.0, "de"), "");
     }
     static void TearDownTestSuite() { dir_.reset(); }
@@ -81,6 +85,10 @@ TEST_F(SourceVideo, OpensAFileAndReportsItsProperties)
     EXPECT_NEAR(source.GetVideoDuration(), 2000, 100);
     EXPECT_EQ(source.GetDuration(), source.GetVideoDuration());
     EXPECT_EQ(source.GetFrameCount(), source.GetVideoDuration() * 25 / 1000);
+    EXPECT_EQ(source.GetOutSampleCount(), static_cast<std::int64_t>(source.GetFrameCount() / 25.0 * 44100));
+    EXPECT_GT(source.GetVideoBitrate(), 0);
+    EXPECT_GT(source.GetAudioBitrate(), 0);
+    EXPECT_NEAR(source.GetAudioDuration(), 2000, 100);
     EXPECT_EQ(source.GetVideoCodecName(), "H.264");
     EXPECT_EQ(source.GetAudioCodecName(), "AAC");
     EXPECT_EQ(source.GetSampleRate(), 44100);
@@ -94,6 +102,7 @@ TEST_F(SourceVideo, OpensAFileAndReportsItsProperties)
     EXPECT_TRUE(source.IsIndexed());
     EXPECT_TRUE(source.IsSeekEnabled());
     EXPECT_FALSE(source.IsDVDSource());
+    EXPECT_FALSE(source.IsOnCDROM());
     EXPECT_EQ(source.GetAudioLanguage(), "");
     EXPECT_TRUE(source.GetEngineFile());
 
@@ -131,6 +140,25 @@ TEST_F(SourceVideo, OutputValuesAndSeekFollowTheirRules)
         double time = s.time;
         source.Seek(time);
         EXPECT_EQ(source.GetVideoCurrentTime(), s.current) << s.time;
+    }
+}
+
+TEST_F(SourceVideo, SelectingAnAudioTrackTakesItsFormat)
+{
+    KZMVideoFile source(nullptr);
+    EXPECT_FALSE(source.SelectAudioTrack(1)) << "closed";
+    ASSERT_TRUE(source.Open(path("tracks.mkv")));
+    EXPECT_EQ(source.GetAudioTracksCount(), 2);
+    const struct {
+        std::uint32_t index;
+        bool selected;
+        std::int32_t current, sampleRate, channels;
+    } cases[] = {{1, true, 1, 22050, 1}, {1, false, 1, 22050, 1}, {2, false, 1, 22050, 1}, {0, true, 0, 44100, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(source.SelectAudioTrack(c.index), c.selected) << c.index;
+        EXPECT_EQ(source.GetAudioTrackNumber(), c.current) << c.index;
+        EXPECT_EQ(source.GetSampleRate(), c.sampleRate) << c.index;
+        EXPECT_EQ(source.GetChannels(), c.channels) << c.index;
     }
 }
 
@@ -210,16 +238,19 @@ TEST_F(SourceVideo, AFailedOpenFromAnOpticalDriveChecksTheRegions)
         std::uint8_t discMask;
         bool called;
         std::uint8_t driveAllowed, discAllowed;
+        bool plainFile; // a file that is no disc: the reader offers no DVD interface
     } cases[] = {
         {5, 0xFD, 0xFD, false, 0, 0},
         {5, 0xFD, 0xFE, true, 0xC2, 0x01},
         {5, 0x00, 0xFE, false, 0, 0}, // a failed drive query allows every region
         {3, 0xFD, 0xFE, false, 0, 0}, // not an optical drive
+        {5, 0xFD, 0xFE, false, 0, 0, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "drive type " << c.driveType << " drive " << int(c.driveMask) << " disc " << int(c.discMask));
+        SCOPED_TRACE(testing::Message() << "drive type " << c.driveType << " drive " << int(c.driveMask) << " disc "
+                                        << int(c.discMask) << (c.plainFile ? " plain file" : ""));
         testsupport::TempDir dir;
-        const std::string ifo = discWithoutVobs(dir, c.discMask);
+        const std::string ifo = c.plainFile ? dir.file("missing.mp4") : discWithoutVobs(dir, c.discMask);
         KZMVideoFile source(nullptr);
         source.SetDriveAccess(std::make_unique<FakeDrives>(c.driveType, c.driveMask));
         int calls = 0;
@@ -238,6 +269,27 @@ TEST_F(SourceVideo, AFailedOpenFromAnOpticalDriveChecksTheRegions)
         EXPECT_FALSE(source.IsOpen());
         EXPECT_FALSE(source.IsProtected());
     }
+}
+
+TEST_F(SourceVideo, ARetryAfterARegionMismatchOpensWhatHasBecomeReadable)
+{
+    testsupport::TempDir dir;
+    const std::string ifo = discWithoutVobs(dir, 0xFE);
+    KZMVideoFile source(nullptr);
+    source.SetDriveAccess(std::make_unique<FakeDrives>(5, 0xFD));
+    bool asked = false;
+    source.OnIndexingConfirm = [&](bool&) { asked = true; };
+    source.OnRegionMismatch = [&](KZMVideoFile*, std::string&, std::uint8_t, std::uint8_t, bool& retry) {
+        for (const auto& entry : std::filesystem::directory_iterator(path("disc") + "/VIDEO_TS"))
+            if (entry.path().extension() == ".VOB")
+                std::filesystem::copy_file(entry.path(), dir.file("VIDEO_TS/" + entry.path().filename().string()));
+        retry = true;
+    };
+    ASSERT_TRUE(source.Open(ifo));
+    EXPECT_EQ(source.FileType, 11);
+    EXPECT_EQ(source.GetWidth(), 720);
+    EXPECT_TRUE(source.IsOnCDROM());
+    EXPECT_FALSE(asked) << "no index question on this road";
 }
 
 TEST_F(SourceVideo, CanOpenAsksTheCheapProbe)

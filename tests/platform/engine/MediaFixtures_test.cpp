@@ -35,6 +35,13 @@ ClipSpec spec(Container c, int w, int h, int fps, double seconds, int rate, int 
     return s;
 }
 
+ClipSpec twoAudioTracks()
+{
+    ClipSpec s = spec(Container::Mkv, 160, 120, 25, 1.0, 44100, 2);
+    s.audioTracks = 2;
+    return s;
+}
+
 const FixtureCase kCases[] = {
     {"mp4", "a.mp4", spec(Container::Mp4, 160, 120, 25, 1.0, 44100, 2), "mov", "h264", "aac"},
     {"avi", "a.avi", spec(Container::Avi, 176, 144, 15, 1.0, 22050, 1), "avi", "mpeg4", "mp3"},
@@ -44,6 +51,7 @@ const FixtureCase kCases[] = {
     {"dvd_ps", "a.mpg", ClipSpec::dvd(false, 1.0), "mpeg", "mpeg2video", "ac3"},
     {"audio_only", "c.mp4", spec(Container::Mp4, 160, 120, 25, 1.0, 32000, 1, false, true), "mov", "", "aac"},
     {"video_only", "d.mkv", spec(Container::Mkv, 96, 64, 10, 1.5, 44100, 2, true, false), "matroska", "h264", ""},
+    {"two_audio_tracks", "e.mkv", twoAudioTracks(), "matroska", "h264", "aac"},
 };
 
 class MediaFixtures : public testing::TestWithParam<FixtureCase> {};
@@ -61,6 +69,7 @@ TEST_P(MediaFixtures, ClipHasTheAskedProperties)
     EXPECT_NEAR(info.duration, c.spec.seconds, 0.15);
     EXPECT_EQ(info.hasVideo, c.spec.video);
     EXPECT_EQ(info.hasAudio, c.spec.audio);
+    EXPECT_EQ(info.audioStreams, c.spec.audio ? c.spec.audioTracks : 0);
     if (c.spec.video) {
         EXPECT_EQ(info.videoCodec, c.videoCodec);
         EXPECT_EQ(info.width, c.spec.width);

@@ -1,5 +1,6 @@
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/VideoFile3.h"
+#include "tests/platform/engine/reader_harness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
@@ -158,13 +159,11 @@ TEST(BadInput, CorruptPacketsInTheMiddleAreSkipped)
         KZMComPtr<IVideoFile3> r;
         KZMCreateInstance("CVideoFile3", r);
         ASSERT_EQ(r->OpenFile(path), S_OK) << path;
-        int frames = 0;
-        KZMComPtr<IUnknown> frame;
-        while (frames < 100 && r->ReadVideo(frame.put()) == S_OK)
-            ++frames;
+        const int frames = readertest::readFrames(r.get(), 100);
         EXPECT_GT(frames, 5) << path;
         EXPECT_LT(frames, 100) << path << ": the end is reached";
         EXPECT_EQ(r->Seek(800.0), S_OK);
+        KZMComPtr<IUnknown> frame;
         EXPECT_EQ(r->ReadVideo(frame.put()), S_OK) << path;
     }
 }

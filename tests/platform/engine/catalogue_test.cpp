@@ -1,18 +1,12 @@
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/VideoFile3.h"
+#include "tests/platform/engine/reader_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 namespace {
-
-KZMComPtr<IVideoFile3> reader()
-{
-    KZMComPtr<IVideoFile3> r;
-    EXPECT_EQ(KZMCreateInstance("CVideoFile3", r), S_OK);
-    return r;
-}
 
 std::vector<std::string> videoNames(IVideoFile3* r)
 {
@@ -46,7 +40,7 @@ std::vector<std::string> audioNames(IVideoFile3* r)
 
 TEST(Catalogue, ListsTheCodecsOfEachOutputFileType)
 {
-    auto r = reader();
+    auto r = readertest::newReader();
     std::int32_t type = -1;
     r->get_VideoFileType(&type);
     EXPECT_EQ(type, 0);
@@ -69,7 +63,7 @@ TEST(Catalogue, ListsTheCodecsOfEachOutputFileType)
 
 TEST(Catalogue, EntriesAreFreshObjectsWithDistinctIdentities)
 {
-    auto r = reader();
+    auto r = readertest::newReader();
     r->set_VideoFileType(kzm::kFileTypeFlv);
     KZMComPtr<IUnknown> first, second;
     r->get_availableVideoFormat(0, first.put());

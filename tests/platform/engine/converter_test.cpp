@@ -23,10 +23,11 @@ using namespace testmedia;
 namespace {
 
 constexpr std::int32_t kFlv = kzm::kFileTypeFlv;
-// Catalogue positions used here: FLV video 0 Sorenson, 1 H.264; FLV audio 0 MP3, 5 PCM.
+// Catalogue positions used here: FLV video 0 Sorenson, 1 H.264; FLV audio 0 MP3, 1 AAC, 5 PCM.
 constexpr int kSorenson = 0;
 constexpr int kH264 = 1;
 constexpr int kMp3 = 0;
+constexpr int kAac = 1;
 constexpr int kPcm = 5;
 
 // A two-second 160x120 clip at 25 fps with a 44.1 kHz stereo tone.
@@ -368,6 +369,33 @@ TEST(Converter, AudioOnlyAndVideoOnlySourcesConvertWhatTheyHave)
     }
 }
 
+TEST(Converter, ConvertsTheAudioStreamAskedFor)
+{
+    testsupport::TempDir dir;
+    ClipSpec clip;
+    clip.container = Container::Mkv;
+    clip.audioTracks = 2; // 44100 Hz stereo, then 22050 Hz mono
+    const std::string source = makeSource(dir, "tracks.mkv", clip);
+    // PCM at the source's rate and channels: the output shows which stream was converted
+    KZMAudioFormatValues values = kzm::audioCatalogue(kFlv).at(kPcm)->defaults;
+    values.sampleRate = 0;
+    values.channels = 0;
+    auto audio = KZMNewAudioFormat(values);
+    const struct {
+        std::int32_t stream, sampleRate, channels;
+    } cases[] = {{0, 44100, 2}, {1, 22050, 1}};
+    for (const auto& c : cases) {
+        TCKZMSimpleConverter converter(nullptr);
+        convtest::configure(converter, source, dir.file("out.flv"), nullptr, audio.get());
+        converter.set_SourceFileAudioStream(c.stream);
+        const convtest::Events events = convtest::runConversion(converter);
+        ASSERT_TRUE(events.errors.empty()) << c.stream;
+        const MediaInfo info = probeMedia(dir.file("out.flv"));
+        EXPECT_EQ(info.sampleRate, c.sampleRate) << c.stream;
+        EXPECT_EQ(info.channels, c.channels) << c.stream;
+    }
+}
+
 TEST(Converter, ConvertsEachSourceContainer)
 {
     testsupport::TempDir dir;
@@ -455,6 +483,16 @@ std::string unknownCodecAvi(const testsupport::TempDir& dir, bool video)
     return dir.write(video ? "unknown_video.avi" : "unknown_audio.avi", bytes);
 }
 
+// A catalogue audio format at the source's sample rate (0) with a bitrate its setters would
+// never keep: only a format object made with these values reaches the encoder with them.
+KZMComPtr<IKZMAudioFormat> audioFormatAtSourceRate(int index, std::int32_t bitrate)
+{
+    KZMAudioFormatValues values = kzm::audioCatalogue(kFlv).at(index)->defaults;
+    values.sampleRate = 0;
+    values.bitrate = bitrate;
+    return KZMNewAudioFormat(values);
+}
+
 const ErrorCase kErrors[] = {
     {"no_source_named", 1, [](auto& c, auto&) { setSource(c, ""); }},
     {"no_formats", 1, [](auto& c, auto&) {
@@ -478,6 +516,15 @@ const ErrorCase kErrors[] = {
      }},
     {"absurd_size", 30, [](auto& c, auto&) {
          c.set_VideoFormat(convtest::videoFormat(kFlv, kSorenson, 100000, 100000, 25).get());
+     }},
+    {"bitrate_the_audio_encoder_refuses", 31, [](auto& c, auto&) {
+         c.set_AudioFormat(audioFormatAtSourceRate(kAac, 1).get());
+     }},
+    {"watermark_the_filters_cannot_take", 100, [](auto& c, auto&) {
+         // a picture of a size the engine's frames hold but its filters refuse
+         auto picture = CKZMUncompressedVideoFrame::create(2100000, 1);
+         c.SetAdditionalParam("TestPicture", KZMVariant::fromUnknown(picture.get()));
+         c.SetAdditionalParam("TestAlways", KZMVariant::fromI2(-1));
      }},
     {"folder_missing", 40, [](auto& c, auto& d) { c.set_DestinationFile(d.file("no/such/folder/out.flv")); }},
     {"destination_is_a_folder", 40, [](auto& c, auto& d) { c.set_DestinationFile(d.path()); }},

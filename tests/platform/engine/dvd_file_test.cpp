@@ -1,5 +1,6 @@
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/VideoFile3.h"
+#include "tests/platform/engine/reader_harness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/DvdAuthoring.h"
 
@@ -9,12 +10,7 @@
 
 namespace {
 
-KZMComPtr<IVideoFile3> newReader()
-{
-    KZMComPtr<IVideoFile3> r;
-    EXPECT_EQ(KZMCreateInstance("CVideoFile3", r), S_OK);
-    return r;
-}
+using readertest::newReader;
 
 class DvdFile : public testing::Test {
 protected:

@@ -35,6 +35,29 @@ TEST(VideoFrame, MadeByClassNameWithDefaultStrides)
     EXPECT_FALSE(CKZMUncompressedVideoFrame::create(0, 10));
 }
 
+TEST(VideoFrame, AViewNeedsRowsAsWideAsThePictureAndABufferThatHoldsThem)
+{
+    const struct {
+        std::int32_t width, height, stride, bufferSize;
+        bool view;
+    } cases[] = {
+        {10, 3, 40, 120, true},
+        {10, 3, 44, 132, true},
+        {10, 3, 36, 120, false},  // rows narrower than the picture
+        {10, 3, 40, 119, false},  // buffer too small
+        {0x40000001, 1, 4, 4, false}, // a width whose row size does not fit 32 bits
+    };
+    for (const auto& c : cases) {
+        KZMComPtr<IKZMUncompressedVideoFrame> frame;
+        ASSERT_EQ(KZMCreateInstance("CKZMUncompressedVideoFrame", frame), S_OK);
+        frame->set_Width(c.width);
+        frame->set_Height(c.height);
+        frame->set_Stride(0, c.stride);
+        ASSERT_EQ(frame->AllocateBuffer(c.bufferSize), S_OK);
+        EXPECT_EQ(bool(KZMViewFrame(frame.get())), c.view) << c.width << "x" << c.height << " stride " << c.stride;
+    }
+}
+
 TEST(VideoFrame, DuplicateCopiesThePixels)
 {
     auto frame = filled(4, 4, 0xFF112233);

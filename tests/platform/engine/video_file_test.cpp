@@ -1,5 +1,6 @@
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/VideoFile3.h"
+#include "tests/platform/engine/reader_harness.h"
 #include "platform/engine/VideoFrame.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/DvdAuthoring.h"
@@ -17,12 +18,7 @@ namespace {
 using testmedia::ClipSpec;
 using testmedia::Container;
 
-KZMComPtr<IVideoFile3> newReader()
-{
-    KZMComPtr<IVideoFile3> r;
-    EXPECT_EQ(KZMCreateInstance("CVideoFile3", r), S_OK);
-    return r;
-}
+using readertest::newReader;
 
 // The test pattern's frame number of a frame the reader gave.
 int frameNumber(IUnknown* frame)
@@ -65,6 +61,7 @@ protected:
             {"clip.wmv", spec(Container::Wmv, 2.0)},
             {"noindex.wmv", spec(Container::WmvNoIndex, 2.0)},
             {"clip.mpg", spec(Container::MpegPs, 1.0)},
+            {"tracks.mkv", twoAudioTracks()},
         };
         for (const auto& c : clips)
             ASSERT_EQ(testmedia::makeClip(path(c.name), c.spec), "") << c.name;
@@ -80,6 +77,13 @@ protected:
         if (container == Container::MpegPs) {
             s = ClipSpec::dvd(false, seconds);
         }
+        return s;
+    }
+    // 44100 Hz stereo, then 22050 Hz mono.
+    static ClipSpec twoAudioTracks()
+    {
+        ClipSpec s = spec(Container::Mkv, 1.0);
+        s.audioTracks = 2;
         return s;
     }
     static std::string path(const std::string& name) { return dir_->file(name); }
@@ -257,6 +261,28 @@ TEST_F(VideoFile, AudioTracksAreSelectedByNumber)
     EXPECT_EQ(r->set_audioTrackNumber(-1), E_INVALIDARG);
     EXPECT_EQ(r->set_audioTrackNumber(0), S_OK);
     EXPECT_EQ(r->set_VideoFileType(10), E_FAIL) << "the output type is chosen only while no file is open";
+}
+
+TEST_F(VideoFile, TheSelectedAudioTrackGivesItsFormat)
+{
+    auto r = newReader();
+    ASSERT_EQ(r->OpenFile(path("tracks.mkv")), S_OK);
+    EXPECT_EQ(get(r.get(), &IVideoFile3::get_audioTracksCount), 2);
+    const struct {
+        std::int32_t track, sampleRate, channels;
+    } cases[] = {{0, 44100, 2}, {1, 22050, 1}, {0, 44100, 2}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(r->set_audioTrackNumber(c.track), S_OK);
+        EXPECT_EQ(get(r.get(), &IVideoFile3::get_audioTrackNumber), c.track);
+        KZMComPtr<IUnknown> format;
+        ASSERT_EQ(r->get_audioFormat(format.put()), S_OK);
+        KZMAudioFormatValues values;
+        ASSERT_TRUE(KZMReadAudioFormat(format.get(), values));
+        EXPECT_EQ(values.sampleRate, c.sampleRate) << c.track;
+        EXPECT_EQ(values.channels, c.channels) << c.track;
+        EXPECT_NEAR(get(r.get(), &IVideoFile3::get_audioDuration), 1000.0, 100.0) << c.track;
+    }
+    EXPECT_EQ(r->set_audioTrackNumber(2), E_INVALIDARG);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "platform/skin/SkinArchive.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinForm.h"
+#include "platform/skin/SkinMenuBar.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/QtInterop.h"
 #include "tests/support/TempDir.h"
 
@@ -361,4 +363,131 @@ TEST(SkinControls, AbsurdEntriesFallBackToAPlainPicture)
             EXPECT_FALSE(image.Empty()) << entry;
         }
     }
+}
+
+namespace {
+// A frame of 3-pixel sides, an 8-pixel caption and a 1-pixel bottom, with a 6x6 close button.
+TspCompressedStoredSkin frameSkin()
+{
+    const std::string ini = "[PICTURES]\ncount=1\n0=p.bmp\n[SKINCONTROLS]\ncount=2\n0=form:panel\n1=closebutton:button\n"
+                            "[form]\npictureindex=0\nskinrect=60,0,70,10\nclientrect=3,8,7,9\nlefttoppoint=3,8\n"
+                            "righttoppoint=7,8\nleftbottompoint=3,9\nrightbottompoint=7,9\n"
+                            "[closebutton]\npictureindex=0\nskinrect=0,0,6,6\nactiveskinrect=10,0,16,6\n";
+    TspCompressedStoredSkin stored;
+    stored.SetData(skin::PackSkinArchive({{"skin.ini", ini}, {"p.bmp", pictureBytes()}}));
+    return stored;
+}
+} // namespace
+
+TEST(SkinControls, FormSkinnerDrawsTheWindowFrame)
+{
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(frameSkin()));
+    TForm form(nullptr);
+    form.SetBorderIcons(TBorderIcons() << biSystemMenu);
+    form.SetBounds(0, 0, 200, 100);
+    auto* button = new TspSkinButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(10, 10, 50, 20);
+    auto* bottom = new TspSkinPanel(&form);
+    bottom->SetParent(&form);
+    bottom->SetAlign(alBottom);
+    bottom->SetBounds(0, 0, 10, 20);
+    auto* skinner = new TspDynamicSkinForm(&form);
+    skinner->SetSkinData(&skinData);
+
+    ASSERT_TRUE(skinner->SkinsFrame());
+    EXPECT_EQ(form.BorderStyle(), bsNone);
+    EXPECT_EQ(form.BoundsRect(), TRect(0, 0, 206, 109));
+    EXPECT_EQ(button->BoundsRect(), Bounds(13, 18, 50, 20));
+    // Bottom-aligned controls span the whole width, as aligned controls do.
+    EXPECT_EQ(bottom->BoundsRect(), Bounds(0, 88, 206, 20));
+    const TRect close = skinner->CaptionButtonRect(TspDynamicSkinForm::cbClose);
+    EXPECT_EQ(close, Bounds(195, 1, 6, 6));
+    EXPECT_TRUE(skinner->CaptionButtonRect(TspDynamicSkinForm::cbMaximize).IsEmpty());
+
+    TBitmap picture(form.Width(), form.Height());
+    form.PaintTo(picture.Canvas(), 0, 0);
+    EXPECT_EQ(picture.Canvas()->Pixel(1, 50), kSquares[6]);
+    EXPECT_EQ(picture.Canvas()->Pixel(100, 108), kSquares[6]);
+    EXPECT_EQ(picture.Canvas()->Pixel(100, 4), kSquares[6]);
+    EXPECT_EQ(picture.Canvas()->Pixel(close.left + 3, close.top + 3), kSquares[0]);
+
+    // A click on the close button closes the form.
+    TControl* caption = nullptr;
+    for (int i = 0; i < form.ControlCount(); ++i)
+        if (form.Controls(i)->Align() == alTop)
+            caption = form.Controls(i);
+    ASSERT_NE(caption, nullptr);
+    int closes = 0;
+    form.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    caption->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(close.left + 2, close.top + 2));
+    caption->Perform(WM_LBUTTONUP, 0, MAKELPARAM(close.left + 2, close.top + 2));
+    EXPECT_EQ(closes, 1);
+
+    // Without the skin the form gets its own frame back.
+    skinner->SetSkinData(nullptr);
+    EXPECT_FALSE(skinner->SkinsFrame());
+    EXPECT_EQ(form.BorderStyle(), bsSizeable);
+    EXPECT_EQ(form.BoundsRect(), TRect(0, 0, 200, 100));
+    EXPECT_EQ(button->BoundsRect(), Bounds(10, 10, 50, 20));
+    EXPECT_EQ(bottom->BoundsRect(), Bounds(0, 80, 200, 20));
+    skinner->SetSkinData(&skinData); // freed framed, with the form
+}
+
+TEST(SkinControls, FormSkinnerLeavesBorderlessFormsAndFramelessSkinsAlone)
+{
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(frameSkin()));
+    TForm borderless(nullptr);
+    borderless.SetBorderStyle(bsNone);
+    borderless.SetBounds(0, 0, 100, 50);
+    auto* skinner = new TspDynamicSkinForm(&borderless);
+    skinner->SetSkinData(&skinData);
+    EXPECT_FALSE(skinner->SkinsFrame());
+    EXPECT_EQ(borderless.Width(), 100);
+
+    TForm unskinnable(nullptr);
+    skinData.SkinnableForm = false;
+    auto* plain = new TspDynamicSkinForm(&unskinnable);
+    plain->SetSkinData(&skinData);
+    EXPECT_FALSE(plain->SkinsFrame());
+    skinData.SkinnableForm = true;
+
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 100, 50);
+    auto* other = new TspDynamicSkinForm(&form);
+    other->SetSkinData(&skinData);
+    EXPECT_TRUE(other->SkinsFrame());
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin())); // a skin without a frame
+    EXPECT_FALSE(other->SkinsFrame());
+    EXPECT_EQ(form.BoundsRect(), TRect(0, 0, 100, 50));
+    EXPECT_EQ(form.BorderStyle(), bsSizeable);
+}
+
+TEST(SkinControls, MenuBarOpensTheMenuOfTheClickedCaption)
+{
+    TspSkinMainMenuBar bar(nullptr);
+    bar.SetBounds(0, 0, 300, 22);
+    bar.HandleNeeded();
+    QMenu file, view;
+    file.addAction("Open");
+    view.addAction("Skin");
+    bar.AddItem("File", &file);
+    bar.AddItem("View", &view);
+    const TRect first = bar.ItemRect(0), second = bar.ItemRect(1);
+    EXPECT_GT(first.Width(), 16);
+    EXPECT_EQ(second.left, first.right);
+    EXPECT_TRUE(bar.ItemRect(2).IsEmpty());
+    bar.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(second.left + 3, 5));
+    EXPECT_EQ(bar.HotItem(), 1);
+    TBitmap image;
+    bar.PaintToBitmap(&image);
+    EXPECT_EQ(image.Canvas()->Pixel(second.left + 1, 2), ColorToRGB(clHighlight));
+    EXPECT_EQ(image.Canvas()->Pixel(first.left + 1, 2), ColorToRGB(clMenu));
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(second.left + 3, 5));
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(file.isVisible());
+    view.hide();
+    EXPECT_EQ(bar.HotItem(), -1);
 }

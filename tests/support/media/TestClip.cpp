@@ -1,5 +1,7 @@
 #include "tests/support/media/TestClip.h"
 
+#include "tests/support/media/FFmpegPtr.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -28,19 +30,7 @@ struct FormatCloser {
         avformat_free_context(c);
     }
 };
-struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
-using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
 
 std::string averr(int code)
 {
@@ -148,6 +138,15 @@ std::string addVideo(Track& t, const ClipSpec& spec, const ContainerInfo& info, 
     t.stream->sample_aspect_ratio = c->sample_aspect_ratio;
     t.total = std::llround(spec.seconds * spec.fpsNum / spec.fpsDen);
     return {};
+}
+
+// The settings of every audio track after the first.
+ClipSpec furtherAudioTrack(const ClipSpec& spec)
+{
+    ClipSpec further = spec;
+    further.sampleRate = 22050;
+    further.channels = 1;
+    return further;
 }
 
 AVSampleFormat pickSampleFormat(const AVCodec* codec)
@@ -355,14 +354,15 @@ std::string encodeClip(const std::string& path, const ClipSpec& spec)
         return "a clip needs video or audio";
     if (spec.audio && !*info.audioCodec)
         return "this container holds video only";
-    Track video, audio;
+    Track video;
+    std::vector<Track> audio(spec.audio ? std::size_t(spec.audioTracks) : 0);
     if (spec.video) {
         std::string error = addVideo(video, spec, info, out.get());
         if (!error.empty())
             return error;
     }
-    if (spec.audio) {
-        std::string error = addAudio(audio, spec, info, out.get());
+    for (std::size_t i = 0; i < audio.size(); ++i) {
+        std::string error = addAudio(audio[i], i == 0 ? spec : furtherAudioTrack(spec), info, out.get());
         if (!error.empty())
             return error;
     }
@@ -395,13 +395,17 @@ std::string encodeClip(const std::string& path, const ClipSpec& spec)
         rgb.resize(size_t(spec.width) * spec.height * 3);
     }
     video.done = !spec.video;
-    audio.done = !spec.audio;
-    while (rc >= 0 && (!video.done || !audio.done)) {
-        const bool videoFirst = audio.done
-            || (!video.done
-                && av_compare_ts(video.next, video.codec->time_base, audio.next, audio.codec->time_base) <= 0);
-        rc = videoFirst ? writeVideoFrame(video, out.get(), sws, rgb)
-                        : writeAudioFrame(audio, out.get(), spec.toneHz);
+    // Each step writes the track that is furthest behind.
+    for (;;) {
+        Track* next = video.done ? nullptr : &video;
+        for (Track& t : audio)
+            if (!t.done && (!next || av_compare_ts(t.next, t.codec->time_base, next->next, next->codec->time_base) < 0))
+                next = &t;
+        if (!next)
+            break;
+        rc = next == &video ? writeVideoFrame(video, out.get(), sws, rgb) : writeAudioFrame(*next, out.get(), spec.toneHz);
+        if (rc < 0)
+            break;
     }
     sws_freeContext(sws);
     if (rc < 0)
@@ -433,7 +437,7 @@ std::string makeClip(const std::string& path, const ClipSpec& spec)
 {
     av_log_set_level(AV_LOG_ERROR);
     if (spec.width <= 0 || spec.height <= 0 || spec.fpsNum <= 0 || spec.fpsDen <= 0 || spec.seconds <= 0
-        || spec.sampleRate <= 0 || spec.channels <= 0)
+        || spec.sampleRate <= 0 || spec.channels <= 0 || spec.audioTracks < 1)
         return "invalid clip spec";
     std::string error = encodeClip(path, spec);
     if (!error.empty())

@@ -26,6 +26,7 @@ struct ClipSpec {
     double seconds = 1.0;
     int sampleRate = 44100;
     int channels = 2;
+    int audioTracks = 1; // every track after the first is mono at 22050 Hz
     double toneHz = 440.0;
     int gopFrames = 0;       // key frame interval; 0 = one second
     std::string videoCodec;  // encoder name; empty = the container's default

@@ -1,0 +1,42 @@
+#pragma once
+// The skinned main menu bar: a row of captions painted from the "mainmenubar" entry
+// (background skinrect, the item under the pointer or open in activeitemrect); each
+// caption opens its Qt popup menu below it.
+#include "platform/skin/SkinStdControls.h"
+
+#include <string>
+#include <vector>
+
+class QMenu;
+
+class TspSkinMainMenuBar : public TspSkinStateControl {
+public:
+    explicit TspSkinMainMenuBar(TComponent* owner);
+
+    // Appends a caption that opens the menu (not owned; it may be null); its index.
+    int AddItem(const std::string& caption, QMenu* menu);
+    int ItemCount() const { return static_cast<int>(items_.size()); }
+    // The caption's rectangle in the bar.
+    TRect ItemRect(int index) const;
+    // The item under the pointer or open, -1 for none.
+    int HotItem() const { return hot_; }
+    // Opens the item's menu below it.
+    void OpenItem(int index);
+
+protected:
+    void CreateControlDefaultImage(TBitmap* bitmap) override;
+    void CreateControlSkinImage(TBitmap* bitmap) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void Dispatch(TMessage& message) override;
+
+private:
+    struct Item {
+        std::string caption;
+        QMenu* menu;
+    };
+    int itemAt(int x, int y) const;
+    void drawItems(TBitmap* bitmap);
+    std::vector<Item> items_;
+    int hot_ = -1;
+};
