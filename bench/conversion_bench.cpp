@@ -173,13 +173,13 @@ int compare(double clipSeconds, const std::string& self)
     std::printf("%-6s %-13s %-7s %10s %10s %7s\n", "clip", "codecs", "threads", "engine s", "ffmpeg s", "ratio");
     std::string source1080;
     for (const Clip& clip : kClips) {
-        testmedia::ClipSpec spec;
-        spec.width = clip.width;
-        spec.height = clip.height;
-        spec.seconds = clipSeconds;
-        spec.videoBitrate = clip.videoBitrate * 2;
+        testmedia::ClipRecipe recipe;
+        recipe.width = clip.width;
+        recipe.height = clip.height;
+        recipe.seconds = clipSeconds;
+        recipe.videoBitrate = clip.videoBitrate * 2;
         const std::string source = dir.file(std::string(clip.name) + ".mp4");
-        const std::string made = testmedia::makeClip(source, spec);
+        const std::string made = testmedia::makeClip(source, recipe);
         if (!made.empty()) {
             std::printf("cannot make the %s clip: %s\n", clip.name, made.c_str());
             return 1;

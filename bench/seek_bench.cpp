@@ -15,14 +15,14 @@ int main(int argc, char** argv)
     const int reads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     testsupport::TempDir dir;
     const std::string clip = dir.file("clip1080.mp4");
-    testmedia::ClipSpec spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.seconds = 10.0;
-    spec.gopFrames = 50; // a key frame every two seconds, as usual for such files
-    spec.audio = false;
-    std::printf("making a %dx%d H.264 clip of %.0f s ...\n", spec.width, spec.height, spec.seconds);
-    if (const std::string error = testmedia::makeClip(clip, spec); !error.empty()) {
+    testmedia::ClipRecipe recipe;
+    recipe.width = 1920;
+    recipe.height = 1080;
+    recipe.seconds = 10.0;
+    recipe.gopFrames = 50; // a key frame every two seconds, as usual for such files
+    recipe.audio = false;
+    std::printf("making a %dx%d H.264 clip of %.0f s ...\n", recipe.width, recipe.height, recipe.seconds);
+    if (const std::string error = testmedia::makeClip(clip, recipe); !error.empty()) {
         std::fprintf(stderr, "cannot make the clip: %s\n", error.c_str());
         return 1;
     }

@@ -171,20 +171,6 @@ struct OpenFile {
     }
 };
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t count = ::write(fd, data, size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        data += count;
-        size -= static_cast<size_t>(count);
-    }
-    return true;
-}
-
 // Copies the bytes, reporting after each chunk; false on an error, a set cancel
 // flag or a routine that asks to stop.
 bool copyBytes(int from, int to, const struct stat& info, const TCopyProgressRoutine& progress,
@@ -216,7 +202,7 @@ bool copyBytes(int from, int to, const struct stat& info, const TCopyProgressRou
             return false;
         if (count == 0)
             return true;
-        if (!writeAll(to, chunk.data(), static_cast<size_t>(count)))
+        if (!WriteAll(to, chunk.data(), static_cast<size_t>(count)))
             return false;
         state.TotalBytesTransferred += static_cast<std::uint64_t>(count);
         state.StreamBytesTransferred = state.TotalBytesTransferred;
@@ -226,6 +212,20 @@ bool copyBytes(int from, int to, const struct stat& info, const TCopyProgressRou
 }
 
 } // namespace
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t count = ::write(fd, data, size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        data += count;
+        size -= static_cast<size_t>(count);
+    }
+    return true;
+}
 
 std::int16_t FileExists(const std::string& path)
 {

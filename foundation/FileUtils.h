@@ -2,6 +2,7 @@
 // Files, folders and temporary files. Paths are UTF-8 with "/" as separator; a folder
 // may be given with or without its trailing "/". Failures are answered by the result
 // (0, false, the empty text), never by an exception.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -76,5 +77,9 @@ std::string MinimizeFileSize(std::int64_t size);
 bool GetTempPath(std::string& path);
 // Creates a new empty file "KZM....tmp" in the temporary folder and gives its name.
 bool GetTempFileName(std::string& path);
+
+// Writes all the bytes to an open descriptor, going on after interruptions and short
+// writes; false on an error.
+bool WriteAll(int fd, const char* data, std::size_t size);
 
 } // namespace KZMUTILS

@@ -6,20 +6,12 @@
 
 namespace {
 
-// Items are read byte-wise: the lists are byte sequences without alignment.
-std::uint16_t itemSize(const void* item)
-{
-    std::uint16_t cb;
-    std::memcpy(&cb, item, sizeof cb);
-    return cb;
-}
-
 // The items of a list are walked until the terminator; a malformed count (one
 // that cannot even hold itself) ends the list there, so a damaged list is read
 // as shorter rather than walked forever.
 bool isItem(const std::uint8_t* item)
 {
-    return itemSize(item) >= 2;
+    return KZMUTILS::ItemIDSize(item) >= 2;
 }
 
 std::vector<std::string> components(const std::string& path)
@@ -41,6 +33,19 @@ std::vector<std::string> components(const std::string& path)
 
 namespace KZMUTILS {
 
+// The lists are byte sequences without alignment: counts are copied byte-wise.
+std::uint16_t ItemIDSize(const void* item)
+{
+    std::uint16_t cb;
+    std::memcpy(&cb, item, sizeof cb);
+    return cb;
+}
+
+void SetItemIDSize(void* item, std::uint16_t size)
+{
+    std::memcpy(item, &size, sizeof size);
+}
+
 LPITEMIDLIST CreatePIDL(unsigned size)
 {
     if (size < 2)
@@ -59,7 +64,7 @@ LPITEMIDLIST NextPIDL(LPCITEMIDLIST item)
     if (!item)
         return nullptr;
     auto* bytes = reinterpret_cast<const std::uint8_t*>(item);
-    return reinterpret_cast<LPITEMIDLIST>(const_cast<std::uint8_t*>(bytes + itemSize(bytes)));
+    return reinterpret_cast<LPITEMIDLIST>(const_cast<std::uint8_t*>(bytes + ItemIDSize(bytes)));
 }
 
 unsigned PIDLSize(LPCITEMIDLIST pidl)
@@ -67,8 +72,8 @@ unsigned PIDLSize(LPCITEMIDLIST pidl)
     if (!pidl)
         return 0;
     unsigned size = 2;
-    for (auto* item = reinterpret_cast<const std::uint8_t*>(pidl); isItem(item); item += itemSize(item))
-        size += itemSize(item);
+    for (auto* item = reinterpret_cast<const std::uint8_t*>(pidl); isItem(item); item += ItemIDSize(item))
+        size += ItemIDSize(item);
     return size;
 }
 
@@ -85,11 +90,12 @@ LPITEMIDLIST CopyPIDL(LPCITEMIDLIST pidl)
 
 LPITEMIDLIST CopyITEMID(const SHITEMID* item)
 {
-    if (!item || item->cb < 2)
+    const unsigned size = item ? ItemIDSize(item) : 0;
+    if (size < 2)
         return nullptr;
-    LPITEMIDLIST copy = CreatePIDL(item->cb + 2u);
+    LPITEMIDLIST copy = CreatePIDL(size + 2u);
     if (copy)
-        std::memcpy(copy, item, item->cb);
+        std::memcpy(copy, item, size);
     return copy;
 }
 
@@ -98,7 +104,7 @@ LPITEMIDLIST StripLastID(LPITEMIDLIST pidl)
     if (!pidl)
         return nullptr;
     auto* last = reinterpret_cast<std::uint8_t*>(pidl);
-    for (auto* item = last; isItem(item); item += itemSize(item))
+    for (auto* item = last; isItem(item); item += ItemIDSize(item))
         last = item;
     return reinterpret_cast<LPITEMIDLIST>(last);
 }
@@ -136,7 +142,7 @@ LPITEMIDLIST PathToPIDL(const std::string& path)
     auto* out = reinterpret_cast<std::uint8_t*>(list);
     for (const std::string& part : parts) {
         auto cb = static_cast<std::uint16_t>(part.size() + 2);
-        std::memcpy(out, &cb, 2);
+        SetItemIDSize(out, cb);
         std::memcpy(out + 2, part.data(), part.size());
         out += cb;
     }
@@ -148,10 +154,10 @@ std::string PIDLToPath(LPCITEMIDLIST pidl, const std::string& base)
     std::string path = base;
     if (!pidl)
         return path;
-    for (auto* item = reinterpret_cast<const std::uint8_t*>(pidl); isItem(item); item += itemSize(item)) {
+    for (auto* item = reinterpret_cast<const std::uint8_t*>(pidl); isItem(item); item += ItemIDSize(item)) {
         if (path.empty() || path.back() != '/')
             path += '/';
-        path.append(reinterpret_cast<const char*>(item + 2), itemSize(item) - 2);
+        path.append(reinterpret_cast<const char*>(item + 2), ItemIDSize(item) - 2);
     }
     return path;
 }

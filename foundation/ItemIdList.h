@@ -19,6 +19,11 @@ using LPCITEMIDLIST = const ITEMIDLIST*;
 
 namespace KZMUTILS {
 
+// The byte count of an item, and setting it. Items lie at any byte address, so their
+// counts are read and written through these, never through SHITEMID::cb.
+std::uint16_t ItemIDSize(const void* item);
+void SetItemIDSize(void* item, std::uint16_t size);
+
 // A new zeroed block of the size (at least the terminator's two bytes), or null.
 LPITEMIDLIST CreatePIDL(unsigned size);
 void DisposePIDL(LPITEMIDLIST pidl);

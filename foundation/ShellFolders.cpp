@@ -344,11 +344,11 @@ std::string DisplayNameABS(const ShellFolder* folder, LPITEMIDLIST pidl, bool fo
 {
     LPITEMIDLIST last = StripLastID(pidl);
     std::unique_ptr<ShellFolder> parent;
-    if (folder && last && last->mkid.cb != 0) {
-        std::uint16_t cb = last->mkid.cb;
-        last->mkid.cb = 0;
+    if (folder && last && ItemIDSize(last) != 0) {
+        const std::uint16_t cb = ItemIDSize(last);
+        SetItemIDSize(last, 0); // the list ends before its last item for a moment
         parent = folder->BindToObject(pidl);
-        last->mkid.cb = cb;
+        SetItemIDSize(last, cb);
     }
     if (parent)
         return DisplayName(parent.get(), last, forParsing);

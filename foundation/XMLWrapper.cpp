@@ -1,5 +1,7 @@
 #include "foundation/XMLWrapper.h"
 
+#include "foundation/FileUtils.h"
+
 #include <libxml/chvalid.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -195,20 +197,6 @@ bool readWholeFile(const std::string& path, std::string& bytes)
     return ok;
 }
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t count = ::write(fd, data, size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        data += count;
-        size -= static_cast<size_t>(count);
-    }
-    return true;
-}
-
 // Writes the bytes beside the target and renames them over it, so the target holds
 // either its old content or the whole new one, never a part.
 bool replaceFileAtomically(const std::string& target, const char* data, size_t size)
@@ -225,7 +213,7 @@ bool replaceFileAtomically(const std::string& target, const char* data, size_t s
     if (fd < 0)
         return false;
     struct stat existing {};
-    bool ok = writeAll(fd, data, size);
+    bool ok = KZMUTILS::WriteAll(fd, data, size);
     if (ok && ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);
     ok = ok && ::fsync(fd) == 0;

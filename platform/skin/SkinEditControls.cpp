@@ -92,7 +92,9 @@ void TspSkinEdit::CreateWnd()
     auto* line = new QLineEdit(Widget());
     line->setText(ToQString(Text()));
     line->setReadOnly(readOnly_);
-    QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString& text) { SetText(FromQString(text)); });
+    QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString& text) {
+        CallFromEventLoop(this, [&] { SetText(FromQString(text)); });
+    });
     editor_->line = line;
     placeEditor();
     line->show();
@@ -201,7 +203,7 @@ void TspSkinComboBox::DropDown()
                                  colorName(SkinColor("cHighLightText", clHighlightText))));
     for (int i = 0; i < items_.Count(); ++i) {
         QAction* action = menu->addAction(ToQString(items_[i]));
-        QObject::connect(action, &QAction::triggered, menu, [this, i] { pick(i); });
+        QObject::connect(action, &QAction::triggered, menu, [this, i] { CallFromEventLoop(this, [&] { pick(i); }); });
     }
     popup_->menu = menu;
     menu->popup(Widget()->mapToGlobal(QPoint(0, Height())));

@@ -304,7 +304,9 @@ void TspDynamicSkinForm::PressCaptionButton(TCaptionButton button)
             if (CaptionButtonRect(action).IsEmpty())
                 continue;
             QAction* item = menu->addAction(ToQString(texts->GetResStr(text)));
-            QObject::connect(item, &QAction::triggered, menu, [this, a = action] { PressCaptionButton(a); });
+            QObject::connect(item, &QAction::triggered, menu, [this, a = action] {
+                CallFromEventLoop(this, [&] { PressCaptionButton(a); });
+            });
         }
         const TRect r = CaptionButtonRect(cbSystemMenu);
         menu->popup(f->Widget()->mapToGlobal(QPoint(r.left, r.bottom)));

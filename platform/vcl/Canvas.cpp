@@ -144,6 +144,19 @@ int Span16(double startDeg, double endDeg)
     return static_cast<int>(std::lround(span * 16));
 }
 
+// The angles of an arc in the box, in 1/16 degree: counter-clockwise from the radial
+// through (x3, y3) to the one through (x4, y4).
+struct ArcAngles {
+    int start16;
+    int span16;
+};
+ArcAngles ArcAnglesOf(const QRect& box, int x3, int y3, int x4, int y4)
+{
+    const double a = RadialAngle(box, x3, y3);
+    const double b = RadialAngle(box, x4, y4);
+    return {static_cast<int>(std::lround(a * 16)), Span16(a, b)};
+}
+
 QPainter::CompositionMode CopyComposition(TCopyMode mode)
 {
     switch (mode) {
@@ -248,7 +261,8 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom)
         p.drawRect(QRect(r.left + i, r.top + i, r.Width() - 2 * i - 1, r.Height() - 2 * i - 1));
 }
 
-void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+template <class Shape>
+void TCanvas::DrawInBox(int left, int top, int right, int bottom, Shape&& draw)
 {
     CanvasPainter p(*this);
     if (!p.isActive() || right - left < 1 || bottom - top < 1)
@@ -256,45 +270,35 @@ void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidt
     p.setCompositionMode(PenComposition(pen_.Mode()));
     p.setPen(ToQPen(pen_));
     p.setBrush(ToQBrush(brush_));
-    p.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), cornerWidth / 2.0, cornerHeight / 2.0);
+    draw(p, QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+{
+    DrawInBox(left, top, right, bottom, [&](QPainter& p, const QRect& box) {
+        p.drawRoundedRect(box, cornerWidth / 2.0, cornerHeight / 2.0);
+    });
 }
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom)
 {
-    CanvasPainter p(*this);
-    if (!p.isActive() || right - left < 1 || bottom - top < 1)
-        return;
-    p.setCompositionMode(PenComposition(pen_.Mode()));
-    p.setPen(ToQPen(pen_));
-    p.setBrush(ToQBrush(brush_));
-    p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    DrawInBox(left, top, right, bottom, [](QPainter& p, const QRect& box) { p.drawEllipse(box); });
 }
 
 void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
-    CanvasPainter p(*this);
-    if (!p.isActive() || x2 - x1 < 1 || y2 - y1 < 1)
-        return;
-    const QRect box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
-    const double a = RadialAngle(box, x3, y3);
-    const double b = RadialAngle(box, x4, y4);
-    p.setCompositionMode(PenComposition(pen_.Mode()));
-    p.setPen(ToQPen(pen_));
-    p.drawArc(box, static_cast<int>(std::lround(a * 16)), Span16(a, b));
+    DrawInBox(x1, y1, x2, y2, [&](QPainter& p, const QRect& box) {
+        const ArcAngles arc = ArcAnglesOf(box, x3, y3, x4, y4);
+        p.drawArc(box, arc.start16, arc.span16);
+    });
 }
 
 void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
-    CanvasPainter p(*this);
-    if (!p.isActive() || x2 - x1 < 1 || y2 - y1 < 1)
-        return;
-    const QRect box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
-    const double a = RadialAngle(box, x3, y3);
-    const double b = RadialAngle(box, x4, y4);
-    p.setCompositionMode(PenComposition(pen_.Mode()));
-    p.setPen(ToQPen(pen_));
-    p.setBrush(ToQBrush(brush_));
-    p.drawPie(box, static_cast<int>(std::lround(a * 16)), Span16(a, b));
+    DrawInBox(x1, y1, x2, y2, [&](QPainter& p, const QRect& box) {
+        const ArcAngles arc = ArcAnglesOf(box, x3, y3, x4, y4);
+        p.drawPie(box, arc.start16, arc.span16);
+    });
 }
 
 void TCanvas::FillRect(const TRect& r)

@@ -161,6 +161,10 @@ private:
     struct SavedState;
     void SyncBrush();
     void SyncFont();
+    // Draws a shape with the pen and brush into the box from (left, top) to (right,
+    // bottom), both exclusive; nothing for an empty box.
+    template <class Shape>
+    void DrawInBox(int left, int top, int right, int bottom, Shape&& draw);
 
     TFont font_;
     TPen pen_;

@@ -100,6 +100,15 @@ ControlWidget::ControlWidget(TWinControl* control, QWidget* parent) : QWidget(pa
 
 ControlWidget::~ControlWidget() = default;
 
+bool ControlWidget::event(QEvent* e)
+{
+    const QPointer<ControlWidget> alive(this);
+    bool handled = true;
+    CallFromEventLoop([&]() -> TObject* { return alive ? control_ : nullptr; },
+                      [&] { handled = QWidget::event(e); });
+    return handled;
+}
+
 bool ControlWidget::Queue(UINT msg, WPARAM wParam, LPARAM lParam, TMessage* out)
 {
     QPointer<ControlWidget> alive(this);
@@ -129,8 +138,11 @@ void ControlWidget::paintEvent(QPaintEvent* e)
         painting = true;
         canvas->SetClipRect(FromQRect(dirty));
         dirty = QRect();
-        control_->SendToWindow(WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas));
-        control_->SendToWindow(WM_PAINT);
+        // A failing paint handler still leaves the window shown and ready for the next paint.
+        CallFromEventLoop(control_, [this, canvas] {
+            control_->SendToWindow(WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas));
+            control_->SendToWindow(WM_PAINT);
+        });
         canvas->ResetClip();
         painting = false;
     }

@@ -24,6 +24,9 @@ public:
     QImage layeredPicture;
 
 protected:
+    // Every event of the window passes here: an exception that leaves the control's
+    // handlers is handled for the control and stops at this window.
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;

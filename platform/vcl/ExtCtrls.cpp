@@ -1,5 +1,7 @@
 #include "platform/vcl/ExtCtrls.h"
 
+#include "platform/vcl/QtInterop.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -38,8 +40,10 @@ void TTimer::Update()
         timer_ = new QTimer;
         timer_->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer_, &QTimer::timeout, [this] {
-            if (OnTimer)
-                OnTimer(this);
+            CallFromEventLoop(this, [this] {
+                if (OnTimer)
+                    OnTimer(this);
+            });
         });
     }
     timer_->stop();

@@ -458,16 +458,20 @@ void TApplication::EnsureQt()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     hintTimer_ = new QTimer(QCoreApplication::instance());
     hintTimer_->setSingleShot(true);
-    QObject::connect(hintTimer_, &QTimer::timeout, [this] { ShowHintNow(); });
+    QObject::connect(hintTimer_, &QTimer::timeout, [this] { CallFromEventLoop(this, [this] { ShowHintNow(); }); });
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
-        const bool active = state == Qt::ApplicationActive;
-        for (TCustomForm* f : std::vector<TCustomForm*>(Screen->forms_))
-            if (f->HandleAllocated())
-                f->SendToWindow(WM_ACTIVATEAPP, active ? 1 : 0);
-        const TNotifyEvent& event = active ? OnActivate : OnDeactivate;
-        if (event)
-            event(this);
+        CallFromEventLoop(this, [this, state] { ApplicationStateChanged(state == Qt::ApplicationActive); });
     });
+}
+
+void TApplication::ApplicationStateChanged(bool active)
+{
+    for (TCustomForm* f : std::vector<TCustomForm*>(Screen->forms_))
+        if (f->HandleAllocated())
+            f->SendToWindow(WM_ACTIVATEAPP, active ? 1 : 0);
+    const TNotifyEvent& event = active ? OnActivate : OnDeactivate;
+    if (event)
+        event(this);
 }
 
 void TApplication::Created(TObject* made)
@@ -530,14 +534,32 @@ void TApplication::ShowException(const std::exception& e)
         QMessageBox::critical(nullptr, ToQString(Title), QString::fromUtf8(e.what()));
 }
 
-void TApplication::HandleException(TObject*)
+void TApplication::HandleException(TObject* sender)
 {
+    const auto report = [&](const std::exception& e) {
+        if (OnException)
+            OnException(sender ? sender : this, e);
+        else
+            ShowException(e);
+    };
     try {
         throw;
     } catch (const std::exception& e) {
-        ShowException(e);
+        report(e);
     } catch (...) {
-        ShowException(std::runtime_error(""));
+        report(std::runtime_error(""));
+    }
+}
+
+void HandleEventLoopException(TObject* sender) noexcept
+{
+    try {
+        Application->HandleException(sender);
+    } catch (const std::exception& e) {
+        // OnException failed in turn: the console is all that is left to tell it.
+        std::fprintf(stderr, "%s: %s\n", Application->Title.c_str(), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: unknown exception\n", Application->Title.c_str());
     }
 }
 

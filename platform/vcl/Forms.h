@@ -183,6 +183,8 @@ public:
     TExceptionEvent OnException;
     // The exception box (OnException when set).
     void ShowException(const std::exception& e);
+    // Shows the exception being handled: OnException (with the sender) when set, else the
+    // box. The message loop calls it for an exception that leaves a handler.
     void HandleException(TObject* sender);
 
     bool ShowHint = true;
@@ -211,6 +213,7 @@ private:
     void Created(TObject* made);
     void EnsureQt();
     void ShowHintNow();
+    void ApplicationStateChanged(bool active);
     bool HookMessage(TMsg& msg);
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;

@@ -40,11 +40,12 @@ QPen ToQ(const Pen& pen)
     return q;
 }
 
+// Empty for a null list.
 template <class P>
 QPolygonF ToQ(const P* points, INT count)
 {
     QPolygonF poly;
-    for (INT i = 0; i < count; ++i)
+    for (INT i = 0; points && i < count; ++i)
         poly << QPointF(points[i].X, points[i].Y);
     return poly;
 }
@@ -208,68 +209,66 @@ Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2)
     return DrawLine(pen, static_cast<REAL>(x1), static_cast<REAL>(y1), static_cast<REAL>(x2), static_cast<REAL>(y2));
 }
 
-Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count)
+Status Graphics::DrawLinesOf(const Pen* pen, const QPolygonF& points)
 {
-    if (!pen || !points || count < 2)
+    if (!pen || points.size() < 2)
         return lastStatus_ = InvalidParameter;
     return Paint([&](QPainter& p) {
         p.setPen(ToQ(*pen));
-        p.drawPolyline(ToQ(points, count));
+        p.drawPolyline(points);
     });
+}
+
+Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count)
+{
+    return DrawLinesOf(pen, ToQ(points, count));
 }
 
 Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count)
 {
-    if (!pen || !points || count < 2)
+    return DrawLinesOf(pen, ToQ(points, count));
+}
+
+Status Graphics::DrawPolygonOf(const Pen* pen, const QPolygonF& points)
+{
+    if (!pen || points.size() < 2)
         return lastStatus_ = InvalidParameter;
     return Paint([&](QPainter& p) {
         p.setPen(ToQ(*pen));
-        p.drawPolyline(ToQ(points, count));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(points);
     });
 }
 
 Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count)
 {
-    if (!pen || !points || count < 2)
-        return lastStatus_ = InvalidParameter;
-    return Paint([&](QPainter& p) {
-        p.setPen(ToQ(*pen));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolygon(ToQ(points, count));
-    });
+    return DrawPolygonOf(pen, ToQ(points, count));
 }
 
 Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count)
 {
-    if (!pen || !points || count < 2)
+    return DrawPolygonOf(pen, ToQ(points, count));
+}
+
+Status Graphics::FillPolygonOf(const Brush* brush, const QPolygonF& points)
+{
+    if (!brush || points.size() < 3)
         return lastStatus_ = InvalidParameter;
     return Paint([&](QPainter& p) {
-        p.setPen(ToQ(*pen));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolygon(ToQ(points, count));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQ(brush->BrushColor()));
+        p.drawPolygon(points, Qt::OddEvenFill);
     });
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count)
 {
-    if (!brush || !points || count < 3)
-        return lastStatus_ = InvalidParameter;
-    return Paint([&](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(ToQ(brush->BrushColor()));
-        p.drawPolygon(ToQ(points, count), Qt::OddEvenFill);
-    });
+    return FillPolygonOf(brush, ToQ(points, count));
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count)
 {
-    if (!brush || !points || count < 3)
-        return lastStatus_ = InvalidParameter;
-    return Paint([&](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(ToQ(brush->BrushColor()));
-        p.drawPolygon(ToQ(points, count), Qt::OddEvenFill);
-    });
+    return FillPolygonOf(brush, ToQ(points, count));
 }
 
 Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height)

@@ -12,6 +12,7 @@
 
 class QImage;
 class QPainter;
+class QPolygonF;
 
 namespace Gdiplus {
 
@@ -199,6 +200,10 @@ public:
 private:
     template <class Fn>
     Status Paint(Fn&& fn);
+    // The point-list calls on a list of either point type.
+    Status DrawLinesOf(const Pen* pen, const QPolygonF& points);
+    Status DrawPolygonOf(const Pen* pen, const QPolygonF& points);
+    Status FillPolygonOf(const Brush* brush, const QPolygonF& points);
     HDC dc_ = nullptr;
     Image* image_ = nullptr;
     SmoothingMode smoothing_ = SmoothingModeNone;

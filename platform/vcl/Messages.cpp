@@ -1,5 +1,6 @@
 #include "platform/vcl/Messages.h"
 
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/QtInterop.h"
 
@@ -49,6 +50,26 @@ public:
     TMsg msg_;
 };
 
+// Runs code of the message loop for a window; an exception that leaves it is handled
+// for the window's object, when it is one and still there.
+template <class Code>
+void CallForWindow(HWND handle, Code&& code)
+{
+    CallFromEventLoop([handle] { return dynamic_cast<TObject*>(ReceiverOf(handle)); }, code);
+}
+
+void DispatchPosted(TMsg msg)
+{
+    if (RunQueuedMessageHook(msg))
+        return;
+    if (msg.message == WM_QUIT && !msg.hwnd) {
+        QCoreApplication::exit(static_cast<int>(msg.wParam));
+        return;
+    }
+    TMessage m{msg.message, msg.wParam, msg.lParam, 0};
+    DeliverMessage(msg.hwnd, m);
+}
+
 // Lives on the user-interface thread and delivers posted messages there.
 class QueueDispatcher : public QObject {
 public:
@@ -56,15 +77,8 @@ public:
     {
         if (e->type() != kPostedMessage)
             return QObject::event(e);
-        TMsg msg = static_cast<PostedMessageEvent*>(e)->msg_;
-        if (RunQueuedMessageHook(msg))
-            return true;
-        if (msg.message == WM_QUIT && !msg.hwnd) {
-            QCoreApplication::exit(static_cast<int>(msg.wParam));
-            return true;
-        }
-        TMessage m{msg.message, msg.wParam, msg.lParam, 0};
-        DeliverMessage(msg.hwnd, m);
+        const TMsg msg = static_cast<PostedMessageEvent*>(e)->msg_;
+        CallForWindow(msg.hwnd, [&] { DispatchPosted(msg); });
         return true;
     }
 };
@@ -193,7 +207,8 @@ LRESULT SendMessage(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)
         return m.Result;
     }
     QMetaObject::invokeMethod(
-        Dispatcher(), [&] { DeliverMessage(handle, m); }, Qt::BlockingQueuedConnection);
+        Dispatcher(), [&] { CallForWindow(handle, [&] { DeliverMessage(handle, m); }); },
+        Qt::BlockingQueuedConnection);
     return m.Result;
 }
 

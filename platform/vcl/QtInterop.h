@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <string>
+#include <type_traits>
 
 // Pixels of every surface of the layer: 32 bits, in memory blue, green, red, alpha
 // (the window system's 32-bit device-independent order), alpha premultiplied.
@@ -79,3 +80,26 @@ QCursor QCursorOf(HCURSOR__* cursor);
 class QWidget;
 // The window that SetCursor shows its cursor over: the one the pointer is over.
 void SetCursorTarget(QWidget* widget);
+
+class TObject;
+// Code that Qt or the message queue calls into (window events, posted messages, timers,
+// synchronized calls) must not let an exception reach Qt, which cannot unwind through its
+// event handlers. The exception is shown through Application->HandleException(sender)
+// and the message loop goes on. Call inside a catch handler.
+void HandleEventLoopException(TObject* sender) noexcept;
+
+// Runs the code, handing any exception to HandleEventLoopException. The sender is the
+// object the code acts for or, when the code may free it, a function that finds it
+// afterwards (null when it is gone).
+template <class Sender, class Code>
+void CallFromEventLoop(Sender&& sender, Code&& code) noexcept
+{
+    try {
+        code();
+    } catch (...) {
+        if constexpr (std::is_invocable_v<Sender>)
+            HandleEventLoopException(sender());
+        else
+            HandleEventLoopException(sender);
+    }
+}

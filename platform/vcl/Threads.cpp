@@ -1,5 +1,7 @@
 #include "platform/vcl/Threads.h"
 
+#include "platform/vcl/QtInterop.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
@@ -86,7 +88,7 @@ int TThread::WaitFor()
     return ReturnValue;
 }
 
-void TThread::Synchronize(TThread*, const std::function<void()>& method)
+void TThread::Synchronize(TThread* thread, const std::function<void()>& method)
 {
     if (!method)
         return;
@@ -94,7 +96,10 @@ void TThread::Synchronize(TThread*, const std::function<void()>& method)
         method();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), method, Qt::BlockingQueuedConnection);
+    // An exception is handled on the user-interface thread; the waiting thread goes on.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [thread, &method] { CallFromEventLoop(thread, method); },
+        Qt::BlockingQueuedConnection);
 }
 
 void TEvent::SetEvent()

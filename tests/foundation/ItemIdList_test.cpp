@@ -93,7 +93,7 @@ TEST(ItemIdList, CopyConcatAndStripWorkOnWholeLists)
     Pidl withEmpty(KZMUTILS::ConcatPIDLs(abc.get(), fromPath("/").get()));
     EXPECT_EQ(bytesOf(withEmpty.get()), bytesOf(abc.get()));
 
-    Pidl last(KZMUTILS::CopyITEMID(&KZMUTILS::StripLastID(abc.get())->mkid));
+    Pidl last(KZMUTILS::CopyITEMID(reinterpret_cast<const SHITEMID*>(KZMUTILS::StripLastID(abc.get()))));
     EXPECT_EQ(KZMUTILS::PIDLToPath(last.get()), "/ccc");
     EXPECT_EQ(KZMUTILS::PIDLSize(last.get()), 5u + 2u);
 }
@@ -102,7 +102,7 @@ TEST(ItemIdList, ParentByCuttingTheLastItem)
 {
     Pidl abc = fromPath("/a/bb/ccc");
     Pidl parent(KZMUTILS::CopyPIDL(abc.get()));
-    KZMUTILS::StripLastID(parent.get())->mkid.cb = 0;
+    KZMUTILS::SetItemIDSize(KZMUTILS::StripLastID(parent.get()), 0); // the last item starts at an odd address
     EXPECT_EQ(KZMUTILS::PIDLToPath(parent.get()), "/a/bb");
     EXPECT_EQ(KZMUTILS::PIDLToPath(abc.get()), "/a/bb/ccc");
 }

@@ -44,12 +44,12 @@ Outcome Convert(TCKZMSimpleConverter& converter)
 TEST(ShippedSet, EveryProfileConvertsAGeneratedClip)
 {
     testsupport::TempDir dir;
-    testmedia::ClipSpec spec;
-    spec.width = kClipWidth;
-    spec.height = kClipHeight;
-    spec.seconds = 0.6;
+    testmedia::ClipRecipe recipe;
+    recipe.width = kClipWidth;
+    recipe.height = kClipHeight;
+    recipe.seconds = 0.6;
     const std::string clip = dir.file("clip.mp4");
-    ASSERT_EQ(testmedia::makeClip(clip, spec), "");
+    ASSERT_EQ(testmedia::makeClip(clip, recipe), "");
 
     // The source's formats as the main window hands them to the profile.
     KZMVideoFormatValues sourcePicture = profiletest::Sorenson(kClipWidth, kClipHeight, 25.0);

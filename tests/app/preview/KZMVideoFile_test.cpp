@@ -10,7 +10,7 @@
 
 namespace {
 
-using testmedia::ClipSpec;
+using testmedia::ClipRecipe;
 using testmedia::Container;
 
 // Drives as a test wants them: every path on one drive of the given kind and mask.
@@ -31,15 +31,15 @@ protected:
     static void SetUpTestSuite()
     {
         dir_ = std::make_unique<testsupport::TempDir>();
-        ClipSpec mp4;
+        ClipRecipe mp4;
         mp4.seconds = 2.0;
         ASSERT_EQ(testmedia::makeClip(path("clip.mp4"), mp4), "");
         for (auto [name, container] : {std::pair{"clip.wmv", Container::Wmv}, std::pair{"noindex.wmv", Container::WmvNoIndex}}) {
-            ClipSpec wmv;
+            ClipRecipe wmv;
             wmv.container = container;
             ASSERT_EQ(testmedia::makeClip(path(name), wmv), "");
         }
-        ClipSpec tracks;
+        ClipRecipe tracks;
         tracks.container = Container::Mkv;
         tracks.audioTracks = 2; // 44100 Hz stereo, then 22050 Hz mono
         ASSERT_EQ(testmedia::makeClip(path("tracks.mkv"), tracks), "");

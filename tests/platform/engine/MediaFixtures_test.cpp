@@ -13,16 +13,16 @@ namespace {
 struct FixtureCase {
     const char* name;
     const char* file;
-    ClipSpec spec;
+    ClipRecipe recipe;
     const char* demuxer;   // prefix of the probed format name
     const char* videoCodec;
     const char* audioCodec;
 };
 
-ClipSpec spec(Container c, int w, int h, int fps, double seconds, int rate, int channels, bool video = true,
+ClipRecipe recipe(Container c, int w, int h, int fps, double seconds, int rate, int channels, bool video = true,
               bool audio = true)
 {
-    ClipSpec s;
+    ClipRecipe s;
     s.container = c;
     s.width = w;
     s.height = h;
@@ -35,22 +35,22 @@ ClipSpec spec(Container c, int w, int h, int fps, double seconds, int rate, int 
     return s;
 }
 
-ClipSpec twoAudioTracks()
+ClipRecipe twoAudioTracks()
 {
-    ClipSpec s = spec(Container::Mkv, 160, 120, 25, 1.0, 44100, 2);
+    ClipRecipe s = recipe(Container::Mkv, 160, 120, 25, 1.0, 44100, 2);
     s.audioTracks = 2;
     return s;
 }
 
 const FixtureCase kCases[] = {
-    {"mp4", "a.mp4", spec(Container::Mp4, 160, 120, 25, 1.0, 44100, 2), "mov", "h264", "aac"},
-    {"avi", "a.avi", spec(Container::Avi, 176, 144, 15, 1.0, 22050, 1), "avi", "mpeg4", "mp3"},
-    {"mkv", "a.mkv", spec(Container::Mkv, 128, 96, 30, 2.0, 48000, 2), "matroska", "h264", "aac"},
-    {"wmv", "a.wmv", spec(Container::Wmv, 160, 120, 25, 1.0, 44100, 2), "asf", "wmv2", "wmav2"},
-    {"wmv_no_index", "b.wmv", spec(Container::WmvNoIndex, 160, 120, 25, 1.0, 44100, 2), "asf", "wmv2", "wmav2"},
-    {"dvd_ps", "a.mpg", ClipSpec::dvd(false, 1.0), "mpeg", "mpeg2video", "ac3"},
-    {"audio_only", "c.mp4", spec(Container::Mp4, 160, 120, 25, 1.0, 32000, 1, false, true), "mov", "", "aac"},
-    {"video_only", "d.mkv", spec(Container::Mkv, 96, 64, 10, 1.5, 44100, 2, true, false), "matroska", "h264", ""},
+    {"mp4", "a.mp4", recipe(Container::Mp4, 160, 120, 25, 1.0, 44100, 2), "mov", "h264", "aac"},
+    {"avi", "a.avi", recipe(Container::Avi, 176, 144, 15, 1.0, 22050, 1), "avi", "mpeg4", "mp3"},
+    {"mkv", "a.mkv", recipe(Container::Mkv, 128, 96, 30, 2.0, 48000, 2), "matroska", "h264", "aac"},
+    {"wmv", "a.wmv", recipe(Container::Wmv, 160, 120, 25, 1.0, 44100, 2), "asf", "wmv2", "wmav2"},
+    {"wmv_no_index", "b.wmv", recipe(Container::WmvNoIndex, 160, 120, 25, 1.0, 44100, 2), "asf", "wmv2", "wmav2"},
+    {"dvd_ps", "a.mpg", ClipRecipe::dvd(false, 1.0), "mpeg", "mpeg2video", "ac3"},
+    {"audio_only", "c.mp4", recipe(Container::Mp4, 160, 120, 25, 1.0, 32000, 1, false, true), "mov", "", "aac"},
+    {"video_only", "d.mkv", recipe(Container::Mkv, 96, 64, 10, 1.5, 44100, 2, true, false), "matroska", "h264", ""},
     {"two_audio_tracks", "e.mkv", twoAudioTracks(), "matroska", "h264", "aac"},
 };
 
@@ -61,26 +61,26 @@ TEST_P(MediaFixtures, ClipHasTheAskedProperties)
     const FixtureCase& c = GetParam();
     testsupport::TempDir dir;
     const std::string path = dir.file(c.file);
-    ASSERT_EQ(makeClip(path, c.spec), "");
+    ASSERT_EQ(makeClip(path, c.recipe), "");
 
     const MediaInfo info = probeMedia(path);
     ASSERT_TRUE(info.opened);
     EXPECT_EQ(info.formatName.rfind(c.demuxer, 0), 0u) << info.formatName;
-    EXPECT_NEAR(info.duration, c.spec.seconds, 0.15);
-    EXPECT_EQ(info.hasVideo, c.spec.video);
-    EXPECT_EQ(info.hasAudio, c.spec.audio);
-    EXPECT_EQ(info.audioStreams, c.spec.audio ? c.spec.audioTracks : 0);
-    if (c.spec.video) {
+    EXPECT_NEAR(info.duration, c.recipe.seconds, 0.15);
+    EXPECT_EQ(info.hasVideo, c.recipe.video);
+    EXPECT_EQ(info.hasAudio, c.recipe.audio);
+    EXPECT_EQ(info.audioStreams, c.recipe.audio ? c.recipe.audioTracks : 0);
+    if (c.recipe.video) {
         EXPECT_EQ(info.videoCodec, c.videoCodec);
-        EXPECT_EQ(info.width, c.spec.width);
-        EXPECT_EQ(info.height, c.spec.height);
-        EXPECT_NEAR(info.fps, double(c.spec.fpsNum) / c.spec.fpsDen, 0.01);
+        EXPECT_EQ(info.width, c.recipe.width);
+        EXPECT_EQ(info.height, c.recipe.height);
+        EXPECT_NEAR(info.fps, double(c.recipe.fpsNum) / c.recipe.fpsDen, 0.01);
         const auto frames = decodeVideo(path);
-        ASSERT_EQ(int(frames.size()), int(std::lround(c.spec.seconds * c.spec.fpsNum / c.spec.fpsDen)));
+        ASSERT_EQ(int(frames.size()), int(std::lround(c.recipe.seconds * c.recipe.fpsNum / c.recipe.fpsDen)));
         for (size_t i = 0; i < frames.size(); ++i) {
             const DecodedFrame& f = frames[i];
             ASSERT_EQ(frameNumberOf(f.rgb.data(), f.width, f.height, f.width * 3), int(i % 256)) << i;
-            EXPECT_NEAR(f.time, double(i) * c.spec.fpsDen / c.spec.fpsNum, 0.002);
+            EXPECT_NEAR(f.time, double(i) * c.recipe.fpsDen / c.recipe.fpsNum, 0.002);
         }
         // the quadrant colours survive the coding
         const DecodedFrame& f = frames.front();
@@ -89,12 +89,12 @@ TEST_P(MediaFixtures, ClipHasTheAskedProperties)
                 EXPECT_TRUE(near(pixelAt(f.rgb.data(), f.width * 3, x, y), patternPixel(0, x, y, f.width, f.height)))
                     << x << "," << y;
     }
-    if (c.spec.audio) {
+    if (c.recipe.audio) {
         EXPECT_EQ(info.audioCodec, c.audioCodec);
-        EXPECT_EQ(info.sampleRate, c.spec.sampleRate);
-        EXPECT_EQ(info.channels, c.spec.channels);
+        EXPECT_EQ(info.sampleRate, c.recipe.sampleRate);
+        EXPECT_EQ(info.channels, c.recipe.channels);
         const DecodedAudio audio = decodeAudio(path);
-        EXPECT_NEAR(audio.seconds(), c.spec.seconds, 0.1);
+        EXPECT_NEAR(audio.seconds(), c.recipe.seconds, 0.1);
     }
 }
 
@@ -112,7 +112,7 @@ bool hasAsfIndexObject(const std::string& bytes)
 TEST(MediaFixtures, WmvIndexIsPresentOrRemovedAsAsked)
 {
     testsupport::TempDir dir;
-    ClipSpec s;
+    ClipRecipe s;
     s.container = Container::Wmv;
     ASSERT_EQ(makeClip(dir.file("i.wmv"), s), "");
     s.container = Container::WmvNoIndex;
@@ -125,7 +125,7 @@ TEST(MediaFixtures, DamageHelpersChangeTheFile)
 {
     testsupport::TempDir dir;
     const std::string path = dir.file("a.mp4");
-    ASSERT_EQ(makeClip(path, ClipSpec{}), "");
+    ASSERT_EQ(makeClip(path, ClipRecipe{}), "");
     const std::string before = testsupport::readFile(path);
     ASSERT_TRUE(corruptBytes(path, 0.5, 64));
     const std::string after = testsupport::readFile(path);
@@ -138,10 +138,10 @@ TEST(MediaFixtures, DamageHelpersChangeTheFile)
 TEST(MediaFixtures, InvalidSpecIsRefused)
 {
     testsupport::TempDir dir;
-    ClipSpec s;
+    ClipRecipe s;
     s.width = 0;
     EXPECT_NE(makeClip(dir.file("x.mp4"), s), "");
-    s = ClipSpec{};
+    s = ClipRecipe{};
     s.videoCodec = "no-such-encoder";
     EXPECT_NE(makeClip(dir.file("y.mp4"), s), "");
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using testmedia::ClipSpec;
+using testmedia::ClipRecipe;
 using testmedia::Container;
 
 struct BadFile {
@@ -35,11 +35,11 @@ std::string randomBytes(std::size_t count)
 
 void clip(const std::string& path, Container container, bool video, bool audio)
 {
-    ClipSpec spec;
-    spec.container = container;
-    spec.video = video;
-    spec.audio = audio;
-    ASSERT_EQ(testmedia::makeClip(path, spec), "");
+    ClipRecipe recipe;
+    recipe.container = container;
+    recipe.video = video;
+    recipe.audio = audio;
+    ASSERT_EQ(testmedia::makeClip(path, recipe), "");
 }
 
 TEST(BadInput, EachFileGetsItsDefinedResultAndTheNextOpenStartsClean)
@@ -152,9 +152,9 @@ TEST(BadInput, CorruptPacketsInTheMiddleAreSkipped)
     testsupport::TempDir dir;
     for (Container container : {Container::Mp4, Container::Avi, Container::MpegPs}) {
         const std::string path = dir.file(container == Container::Mp4 ? "c.mp4" : container == Container::Avi ? "c.avi" : "c.mpg");
-        ClipSpec spec = container == Container::MpegPs ? ClipSpec::dvd(false, 1.0) : ClipSpec{};
-        spec.container = container;
-        ASSERT_EQ(testmedia::makeClip(path, spec), "");
+        ClipRecipe recipe = container == Container::MpegPs ? ClipRecipe::dvd(false, 1.0) : ClipRecipe{};
+        recipe.container = container;
+        ASSERT_EQ(testmedia::makeClip(path, recipe), "");
         ASSERT_TRUE(testmedia::corruptBytes(path, 0.5, 3000));
         KZMComPtr<IVideoFile3> r;
         KZMCreateInstance("CVideoFile3", r);

@@ -52,7 +52,7 @@ TEST_P(ConverterFormats, ConvertsAndReadsBack)
 {
     const FormatCase& c = GetParam();
     testsupport::TempDir dir;
-    testmedia::ClipSpec clip;
+    testmedia::ClipRecipe clip;
     clip.seconds = 1.0;
     const std::string source = dir.file("source.mp4");
     ASSERT_EQ(testmedia::makeClip(source, clip), "");

@@ -32,7 +32,7 @@ constexpr int kPcm = 5;
 
 // A two-second 160x120 clip at 25 fps with a 44.1 kHz stereo tone.
 std::string makeSource(const testsupport::TempDir& dir, const std::string& name = "source.mp4",
-                       ClipSpec clip = ClipSpec{})
+                       ClipRecipe clip = ClipRecipe{})
 {
     if (clip.seconds == 1.0)
         clip.seconds = 2.0;
@@ -256,7 +256,7 @@ void configureSlow(TCKZMSimpleConverter& converter, const std::string& source, c
 TEST(Converter, StopEndsMidWayWithACompleteFile)
 {
     testsupport::TempDir dir;
-    ClipSpec clip;
+    ClipRecipe clip;
     clip.seconds = 4;
     const std::string source = makeSource(dir, "source.mp4", clip);
     KZMComPtr<IKZMVideoFormat> video;
@@ -349,14 +349,14 @@ TEST(Converter, TemporaryFolderIsKept)
 TEST(Converter, AudioOnlyAndVideoOnlySourcesConvertWhatTheyHave)
 {
     testsupport::TempDir dir;
-    ClipSpec audioOnly;
+    ClipRecipe audioOnly;
     audioOnly.video = false;
-    ClipSpec videoOnly;
+    ClipRecipe videoOnly;
     videoOnly.audio = false;
     videoOnly.container = Container::Mkv;
     auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
     auto audio = convtest::audioFormat(kFlv, kMp3);
-    for (const ClipSpec& clip : {audioOnly, videoOnly}) {
+    for (const ClipRecipe& clip : {audioOnly, videoOnly}) {
         const std::string source = makeSource(dir, clip.video ? "v.mkv" : "a.mp4", clip);
         TCKZMSimpleConverter converter(nullptr);
         convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
@@ -372,7 +372,7 @@ TEST(Converter, AudioOnlyAndVideoOnlySourcesConvertWhatTheyHave)
 TEST(Converter, ConvertsTheAudioStreamAskedFor)
 {
     testsupport::TempDir dir;
-    ClipSpec clip;
+    ClipRecipe clip;
     clip.container = Container::Mkv;
     clip.audioTracks = 2; // 44100 Hz stereo, then 22050 Hz mono
     const std::string source = makeSource(dir, "tracks.mkv", clip);
@@ -403,7 +403,7 @@ TEST(Converter, ConvertsEachSourceContainer)
     auto audio = convtest::audioFormat(kFlv, kMp3);
     for (Container container : {Container::Avi, Container::Mkv, Container::Wmv, Container::WmvNoIndex,
                                 Container::MpegPs, Container::RawH264}) {
-        ClipSpec clip;
+        ClipRecipe clip;
         clip.container = container;
         clip.audio = container != Container::RawH264;
         const std::string source = makeSource(dir, "source" + std::to_string(int(container)), clip);
@@ -466,7 +466,7 @@ void setSource(TCKZMSimpleConverter& c, const std::string& path) { c.set_SourceF
 // An AVI clip whose video FourCC (or audio format tag) names no codec the engine knows.
 std::string unknownCodecAvi(const testsupport::TempDir& dir, bool video)
 {
-    ClipSpec clip;
+    ClipRecipe clip;
     clip.container = Container::Avi;
     const std::string path = dir.file(video ? "unknown_video.avi" : "unknown_audio.avi");
     EXPECT_EQ(makeClip(path, clip), "");
@@ -590,7 +590,7 @@ TEST(Converter, WriteFailureIsError41)
 TEST(Converter, SourceCutShortDuringTheConversionIsError42)
 {
     testsupport::TempDir dir;
-    ClipSpec clip;
+    ClipRecipe clip;
     clip.seconds = 4;
     const std::string source = makeSource(dir, "source.mp4", clip);
     KZMComPtr<IKZMVideoFormat> video;

@@ -10,10 +10,10 @@ namespace {
 TEST(StreamFile, ARawStreamIsTypeFourAndReadsWithoutSeeking)
 {
     testsupport::TempDir dir;
-    testmedia::ClipSpec spec;
-    spec.container = testmedia::Container::RawH264;
-    spec.audio = false;
-    ASSERT_EQ(testmedia::makeClip(dir.file("clip.h264"), spec), "");
+    testmedia::ClipRecipe recipe;
+    recipe.container = testmedia::Container::RawH264;
+    recipe.audio = false;
+    ASSERT_EQ(testmedia::makeClip(dir.file("clip.h264"), recipe), "");
 
     KZMComPtr<IVideoFile3> r;
     ASSERT_EQ(KZMCreateInstance("CVideoFile3", r), S_OK);

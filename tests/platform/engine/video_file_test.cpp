@@ -15,7 +15,7 @@
 
 namespace {
 
-using testmedia::ClipSpec;
+using testmedia::ClipRecipe;
 using testmedia::Container;
 
 using readertest::newReader;
@@ -53,36 +53,36 @@ protected:
         dir_ = std::make_unique<testsupport::TempDir>();
         const struct {
             const char* name;
-            ClipSpec spec;
+            ClipRecipe recipe;
         } clips[] = {
-            {"clip.mp4", spec(Container::Mp4, 2.0)},
-            {"clip.avi", spec(Container::Avi, 1.0)},
-            {"clip.mkv", spec(Container::Mkv, 1.0)},
-            {"clip.wmv", spec(Container::Wmv, 2.0)},
-            {"noindex.wmv", spec(Container::WmvNoIndex, 2.0)},
-            {"clip.mpg", spec(Container::MpegPs, 1.0)},
+            {"clip.mp4", recipe(Container::Mp4, 2.0)},
+            {"clip.avi", recipe(Container::Avi, 1.0)},
+            {"clip.mkv", recipe(Container::Mkv, 1.0)},
+            {"clip.wmv", recipe(Container::Wmv, 2.0)},
+            {"noindex.wmv", recipe(Container::WmvNoIndex, 2.0)},
+            {"clip.mpg", recipe(Container::MpegPs, 1.0)},
             {"tracks.mkv", twoAudioTracks()},
         };
         for (const auto& c : clips)
-            ASSERT_EQ(testmedia::makeClip(path(c.name), c.spec), "") << c.name;
+            ASSERT_EQ(testmedia::makeClip(path(c.name), c.recipe), "") << c.name;
     }
     static void TearDownTestSuite() { dir_.reset(); }
 
-    static ClipSpec spec(Container container, double seconds)
+    static ClipRecipe recipe(Container container, double seconds)
     {
-        ClipSpec s;
+        ClipRecipe s;
         s.container = container;
         s.seconds = seconds;
         s.gopFrames = 12;
         if (container == Container::MpegPs) {
-            s = ClipSpec::dvd(false, seconds);
+            s = ClipRecipe::dvd(false, seconds);
         }
         return s;
     }
     // 44100 Hz stereo, then 22050 Hz mono.
-    static ClipSpec twoAudioTracks()
+    static ClipRecipe twoAudioTracks()
     {
-        ClipSpec s = spec(Container::Mkv, 1.0);
+        ClipRecipe s = recipe(Container::Mkv, 1.0);
         s.audioTracks = 2;
         return s;
     }

@@ -49,7 +49,7 @@ std::string authorDvd(const std::string& folder, double seconds, const std::stri
 {
     std::filesystem::create_directories(folder);
     const std::string stream = folder + "/title.mpg";
-    const std::string made = makeClip(stream, ClipSpec::dvd(false, seconds));
+    const std::string made = makeClip(stream, ClipRecipe::dvd(false, seconds));
     if (!made.empty())
         return made;
     std::vector<std::string> title{"dvdauthor", "-o", folder, "-t", "-a", "ac3+" + language};

@@ -4,7 +4,7 @@
 namespace testmedia {
 
 // Authors a DVD-Video folder (VIDEO_TS inside `folder`) with dvdauthor from a DVD-compliant
-// MPEG-2 program stream made at test time (ClipSpec::dvd). The audio track is tagged with
+// MPEG-2 program stream made at test time (ClipRecipe::dvd). The audio track is tagged with
 // the two-letter language `language`; `chapters` ("0,0.5,1") splits the title into cells.
 // Returns an empty string on success, else the reason.
 std::string authorDvd(const std::string& folder, double seconds = 1.0, const std::string& language = "en",

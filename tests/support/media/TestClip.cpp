@@ -93,42 +93,42 @@ std::string openEncoder(Track& t, const AVCodec* codec, AVFormatContext* out, AV
     return {};
 }
 
-std::string addVideo(Track& t, const ClipSpec& spec, const ContainerInfo& info, AVFormatContext* out)
+std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& info, AVFormatContext* out)
 {
-    const std::string name = spec.videoCodec.empty() ? info.videoCodec : spec.videoCodec;
+    const std::string name = recipe.videoCodec.empty() ? info.videoCodec : recipe.videoCodec;
     const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
     if (!codec)
         return "no video encoder " + name;
     t.codec.reset(avcodec_alloc_context3(codec));
     AVCodecContext* c = t.codec.get();
-    c->width = spec.width;
-    c->height = spec.height;
-    c->time_base = AVRational{spec.fpsDen, spec.fpsNum};
-    c->framerate = AVRational{spec.fpsNum, spec.fpsDen};
+    c->width = recipe.width;
+    c->height = recipe.height;
+    c->time_base = AVRational{recipe.fpsDen, recipe.fpsNum};
+    c->framerate = AVRational{recipe.fpsNum, recipe.fpsDen};
     c->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
     if (codec->id == AV_CODEC_ID_MJPEG)
         c->pix_fmt = AV_PIX_FMT_YUVJ420P;
-    c->gop_size = spec.gopFrames > 0 ? spec.gopFrames
-                                     : std::max(1, int(std::lround(double(spec.fpsNum) / spec.fpsDen)));
-    c->bit_rate = spec.videoBitrate > 0 ? spec.videoBitrate
-                                        : std::max<int64_t>(200000, int64_t(spec.width) * spec.height * 4);
+    c->gop_size = recipe.gopFrames > 0 ? recipe.gopFrames
+                                     : std::max(1, int(std::lround(double(recipe.fpsNum) / recipe.fpsDen)));
+    c->bit_rate = recipe.videoBitrate > 0 ? recipe.videoBitrate
+                                        : std::max<int64_t>(200000, int64_t(recipe.width) * recipe.height * 4);
     c->thread_count = 0;
     AVDictionary* opts = nullptr;
     if (codec->id == AV_CODEC_ID_H264)
         av_dict_set(&opts, "preset", "superfast", 0);
     // AVI keeps no presentation times, so B-frames would shift its frame times.
-    if ((codec->id == AV_CODEC_ID_MPEG4 || codec->id == AV_CODEC_ID_MPEG2VIDEO) && spec.container != Container::Avi)
+    if ((codec->id == AV_CODEC_ID_MPEG4 || codec->id == AV_CODEC_ID_MPEG2VIDEO) && recipe.container != Container::Avi)
         c->max_b_frames = 2;
-    if (spec.container == Container::MpegPs) {
+    if (recipe.container == Container::MpegPs) {
         // What DVD players and authoring tools expect of the elementary stream.
         c->rc_max_rate = 9000000;
         c->rc_min_rate = 0;
         c->rc_buffer_size = 1835008;
-        c->gop_size = std::min(c->gop_size, spec.height == 576 ? 15 : 18);
-        c->bit_rate = spec.videoBitrate > 0 ? spec.videoBitrate : 6000000;
+        c->gop_size = std::min(c->gop_size, recipe.height == 576 ? 15 : 18);
+        c->bit_rate = recipe.videoBitrate > 0 ? recipe.videoBitrate : 6000000;
         // 4:3 display aspect
-        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, 4LL * spec.height,
-                  3LL * spec.width, 1 << 16);
+        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, 4LL * recipe.height,
+                  3LL * recipe.width, 1 << 16);
     }
     std::string error = openEncoder(t, codec, out, &opts);
     av_dict_free(&opts);
@@ -136,14 +136,14 @@ std::string addVideo(Track& t, const ClipSpec& spec, const ContainerInfo& info, 
         return error;
     t.stream->avg_frame_rate = c->framerate;
     t.stream->sample_aspect_ratio = c->sample_aspect_ratio;
-    t.total = std::llround(spec.seconds * spec.fpsNum / spec.fpsDen);
+    t.total = std::llround(recipe.seconds * recipe.fpsNum / recipe.fpsDen);
     return {};
 }
 
 // The settings of every audio track after the first.
-ClipSpec furtherAudioTrack(const ClipSpec& spec)
+ClipRecipe furtherAudioTrack(const ClipRecipe& recipe)
 {
-    ClipSpec further = spec;
+    ClipRecipe further = recipe;
     further.sampleRate = 22050;
     further.channels = 1;
     return further;
@@ -162,28 +162,28 @@ AVSampleFormat pickSampleFormat(const AVCodec* codec)
     return codec->sample_fmts[0];
 }
 
-std::string addAudio(Track& t, const ClipSpec& spec, const ContainerInfo& info, AVFormatContext* out)
+std::string addAudio(Track& t, const ClipRecipe& recipe, const ContainerInfo& info, AVFormatContext* out)
 {
-    const std::string name = spec.audioCodec.empty() ? info.audioCodec : spec.audioCodec;
+    const std::string name = recipe.audioCodec.empty() ? info.audioCodec : recipe.audioCodec;
     const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
     if (!codec)
         return "no audio encoder " + name;
     t.codec.reset(avcodec_alloc_context3(codec));
     AVCodecContext* c = t.codec.get();
-    c->sample_rate = spec.sampleRate;
+    c->sample_rate = recipe.sampleRate;
     c->sample_fmt = pickSampleFormat(codec);
-    av_channel_layout_default(&c->ch_layout, spec.channels);
-    c->time_base = AVRational{1, spec.sampleRate};
-    if (spec.audioBitrate > 0)
-        c->bit_rate = spec.audioBitrate;
+    av_channel_layout_default(&c->ch_layout, recipe.channels);
+    c->time_base = AVRational{1, recipe.sampleRate};
+    if (recipe.audioBitrate > 0)
+        c->bit_rate = recipe.audioBitrate;
     else if (codec->id == AV_CODEC_ID_AC3)
         c->bit_rate = 192000;
     else if (codec->id != AV_CODEC_ID_PCM_S16LE)
-        c->bit_rate = 64000 * std::min(spec.channels, 2);
+        c->bit_rate = 64000 * std::min(recipe.channels, 2);
     std::string error = openEncoder(t, codec, out, nullptr);
     if (!error.empty())
         return error;
-    t.total = std::llround(spec.seconds * spec.sampleRate);
+    t.total = std::llround(recipe.seconds * recipe.sampleRate);
     return {};
 }
 
@@ -341,28 +341,28 @@ std::string stripAsfIndex(const std::string& path)
     return out ? std::string() : "cannot rewrite " + path;
 }
 
-std::string encodeClip(const std::string& path, const ClipSpec& spec)
+std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
 {
-    const ContainerInfo info = containerInfo(spec.container);
+    const ContainerInfo info = containerInfo(recipe.container);
     AVFormatContext* raw = nullptr;
     int rc = avformat_alloc_output_context2(&raw, nullptr, info.muxer, path.c_str());
     if (rc < 0 || !raw)
         return "cannot make output context: " + averr(rc);
     FormatPtr out(raw);
 
-    if (!spec.video && !spec.audio)
+    if (!recipe.video && !recipe.audio)
         return "a clip needs video or audio";
-    if (spec.audio && !*info.audioCodec)
+    if (recipe.audio && !*info.audioCodec)
         return "this container holds video only";
     Track video;
-    std::vector<Track> audio(spec.audio ? std::size_t(spec.audioTracks) : 0);
-    if (spec.video) {
-        std::string error = addVideo(video, spec, info, out.get());
+    std::vector<Track> audio(recipe.audio ? std::size_t(recipe.audioTracks) : 0);
+    if (recipe.video) {
+        std::string error = addVideo(video, recipe, info, out.get());
         if (!error.empty())
             return error;
     }
     for (std::size_t i = 0; i < audio.size(); ++i) {
-        std::string error = addAudio(audio[i], i == 0 ? spec : furtherAudioTrack(spec), info, out.get());
+        std::string error = addAudio(audio[i], i == 0 ? recipe : furtherAudioTrack(recipe), info, out.get());
         if (!error.empty())
             return error;
     }
@@ -374,10 +374,10 @@ std::string encodeClip(const std::string& path, const ClipSpec& spec)
     }
     // AVI counts frames rather than storing times: shifting every stream to make the MP3
     // encoder's negative start time positive would push the first video frame one slot late.
-    if (spec.container == Container::Avi)
+    if (recipe.container == Container::Avi)
         out->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
     AVDictionary* muxOpts = nullptr;
-    if (spec.container == Container::MpegPs) {
+    if (recipe.container == Container::MpegPs) {
         av_dict_set(&muxOpts, "packetsize", "2048", 0);
         av_dict_set(&muxOpts, "muxrate", "10080000", 0);
     }
@@ -388,13 +388,13 @@ std::string encodeClip(const std::string& path, const ClipSpec& spec)
 
     SwsContext* sws = nullptr;
     std::vector<uint8_t> rgb;
-    if (spec.video) {
-        sws = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
+    if (recipe.video) {
+        sws = sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_RGB24, recipe.width, recipe.height,
                              video.codec->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
                              nullptr, nullptr, nullptr);
-        rgb.resize(size_t(spec.width) * spec.height * 3);
+        rgb.resize(size_t(recipe.width) * recipe.height * 3);
     }
-    video.done = !spec.video;
+    video.done = !recipe.video;
     // Each step writes the track that is furthest behind.
     for (;;) {
         Track* next = video.done ? nullptr : &video;
@@ -403,7 +403,7 @@ std::string encodeClip(const std::string& path, const ClipSpec& spec)
                 next = &t;
         if (!next)
             break;
-        rc = next == &video ? writeVideoFrame(video, out.get(), sws, rgb) : writeAudioFrame(*next, out.get(), spec.toneHz);
+        rc = next == &video ? writeVideoFrame(video, out.get(), sws, rgb) : writeAudioFrame(*next, out.get(), recipe.toneHz);
         if (rc < 0)
             break;
     }
@@ -414,32 +414,32 @@ std::string encodeClip(const std::string& path, const ClipSpec& spec)
     if (rc < 0)
         return "cannot write trailer: " + averr(rc);
     out.reset();
-    return spec.container == Container::WmvNoIndex ? stripAsfIndex(path) : std::string();
+    return recipe.container == Container::WmvNoIndex ? stripAsfIndex(path) : std::string();
 }
 
 } // namespace
 
-ClipSpec ClipSpec::dvd(bool pal, double seconds)
+ClipRecipe ClipRecipe::dvd(bool pal, double seconds)
 {
-    ClipSpec spec;
-    spec.container = Container::MpegPs;
-    spec.width = 720;
-    spec.height = pal ? 576 : 480;
-    spec.fpsNum = pal ? 25 : 30000;
-    spec.fpsDen = pal ? 1 : 1001;
-    spec.seconds = seconds;
-    spec.sampleRate = 48000;
-    spec.channels = 2;
-    return spec;
+    ClipRecipe recipe;
+    recipe.container = Container::MpegPs;
+    recipe.width = 720;
+    recipe.height = pal ? 576 : 480;
+    recipe.fpsNum = pal ? 25 : 30000;
+    recipe.fpsDen = pal ? 1 : 1001;
+    recipe.seconds = seconds;
+    recipe.sampleRate = 48000;
+    recipe.channels = 2;
+    return recipe;
 }
 
-std::string makeClip(const std::string& path, const ClipSpec& spec)
+std::string makeClip(const std::string& path, const ClipRecipe& recipe)
 {
     av_log_set_level(AV_LOG_ERROR);
-    if (spec.width <= 0 || spec.height <= 0 || spec.fpsNum <= 0 || spec.fpsDen <= 0 || spec.seconds <= 0
-        || spec.sampleRate <= 0 || spec.channels <= 0 || spec.audioTracks < 1)
-        return "invalid clip spec";
-    std::string error = encodeClip(path, spec);
+    if (recipe.width <= 0 || recipe.height <= 0 || recipe.fpsNum <= 0 || recipe.fpsDen <= 0 || recipe.seconds <= 0
+        || recipe.sampleRate <= 0 || recipe.channels <= 0 || recipe.audioTracks < 1)
+        return "invalid clip recipe";
+    std::string error = encodeClip(path, recipe);
     if (!error.empty())
         std::remove(path.c_str());
     return error;

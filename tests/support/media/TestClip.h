@@ -15,7 +15,7 @@ enum class Container {
     RawH264,    // an H.264 elementary stream without a container (video only)
 };
 
-struct ClipSpec {
+struct ClipRecipe {
     Container container = Container::Mp4;
     bool video = true;
     bool audio = true;
@@ -36,11 +36,11 @@ struct ClipSpec {
 
     // DVD-Video compliant program stream: 720x480 at 29.97 (NTSC) or 720x576 at 25 (PAL),
     // 48 kHz stereo AC-3.
-    static ClipSpec dvd(bool pal = false, double seconds = 1.0);
+    static ClipRecipe dvd(bool pal = false, double seconds = 1.0);
 };
 
 // Writes the clip; returns an empty string on success, else what went wrong.
-std::string makeClip(const std::string& path, const ClipSpec& spec);
+std::string makeClip(const std::string& path, const ClipRecipe& recipe);
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
