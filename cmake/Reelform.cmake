@@ -47,6 +47,8 @@ endfunction()
 
 # reelform_fuzz(<name> LIBS <targets>...)
 #   A libFuzzer target from tests/fuzz/<name>_fuzz.cpp, run for a short bounded pass by ctest.
+#   The pass starts from a fixed seed, so a slower machine explores a prefix of what a faster
+#   one does and CI gives the same verdict each time; longer runs by hand find new inputs.
 function(reelform_fuzz name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/${name}_fuzz.cpp)
@@ -64,6 +66,6 @@ function(reelform_fuzz name)
     set(seeds "")
   endif()
   add_test(NAME fuzz.${name}
-    COMMAND ${name}_fuzz -max_total_time=20 -timeout=5 -rss_limit_mb=2048 ${corpus} ${seeds})
+    COMMAND ${name}_fuzz -seed=1 -max_total_time=20 -timeout=5 -rss_limit_mb=2048 ${corpus} ${seeds})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,6 +1,7 @@
 #include "platform/engine/MediaReader.h"
 
 #include "platform/engine/CodecCatalogue.h"
+#include "platform/engine/InputFormats.h"
 #include "platform/engine/TranscodeByteSourceIo.h"
 #include "platform/engine/VideoFrame.h"
 
@@ -227,7 +228,7 @@ std::string MediaReader::probeFormat(const std::string& path)
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
         return {};
-    std::string name = fmt->iformat->name;
+    std::string name = isStillPictureFormat(fmt->iformat) ? std::string() : fmt->iformat->name;
     avformat_close_input(&fmt);
     return name;
 }
@@ -257,6 +258,8 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
     const AVInputFormat* forced = d.io ? av_find_input_format("mpeg") : nullptr;
     if (avformat_open_input(&d.fmt, d.io ? "" : path.c_str(), forced, nullptr) < 0)
         return reader->abort_ ? KZM_E_CANCELLED : KZM_E_UNSUPPORTED; // the context is freed
+    if (isStillPictureFormat(d.fmt->iformat))
+        return KZM_E_UNSUPPORTED;
     if (progress && progress(reader->openPercent_ = 30))
         return KZM_E_CANCELLED;
     if (avformat_find_stream_info(d.fmt, nullptr) < 0 || reader->abort_)

@@ -1,6 +1,7 @@
 #include "platform/engine/TranscodeSource.h"
 
 #include "platform/engine/DvdTitle.h"
+#include "platform/engine/InputFormats.h"
 
 #include <cmath>
 #include <filesystem>
@@ -97,6 +98,8 @@ ConverterError Source::openDemuxer(const std::string& path)
     }
     // avformat_open_input frees the context when it fails
     if (avformat_open_input(&context_, dvd_ ? "" : path.c_str(), forced, nullptr) < 0)
+        return kConvertSourceUnreadable;
+    if (isStillPictureFormat(context_->iformat))
         return kConvertSourceUnreadable;
     if (avformat_find_stream_info(context_, nullptr) < 0)
         return kConvertSourceUnreadable;

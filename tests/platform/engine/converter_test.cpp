@@ -502,6 +502,7 @@ const ErrorCase kErrors[] = {
     {"missing_source", 2, [](auto& c, auto& d) { setSource(c, d.file("missing.mp4")); }},
     {"text_as_video", 2, [](auto& c, auto& d) { setSource(c, d.write("text.mp4", std::string(4000, 'x'))); }},
     {"zero_bytes", 2, [](auto& c, auto& d) { setSource(c, d.write("zero.mp4", "")); }},
+    {"still_picture", 2, [](auto& c, auto& d) { setSource(c, d.write("still.jxl", testmedia::damagedStillPicture())); }},
     {"no_such_audio_stream", 3, [](auto& c, auto&) { c.set_SourceFileAudioStream(3); }},
     {"undecodable_video", 10, [](auto& c, auto& d) { setSource(c, unknownCodecAvi(d, true)); }},
     {"undecodable_audio", 11, [](auto& c, auto& d) { setSource(c, unknownCodecAvi(d, false)); }},

@@ -227,4 +227,11 @@ bool truncateFile(const std::string& path, double fraction)
     return !ec;
 }
 
+std::string damagedStillPicture()
+{
+    static const unsigned char bytes[] = {0xff, 0x0a, 0xff, 0x41, 0x4c, 0x4c, 0x0a, 0x02, 0x00, 0x08, 0x80,
+                                          0x0a, 0x00, 0x40, 0x46, 0x00, 0x0a, 0x02, 0x32, 0x00, 0x00};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 } // namespace testmedia

@@ -49,5 +49,8 @@ DecodedAudio decodeAudio(const std::string& path);
 // with pseudo-random bytes; cut the file down to `fraction` of its length.
 bool corruptBytes(const std::string& path, double fraction, int count, unsigned seed = 1);
 bool truncateFile(const std::string& path, double fraction);
+// A damaged single-picture file (a JPEG XL code stream) whose picture decoder crashes
+// instead of failing when a reader gets as far as decoding it.
+std::string damagedStillPicture();
 
 } // namespace testmedia

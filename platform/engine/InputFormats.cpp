@@ -1,0 +1,21 @@
+#include "platform/engine/InputFormats.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <string_view>
+
+namespace kzm {
+
+bool isStillPictureFormat(const AVInputFormat* format)
+{
+    if (!format || !format->name)
+        return false;
+    const std::string_view name = format->name;
+    constexpr std::string_view pipe = "_pipe";
+    return name == "image2" || name == "image2pipe" ||
+           (name.size() > pipe.size() && name.substr(name.size() - pipe.size()) == pipe);
+}
+
+} // namespace kzm

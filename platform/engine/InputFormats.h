@@ -1,0 +1,12 @@
+#pragma once
+// Which of FFmpeg's demuxers may feed the engine (private to the engine).
+struct AVInputFormat;
+
+namespace kzm {
+
+// The single-picture demuxers ("image2" and the "..._pipe" family). A still picture is no
+// video source, and some picture decoders behind them crash on damaged files instead of
+// failing, so both the reader and the converter refuse these before decoding anything.
+bool isStillPictureFormat(const AVInputFormat* format);
+
+} // namespace kzm
