@@ -1,5 +1,7 @@
 #include "foundation/FileUtils.h"
 
+#include "platform/win/AtomicFile.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -202,7 +204,7 @@ bool copyBytes(int from, int to, const struct stat& info, const TCopyProgressRou
             return false;
         if (count == 0)
             return true;
-        if (!WriteAll(to, chunk.data(), static_cast<size_t>(count)))
+        if (!files::WriteAll(to, chunk.data(), static_cast<size_t>(count)))
             return false;
         state.TotalBytesTransferred += static_cast<std::uint64_t>(count);
         state.StreamBytesTransferred = state.TotalBytesTransferred;
@@ -212,20 +214,6 @@ bool copyBytes(int from, int to, const struct stat& info, const TCopyProgressRou
 }
 
 } // namespace
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t count = ::write(fd, data, size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        data += count;
-        size -= static_cast<size_t>(count);
-    }
-    return true;
-}
 
 std::int16_t FileExists(const std::string& path)
 {

@@ -78,8 +78,4 @@ bool GetTempPath(std::string& path);
 // Creates a new empty file "KZM....tmp" in the temporary folder and gives its name.
 bool GetTempFileName(std::string& path);
 
-// Writes all the bytes to an open descriptor, going on after interruptions and short
-// writes; false on an error.
-bool WriteAll(int fd, const char* data, std::size_t size);
-
 } // namespace KZMUTILS

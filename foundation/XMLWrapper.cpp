@@ -1,6 +1,6 @@
 #include "foundation/XMLWrapper.h"
 
-#include "foundation/FileUtils.h"
+#include "platform/win/AtomicFile.h"
 
 #include <libxml/chvalid.h>
 #include <libxml/parser.h>
@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -194,33 +193,6 @@ bool readWholeFile(const std::string& path, std::string& bytes)
             bytes.append(chunk.data(), static_cast<size_t>(count));
     }
     ::close(fd);
-    return ok;
-}
-
-// Writes the bytes beside the target and renames them over it, so the target holds
-// either its old content or the whole new one, never a part.
-bool replaceFileAtomically(const std::string& target, const char* data, size_t size)
-{
-    static std::atomic<unsigned> counter{0};
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    struct stat existing {};
-    bool ok = KZMUTILS::WriteAll(fd, data, size);
-    if (ok && ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(fd, existing.st_mode & 07777);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
     return ok;
 }
 
@@ -443,8 +415,8 @@ bool XMLDocumentWrapper::Save(const std::string& path)
     xmlDocDumpMemoryEnc(document, &bytes, &size,
                         reinterpret_cast<const char*>(document->encoding));
     const bool ok = bytes && size >= 0 &&
-                    replaceFileAtomically(target, reinterpret_cast<const char*>(bytes),
-                                          static_cast<size_t>(size));
+                    files::ReplaceFile(target, std::string_view(reinterpret_cast<const char*>(bytes),
+                                                                static_cast<size_t>(size)));
     xmlFree(bytes);
     return ok;
 }

@@ -1,4 +1,5 @@
 #include "platform/win/SettingsFile.h"
+#include "platform/win/AtomicFile.h"
 
 #include "platform/win/SettingsFormat.h"
 
@@ -147,43 +148,6 @@ bool moveAside(const std::string& path)
     return false;
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const auto count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-void syncFolder(const std::string& folder)
-{
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        ::fsync(fd.get());
-}
-
-bool replaceAtomically(const std::string& path, const std::string& text, mode_t mode)
-{
-    std::string temporary = path + ".tmp-XXXXXX";
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.valid())
-        return false;
-    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), text) && ::fsync(fd.get()) == 0;
-    const bool closed = ::close(fd.release()) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncFolder(folderOf(path));
-    return true;
-}
-
 // Held for the whole read-change-write of one update.
 class FileLock {
 public:
@@ -255,7 +219,7 @@ bool SettingsFile::update(const std::function<bool(Key&)>& change) const
         return true;
     if (damaged && !moveAside(path_))
         return false;
-    return replaceAtomically(path_, formatSettings(*current), contents.mode);
+    return files::ReplaceFile(path_, formatSettings(*current), contents.mode);
 }
 
 } // namespace settings

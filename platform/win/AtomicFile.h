@@ -1,0 +1,22 @@
+#pragma once
+// Writing files so that a crash, a full disk or a concurrent reader never sees a half
+// of them: the bytes go to a temporary file beside the target, are flushed to the disk
+// and then renamed over the target in one step.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace files {
+
+// Writes all the bytes to an open descriptor, going on after interruptions and short
+// writes; false on an error.
+bool WriteAll(int fd, const char* data, std::size_t size);
+
+// Replaces the file at the path with the bytes. The new file gets the given mode; without
+// one, the mode of the file it replaces, or the usual mode of a new file when there is none.
+// False (and the target untouched, no temporary file left) when anything fails.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode = std::nullopt);
+
+} // namespace files
