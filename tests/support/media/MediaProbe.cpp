@@ -140,13 +140,18 @@ std::vector<DecodedFrame> decodeVideo(const std::string& path, int maxFrames)
     if (!dec)
         return frames;
     const double start = streamStart(stream);
+    const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    const double frameSeconds = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 0;
     SwsContext* sws = nullptr;
     decodeStream(in.get(), index, dec.get(), [&](AVFrame* f) {
         DecodedFrame out;
         out.width = f->width;
         out.height = f->height;
         const int64_t pts = f->best_effort_timestamp;
-        out.time = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base) - start;
+        if (pts != AV_NOPTS_VALUE)
+            out.time = pts * av_q2d(stream->time_base) - start;
+        else if (!frames.empty())
+            out.time = frames.back().time + frameSeconds; // program streams stamp only some frames
         out.rgb.resize(size_t(f->width) * f->height * 3);
         sws = sws_getCachedContext(sws, f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
                                    AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
