@@ -4,20 +4,31 @@
 #include "platform/skin/SkinDataControls.h"
 #include "platform/vcl/Bitmap.h"
 
+namespace {
+
+// Moves a client from the skin object it follows to another one; false when it is the same.
+bool MoveClient(TspSkinClient* client, TspSkinData*& current, TspSkinData* next)
+{
+    if (next == current)
+        return false;
+    if (current)
+        current->RemoveClient(client);
+    current = next;
+    if (current)
+        current->AddClient(client);
+    return true;
+}
+
+} // namespace
+
 TspSkinComponent::TspSkinComponent(TComponent* owner) : TComponent(owner) {}
 
 TspSkinComponent::~TspSkinComponent() { SetSkinData(nullptr); }
 
 void TspSkinComponent::SetSkinData(TspSkinData* skinData)
 {
-    if (skinData == skinData_)
-        return;
-    if (skinData_)
-        skinData_->RemoveClient(this);
-    skinData_ = skinData;
-    if (skinData_)
-        skinData_->AddClient(this);
-    ChangeSkinData();
+    if (MoveClient(this, skinData_, skinData))
+        ChangeSkinData();
 }
 
 void TspSkinComponent::SkinDataFreed(TspSkinData* skinData)
@@ -42,14 +53,8 @@ TspSkinControl::~TspSkinControl()
 
 void TspSkinControl::SetSkinData(TspSkinData* skinData)
 {
-    if (skinData == skinData_)
-        return;
-    if (skinData_)
-        skinData_->RemoveClient(this);
-    skinData_ = skinData;
-    if (skinData_)
-        skinData_->AddClient(this);
-    ChangeSkinData();
+    if (MoveClient(this, skinData_, skinData))
+        ChangeSkinData();
 }
 
 void TspSkinControl::SetSkinDataName(const std::string& name)
