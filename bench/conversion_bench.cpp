@@ -7,7 +7,7 @@
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/ConverterParams.h"
 #include "platform/engine/MediaFormat.h"
-#include "platform/engine/TranscodeRequest.h"
+#include "platform/engine/private/TranscodeRequest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 

@@ -1,12 +1,14 @@
 # reelform_library(<name> [QT] [DEPS <targets>...])
-#   One static library per source folder, made of the folder's own *.cpp files
-#   (sub-folders with a CMakeLists.txt of their own are separate libraries).
+#   One static library per source folder, made of the folder's own *.cpp files and those of
+#   its private/ sub-folder, which holds the internals its public headers do not show
+#   (other sub-folders with a CMakeLists.txt of their own are separate libraries).
 #   Headers are included from the repository root: #include "foundation/KZMSafeList.h".
 #   QT turns on Qt's meta-object compiler and a precompiled Qt header for the layer.
 #   A folder that has no sources yet becomes an interface library carrying its deps.
 function(reelform_library name)
   cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/private/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)

@@ -1,7 +1,7 @@
 #include "platform/engine/Converter.h"
 
 #include "platform/engine/ConverterParams.h"
-#include "platform/engine/TranscodeRequest.h"
+#include "platform/engine/private/TranscodeRequest.h"
 #include "platform/vcl/Messages.h"
 
 #include <atomic>

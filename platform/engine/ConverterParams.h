@@ -2,7 +2,7 @@
 // The converter's named additional parameters and the building of one conversion's request
 // from the converter's settings (private to the engine).
 #include "platform/engine/KZMVariant.h"
-#include "platform/engine/TranscodeRequest.h"
+#include "platform/engine/private/TranscodeRequest.h"
 
 #include <cstdint>
 #include <map>

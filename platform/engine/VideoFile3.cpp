@@ -1,9 +1,9 @@
 #include "platform/engine/VideoFile3.h"
 
-#include "platform/engine/AsfIndex.h"
+#include "platform/engine/private/AsfIndex.h"
 #include "platform/engine/CodecCatalogue.h"
-#include "platform/engine/DvdTitle.h"
-#include "platform/engine/MediaReader.h"
+#include "platform/engine/private/DvdTitle.h"
+#include "platform/engine/private/MediaReader.h"
 
 #include <optional>
 #include <sys/stat.h>

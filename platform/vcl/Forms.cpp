@@ -1,8 +1,8 @@
 #include "platform/vcl/Forms.h"
 
-#include "platform/vcl/ControlWidget.h"
+#include "platform/vcl/private/ControlWidget.h"
 #include "platform/vcl/Input.h"
-#include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/private/MessageQueue.h"
 #include "platform/vcl/QtInterop.h"
 
 #include <QApplication>

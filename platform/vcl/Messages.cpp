@@ -1,7 +1,7 @@
 #include "platform/vcl/Messages.h"
 
 #include "platform/vcl/Classes.h"
-#include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/private/MessageQueue.h"
 #include "platform/vcl/QtInterop.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "platform/engine/TranscodeAudio.h"
+#include "platform/engine/private/TranscodeAudio.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

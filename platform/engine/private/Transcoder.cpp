@@ -1,8 +1,8 @@
-#include "platform/engine/TranscodeAudio.h"
-#include "platform/engine/TranscodeOutput.h"
-#include "platform/engine/TranscodeRequest.h"
-#include "platform/engine/TranscodeSource.h"
-#include "platform/engine/TranscodeVideo.h"
+#include "platform/engine/private/TranscodeAudio.h"
+#include "platform/engine/private/TranscodeOutput.h"
+#include "platform/engine/private/TranscodeRequest.h"
+#include "platform/engine/private/TranscodeSource.h"
+#include "platform/engine/private/TranscodeVideo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/engine/TranscodeVideo.h"
+#include "platform/engine/private/TranscodeVideo.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>

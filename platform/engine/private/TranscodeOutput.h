@@ -1,7 +1,7 @@
 #pragma once
 // The destination of a conversion: the muxer and its file (private to the engine).
-#include "platform/engine/TranscodeFFmpeg.h"
-#include "platform/engine/TranscodeRequest.h"
+#include "platform/engine/private/TranscodeFFmpeg.h"
+#include "platform/engine/private/TranscodeRequest.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/engine/AsfIndex.h"
+#include "platform/engine/private/AsfIndex.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/engine/InputFormats.h"
+#include "platform/engine/private/InputFormats.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -1,8 +1,8 @@
-#include "platform/engine/MediaReader.h"
+#include "platform/engine/private/MediaReader.h"
 
 #include "platform/engine/CodecCatalogue.h"
-#include "platform/engine/InputFormats.h"
-#include "platform/engine/TranscodeByteSourceIo.h"
+#include "platform/engine/private/InputFormats.h"
+#include "platform/engine/private/TranscodeByteSourceIo.h"
 #include "platform/engine/VideoFrame.h"
 
 extern "C" {

@@ -1,9 +1,9 @@
-#include "platform/vcl/ControlWidget.h"
+#include "platform/vcl/private/ControlWidget.h"
 
 #include "platform/vcl/Input.h"
-#include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/private/MessageQueue.h"
 #include "platform/vcl/QtInterop.h"
-#include "platform/vcl/Windowing.h"
+#include "platform/vcl/private/Windowing.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>

@@ -1,4 +1,4 @@
-#include "platform/engine/TranscodeOutput.h"
+#include "platform/engine/private/TranscodeOutput.h"
 
 #include <filesystem>
 

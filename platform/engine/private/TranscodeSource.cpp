@@ -1,7 +1,7 @@
-#include "platform/engine/TranscodeSource.h"
+#include "platform/engine/private/TranscodeSource.h"
 
-#include "platform/engine/DvdTitle.h"
-#include "platform/engine/InputFormats.h"
+#include "platform/engine/private/DvdTitle.h"
+#include "platform/engine/private/InputFormats.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/engine/TranscodeByteSourceIo.h"
+#include "platform/engine/private/TranscodeByteSourceIo.h"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -1,4 +1,4 @@
-#include "platform/engine/DvdTitle.h"
+#include "platform/engine/private/DvdTitle.h"
 
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>

@@ -1,9 +1,9 @@
 #pragma once
 // The video path of a conversion: frame-rate conversion, crop, scaling, watermark and the
 // encoder (private to the engine).
-#include "platform/engine/TranscodeFFmpeg.h"
-#include "platform/engine/TranscodeOutput.h"
-#include "platform/engine/TranscodeRequest.h"
+#include "platform/engine/private/TranscodeFFmpeg.h"
+#include "platform/engine/private/TranscodeOutput.h"
+#include "platform/engine/private/TranscodeRequest.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // FFmpeg input over a ByteSource (a DVD title's sectors), shared by the media-file reader
 // and the converter (private to the engine).
-#include "platform/engine/MediaReader.h"
+#include "platform/engine/private/MediaReader.h"
 
 extern "C" {
 #include <libavformat/avio.h>

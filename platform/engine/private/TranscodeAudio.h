@@ -1,9 +1,9 @@
 #pragma once
 // The audio path of a conversion: the cut at the range's edges, resampling and channel
 // conversion, and the encoder fed in its own frame size (private to the engine).
-#include "platform/engine/TranscodeFFmpeg.h"
-#include "platform/engine/TranscodeOutput.h"
-#include "platform/engine/TranscodeRequest.h"
+#include "platform/engine/private/TranscodeFFmpeg.h"
+#include "platform/engine/private/TranscodeOutput.h"
+#include "platform/engine/private/TranscodeRequest.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The source of a conversion: its demuxer and the decoders of the streams converted
 // (private to the engine).
-#include "platform/engine/TranscodeByteSourceIo.h"
-#include "platform/engine/TranscodeFFmpeg.h"
-#include "platform/engine/TranscodeRequest.h"
+#include "platform/engine/private/TranscodeByteSourceIo.h"
+#include "platform/engine/private/TranscodeFFmpeg.h"
+#include "platform/engine/private/TranscodeRequest.h"
 
 #include <cstdint>
 #include <deque>
