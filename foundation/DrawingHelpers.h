@@ -1,13 +1,13 @@
 #pragma once
-// Painting helpers of the program's controls: the nine-part skin-picture copy that
-// keeps a skin element's corners while stretching it, single-line aligned text,
-// dashed lines, frames, rectangle equality and colour arithmetic.
+// Painting helpers of the program's controls: single-line aligned text, dashed lines,
+// frames, rectangle equality and colour arithmetic. The nine-part skin-picture copy
+// lives with the skin layer (platform/skin/SkinPicture.h) and is reached from here too.
+#include "platform/skin/SkinPicture.h"
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/Types.h"
 
 #include <string>
 
-class TBitmap;
 class TCanvas;
 class TFont;
 
@@ -24,20 +24,6 @@ enum TKZMAlignStyle {
     alsCenterBottom,
     alsRightBottom,
 };
-
-// Draws part source of the skin bitmap stretched into dest of the destination
-// bitmap: the four corners (ending at leftTop, beginning at rightTop, leftBottom,
-// rightBottom, all relative to source) keep their size, the edges between them
-// and the client rectangle (relative to source) are stretched.
-void DrawSkinRect(TBitmap* skin, TBitmap* destination, const TRect& dest, const TRect& source, const TRect& client,
-                  const TPoint& leftTop, const TPoint& rightTop, const TPoint& leftBottom,
-                  const TPoint& rightBottom);
-// The nine-part form with the client rectangle (p1, p2) and the corners it spans.
-void DrawSkinRect(TBitmap* skin, TBitmap* destination, const TRect& dest, const TRect& source, const TPoint& p1,
-                  const TPoint& p2);
-// True when the client rectangle and the points lie within the source's size, bounds included.
-bool CheckCorrectSkinRectParam(const TRect& source, const TRect& client, const TPoint& leftTop,
-                               const TPoint& rightTop, const TPoint& leftBottom, const TPoint& rightBottom);
 
 // One line of text in the font, placed in the rectangle and clipped to it.
 void DrawAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font,

@@ -1,6 +1,6 @@
 #include "platform/skin/SkinControls.h"
 
-#include "foundation/DrawingHelpers.h"
+#include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/vcl/Bitmap.h"
 

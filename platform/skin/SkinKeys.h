@@ -41,6 +41,13 @@ struct KeyMove {
     const char* before;
 };
 
+// Most font groups of the component library are written (and some read) height before style.
+inline const std::vector<KeyMove>& HeightBeforeStyle()
+{
+    static const std::vector<KeyMove> moves = {{"FontHeight", "FontStyle"}};
+    return moves;
+}
+
 template <class T>
 class SkinKeyTable {
 public:

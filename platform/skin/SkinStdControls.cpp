@@ -1,6 +1,5 @@
 #include "platform/skin/SkinStdControls.h"
 
-#include "foundation/DrawingHelpers.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/vcl/Bitmap.h"
 

@@ -2,7 +2,7 @@
 #include "platform/skin/IniText.h"
 #include "platform/vcl/IniFiles.h"
 #include "ui/SkinControlList.h"
-#include "ui/UcpSkinData.h"
+#include "ucp/UcpSkinData.h"
 
 #include <cstddef>
 #include <cstdint>

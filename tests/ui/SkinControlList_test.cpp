@@ -4,11 +4,10 @@
 #include "platform/skin/SkinKinds.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Strings.h"
-#include "ui/SelectionSkinData.h"
+#include "controls/audio/SliderSkinData.h"
+#include "controls/timeline/SelectionSkinData.h"
+#include "controls/timeline/TimelineSkinData.h"
 #include "ui/SkinControlList.h"
-#include "ui/SliderSkinData.h"
-#include "ui/TimelineSkinData.h"
-#include "ui/TreeListSkinData.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,7 @@
 #include "ui/SkinControlList.h"
 #include "ui/SkinDataModule.h"
 #include "ui/StoredSkinsData.h"
-#include "ui/TimelineSkinData.h"
-#include "ui/TrimBarSkinData.h"
+#include "controls/timeline/TrimBarSkinData.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/vcl/IniFiles.h"
 #include "tests/support/TempDir.h"
 #include "ui/SkinControlList.h"
-#include "ui/UcpSkinData.h"
+#include "ucp/UcpSkinData.h"
 
 #include <cstdio>
 

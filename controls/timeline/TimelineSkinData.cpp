@@ -1,4 +1,4 @@
-#include "ui/TimelineSkinData.h"
+#include "controls/timeline/TimelineSkinData.h"
 
 using namespace skin;
 

@@ -1,6 +1,5 @@
 #pragma once
-// Skin entries of the timeline ("timeline"), an envelope curve ("envelope") and the
-// time ruler ("scaleslider3").
+// Skin entries of the timeline ("timeline"), envelope ("envelope") and time ruler ("scaleslider3").
 #include "platform/skin/SkinDataControls.h"
 
 class TKZMTimelineSkinData : public SkinDataClass<TKZMTimelineSkinData, TspDataSkinCustomControl> {

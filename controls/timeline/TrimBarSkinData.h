@@ -1,5 +1,5 @@
 #pragma once
-// Skin entries of the trim bar ("multytrim") and the form shadow ("formshadow").
+// Skin entries of the trim bar ("multytrim").
 #include "platform/skin/SkinDataControls.h"
 
 class TKZMMultyTrimSkinData : public SkinDataClass<TKZMMultyTrimSkinData, TspDataSkinTrackBarControl> {
@@ -27,15 +27,4 @@ public:
     int YBetweenScale;
 
     static const skin::SkinKeyTable<TKZMMultyTrimSkinData>& Keys();
-};
-
-class TKZMFormShadowSkinData : public SkinDataClass<TKZMFormShadowSkinData, TspDataSkinCustomControl> {
-public:
-    static constexpr const char* kKeyword = "formshadow";
-    explicit TKZMFormShadowSkinData(std::string name);
-
-    int FormImageIndex;
-    int LeftSpacing, TopSpacing, RightSpacing, BottomSpacing;
-
-    static const skin::SkinKeyTable<TKZMFormShadowSkinData>& Keys();
 };

@@ -1,4 +1,4 @@
-#include "ui/SelectionSkinData.h"
+#include "controls/timeline/SelectionSkinData.h"
 
 using namespace skin;
 

@@ -1,4 +1,4 @@
-#include "ui/TrimBarSkinData.h"
+#include "controls/timeline/TrimBarSkinData.h"
 
 using namespace skin;
 
@@ -53,20 +53,5 @@ const SkinKeyTable<TKZMMultyTrimSkinData>& TKZMMultyTrimSkinData::Keys()
             IntKey("YBetweenScale", &C::YBetweenScale),
         },
         order, order);
-    return table;
-}
-
-TKZMFormShadowSkinData::TKZMFormShadowSkinData(std::string name) : SkinDataClass(std::move(name)) { ApplyOwnDefaults(); }
-
-const SkinKeyTable<TKZMFormShadowSkinData>& TKZMFormShadowSkinData::Keys()
-{
-    using C = TKZMFormShadowSkinData;
-    static const SkinKeyTable<C> table({
-        PictureKey("FormImageIndex", &C::FormImageIndex),
-        IntKey("LeftSpacing", &C::LeftSpacing),
-        IntKey("TopSpacing", &C::TopSpacing),
-        IntKey("RightSpacing", &C::RightSpacing),
-        IntKey("BottomSpacing", &C::BottomSpacing),
-    });
     return table;
 }

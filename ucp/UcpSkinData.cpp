@@ -1,4 +1,4 @@
-#include "ui/UcpSkinData.h"
+#include "ucp/UcpSkinData.h"
 
 #include "platform/skin/SkinData.h"
 #include "platform/vcl/Bitmap.h"
