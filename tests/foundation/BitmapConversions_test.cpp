@@ -48,8 +48,9 @@ TEST(BitmapConversions, ByteArrayHoldsBottomUpRows)
     ASSERT_TRUE(bytes);
     const std::uint8_t expected[16] = {255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255};
     for (int i = 0; i < 16; ++i)
-        if (i % 4 != 3)
+        if (i % 4 != 3) {
             EXPECT_EQ(bytes[i], expected[i]) << i;
+        }
 
     TBitmap empty;
     EXPECT_FALSE(BitmapToByteArray(&empty));

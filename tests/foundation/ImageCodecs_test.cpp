@@ -146,8 +146,9 @@ TEST(ImageCodecs, CorruptDataGivesFalseWithoutEndingTheProgram)
             Pixels out;
             bool ok = file == &png ? ImageCodecs::DecodePng(damaged.data(), damaged.size(), out)
                                    : ImageCodecs::DecodeJpeg(damaged.data(), damaged.size(), out);
-            if (ok)
+            if (ok) {
                 EXPECT_EQ(out.bgra.size(), static_cast<size_t>(out.width) * out.height * 4);
+            }
         }
     }
 }

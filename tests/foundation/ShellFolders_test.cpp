@@ -139,8 +139,9 @@ TEST_F(ShellFolderTree, OptionsDecideWhichFoldersCanBeChosen)
     };
     for (const Case& c : cases)
         EXPECT_EQ(KZMUTILS::DirectorySelectable(c.path, c.options), c.selectable) << c.path;
-    if (fs::is_directory("/dev/shm") && !KZMUTILS::DirectorySelectable("/dev/shm", {sdpExcludeRAMDisk}))
+    if (fs::is_directory("/dev/shm") && !KZMUTILS::DirectorySelectable("/dev/shm", {sdpExcludeRAMDisk})) {
         EXPECT_TRUE(KZMUTILS::DirectorySelectable("/dev/shm", {sdpExcludeRemovable, sdpExcludeCDROM}));
+    }
     fs::permissions(dir_.file("locked"), fs::perms::owner_write, fs::perm_options::add);
 }
 

@@ -89,8 +89,9 @@ TEST(ShippedSet, EveryProfileConvertsAGeneratedClip)
         EXPECT_GT(info.videoPackets, 0);
         EXPECT_EQ(info.formatName, profile->GetFileType() == ZQ3::SWFProfile::kFLV ? "flv" : "swf");
         EXPECT_EQ(info.videoCodec, output.internalCodecType == kzmVideoCodecH264 ? "h264" : "flv1");
-        if (output.frameRate != 25.0)
+        if (output.frameRate != 25.0) {
             EXPECT_NEAR(info.fps, output.frameRate, 0.5);
+        }
     }
 }
 
