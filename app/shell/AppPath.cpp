@@ -1,0 +1,46 @@
+#include "app/shell/AppPath.h"
+
+#include "foundation/KZMRegistry.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(const std::string& folder)
+{
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+fs::path normalised(const std::string& folder)
+{
+    std::error_code error;
+    const fs::path path = fs::weakly_canonical(fs::absolute(folder, error), error);
+    return error ? fs::path(folder).lexically_normal() : path;
+}
+
+bool isInside(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+} // namespace
+
+std::string FindAppPath(const std::string& executableDir)
+{
+    const fs::path exe = normalised(executableDir);
+    std::error_code error;
+    const fs::path installed = (exe / REELFORM_DATA_FROM_BIN_DIR).lexically_normal();
+    if (fs::is_directory(installed, error))
+        return withSlash(installed.string());
+    if (isInside(exe, normalised(REELFORM_BUILD_DIR)))
+        return withSlash(REELFORM_BUILD_DATA_DIR);
+    return withSlash(exe.string());
+}
+
+std::string ReadAppPath(KZMRegistry& machineSettings, const std::string& executableDir)
+{
+    return withSlash(machineSettings.ReadString("AppPath", FindAppPath(executableDir)));
+}
