@@ -60,8 +60,9 @@ TEST(HelpFile, PagesLinkOnlyToPagesOfTheProject)
         const QString text = QString::fromStdString(testsupport::readFile(kHelpSources + file));
         for (auto match = link.globalMatch(text); match.hasNext();) {
             const std::string target = match.next().captured(1).toStdString();
-            if (target.find('.') != std::string::npos)
+            if (target.find('.') != std::string::npos) {
                 EXPECT_TRUE(files.count(target)) << file << " links to " << target;
+            }
         }
     }
 }
