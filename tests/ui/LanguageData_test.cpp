@@ -73,7 +73,7 @@ TEST_F(LanguageModule, TheSilFileComesBeforeTheLczdFile)
 
 TEST(ShippedLanguageFile, HoldsEveryTextInAllSevenLanguages)
 {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "../../data/reelform.sil";
+    const auto path = std::filesystem::path(REELFORM_SOURCE_DIR) / "data/reelform.sil";
     const auto file = lang::ReadLanguageFile(path.string());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->languages, BuiltInLanguageNames());
