@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace settings {
 
@@ -37,13 +38,20 @@ std::string userFolder()
     return base + "/" + kMakerFolder;
 }
 
-void appendMissing(std::vector<std::string>& names, const std::string& name)
-{
-    for (const auto& present : names)
-        if (sameName(present, name))
-            return;
-    names.push_back(name);
-}
+// Names of several layers, each once, in the spelling and order first met.
+class NameList {
+public:
+    void add(const std::string& name)
+    {
+        if (folded_.insert(foldName(name)).second)
+            names_.push_back(name);
+    }
+    std::vector<std::string> take() { return std::move(names_); }
+
+private:
+    std::vector<std::string> names_;
+    std::unordered_set<std::string> folded_;
+};
 
 } // namespace
 
@@ -111,24 +119,24 @@ std::optional<Value> SettingsHive::value(const KeyPath& path, const std::string&
 
 std::vector<std::string> SettingsHive::valueNames(const KeyPath& path) const
 {
-    std::vector<std::string> names;
+    NameList names;
     const auto trees = loadLayers();
     for (auto tree = trees.rbegin(); tree != trees.rend(); ++tree)
         if (const Key* key = findKey(*tree, path))
             for (const auto& entry : key->values())
-                appendMissing(names, entry.first);
-    return names;
+                names.add(entry.first);
+    return names.take();
 }
 
 std::vector<std::string> SettingsHive::subkeyNames(const KeyPath& path) const
 {
-    std::vector<std::string> names;
+    NameList names;
     const auto trees = loadLayers();
     for (auto tree = trees.rbegin(); tree != trees.rend(); ++tree)
         if (const Key* key = findKey(*tree, path))
             for (const auto& child : key->children())
-                appendMissing(names, child->name());
-    return names;
+                names.add(child->name());
+    return names.take();
 }
 
 bool SettingsHive::createKey(const KeyPath& path) const

@@ -1,6 +1,6 @@
 #include "platform/win/SettingsTree.h"
 
-#include <QString>
+#include <QChar>
 #include <algorithm>
 #include <cstring>
 
@@ -56,96 +56,135 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos)
 
 namespace {
 
-bool isUtf8(std::string_view text)
-{
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t length = utf8SequenceLength(text, pos);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}
-
-bool isAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 char asciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool sameAsciiFolded(std::string_view a, std::string_view b)
+std::string asciiFolded(std::string_view text)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    std::string folded(text);
+    for (char& c : folded)
+        c = asciiLower(c);
+    return folded;
+}
+
+std::uint32_t decodeUtf8(std::string_view text, std::size_t pos, std::size_t length)
+{
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    std::uint32_t code = static_cast<unsigned char>(text[pos]) & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+    return code;
+}
+
+void appendUtf8(std::string& out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
 }
 
 } // namespace
 
+std::string foldName(std::string_view name)
+{
+    std::string folded;
+    folded.reserve(name.size());
+    for (std::size_t pos = 0; pos < name.size();) {
+        if (static_cast<unsigned char>(name[pos]) < 0x80) {
+            folded += asciiLower(name[pos++]);
+            continue;
+        }
+        const std::size_t length = utf8SequenceLength(name, pos);
+        // Text that is not UTF-8 folds byte by byte, ASCII letters only.
+        if (length == 0)
+            return asciiFolded(name);
+        appendUtf8(folded, QChar::toCaseFolded(static_cast<char32_t>(decodeUtf8(name, pos, length))));
+        pos += length;
+    }
+    return folded;
+}
+
 bool sameName(std::string_view a, std::string_view b)
 {
-    if ((isAscii(a) && isAscii(b)) || !isUtf8(a) || !isUtf8(b))
-        return sameAsciiFolded(a, b);
-    const QString left = QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()));
-    const QString right = QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
-    return left.compare(right, Qt::CaseInsensitive) == 0;
+    return foldName(a) == foldName(b);
+}
+
+const std::size_t* Key::find(const Index& index, std::string_view name)
+{
+    const auto found = index.find(foldName(name));
+    return found == index.end() ? nullptr : &found->second;
+}
+
+void Key::removeFromIndex(Index& index, std::string_view name, std::size_t position)
+{
+    index.erase(foldName(name));
+    for (auto& entry : index)
+        if (entry.second > position)
+            --entry.second;
 }
 
 Key* Key::child(std::string_view name) const
 {
-    for (const auto& key : children_)
-        if (sameName(key->name(), name))
-            return key.get();
-    return nullptr;
+    const std::size_t* position = find(childIndex_, name);
+    return position ? children_[*position].get() : nullptr;
 }
 
 Key& Key::ensureChild(std::string_view name)
 {
-    if (Key* existing = child(name))
-        return *existing;
-    children_.push_back(std::make_unique<Key>(std::string(name)));
-    return *children_.back();
+    const auto [entry, added] = childIndex_.try_emplace(foldName(name), children_.size());
+    if (added)
+        children_.push_back(std::make_unique<Key>(std::string(name)));
+    return *children_[entry->second];
 }
 
 bool Key::removeChild(std::string_view name)
 {
-    const auto found = std::find_if(children_.begin(), children_.end(),
-                                    [&](const auto& key) { return sameName(key->name(), name); });
-    if (found == children_.end())
+    const std::size_t* found = find(childIndex_, name);
+    if (!found)
         return false;
-    children_.erase(found);
+    const std::size_t position = *found;
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(position));
+    removeFromIndex(childIndex_, name, position);
     return true;
 }
 
 const Value* Key::value(std::string_view name) const
 {
-    for (const auto& [valueName, value] : values_)
-        if (sameName(valueName, name))
-            return &value;
-    return nullptr;
+    const std::size_t* position = find(valueIndex_, name);
+    return position ? &values_[*position].second : nullptr;
 }
 
 void Key::setValue(std::string_view name, Value value)
 {
-    for (auto& [valueName, stored] : values_) {
-        if (sameName(valueName, name)) {
-            stored = std::move(value);
-            return;
-        }
-    }
-    values_.emplace_back(std::string(name), std::move(value));
+    const auto [entry, added] = valueIndex_.try_emplace(foldName(name), values_.size());
+    if (added)
+        values_.emplace_back(std::string(name), std::move(value));
+    else
+        values_[entry->second].second = std::move(value);
 }
 
 bool Key::removeValue(std::string_view name)
 {
-    const auto found = std::find_if(values_.begin(), values_.end(),
-                                    [&](const auto& entry) { return sameName(entry.first, name); });
-    if (found == values_.end())
+    const std::size_t* found = find(valueIndex_, name);
+    if (!found)
         return false;
-    values_.erase(found);
+    const std::size_t position = *found;
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
+    removeFromIndex(valueIndex_, name, position);
     return true;
 }
 

@@ -2,10 +2,13 @@
 // The in-memory form of one settings file: a tree of keys, each holding typed
 // values. Names compare without regard to case (Unicode simple case folding, ASCII
 // folding for bytes that are not UTF-8) and keep the case they were first written in.
+// Each key finds its values and subkeys through an index by folded name, so that
+// keys with many thousands of entries still load and change in linear time.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +30,8 @@ struct Value {
     bool operator==(const Value&) const = default;
 };
 
+// The form in which names compare: two names are the same when their folded forms are equal.
+std::string foldName(std::string_view name);
 bool sameName(std::string_view a, std::string_view b);
 
 // Length of the well-formed UTF-8 sequence starting at text[pos], 0 when the byte
@@ -50,9 +55,17 @@ public:
     bool removeValue(std::string_view name);
 
 private:
+    using Index = std::unordered_map<std::string, std::size_t>;
+    static const std::size_t* find(const Index& index, std::string_view name);
+    // Forgets the entry at the position and moves the positions after it down by one.
+    static void removeFromIndex(Index& index, std::string_view name, std::size_t position);
+
     std::string name_;
     std::vector<std::pair<std::string, Value>> values_;
     std::vector<std::unique_ptr<Key>> children_;
+    // Positions in values_ and children_ by folded name.
+    Index valueIndex_;
+    Index childIndex_;
 };
 
 // Key path components below a root; backslashes separate them, empty components

@@ -150,10 +150,46 @@ TEST(SettingsTree, NamesCompareWithoutRegardToCase)
         {"a", "á", false},
         {"\xff", "\xfe", false}, // not UTF-8: compared byte by byte
         {"\xffX", "\xffx", true},
+        {"Kelvin", "\u212Aelvin", true}, // the Kelvin sign folds to an ASCII letter
         {"", "", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sameName(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
+TEST(SettingsTree, NamesStayFoundThroughChangesAndRemovals)
+{
+    Key key;
+    constexpr int kCount = 1000;
+    for (int i = 0; i < kCount; ++i) {
+        key.setValue("Value" + std::to_string(i), Value::dword(static_cast<std::uint32_t>(i)));
+        key.ensureChild("Child" + std::to_string(i));
+    }
+    for (int i = 0; i < kCount; i += 3) {
+        EXPECT_TRUE(key.removeValue("VALUE" + std::to_string(i)));
+        EXPECT_TRUE(key.removeChild("child" + std::to_string(i)));
+    }
+    key.setValue("value1", Value::dword(99));
+    key.ensureChild("CHILD1").setValue("x", Value::dword(1));
+    ASSERT_EQ(key.values().size(), static_cast<std::size_t>(kCount - (kCount + 2) / 3));
+    ASSERT_EQ(key.children().size(), key.values().size());
+    for (int i = 0; i < kCount; ++i) {
+        const std::string number = std::to_string(i);
+        const Value* value = key.value("vAlUe" + number);
+        const Key* child = key.child("cHiLd" + number);
+        EXPECT_EQ(value != nullptr, i % 3 != 0) << i;
+        EXPECT_EQ(child != nullptr, i % 3 != 0) << i;
+        if (value) {
+            EXPECT_EQ(value->asDword(), i == 1 ? 99u : static_cast<std::uint32_t>(i));
+        }
+        if (child) {
+            EXPECT_EQ(child->name(), "Child" + number);
+        }
+    }
+    EXPECT_EQ(key.values().front().first, "Value1") << "the first spelling and the order are kept";
+    EXPECT_EQ(key.child("child1")->values().size(), 1u);
+    EXPECT_FALSE(key.removeValue("Value0"));
+    EXPECT_FALSE(key.removeChild("Child0"));
 }
 
 TEST(SettingsTree, KeyPathsDropEmptyComponents)
