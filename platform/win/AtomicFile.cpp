@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,12 +14,15 @@ namespace files {
 
 namespace {
 
-std::string folderOf(const std::string& path)
+constexpr std::string_view kTemporaryMark = ".tmp-";
+// No save takes this long, so a temporary file this old is left from one that died,
+// even when its process id has been given to another process since.
+constexpr std::time_t kAbandonedAfterSeconds = 60;
+
+std::string nameOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A new file beside the target; its name is unique within this machine.
@@ -23,12 +30,60 @@ int createBeside(const std::string& target, std::string& temporary)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        temporary = target + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter++);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+template <typename Number>
+bool parseDecimal(std::string_view text, Number& number)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// The writer's process id when the entry is a temporary file of the target
+// ("<target name>.tmp-<process id>-<n>"); nothing for every other name.
+std::optional<pid_t> writerOf(std::string_view entry, std::string_view prefix)
+{
+    if (!entry.starts_with(prefix))
+        return std::nullopt;
+    entry.remove_prefix(prefix.size());
+    const auto dash = entry.find('-');
+    pid_t writer = 0;
+    unsigned long long counter = 0;
+    if (dash == std::string_view::npos || !parseDecimal(entry.substr(0, dash), writer) ||
+        !parseDecimal(entry.substr(dash + 1), counter) || writer <= 0)
+        return std::nullopt;
+    return writer;
+}
+
+bool processRuns(pid_t process)
+{
+    return ::kill(process, 0) == 0 || errno == EPERM;
+}
+
+void removeStaleTemporaries(const std::string& target)
+{
+    DIR* folder = ::opendir(FolderOf(target).c_str());
+    if (!folder)
+        return;
+    const std::string prefix = nameOf(target) + std::string(kTemporaryMark);
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(folder)) {
+        const auto writer = writerOf(entry->d_name, prefix);
+        struct stat info {};
+        if (!writer || ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        if (!processRuns(*writer) || now - info.st_mtime > kAbandonedAfterSeconds)
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 std::optional<mode_t> modeOfRegularFile(const std::string& path)
@@ -51,6 +106,14 @@ void syncFolder(const std::string& folder)
 
 } // namespace
 
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
@@ -67,6 +130,7 @@ bool WriteAll(int fd, const char* data, std::size_t size)
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode)
 {
+    removeStaleTemporaries(path);
     std::string temporary;
     const int fd = createBeside(path, temporary);
     if (fd < 0)
@@ -80,7 +144,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<
         ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(folderOf(path));
+    syncFolder(FolderOf(path));
     return true;
 }
 

@@ -10,6 +10,9 @@
 
 namespace files {
 
+// The folder part of a path ("." for a bare name, "/" for an entry of the root).
+std::string FolderOf(const std::string& path);
+
 // Writes all the bytes to an open descriptor, going on after interruptions and short
 // writes; false on an error.
 bool WriteAll(int fd, const char* data, std::size_t size);
@@ -17,6 +20,10 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 // Replaces the file at the path with the bytes. The new file gets the given mode; without
 // one, the mode of the file it replaces, or the usual mode of a new file when there is none.
 // False (and the target untouched, no temporary file left) when anything fails.
+//
+// Temporary files are named "<target>.tmp-<process id>-<n>". A crash inside the save
+// leaves one behind; each save first removes those of its target whose writer no longer
+// runs or that are older than a minute.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode = std::nullopt);
 
 } // namespace files

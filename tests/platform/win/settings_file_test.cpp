@@ -137,6 +137,21 @@ TEST(SettingsFile, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles)
               (std::vector<std::string>{"current-user.settings", "current-user.settings.lock"}));
 }
 
+TEST(SettingsFile, TemporaryFilesLeftByACrashedWriterAreRemovedAtTheNextWrite)
+{
+    settingstest::ScratchSettings scratch;
+    scratch.write("current-user.settings", kGoodFile);
+    const pid_t writer = ::fork(); // a writer that has ended, as a killed one has
+    if (writer == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    for (int n = 0; n < 3; ++n)
+        scratch.write("current-user.settings.tmp-" + std::to_string(writer) + "-" + std::to_string(n), kGoodFile);
+    ASSERT_TRUE(writeSkin(HKEY_CURRENT_USER, 4));
+    EXPECT_EQ(namesIn(scratch.path()),
+              (std::vector<std::string>{"current-user.settings", "current-user.settings.lock"}));
+}
+
 TEST(SettingsFile, UnchangedContentsAreNotRewritten)
 {
     settingstest::ScratchSettings scratch;

@@ -1,0 +1,79 @@
+#include "platform/win/AtomicFile.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+TEST(AtomicFile, StaleTemporaryFilesOfTheTargetAreRemovedAndNoOthers)
+{
+    testsupport::TempDir dir;
+    const std::string ended = std::to_string(endedProcess());
+    const std::string running = std::to_string(::getpid());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    const struct {
+        std::string name;
+        bool removed;
+        bool isOld = false;
+    } entries[] = {
+        {"set.xml.tmp-" + ended + "-0", true},
+        {"set.xml.tmp-" + ended + "-41", true},
+        {"set.xml.tmp-" + running + "-7", false}, // a save in progress
+        {"set.xml.tmp-" + running + "-8", true, true},
+        {"other.xml.tmp-" + ended + "-0", false},
+        {"set.xml.tmp-" + ended, false},
+        {"set.xml.tmp-" + ended + "-", false},
+        {"set.xml.tmp-" + ended + "-1x", false},
+        {"set.xml.tmp--" + ended + "-1", false},
+        {"set.xml.tmp-0-1", false},
+        {"set.xml.tmp-99999999999999999999-1", false},
+        {"xset.xml.tmp-" + ended + "-0", false},
+        {"set.xml.damaged-20260101T000000Z", false},
+    };
+    for (const auto& entry : entries) {
+        dir.write(entry.name, "leftover");
+        if (entry.isOld)
+            fs::last_write_time(dir.file(entry.name), old);
+    }
+    fs::create_directory(dir.file("set.xml.tmp-" + ended + "-100")); // not a file of ours
+    fs::create_symlink("set.xml", dir.file("set.xml.tmp-" + ended + "-101"));
+
+    ASSERT_TRUE(files::ReplaceFile(dir.file("set.xml"), "<set/>"));
+
+    std::vector<std::string> expected{"set.xml", "set.xml.tmp-" + ended + "-100", "set.xml.tmp-" + ended + "-101"};
+    for (const auto& entry : entries)
+        if (!entry.removed)
+            expected.push_back(entry.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    EXPECT_EQ(testsupport::readFile(dir.file("set.xml")), "<set/>");
+}
