@@ -1,6 +1,7 @@
 #include "platform/win/SettingsFile.h"
-#include "platform/win/AtomicFile.h"
 
+#include "platform/win/AtomicFile.h"
+#include "platform/win/ParsedSettingsCache.h"
 #include "platform/win/SettingsFormat.h"
 
 #include <cerrno>
@@ -48,13 +49,7 @@ int retryOnInterrupt(const std::function<int()>& call)
     return result;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+using files::FolderOf;
 
 bool makeFolders(const std::string& folder)
 {
@@ -63,7 +58,7 @@ bool makeFolders(const std::string& folder)
         return S_ISDIR(info.st_mode);
     if (folder == "/" || folder == ".")
         return false;
-    if (!makeFolders(folderOf(folder)))
+    if (!makeFolders(FolderOf(folder)))
         return false;
     return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
 }
@@ -77,7 +72,7 @@ bool canCreateIn(const std::string& folder)
         return S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
     if (errno != ENOENT || folder == "/" || folder == ".")
         return false;
-    return canCreateIn(folderOf(folder));
+    return canCreateIn(FolderOf(folder));
 }
 
 enum class FileState { Missing, Read, Unusable, NotAFile };
@@ -85,7 +80,7 @@ enum class FileState { Missing, Read, Unusable, NotAFile };
 struct FileContents {
     FileState state = FileState::Missing;
     std::string text;
-    mode_t mode = 0644;
+    struct stat info {}; // of the file read
 };
 
 FileContents readContents(const std::string& path)
@@ -102,12 +97,11 @@ FileContents readContents(const std::string& path)
             contents.state = FileState::Unusable;
         return contents;
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd.get(), &contents.info) != 0 || !S_ISREG(contents.info.st_mode)) {
         contents.state = FileState::NotAFile;
         return contents;
     }
-    contents.mode = info.st_mode & 07777;
+    contents.text.reserve(static_cast<std::size_t>(contents.info.st_size));
     char buffer[65536];
     while (true) {
         const auto count = ::read(fd.get(), buffer, sizeof buffer);
@@ -171,18 +165,25 @@ private:
 
 } // namespace
 
-Key SettingsFile::load() const
+std::shared_ptr<const Key> SettingsFile::load() const
 {
+    ParsedSettingsCache& cache = ParsedSettingsCache::shared();
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) == 0)
+        if (auto kept = cache.find(path_, info))
+            return kept;
     const FileContents contents = readContents(path_);
     if (contents.state != FileState::Read)
-        return Key();
+        return std::make_shared<const Key>();
     auto parsed = parseSettings(contents.text);
-    return parsed ? std::move(*parsed) : Key();
+    auto tree = std::make_shared<const Key>(parsed ? std::move(*parsed) : Key());
+    cache.keep(path_, contents.info, tree);
+    return tree;
 }
 
 bool SettingsFile::writable() const
 {
-    const std::string folder = folderOf(path_);
+    const std::string folder = FolderOf(path_);
     struct stat info {};
     if (::stat(path_.c_str(), &info) == 0)
         return S_ISREG(info.st_mode) && ::access(path_.c_str(), W_OK) == 0 &&
@@ -192,7 +193,7 @@ bool SettingsFile::writable() const
 
 bool SettingsFile::update(const std::function<bool(Key&)>& change) const
 {
-    if (!makeFolders(folderOf(path_)))
+    if (!makeFolders(FolderOf(path_)))
         return false;
     const FileLock lock(path_);
     if (!lock.locked())
@@ -219,7 +220,8 @@ bool SettingsFile::update(const std::function<bool(Key&)>& change) const
         return true;
     if (damaged && !moveAside(path_))
         return false;
-    return files::ReplaceFile(path_, formatSettings(*current), contents.mode);
+    const mode_t mode = contents.state == FileState::Read ? contents.info.st_mode & 07777 : 0644;
+    return files::ReplaceFile(path_, formatSettings(*current), mode);
 }
 
 } // namespace settings

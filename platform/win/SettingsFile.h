@@ -8,6 +8,7 @@
 #include "platform/win/SettingsTree.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace settings {
@@ -18,8 +19,9 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // The stored keys; empty when the file is missing, unreadable or damaged.
-    Key load() const;
+    // The stored keys; empty when the file is missing, unreadable or damaged. The tree
+    // of an unchanged file is parsed once and shared (ParsedSettingsCache).
+    std::shared_ptr<const Key> load() const;
 
     // Whether update() can replace the file: it is a writable regular file in a
     // writable folder, or it is missing and its folder is or can be made writable.

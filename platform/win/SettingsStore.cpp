@@ -79,9 +79,9 @@ std::optional<SettingsHive> SettingsHive::forRoot(std::uint32_t root)
     }
 }
 
-std::vector<Key> SettingsHive::loadLayers() const
+std::vector<std::shared_ptr<const Key>> SettingsHive::loadLayers() const
 {
-    std::vector<Key> trees;
+    std::vector<std::shared_ptr<const Key>> trees;
     trees.reserve(layers_.size());
     for (const auto& layer : layers_)
         trees.push_back(layer.load());
@@ -102,7 +102,7 @@ const SettingsFile* SettingsHive::writeTarget() const
 bool SettingsHive::keyExists(const KeyPath& path) const
 {
     for (const auto& tree : loadLayers())
-        if (findKey(tree, path))
+        if (findKey(*tree, path))
             return true;
     return false;
 }
@@ -110,7 +110,7 @@ bool SettingsHive::keyExists(const KeyPath& path) const
 std::optional<Value> SettingsHive::value(const KeyPath& path, const std::string& name) const
 {
     for (const auto& tree : loadLayers()) {
-        const Key* key = findKey(tree, path);
+        const Key* key = findKey(*tree, path);
         if (const Value* found = key ? key->value(name) : nullptr)
             return *found;
     }
@@ -122,7 +122,7 @@ std::vector<std::string> SettingsHive::valueNames(const KeyPath& path) const
     NameList names;
     const auto trees = loadLayers();
     for (auto tree = trees.rbegin(); tree != trees.rend(); ++tree)
-        if (const Key* key = findKey(*tree, path))
+        if (const Key* key = findKey(**tree, path))
             for (const auto& entry : key->values())
                 names.add(entry.first);
     return names.take();
@@ -133,7 +133,7 @@ std::vector<std::string> SettingsHive::subkeyNames(const KeyPath& path) const
     NameList names;
     const auto trees = loadLayers();
     for (auto tree = trees.rbegin(); tree != trees.rend(); ++tree)
-        if (const Key* key = findKey(*tree, path))
+        if (const Key* key = findKey(**tree, path))
             for (const auto& child : key->children())
                 names.add(child->name());
     return names.take();

@@ -12,6 +12,7 @@
 #include "platform/win/SettingsTree.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ private:
     SettingsHive(std::vector<SettingsFile> layers, bool readOnly)
         : layers_(std::move(layers)), readOnly_(readOnly) {}
 
-    std::vector<Key> loadLayers() const;
+    std::vector<std::shared_ptr<const Key>> loadLayers() const;
     const SettingsFile* writeTarget() const;
     // Applies the removal to every writable layer that holds the item.
     void removeEverywhere(const std::function<bool(Key&)>& removal) const;

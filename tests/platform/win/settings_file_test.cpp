@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,6 +159,43 @@ TEST(SettingsFile, UnchangedContentsAreNotRewritten)
     settings::SettingsFile file(scratch.userFile());
     EXPECT_TRUE(file.update([](settings::Key&) { return false; }));
     EXPECT_FALSE(fs::exists(scratch.userFile()));
+}
+
+TEST(SettingsFile, AnUnchangedFileIsParsedOnceAndEveryChangeIsSeen)
+{
+    settingstest::ScratchSettings scratch;
+    const std::string path = scratch.write("current-user.settings", kGoodFile);
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(path, anHourAgo);
+    const settings::SettingsFile file(path);
+    const auto tree = file.load();
+    EXPECT_EQ(file.load(), tree) << "the tree of an unchanged file is kept";
+
+    // Each change keeps the size and puts the modification time back.
+    const std::pair<const char*, std::function<void(const std::string&)>> changes[] = {
+        {"rewritten in place", [&](const std::string& text) {
+             std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << text;
+         }},
+        {"replaced by another file", [&](const std::string& text) {
+             scratch.write("replacement", text);
+             fs::rename(scratch.path() + "/replacement", path);
+         }},
+    };
+    int value = 7;
+    for (const auto& [what, change] : changes) {
+        ++value;
+        std::string text = kGoodFile;
+        text.replace(text.find("dword:7"), 7, "dword:" + std::to_string(value));
+        change(text);
+        fs::last_write_time(path, anHourAgo);
+        int skin = 0;
+        ASSERT_TRUE(readSkin(HKEY_CURRENT_USER, skin)) << what;
+        EXPECT_EQ(skin, value) << what;
+    }
+
+    // A file modified just now may change again within the clock's step unnoticed.
+    scratch.write("current-user.settings", kGoodFile);
+    EXPECT_NE(file.load(), file.load()) << "a file modified just now is parsed at each read";
 }
 
 TEST(SettingsLocations, FollowTheEnvironment)
