@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +15,8 @@ namespace files {
 
 namespace {
 
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
 constexpr std::string_view kTemporaryMark = ".tmp-";
 // No save takes this long, so a temporary file this old is left from one that died,
 // even when its process id has been given to another process since.
@@ -114,6 +117,26 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::optional<std::string> FollowLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int link = 0; link <= kMaxLinks; ++link) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0)
+            return errno == ENOENT ? std::optional(current) : std::nullopt;
+        if (!S_ISLNK(info.st_mode))
+            return current;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size())
+            return std::nullopt;
+        target.resize(static_cast<std::size_t>(length));
+        // A relative target is relative to the folder holding the link.
+        current = target.starts_with('/') ? target : FolderOf(current) + "/" + target;
+    }
+    return std::nullopt;
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
@@ -130,21 +153,22 @@ bool WriteAll(int fd, const char* data, std::size_t size)
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode)
 {
-    removeStaleTemporaries(path);
+    const std::string target = FollowLinks(path).value_or(path);
+    removeStaleTemporaries(target);
     std::string temporary;
-    const int fd = createBeside(path, temporary);
+    const int fd = createBeside(target, temporary);
     if (fd < 0)
         return false;
     if (!mode)
-        mode = modeOfRegularFile(path);
+        mode = modeOfRegularFile(target);
     bool ok = (!mode || ::fchmod(fd, *mode) == 0) && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(FolderOf(path));
+    syncFolder(FolderOf(target));
     return true;
 }
 

@@ -13,13 +13,20 @@ namespace files {
 // The folder part of a path ("." for a bare name, "/" for an entry of the root).
 std::string FolderOf(const std::string& path);
 
+// The entry a write to the path lands on: the path itself, or the end of the chain of
+// symbolic links starting there, which may be missing. Nothing when the chain cannot
+// be followed: a loop, more than 40 links, or an entry on the way that cannot be read.
+std::optional<std::string> FollowLinks(const std::string& path);
+
 // Writes all the bytes to an open descriptor, going on after interruptions and short
 // writes; false on an error.
 bool WriteAll(int fd, const char* data, std::size_t size);
 
-// Replaces the file at the path with the bytes. The new file gets the given mode; without
-// one, the mode of the file it replaces, or the usual mode of a new file when there is none.
-// False (and the target untouched, no temporary file left) when anything fails.
+// Replaces the file at the path with the bytes. A symbolic link is written through: its
+// target is replaced in the target's folder and the link stays (a link that cannot be
+// followed is replaced itself). The new file gets the given mode; without one, the mode
+// of the file it replaces, or the usual mode of a new file when there is none. False
+// (and the target untouched, no temporary file left) when anything fails.
 //
 // Temporary files are named "<target>.tmp-<process id>-<n>". A crash inside the save
 // leaves one behind; each save first removes those of its target whose writer no longer

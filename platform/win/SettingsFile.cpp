@@ -63,13 +63,19 @@ bool makeFolders(const std::string& folder)
     return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
+// Whether entries of the folder can be made and renamed (moved aside).
+bool canChangeEntriesOf(const std::string& folder)
+{
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 // The nearest folder on the way up that exists, answering whether it can take new
 // entries (so the missing folders below it could be made).
 bool canCreateIn(const std::string& folder)
 {
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0)
-        return S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+        return S_ISDIR(info.st_mode) && canChangeEntriesOf(folder);
     if (errno != ENOENT || folder == "/" || folder == ".")
         return false;
     return canCreateIn(FolderOf(folder));
@@ -90,11 +96,8 @@ FileContents readContents(const std::string& path)
     // waiting for a writer; regular files ignore the flag.
     FileDescriptor fd(retryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
     if (!fd.valid()) {
-        struct stat info {};
-        if (errno == ENOENT && ::lstat(path.c_str(), &info) != 0)
-            contents.state = FileState::Missing;
-        else
-            contents.state = FileState::Unusable;
+        // A link to a missing file is missing too: the first write creates its target.
+        contents.state = errno == ENOENT && files::FollowLinks(path) ? FileState::Missing : FileState::Unusable;
         return contents;
     }
     if (::fstat(fd.get(), &contents.info) != 0 || !S_ISREG(contents.info.st_mode)) {
@@ -117,6 +120,12 @@ FileContents readContents(const std::string& path)
     }
     contents.state = FileState::Read;
     return contents;
+}
+
+bool isLink(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 std::string utcStamp()
@@ -183,12 +192,14 @@ std::shared_ptr<const Key> SettingsFile::load() const
 
 bool SettingsFile::writable() const
 {
-    const std::string folder = FolderOf(path_);
+    const auto target = files::FollowLinks(path_);
+    if (!target)
+        return isLink(path_) && canChangeEntriesOf(FolderOf(path_));
+    const std::string folder = FolderOf(*target);
     struct stat info {};
-    if (::stat(path_.c_str(), &info) == 0)
-        return S_ISREG(info.st_mode) && ::access(path_.c_str(), W_OK) == 0 &&
-               ::access(folder.c_str(), W_OK | X_OK) == 0;
-    return errno == ENOENT && canCreateIn(folder);
+    if (::lstat(target->c_str(), &info) != 0)
+        return errno == ENOENT && canCreateIn(folder);
+    return S_ISREG(info.st_mode) && ::access(target->c_str(), W_OK) == 0 && canChangeEntriesOf(folder);
 }
 
 bool SettingsFile::update(const std::function<bool(Key&)>& change) const
@@ -199,6 +210,7 @@ bool SettingsFile::update(const std::function<bool(Key&)>& change) const
     if (!lock.locked())
         return false;
 
+    const auto target = files::FollowLinks(path_);
     const FileContents contents = readContents(path_);
     std::optional<Key> current;
     switch (contents.state) {
@@ -218,7 +230,10 @@ bool SettingsFile::update(const std::function<bool(Key&)>& change) const
         current.emplace();
     if (!change(*current))
         return true;
-    if (damaged && !moveAside(path_))
+    // What is damaged is the file a link leads to, or the link itself when it leads nowhere.
+    if (damaged && !moveAside(target.value_or(path_)))
+        return false;
+    if (target && !makeFolders(FolderOf(*target)))
         return false;
     const mode_t mode = contents.state == FileState::Read ? contents.info.st_mode & 07777 : 0644;
     return files::ReplaceFile(path_, formatSettings(*current), mode);

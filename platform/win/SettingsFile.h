@@ -4,7 +4,9 @@
 // and written to a temporary file beside it that replaces the file in one rename, so
 // several processes can change one file without losing each other's values. A file
 // that cannot be read or parsed is never overwritten: the next change moves it aside
-// as "<file>.damaged-<UTC time>" and starts from an empty store.
+// as "<file>.damaged-<UTC time>" and starts from an empty store. A symbolic link at the
+// path is followed: its target is read and replaced; a link that cannot be followed
+// (a loop) counts as damaged and is moved aside itself.
 #include "platform/win/SettingsTree.h"
 
 #include <functional>
@@ -24,7 +26,8 @@ public:
     std::shared_ptr<const Key> load() const;
 
     // Whether update() can replace the file: it is a writable regular file in a
-    // writable folder, or it is missing and its folder is or can be made writable.
+    // writable folder, or it is missing and its folder is or can be made writable, or
+    // it is a link that cannot be followed and its folder lets it be moved aside.
     bool writable() const;
 
     // Runs the change on the current contents under the lock and writes the result

@@ -77,3 +77,26 @@ TEST(AtomicFile, StaleTemporaryFilesOfTheTargetAreRemovedAndNoOthers)
     EXPECT_EQ(namesIn(dir.path()), expected);
     EXPECT_EQ(testsupport::readFile(dir.file("set.xml")), "<set/>");
 }
+
+TEST(AtomicFile, LinksAreWrittenThrough)
+{
+    testsupport::TempDir dir;
+    const std::string target = dir.write("real/set.xml", "old");
+    fs::permissions(target, fs::perms(0640));
+    fs::create_symlink("real/set.xml", dir.file("middle"));
+    fs::create_symlink(dir.file("middle"), dir.file("set.xml")); // absolute, then relative
+    ASSERT_TRUE(files::ReplaceFile(dir.file("set.xml"), "new"));
+    EXPECT_TRUE(fs::is_symlink(dir.file("set.xml")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("middle")));
+    EXPECT_EQ(testsupport::readFile(target), "new");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+    EXPECT_EQ(namesIn(dir.file("real")), std::vector<std::string>{"set.xml"});
+    EXPECT_EQ(files::FollowLinks(dir.file("set.xml")), target);
+
+    // A link loop leads nowhere: the link itself is replaced.
+    fs::create_symlink("loop", dir.file("loop"));
+    EXPECT_EQ(files::FollowLinks(dir.file("loop")), std::nullopt);
+    ASSERT_TRUE(files::ReplaceFile(dir.file("loop"), "plain"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.file("loop"))));
+    EXPECT_EQ(testsupport::readFile(dir.file("loop")), "plain");
+}

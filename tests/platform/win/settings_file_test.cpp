@@ -153,6 +153,54 @@ TEST(SettingsFile, TemporaryFilesLeftByACrashedWriterAreRemovedAtTheNextWrite)
               (std::vector<std::string>{"current-user.settings", "current-user.settings.lock"}));
 }
 
+TEST(SettingsFile, ALinkedFileIsWrittenThroughToItsTarget)
+{
+    settingstest::ScratchSettings scratch;
+    const std::string target = scratch.write("dotfiles/brightmill/current-user.settings", kGoodFile);
+    fs::permissions(target, fs::perms(0600));
+    fs::create_symlink("dotfiles/brightmill/current-user.settings", scratch.userFile());
+    ASSERT_TRUE(writeSkin(HKEY_CURRENT_USER, 5));
+    EXPECT_TRUE(fs::is_symlink(scratch.userFile()));
+    EXPECT_NE(testsupport::readFile(target).find("\"CurSkin\"=dword:5"), std::string::npos);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600));
+    EXPECT_EQ(namesIn(scratch.path() + "/dotfiles/brightmill"), std::vector<std::string>{"current-user.settings"});
+    EXPECT_EQ(namesIn(scratch.path()),
+              (std::vector<std::string>{"current-user.settings", "current-user.settings.lock", "dotfiles"}));
+
+    // A link whose target is not there yet gets it made at the first write.
+    fs::remove(target);
+    fs::remove(scratch.path() + "/dotfiles/brightmill");
+    int skin = 0;
+    EXPECT_FALSE(readSkin(HKEY_CURRENT_USER, skin));
+    ASSERT_TRUE(writeSkin(HKEY_CURRENT_USER, 6));
+    EXPECT_TRUE(fs::is_symlink(scratch.userFile()));
+    ASSERT_TRUE(readSkin(HKEY_CURRENT_USER, skin));
+    EXPECT_EQ(skin, 6);
+    EXPECT_NE(testsupport::readFile(target).find("\"CurSkin\"=dword:6"), std::string::npos);
+}
+
+TEST(SettingsFile, ALinkLoopIsMovedAsideLikeADamagedFile)
+{
+    const std::pair<const char*, std::vector<std::pair<std::string, std::string>>> loops[] = {
+        {"link to itself", {{"current-user.settings", "current-user.settings"}}},
+        {"two links to each other", {{"current-user.settings", "other"}, {"other", "current-user.settings"}}},
+    };
+    for (const auto& [what, links] : loops) {
+        settingstest::ScratchSettings scratch;
+        for (const auto& [link, target] : links)
+            fs::create_symlink(target, scratch.path() + "/" + link);
+        int skin = 0;
+        EXPECT_FALSE(readSkin(HKEY_CURRENT_USER, skin)) << what;
+        ASSERT_TRUE(writeSkin(HKEY_CURRENT_USER, 7)) << what;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scratch.userFile()))) << what;
+        ASSERT_TRUE(readSkin(HKEY_CURRENT_USER, skin)) << what;
+        EXPECT_EQ(skin, 7) << what;
+        const auto copies = damagedCopies(scratch.path(), "current-user.settings");
+        ASSERT_EQ(copies.size(), 1u) << what;
+        EXPECT_EQ(fs::read_symlink(scratch.path() + "/" + copies[0]), links.front().second) << what;
+    }
+}
+
 TEST(SettingsFile, UnchangedContentsAreNotRewritten)
 {
     settingstest::ScratchSettings scratch;
