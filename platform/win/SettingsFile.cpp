@@ -199,7 +199,10 @@ bool SettingsFile::writable() const
     struct stat info {};
     if (::lstat(target->c_str(), &info) != 0)
         return errno == ENOENT && canCreateIn(folder);
-    return S_ISREG(info.st_mode) && ::access(target->c_str(), W_OK) == 0 && canChangeEntriesOf(folder);
+    if (!S_ISREG(info.st_mode) || !canChangeEntriesOf(folder))
+        return false;
+    // A file that cannot be read is damaged: it is moved aside and a new one started.
+    return ::access(target->c_str(), W_OK) == 0 || ::access(target->c_str(), R_OK) != 0;
 }
 
 bool SettingsFile::update(const std::function<bool(Key&)>& change) const

@@ -27,7 +27,8 @@ public:
 
     // Whether update() can replace the file: it is a writable regular file in a
     // writable folder, or it is missing and its folder is or can be made writable, or
-    // it is a link that cannot be followed and its folder lets it be moved aside.
+    // it is damaged beyond reading (unreadable, a link loop) and its folder lets it be
+    // moved aside.
     bool writable() const;
 
     // Runs the change on the current contents under the lock and writes the result

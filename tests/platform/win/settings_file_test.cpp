@@ -287,22 +287,51 @@ TEST(SettingsLocations, FollowTheEnvironment)
 }
 
 // Permission cases run in a child process as an ordinary user, where permissions apply.
-TEST(SettingsFile, UnreadableAndUnwritableFilesAreHandledSoftly)
+// Made by the test process, the files are the user's own, or root's when the tests run
+// as root (as a file left behind by a run under sudo would be).
+TEST(SettingsFile, UnreadableFilesAreMovedAsideWhenTheFolderAllowsIt)
 {
-    settingstest::ScratchSettings scratch;
-    scratch.write("current-user.settings", kGoodFile);
-    fs::permissions(scratch.userFile(), fs::perms(0000));
-    const std::string failure = settingstest::runAsOrdinaryUser(scratch.path(), [] {
-        int skin = 0;
-        if (readSkin(HKEY_CURRENT_USER, skin))
-            return std::string("an unreadable file gave a value");
-        if (writeSkin(HKEY_CURRENT_USER, 2))
-            return std::string("an unwritable file took a write");
-        return std::string();
-    });
-    EXPECT_EQ(failure, "");
-    fs::permissions(scratch.userFile(), fs::perms(0600));
-    EXPECT_EQ(testsupport::readFile(scratch.userFile()), kGoodFile) << "the file is untouched";
+    const struct {
+        const char* what;
+        fs::perms file;
+        fs::perms folder;
+        bool movedAside;
+    } cases[] = {
+        {"unreadable file in a writable folder", fs::perms(0000), fs::perms(0777), true},
+        {"unreadable file in a read-only folder", fs::perms(0000), fs::perms(0555), false},
+        {"file of another user in a writable folder", fs::perms(0600), fs::perms(0777), true},
+    };
+    for (const auto& c : cases) {
+        if (c.file == fs::perms(0600) && ::geteuid() != 0)
+            continue; // only root's own files belong to another user here
+        settingstest::ScratchSettings scratch;
+        const std::string folder = scratch.path() + "/settings";
+        const std::string file = scratch.write("settings/current-user.settings", kGoodFile);
+        ::setenv("REELFORM_SETTINGS_DIR", folder.c_str(), 1);
+        fs::permissions(file, c.file);
+        fs::permissions(folder, c.folder);
+        const bool movedAside = c.movedAside;
+        const std::string failure = settingstest::runAsOrdinaryUser(scratch.path(), [movedAside] {
+            int skin = 0;
+            if (readSkin(HKEY_CURRENT_USER, skin))
+                return std::string("an unreadable file gave a value");
+            if (writeSkin(HKEY_CURRENT_USER, 2) != movedAside)
+                return std::string(movedAside ? "the write was dropped" : "a write went through a read-only folder");
+            if (movedAside && (!readSkin(HKEY_CURRENT_USER, skin) || skin != 2))
+                return std::string("the written value did not read back");
+            return std::string();
+        });
+        EXPECT_EQ(failure, "") << c.what;
+        fs::permissions(folder, fs::perms(0777));
+        const auto copies = damagedCopies(folder, "current-user.settings");
+        if (c.movedAside) {
+            ASSERT_EQ(copies.size(), 1u) << c.what;
+            EXPECT_EQ(testsupport::readFile(folder + "/" + copies[0]), kGoodFile) << c.what;
+        } else {
+            EXPECT_TRUE(copies.empty()) << c.what;
+            EXPECT_EQ(testsupport::readFile(file), kGoodFile) << c.what << ": the file is untouched";
+        }
+    }
 }
 
 TEST(SettingsFile, LockFileOfAnotherUserStillServes)
