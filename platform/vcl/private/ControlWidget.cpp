@@ -3,7 +3,7 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/private/MessageQueue.h"
 #include "platform/vcl/QtInterop.h"
-#include "platform/vcl/private/Windowing.h"
+#include "platform/vcl/Windowing.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>

@@ -2,7 +2,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
-#include "platform/vcl/private/Windowing.h"
+#include "platform/vcl/Windowing.h"
 
 #include <QApplication>
 #include <QDropEvent>

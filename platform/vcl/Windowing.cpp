@@ -1,4 +1,4 @@
-#include "platform/vcl/private/Windowing.h"
+#include "platform/vcl/Windowing.h"
 
 #include "platform/vcl/private/ControlWidget.h"
 #include "platform/vcl/Controls.h"
