@@ -1,0 +1,69 @@
+import flash.display.BitmapData;
+import flash.geom.Matrix;
+import flash.geom.Point;
+import flash.geom.Rectangle;
+
+/** A template's look: its skin.ini and the picture the ini's rectangles point into. **/
+class PlayerSkin {
+	public var ini(default, null):SkinIni;
+
+	var picture:BitmapData;
+
+	public function new(ini:SkinIni, picture:BitmapData) {
+		this.ini = ini;
+		this.picture = picture;
+	}
+
+	/** The skin an SWF of ours lends: an object with the ini text and the picture. **/
+	public static function fromLent(lent:Dynamic):PlayerSkin {
+		if (lent == null || !Std.isOfType(lent.ini, String) || !Std.isOfType(lent.picture, BitmapData))
+			return null;
+		return new PlayerSkin(new SkinIni(lent.ini), lent.picture);
+	}
+
+	public function size(entry:String, key:String):Rectangle {
+		return ini.rect(entry, key);
+	}
+
+	/**
+		The rectangle of the entry's key drawn at the size as a nine-part picture: the corners
+		up to the points keep their size, the edges and the middle stretch. Null when the skin
+		has no such rectangle.
+	**/
+	public function draw(entry:String, key:String, width:Int, height:Int, ?ltKey:String = "lefttoppoint",
+			?rbKey:String = "rightbottompoint"):BitmapData {
+		var r = ini.rect(entry, key);
+		if (r == null || width <= 0 || height <= 0)
+			return null;
+		var lt = ini.point(entry, ltKey);
+		var rb = ini.point(entry, rbKey);
+		if (rb.x <= lt.x || rb.y <= lt.y || rb.x > r.width || rb.y > r.height) {
+			lt = new Point(0, 0);
+			rb = new Point(r.width, r.height);
+		}
+		var left = lt.x, right = r.width - rb.x, top = lt.y, bottom = r.height - rb.y;
+		if (left + right >= width || top + bottom >= height) {
+			left = right = top = bottom = 0;
+			lt = new Point(0, 0);
+			rb = new Point(r.width, r.height);
+		}
+		var sx = [0.0, lt.x, rb.x, r.width];
+		var dx = [0.0, left, width - right, width];
+		var sy = [0.0, lt.y, rb.y, r.height];
+		var dy = [0.0, top, height - bottom, height];
+		var target = new BitmapData(width, height, true, 0);
+		for (row in 0...3)
+			for (col in 0...3) {
+				var sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
+				var dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
+				if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
+					continue;
+				var m = new Matrix();
+				m.translate(-(r.x + sx[col]), -(r.y + sy[row]));
+				m.scale(dw / sw, dh / sh);
+				m.translate(dx[col], dy[row]);
+				target.draw(picture, m, null, null, new Rectangle(dx[col], dy[row], dw, dh), true);
+			}
+		return target;
+	}
+}
