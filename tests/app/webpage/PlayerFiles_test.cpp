@@ -88,7 +88,7 @@ TEST(PlayerFiles, EverySwfIsAPlayerWithItsSkinBuiltIn)
         const std::string ini = testsupport::readFile(skinFile);
         ASSERT_FALSE(ini.empty());
         EXPECT_NE(body.find(ini), std::string::npos) << movie << " carries its skin";
-        for (const char* name : {"NetStream", "reelformSkin", "onMetaData"})
+        for (const char* name : {"NetStream", "EmbeddedSkin", "onMetaData"})
             EXPECT_NE(body.find(name), std::string::npos) << movie << " " << name;
     }
 }

@@ -11,16 +11,15 @@ import flash.system.LoaderContext;
 /**
 	Every SWF of ours is this player, built with a skin of its own: "brx_player.swf" with
 	the default look, each template SWF with its template's look. Loaded by another SWF it
-	only lends its skin (as "reelformSkin" on its root); shown by the page it plays the
+	only lends its skin (through its class EmbeddedSkin); shown by the page it plays the
 	page's "file", in the look of the page's "theme" SWF when one is given.
 **/
 class Main {
 	static function main() {
 		var root = flash.Lib.current;
-		var own = EmbeddedSkin.lent();
-		Reflect.setField(root, "reelformSkin", own);
 		if (root.stage == null)
 			return;
+		var own = EmbeddedSkin.lent();
 		root.stage.scaleMode = StageScaleMode.NO_SCALE;
 		root.stage.align = StageAlign.TOP_LEFT;
 		var params:Dynamic = root.loaderInfo.parameters;
@@ -60,7 +59,8 @@ class Main {
 		info.addEventListener(Event.INIT, function(_) {
 			var lent:Dynamic = null;
 			try {
-				lent = Reflect.field(loader.content, "reelformSkin");
+				var lender:Dynamic = info.applicationDomain.getDefinition("EmbeddedSkin");
+				lent = lender.lent();
 			} catch (e:Dynamic) {}
 			finish(lent);
 		});

@@ -1,6 +1,6 @@
-import flash.display.Bitmap;
 import flash.display.DisplayObject;
 import flash.display.Loader;
+import flash.display.Shape;
 import flash.display.Sprite;
 import flash.events.AsyncErrorEvent;
 import flash.events.Event;
@@ -47,11 +47,13 @@ class Player extends Sprite {
 	var videoArea:flash.geom.Rectangle;
 	var poster:Loader;
 	var button:Sprite;
-	var buttonFace:Bitmap;
+	var buttonFace:Shape;
 	var buttonState = "skinrect";
 	var track:Sprite;
-	var played:Bitmap;
-	var thumb:Bitmap;
+	var played:Shape;
+	var playedWidth = -1;
+	var thumb:Shape;
+	var thumbWidth = 0.0;
 	var trackWidth = 0.0;
 	var trackHeight = 12;
 	var time:TextField;
@@ -133,10 +135,7 @@ class Player extends Sprite {
 		var bar = new Sprite();
 		bar.y = y;
 		addChild(bar);
-		var face = skin.draw("panel", "skinrect", options.width, BAR_HEIGHT);
-		if (face != null)
-			bar.addChild(new Bitmap(face));
-		else {
+		if (!skin.paint(bar.graphics, "panel", "skinrect", options.width, BAR_HEIGHT)) {
 			bar.graphics.beginFill(skin.ini.color("SKINCOLORS", "cBtnFace", 0xD4D0C8));
 			bar.graphics.drawRect(0, 0, options.width, BAR_HEIGHT);
 			bar.graphics.endFill();
@@ -144,7 +143,7 @@ class Player extends Sprite {
 
 		button = new Sprite();
 		button.buttonMode = true;
-		buttonFace = new Bitmap();
+		buttonFace = new Shape();
 		button.addChild(buttonFace);
 		var size = skin.size("button", "skinrect");
 		var side = size == null ? 24 : Std.int(Math.min(size.height, BAR_HEIGHT - 4));
@@ -181,18 +180,20 @@ class Player extends Sprite {
 		track.x = left;
 		track.y = (BAR_HEIGHT - height) / 2;
 		trackWidth = Math.max(10, right - left);
-		var face = skin.draw("KZMMultyTrim", "skinrect", Std.int(trackWidth), height);
-		if (face != null)
-			track.addChild(new Bitmap(face));
-		track.graphics.beginFill(0, 0);
-		track.graphics.drawRect(0, 0, trackWidth, height);
-		track.graphics.endFill();
-		played = new Bitmap();
+		if (!skin.paint(track.graphics, "KZMMultyTrim", "skinrect", trackWidth, height)) {
+			track.graphics.beginFill(0, 0);
+			track.graphics.drawRect(0, 0, trackWidth, height);
+			track.graphics.endFill();
+		}
+		played = new Shape();
+		played.y = 3;
 		track.addChild(played);
-		var thumbFace = thumbSize == null ? null : skin.draw("KZMMultyTrim", "buttonrect", Std.int(thumbSize.width),
-			Std.int(thumbSize.height));
-		thumb = new Bitmap(thumbFace);
-		thumb.y = (height - thumb.height) / 2;
+		thumb = new Shape();
+		if (thumbSize != null) {
+			skin.paint(thumb.graphics, "KZMMultyTrim", "buttonrect", thumbSize.width, thumbSize.height);
+			thumbWidth = thumbSize.width;
+			thumb.y = (height - thumbSize.height) / 2;
+		}
 		track.addChild(thumb);
 		track.addEventListener(MouseEvent.MOUSE_DOWN, onTrackDown);
 		bar.addChild(track);
@@ -219,14 +220,12 @@ class Player extends Sprite {
 	function togglePlay() {
 		if (options.file == "")
 			return;
-		if (!started) {
+		if (!started || ended) {
 			started = true;
 			stream.play(options.file);
 		} else if (playing) {
 			stream.pause();
 		} else {
-			if (ended)
-				stream.seek(0);
 			stream.resume();
 		}
 		ended = false;
@@ -249,7 +248,7 @@ class Player extends Sprite {
 		switch (event.info.code) {
 			case "NetStream.Play.Stop":
 				if (options.repeat) {
-					stream.seek(0);
+					stream.play(options.file);
 				} else {
 					playing = false;
 					ended = true;
@@ -287,8 +286,9 @@ class Player extends Sprite {
 		var size = skin.size(entry, buttonState);
 		var state = size == null ? "skinrect" : buttonState;
 		var face = skin.size(entry, state);
+		buttonFace.graphics.clear();
 		if (face != null)
-			buttonFace.bitmapData = skin.draw(entry, state, Std.int(face.width), Std.int(face.height));
+			skin.paint(buttonFace.graphics, entry, state, face.width, face.height);
 	}
 
 	function onTrackDown(_) {
@@ -306,12 +306,10 @@ class Player extends Sprite {
 		stage.removeEventListener(MouseEvent.MOUSE_MOVE, onDrag);
 		stage.removeEventListener(MouseEvent.MOUSE_UP, onDrop);
 		dragging = false;
-		if (duration <= 0)
-			return;
-		if (!started)
+		if (!started || ended)
 			togglePlay();
-		ended = false;
-		stream.seek(pointerShare() * duration);
+		if (duration > 0)
+			stream.seek(pointerShare() * duration);
 	}
 
 	function pointerShare():Float {
@@ -325,14 +323,14 @@ class Player extends Sprite {
 	}
 
 	function showPosition(share:Float) {
-		var travel = trackWidth - thumb.width;
-		thumb.x = travel * share;
-		var width = Std.int(thumb.x + thumb.width / 2);
-		var height = trackHeight - 6;
-		if (width > 0 && (played.bitmapData == null || played.bitmapData.width != width))
-			played.bitmapData = skin.draw("KZMMultyTrim", "SelectionRect", width, height, "LTSelPoint", "RBSelPoint");
-		played.visible = width > 0;
-		played.y = 3;
+		thumb.x = (trackWidth - thumbWidth) * share;
+		var width = Std.int(thumb.x + thumbWidth / 2);
+		if (width == playedWidth)
+			return;
+		playedWidth = width;
+		played.graphics.clear();
+		if (width > 0)
+			skin.paint(played.graphics, "KZMMultyTrim", "SelectionRect", width, trackHeight - 6, "LTSelPoint", "RBSelPoint");
 	}
 
 	function updateTime() {

@@ -1,4 +1,5 @@
 import flash.display.BitmapData;
+import flash.display.Graphics;
 import flash.geom.Matrix;
 import flash.geom.Point;
 import flash.geom.Rectangle;
@@ -26,32 +27,27 @@ class PlayerSkin {
 	}
 
 	/**
-		The rectangle of the entry's key drawn at the size as a nine-part picture: the corners
-		up to the points keep their size, the edges and the middle stretch. Null when the skin
-		has no such rectangle.
+		Paints the rectangle of the entry's key at the size as a nine-part picture: the corners
+		up to the points keep their size, the edges and the middle stretch. False when the
+		skin has no such rectangle.
 	**/
-	public function draw(entry:String, key:String, width:Int, height:Int, ?ltKey:String = "lefttoppoint",
-			?rbKey:String = "rightbottompoint"):BitmapData {
+	public function paint(g:Graphics, entry:String, key:String, width:Float, height:Float,
+			?ltKey:String = "lefttoppoint", ?rbKey:String = "rightbottompoint"):Bool {
 		var r = ini.rect(entry, key);
 		if (r == null || width <= 0 || height <= 0)
-			return null;
+			return false;
 		var lt = ini.point(entry, ltKey);
 		var rb = ini.point(entry, rbKey);
-		if (rb.x <= lt.x || rb.y <= lt.y || rb.x > r.width || rb.y > r.height) {
-			lt = new Point(0, 0);
-			rb = new Point(r.width, r.height);
-		}
-		var left = lt.x, right = r.width - rb.x, top = lt.y, bottom = r.height - rb.y;
-		if (left + right >= width || top + bottom >= height) {
-			left = right = top = bottom = 0;
+		var whole = rb.x <= lt.x || rb.y <= lt.y || rb.x > r.width || rb.y > r.height
+			|| lt.x + r.width - rb.x >= width || lt.y + r.height - rb.y >= height;
+		if (whole) {
 			lt = new Point(0, 0);
 			rb = new Point(r.width, r.height);
 		}
 		var sx = [0.0, lt.x, rb.x, r.width];
-		var dx = [0.0, left, width - right, width];
+		var dx = [0.0, lt.x, width - (r.width - rb.x), width];
 		var sy = [0.0, lt.y, rb.y, r.height];
-		var dy = [0.0, top, height - bottom, height];
-		var target = new BitmapData(width, height, true, 0);
+		var dy = [0.0, lt.y, height - (r.height - rb.y), height];
 		for (row in 0...3)
 			for (col in 0...3) {
 				var sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
@@ -62,8 +58,10 @@ class PlayerSkin {
 				m.translate(-(r.x + sx[col]), -(r.y + sy[row]));
 				m.scale(dw / sw, dh / sh);
 				m.translate(dx[col], dy[row]);
-				target.draw(picture, m, null, null, new Rectangle(dx[col], dy[row], dw, dh), true);
+				g.beginBitmapFill(picture, m, false, true);
+				g.drawRect(dx[col], dy[row], dw, dh);
+				g.endFill();
 			}
-		return target;
+		return true;
 	}
 }
