@@ -53,7 +53,7 @@ protected:
 
 TEST_F(BrowserPage, ScriptWritesThePlayerWithThePageParameters)
 {
-    const std::string data = REELFORM_DATA_DIR;
+    const std::string data = REELFORM_BUILD_DATA_DIR;
     const auto templates = webpage::FindPlayerTemplates(data + "/skins");
     const auto midnight = std::find_if(templates.begin(), templates.end(), [](const auto& t) { return t.Name == "midnight"; });
     ASSERT_NE(midnight, templates.end());
@@ -104,7 +104,7 @@ TEST_F(BrowserPage, ScriptWritesThePlayerWithThePageParameters)
 
 TEST_F(BrowserPage, TextsReachTheBrowserUnchanged)
 {
-    const std::string data = REELFORM_DATA_DIR;
+    const std::string data = REELFORM_BUILD_DATA_DIR;
     std::filesystem::copy_file(data + "/player/swfobject.js", out_.file("swfobject.js"));
     CHTMLPlayerBuilder page(kOddName + " Vidéo");
     page.Player = "brx_player.swf";

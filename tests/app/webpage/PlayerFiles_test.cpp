@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
 namespace {
 
-const std::string kData = REELFORM_DATA_DIR;
+const std::string kData = REELFORM_BUILD_DATA_DIR;
 
 // The movie's bytes after the 8-byte header, unpacked when the file is compressed.
 std::string swfBody(const std::string& file)
@@ -48,9 +51,9 @@ std::pair<int, int> frameSize(const std::string& body)
     return {xMax / 20, yMax / 20};
 }
 
-std::vector<webpage::PlayerTemplate> installedTemplates()
+std::vector<webpage::PlayerTemplate> installedTemplates(const std::string& data = kData)
 {
-    auto templates = webpage::FindPlayerTemplates(kData + "/skins");
+    auto templates = webpage::FindPlayerTemplates(data + "/skins");
     std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
     return templates;
 }
@@ -98,6 +101,23 @@ TEST(PlayerFiles, ScriptIsInstalledAsItStands)
     const std::string installed = testsupport::readFile(kData + "/player/swfobject.js");
     EXPECT_FALSE(installed.empty());
     EXPECT_EQ(installed, testsupport::readFile(std::string(REELFORM_SOURCE_DATA_DIR) + "/player/swfobject.js"));
+}
+
+TEST(PlayerFiles, AreInstalledWithTheData)
+{
+    testsupport::TempDir prefix;
+    QProcess install;
+    install.start(CMAKE_COMMAND_PATH, {"--install", REELFORM_BUILD_DIR, "--component", "data", "--prefix",
+                                       QString::fromStdString(prefix.path())});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    const std::string data = prefix.file(REELFORM_DATA_INSTALL_DIR);
+    for (const char* file : {"player/swfobject.js", "player/brx_player.swf"})
+        EXPECT_EQ(testsupport::readFile(data + "/" + file), testsupport::readFile(kData + "/" + file)) << file;
+    const auto templates = installedTemplates(data);
+    ASSERT_EQ(templates.size(), 3u);
+    for (const auto& t : templates)
+        EXPECT_TRUE(std::filesystem::is_regular_file(data + "/skins/player/" + t.Name + "/skin.png")) << t.Name;
 }
 
 } // namespace
