@@ -1,6 +1,5 @@
 #include "app/webpage/BrowserOpener.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
@@ -9,20 +8,9 @@ namespace webpage {
 
 namespace {
 
-bool openWithDesktop(const std::string& url)
-{
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
-}
-
-UrlOpener& opener()
-{
-    static UrlOpener current = openWithDesktop;
-    return current;
-}
-
 // "http://...", "https://...", "file:..." and the like: a scheme of two or more letters
-// (so that no one-letter drive-like prefix counts) before a colon.
-bool isWebAddress(const QString& address)
+// before a colon; a path never starts so.
+bool hasScheme(const QString& address)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     return scheme.match(address).hasMatch();
@@ -30,20 +18,15 @@ bool isWebAddress(const QString& address)
 
 } // namespace
 
-bool OpenUrlInBrowser(const std::string& address)
+bool OpenUrlInBrowser(const std::string& address, const TAddressOpener& opener)
 {
     if (address.empty())
         return false;
     const QString text = QString::fromStdString(address);
-    const QUrl url = isWebAddress(text) ? QUrl(text) : QUrl::fromLocalFile(QDir::current().absoluteFilePath(text));
-    if (!url.isValid())
-        return false;
-    return opener()(url.toString(QUrl::FullyEncoded).toStdString());
-}
-
-void SetUrlOpener(UrlOpener replacement)
-{
-    opener() = replacement ? std::move(replacement) : UrlOpener(openWithDesktop);
+    if (hasScheme(text))
+        return opener(address);
+    const QUrl url = QUrl::fromLocalFile(QDir::current().absoluteFilePath(text));
+    return opener(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
 } // namespace webpage

@@ -10,14 +10,13 @@ namespace {
 
 class Opener : public testing::Test {
 protected:
-    void SetUp() override
+    bool open(const std::string& address)
     {
-        webpage::SetUrlOpener([this](const std::string& url) {
+        return webpage::OpenUrlInBrowser(address, [this](const std::string& url) {
             opened_.push_back(url);
             return true;
         });
     }
-    void TearDown() override { webpage::SetUrlOpener({}); }
 
     std::vector<std::string> opened_;
 };
@@ -25,7 +24,7 @@ protected:
 TEST_F(Opener, PageOpensAsOneFileUrl)
 {
     const std::string page = "/tmp/a \"b\" <c> & d'; rm -rf ~ $(x)/index.htm";
-    EXPECT_TRUE(webpage::OpenUrlInBrowser(page));
+    EXPECT_TRUE(open(page));
     ASSERT_EQ(opened_.size(), 1u);
     const QUrl url(QString::fromStdString(opened_[0]), QUrl::StrictMode);
     ASSERT_TRUE(url.isValid());
@@ -37,15 +36,20 @@ TEST_F(Opener, PageOpensAsOneFileUrl)
 
 TEST_F(Opener, WebAddressOpensAsItStands)
 {
-    EXPECT_TRUE(webpage::OpenUrlInBrowser("http://www.brightmill.com/dvd.htm?x=1&y=2"));
+    EXPECT_TRUE(open("http://www.brightmill.com/dvd.htm?x=1&y=2"));
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0], "http://www.brightmill.com/dvd.htm?x=1&y=2");
 }
 
 TEST_F(Opener, EmptyAddressOpensNothing)
 {
-    EXPECT_FALSE(webpage::OpenUrlInBrowser(""));
+    EXPECT_FALSE(open(""));
     EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(Opener, AnswerIsTheOpeners)
+{
+    EXPECT_FALSE(webpage::OpenUrlInBrowser("/tmp/index.htm", [](const std::string&) { return false; }));
 }
 
 } // namespace
