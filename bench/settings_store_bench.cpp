@@ -2,6 +2,8 @@
 // through the registry object, and a 50 MB file of 2 million values.
 // Goals: the 50 MB file loads in under 2 s; a read from a loaded store costs microseconds.
 // The files are dated an hour back, as a file kept from an earlier session is.
+#include "bench/BenchFigure.h"
+
 #include "platform/win/Registry.h"
 #include "platform/win/SettingsFormat.h"
 #include "tests/support/TempDir.h"
@@ -78,6 +80,10 @@ void oneKeyOfManyValues(const testsupport::TempDir& dir, int values)
     const double write = secondsSince(start);
     std::printf("one key of %d values (%zu KB): parse %.1f ms, 8 registry reads %.1f ms, one write %.1f ms\n", values,
                 text.size() / 1024, parse * 1e3, calls * 1e3, write * 1e3);
+    const std::string label = "settings, one key of " + std::to_string(values) + " values: ";
+    ReportFigure(label + "parse", Figure(parse * 1e3, "ms"), "-");
+    ReportFigure(label + "8 registry reads", Figure(calls * 1e3, "ms"), "-");
+    ReportFigure(label + "one write", Figure(write * 1e3, "ms"), "-");
 }
 
 void largeFile(const testsupport::TempDir& dir)
@@ -123,6 +129,8 @@ void largeFile(const testsupport::TempDir& dir)
                 "peak memory %ld MB\n",
                 static_cast<double>(text.size()) / 1e6, kKeys * kValuesPerKey, load, reads / kReads * 1e6, kReads,
                 sum, write, usage.ru_maxrss / 1024);
+    ReportFigure("settings, 50 MB file: first read", Figure(load, "s", 2), "< 2 s");
+    ReportFigure("settings, loaded store: one read", Figure(reads / kReads * 1e6, "us"), "microseconds");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Switching between two stored skins with a main window's worth of skinned controls
 // open: the load, every control's lookup of its entry and a repaint of each into its
 // bitmap. Goal: under 100 ms per switch. A plain program that prints its numbers.
+#include "bench/BenchFigure.h"
+
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "ui/SkinDataModule.h"
@@ -58,6 +60,8 @@ int main(int argc, char** argv)
         sum += t;
     std::printf("skin switch with %d controls: mean %.1f ms, median %.1f ms, max %.1f ms (goal < 100 ms)\n",
                 kControls, sum / times.size(), times[times.size() / 2], times.back());
+    ReportFigure("skin switch, " + std::to_string(kControls) + " controls (median)", Figure(times[times.size() / 2], "ms"),
+                 "< 100 ms");
     std::filesystem::remove_all(settings);
     return times[times.size() / 2] < 100 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <map>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -104,12 +105,17 @@ public:
     explicit FunctionReceiver(std::function<void(TMessage&)> method) : method_(std::move(method)) {}
     void ReceiveMessage(TMessage& message) override
     {
-        if (method_)
-            method_(message);
+        if (!method_)
+            return;
+        ++running_;
+        method_(message);
+        --running_;
     }
+    bool Running() const { return running_ > 0; }
 
 private:
     std::function<void(TMessage&)> method_;
+    std::atomic<int> running_{0};
 };
 
 std::mutex allocatedMutex;
@@ -233,7 +239,9 @@ void DeallocateHWnd(HWND handle)
         gone = std::move(it->second);
         allocated.erase(it);
     }
-    // The window may be ending itself from inside its own method: free it afterwards.
+    if (!gone->Running())
+        return;
+    // The window is ending itself from inside its own method: free it afterwards.
     if (QCoreApplication::instance())
         QMetaObject::invokeMethod(Dispatcher(), [r = gone.release()] { delete r; }, Qt::QueuedConnection);
 }

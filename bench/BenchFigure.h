@@ -1,0 +1,24 @@
+#pragma once
+// A benchmark's measured figures, one line each, which scripts/bench gathers into one table:
+//   figure<TAB>what<TAB>value<TAB>goal<TAB>ratio
+// The ratio is ours over a reference measured in the same run (the ffmpeg tool, say), or "-".
+#include <cstdio>
+#include <string>
+
+inline void ReportFigure(const std::string& what, const std::string& value, const std::string& goal,
+                         double ratio = -1)
+{
+    char ratioText[32] = "-";
+    if (ratio >= 0)
+        std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
+    std::printf("figure\t%s\t%s\t%s\t%s\n", what.c_str(), value.c_str(), goal.c_str(), ratioText);
+    std::fflush(stdout);
+}
+
+// A number with its unit and the given decimals ("31.2 ms").
+inline std::string Figure(double value, const char* unit, int decimals = 1)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f %s", decimals, value, unit);
+    return text;
+}
