@@ -350,85 +350,110 @@ private:
 
     void buildSystemControls()
     {
-        const QColor accentSoft = Mix(p_.window, p_.accent, 0.35);
-        const QRect trough = box(64, 24, p_.window, true);
-        const QRect thumb = box(12, 20, art_.StateFill(PartState::Normal));
-        const QRect thumbActive = box(12, 20, art_.StateFill(PartState::Active));
-        const QRect selection = box(32, 16, accentSoft);
-        const QRect fade = box(16, 16, Mix(accentSoft, p_.window, 0.5));
-        const QRect boundary = box(6, 20, p_.accent);
-        const QRect marker = atlas_.Take(9, 9);
-        art_.DrawGlyph(painter_, marker.adjusted(-4, -4, 4, 4), Glyph::ArrowDown, p_.accent);
-        const QRect rowFace = box(32, 28, p_.face);
-        const QRect header = box(48, 28, art_.StateFill(PartState::Normal));
-        const QRect headerActive = box(48, 28, art_.StateFill(PartState::Active));
-        const QRect headerDisabled = box(48, 28, art_.StateFill(PartState::Disabled));
-        const QRect item = box(32, 20, p_.window);
-        const QRect itemSelected = box(32, 20, p_.accent);
-        const QRect itemActive = box(32, 20, accentSoft);
-        const QRect expand = atlas_.Take(11, 11), collapse = atlas_.Take(11, 11);
-        art_.Box(painter_, expand, p_.window);
-        art_.Box(painter_, collapse, p_.window);
-        art_.DrawGlyph(painter_, expand.adjusted(-2, -2, 2, 2), Glyph::ArrowDown, p_.windowText);
-        art_.DrawGlyph(painter_, collapse.adjusted(-2, -2, 2, 2), Glyph::ArrowUp, p_.windowText);
+        const SystemPictures s = drawSystemPictures();
+        buildTimelineEntries(s);
+        buildItemViewEntries(s);
+        buildAudioEntries(s);
+        buildListEntries(s);
+    }
 
+    // The pictures and colours the component library's entries share.
+    struct SystemPictures {
+        QColor accentSoft;
+        QRect trough, thumb, thumbActive, selection, fade, boundary, marker, rowFace, header, headerActive, headerDisabled, item, itemSelected, itemActive, expand, collapse;
+    };
+
+    SystemPictures drawSystemPictures()
+    {
+        SystemPictures s;
+        s.accentSoft = Mix(p_.window, p_.accent, 0.35);
+        s.trough = box(64, 24, p_.window, true);
+        s.thumb = box(12, 20, art_.StateFill(PartState::Normal));
+        s.thumbActive = box(12, 20, art_.StateFill(PartState::Active));
+        s.selection = box(32, 16, s.accentSoft);
+        s.fade = box(16, 16, Mix(s.accentSoft, p_.window, 0.5));
+        s.boundary = box(6, 20, p_.accent);
+        s.marker = atlas_.Take(9, 9);
+        art_.DrawGlyph(painter_, s.marker.adjusted(-4, -4, 4, 4), Glyph::ArrowDown, p_.accent);
+        s.rowFace = box(32, 28, p_.face);
+        s.header = box(48, 28, art_.StateFill(PartState::Normal));
+        s.headerActive = box(48, 28, art_.StateFill(PartState::Active));
+        s.headerDisabled = box(48, 28, art_.StateFill(PartState::Disabled));
+        s.item = box(32, 20, p_.window);
+        s.itemSelected = box(32, 20, p_.accent);
+        s.itemActive = box(32, 20, s.accentSoft);
+        s.expand = atlas_.Take(11, 11);
+        s.collapse = atlas_.Take(11, 11);
+        art_.Box(painter_, s.expand, p_.window);
+        art_.Box(painter_, s.collapse, p_.window);
+        art_.DrawGlyph(painter_, s.expand.adjusted(-2, -2, 2, 2), Glyph::ArrowDown, p_.windowText);
+        art_.DrawGlyph(painter_, s.collapse.adjusted(-2, -2, 2, 2), Glyph::ArrowUp, p_.windowText);
+        return s;
+    }
+
+    void buildTimelineEntries(const SystemPictures& s)
+    {
         addKeys("KZMMultyTrim", "multytrim",
-                joined(pictureKeys(trough, 4),
-                              {{"trackarea", rect(trough)}, {"buttonrect", rect(thumb)},
-                               {"activebuttonrect", rect(thumbActive)}, {"SmallButtonRect", rect(thumb)},
-                               {"ActiveSmallButtonRect", rect(thumbActive)}, {"SelectionRect", rect(selection)},
-                               {"ClSelRect", rect(selection.adjusted(3, 3, -3, -3))}, {"LTSelPoint", "3,3"},
-                               {"RBSelPoint", "29,13"}, {"FadeRect", rect(fade)}, {"LeftBoundaryRect", rect(boundary)},
-                               {"RightBoundaryRect", rect(boundary)}, {"MarkerRect", rect(marker)},
-                               {"ActiveMarkerRect", rect(marker)}, {"FixedMarkerRect", rect(marker)},
+                joined(pictureKeys(s.trough, 4),
+                              {{"trackarea", rect(s.trough)}, {"buttonrect", rect(s.thumb)},
+                               {"activebuttonrect", rect(s.thumbActive)}, {"SmallButtonRect", rect(s.thumb)},
+                               {"ActiveSmallButtonRect", rect(s.thumbActive)}, {"SelectionRect", rect(s.selection)},
+                               {"ClSelRect", rect(s.selection.adjusted(3, 3, -3, -3))}, {"LTSelPoint", "3,3"},
+                               {"RBSelPoint", "29,13"}, {"FadeRect", rect(s.fade)}, {"LeftBoundaryRect", rect(s.boundary)},
+                               {"RightBoundaryRect", rect(s.boundary)}, {"MarkerRect", rect(s.marker)},
+                               {"ActiveMarkerRect", rect(s.marker)}, {"FixedMarkerRect", rect(s.marker)},
                                {"YForThumb", "2"}, {"YForBoundaryRect", "2"}, {"YForMarker", "1"},
                                {"InternalSelectionMouseInterval", "3"}, {"ExternalSelectionMouseInterval", "3"},
                                {"TriangleColor", color(p_.accent)}, {"TriangleBorderColor", color(p_.text)},
                                {"TransparentColor", color(QColor(255, 0, 255))}, {"YBetweenScale", "2"}}));
         addKeys("KZMTimeline", "timeline",
-                joined(pictureKeys(rowFace, 4),
+                joined(pictureKeys(s.rowFace, 4),
                               {{"CursorColor", color(p_.accent)}, {"MoveCursorColor", color(p_.accent.lighter(130))},
                                {"FullLineColor", color(p_.face.darker(130))}, {"MarkerColor", color(p_.accent)},
                                {"ActivedMarkerColor", color(p_.accent.lighter(140))},
-                               {"FixedMarkerColor", color(p_.text)}, {"MoveRectColor", color(accentSoft)}}));
+                               {"FixedMarkerColor", color(p_.text)}, {"MoveRectColor", color(s.accentSoft)}}));
         addKeys("envelope", "envelope",
                 {{"LineColor", color(p_.accent)}, {"DisabledLineColor", color(p_.face.darker(140))},
                  {"SelectedLineColor", color(p_.accent.lighter(140))}, {"PointColor", color(p_.text)},
                  {"DisabledPointColor", color(p_.face.darker(140))}, {"SelectedPointColor", color(p_.accent)}});
         addKeys("KZMScaleSlider3", "scaleslider3",
-                joined(pictureKeys(trough, 4),
-                              {{"SelectAreaRect", rect(selection)}, {"ClSARect", rect(selection.adjusted(3, 3, -3, -3))},
-                               {"LTSAPoint", "3,3"}, {"RBSAPoint", "29,13"}, {"BigSelectAreaRect", rect(selection)},
-                               {"CriticalSelectAreaRect", rect(fade)}, {"CursorRect", rect(boundary)},
-                               {"SmallCursorRect", rect(boundary)}, {"MoveCursorRect", rect(boundary)},
-                               {"MarkerRect", rect(marker)}, {"ActivedMarkerRect", rect(marker)},
-                               {"FixedMarkerRect", rect(marker)}, {"TransparentColor", color(QColor(255, 0, 255))}}));
+                joined(pictureKeys(s.trough, 4),
+                              {{"SelectAreaRect", rect(s.selection)}, {"ClSARect", rect(s.selection.adjusted(3, 3, -3, -3))},
+                               {"LTSAPoint", "3,3"}, {"RBSAPoint", "29,13"}, {"BigSelectAreaRect", rect(s.selection)},
+                               {"CriticalSelectAreaRect", rect(s.fade)}, {"CursorRect", rect(s.boundary)},
+                               {"SmallCursorRect", rect(s.boundary)}, {"MoveCursorRect", rect(s.boundary)},
+                               {"MarkerRect", rect(s.marker)}, {"ActivedMarkerRect", rect(s.marker)},
+                               {"FixedMarkerRect", rect(s.marker)}, {"TransparentColor", color(QColor(255, 0, 255))}}));
         const Keys selectionKeys = joined(
-            pictureKeys(selection, 3), {{"ActivedRect", rect(itemActive)}, {"DisabledRect", rect(fade)},
-                                        {"FadeColor", color(accentSoft)}, {"SelectFadeColor", color(p_.accent)},
+            pictureKeys(s.selection, 3), {{"ActivedRect", rect(s.itemActive)}, {"DisabledRect", rect(s.fade)},
+                                        {"FadeColor", color(s.accentSoft)}, {"SelectFadeColor", color(p_.accent)},
                                         {"DisabledFadeColor", color(p_.face.darker(120))}});
         addKeys("KZMSelection", "selection", selectionKeys);
         addKeys("KZMLine", "line",
                 joined(selectionKeys,
-                              {{"HeaderRect", rect(header)}, {"HeaderClientRect", rect(header.adjusted(4, 4, -4, -4))},
-                               {"HeaderSelectedRect", rect(headerActive)}, {"HeaderDisabledRect", rect(headerDisabled)},
-                               {"LTHPoint", "4,4"}, {"RBHPoint", "44,24"}, {"LeftLineRect", rect(rowFace)},
-                               {"RightLineRect", rect(rowFace)}, {"DrawOffset", "2"}}));
+                              {{"HeaderRect", rect(s.header)}, {"HeaderClientRect", rect(s.header.adjusted(4, 4, -4, -4))},
+                               {"HeaderSelectedRect", rect(s.headerActive)}, {"HeaderDisabledRect", rect(s.headerDisabled)},
+                               {"LTHPoint", "4,4"}, {"RBHPoint", "44,24"}, {"LeftLineRect", rect(s.rowFace)},
+                               {"RightLineRect", rect(s.rowFace)}, {"DrawOffset", "2"}}));
         addKeys("KZMGroupLine", "groupline",
-                joined(selectionKeys, {{"HeaderRect", rect(header)}, {"HeaderSelectedRect", rect(headerActive)},
-                                              {"HeaderDisabledRect", rect(headerDisabled)},
-                                              {"OpenHeaderRect", rect(headerActive)}, {"DrawOffset", "2"}}));
+                joined(selectionKeys, {{"HeaderRect", rect(s.header)}, {"HeaderSelectedRect", rect(s.headerActive)},
+                                              {"HeaderDisabledRect", rect(s.headerDisabled)},
+                                              {"OpenHeaderRect", rect(s.headerActive)}, {"DrawOffset", "2"}}));
         addKeys("KZMAudioSelection", "audioselection",
-                joined(selectionKeys, {{"ClosedRect", rect(selection)}, {"LeftOpenRect", rect(selection)},
-                                              {"RightOpenRect", rect(selection)}, {"WaveColor", color(p_.accent)}}));
+                joined(selectionKeys, {{"ClosedRect", rect(s.selection)}, {"LeftOpenRect", rect(s.selection)},
+                                              {"RightOpenRect", rect(s.selection)}, {"WaveColor", color(p_.accent)}}));
+    }
+
+    void buildItemViewEntries(const SystemPictures& s)
+    {
         const auto ucp = [&](const std::string& name, const std::string& prefix, bool rgba) {
             Keys keys = {{"pictureindex", "0"}, {"maskpictureindex", "1"}, {"RgbaSupport", rgba ? "1" : "0"}};
             keys = joined(keys, fontKeys(p_.windowText));
-            const std::pair<std::string, QRect> rects[] = {{prefix, item},
-                                                           {prefix + ".Selected", itemSelected},
-                                                           {prefix + ".Activated", itemActive},
-                                                           {prefix + ".Focused", itemActive},
-                                                           {prefix + ".Disabled", fade}};
+            const std::pair<std::string, QRect> rects[] = {{prefix, s.item},
+                                                           {prefix + ".Selected", s.itemSelected},
+                                                           {prefix + ".Activated", s.itemActive},
+                                                           {prefix + ".Focused", s.itemActive},
+                                                           {prefix + ".Disabled", s.fade}};
             std::string names;
             for (const auto& [n, r] : rects) {
                 names += (names.empty() ? "" : " ") + n;
@@ -440,28 +465,32 @@ private:
         };
         ucp("UcpItemView", "Default.Item", true);
         ucp("UcpGroupHeader", "Default.Header", false);
+    }
+
+    void buildAudioEntries(const SystemPictures& s)
+    {
         addKeys("KZMScaleSlider", "scaleslider",
-                joined(pictureKeys(trough, 4), {{"SelectAreaRect", rect(selection)}, {"CursorRect", rect(boundary)},
-                                                       {"MarkerRect", rect(marker)}}));
+                joined(pictureKeys(s.trough, 4), {{"SelectAreaRect", rect(s.selection)}, {"CursorRect", rect(s.boundary)},
+                                                       {"MarkerRect", rect(s.marker)}}));
         addKeys("KZMBoundlessSlider", "boundlessslider",
-                joined(pictureKeys(trough, 4), {{"ThumbRect", rect(thumb)}, {"ThumbLT", "3,3"}, {"ThumbRB", "9,17"},
-                                                       {"ProgressArea", rect(selection)}}));
+                joined(pictureKeys(s.trough, 4), {{"ThumbRect", rect(s.thumb)}, {"ThumbLT", "3,3"}, {"ThumbRB", "9,17"},
+                                                       {"ProgressArea", rect(s.selection)}}));
         addKeys("KZMEditTrackBar", "edittrackbar",
-                joined(pictureKeys(trough, 4),
-                              joined({{"trackarea", rect(trough)}, {"buttonrect", rect(thumb)},
-                                             {"activebuttonrect", rect(thumbActive)}, {"EditRect", "0,0,48,20"}},
+                joined(pictureKeys(s.trough, 4),
+                              joined({{"trackarea", rect(s.trough)}, {"buttonrect", rect(s.thumb)},
+                                             {"activebuttonrect", rect(s.thumbActive)}, {"EditRect", "0,0,48,20"}},
                                             fontKeys(p_.text))));
         for (const auto& [name, keyword] : {std::pair{"KZMSlider", "kzmslider"}, std::pair{"OZUSlider", "ozuslider"}})
             addKeys(name, keyword,
-                    joined(pictureKeys(trough, 4),
-                                  {{"LeftTrackFrame", rect(selection)}, {"RightTrackFrame", rect(trough)},
-                                   {"ButtonRect", rect(thumb)}, {"DisabledButtonRect", rect(thumbActive)},
+                    joined(pictureKeys(s.trough, 4),
+                                  {{"LeftTrackFrame", rect(s.selection)}, {"RightTrackFrame", rect(s.trough)},
+                                   {"ButtonRect", rect(s.thumb)}, {"DisabledButtonRect", rect(s.thumbActive)},
                                    {"FrameSize", "3"}, {"OrientationType", "0"}}));
         addKeys("KZMAudioTransformDisplaySkinData", "audiotransformdisplay",
-                joined(pictureKeys(rowFace, 4),
-                              joined({{"RectForScale", rect(rowFace)}, {"BezierLineColor", color(p_.accent)},
+                joined(pictureKeys(s.rowFace, 4),
+                              joined({{"RectForScale", rect(s.rowFace)}, {"BezierLineColor", color(p_.accent)},
                                              {"WaveFormBorder", color(p_.accent.darker(130))},
-                                             {"WaveForm", color(accentSoft)},
+                                             {"WaveForm", color(s.accentSoft)},
                                              {"ResultWaveFormBorder", color(p_.text)},
                                              {"ResultWaveForm", color(Mix(p_.text, p_.window, 0.5))},
                                              {"EnvelopePointColor", color(p_.accent)},
@@ -473,82 +502,86 @@ private:
                                              {"PostAmplifyColor", color(p_.face.darker(150))}},
                                             fontKeys(p_.text))));
         addKeys("KZMTraffGraphic", "traffgraphic",
-                joined(pictureKeys(rowFace, 4),
+                joined(pictureKeys(s.rowFace, 4),
                               joined({{"AxisColor", color(p_.accent)}, {"AxisWidth", "1"},
                                              {"GridColor", color(p_.face.darker(125))}, {"GridWidth", "1"}},
                                             fontKeys(p_.text))));
         addKeys("KZMSimpleDiagram", "simplediagram",
-                joined(pictureKeys(rowFace, 4),
+                joined(pictureKeys(s.rowFace, 4),
                               joined({{"BGColor", color(p_.window)}, {"GridColor", color(p_.face.darker(125))},
-                                             {"AxisColor", color(p_.accent)}, {"ActiveSectionColor", color(accentSoft)},
+                                             {"AxisColor", color(p_.accent)}, {"ActiveSectionColor", color(s.accentSoft)},
                                              {"LineSectionColor", color(p_.text)}},
                                             fontKeys(p_.windowText))));
-        const Keys treeColors = {{"Expand", rect(expand)}, {"NotExpand", rect(collapse)},
+    }
+
+    void buildListEntries(const SystemPictures& s)
+    {
+        const Keys treeColors = {{"Expand", rect(s.expand)}, {"NotExpand", rect(s.collapse)},
                                  {"GridColor", color(p_.face.darker(115))}, {"LevelDrawColor", color(p_.face.darker(140))}};
         addKeys("KZMTreeView", "exttreeview",
-                joined(joined(pictureKeys(item, 3), treeColors),
+                joined(joined(pictureKeys(s.item, 3), treeColors),
                               {{"fontname", "Arial"}, {"fontheight", "13"}, {"fontcolor", color(p_.windowText)},
                                {"bgcolor", color(p_.window)}, {"FontActiveColor", color(p_.accent)},
                                {"FontSelectedColor", color(p_.accentText)}}));
         for (const char* name : {"KZMExtTreeView", "TRNExtTreeView"})
             addKeys(name, "trntreeview",
-                    joined(joined(pictureKeys(item, 3), treeColors),
+                    joined(joined(pictureKeys(s.item, 3), treeColors),
                                   joined(fontKeys(p_.windowText),
                                                 {{"RootItemFontName", "Arial"}, {"RootItemFontHeight", "13"},
                                                  {"RootItemFontStyle", "fsbold"},
                                                  {"RootItemFontColor", color(p_.windowText)},
                                                  {"ItemColor", color(p_.window)},
                                                  {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},
-                                                 {"ItemActiveColor", color(accentSoft)},
+                                                 {"ItemActiveColor", color(s.accentSoft)},
                                                  {"ActiveFontColor", color(p_.accent)},
                                                  {"SelectedFontColor", color(p_.accentText)},
                                                  {"DisabledFontColor", color(Mix(p_.windowText, p_.window, 0.6))}})));
         addKeys("KZMTreeComboBox", "treecombobox",
-                joined(pictureKeys(item, 3),
+                joined(pictureKeys(s.item, 3),
                               joined({{"LTPoint", "3,3"}, {"RBPoint", "29,17"},
-                                             {"FocusedSkinRect", rect(itemActive)}, {"TriangleSkinRect", rect(marker)}},
+                                             {"FocusedSkinRect", rect(s.itemActive)}, {"TriangleSkinRect", rect(s.marker)}},
                                             fontKeys(p_.windowText))));
         addKeys("KZMPanelListView", "panellistview",
-                joined(pictureKeys(item, 3),
+                joined(pictureKeys(s.item, 3),
                               joined({{"ItemColor", color(p_.window)},
                                              {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},
-                                             {"ItemActiveColor", color(accentSoft)},
+                                             {"ItemActiveColor", color(s.accentSoft)},
                                              {"GridColor", color(p_.face.darker(115))}},
                                             fontKeys(p_.windowText))));
         addKeys("KZMTabControl", "trntabcontrol",
-                joined(pictureKeys(rowFace, 4),
-                              joined({{"TabRect", rect(header)}, {"ActiveTabRect", rect(headerActive)},
-                                             {"FocusTabRect", rect(headerActive)}, {"ContentRect", rect(rowFace)},
+                joined(pictureKeys(s.rowFace, 4),
+                              joined({{"TabRect", rect(s.header)}, {"ActiveTabRect", rect(s.headerActive)},
+                                             {"FocusTabRect", rect(s.headerActive)}, {"ContentRect", rect(s.rowFace)},
                                              {"SelectedFontColor", color(p_.text)},
                                              {"UnderTabsLineColor", color(p_.face.darker(140))}},
                                             fontKeys(p_.text))));
         addKeys("KZMMaskSpin", "maskspin",
-                joined(pictureKeys(item, 3), {{"fontname", "Arial"}, {"fontheight", "13"},
+                joined(pictureKeys(s.item, 3), {{"fontname", "Arial"}, {"fontheight", "13"},
                                                      {"fontcolor", color(p_.windowText)}}));
         addKeys("KZMStoryBoard", "storyboard",
-                joined(pictureKeys(rowFace, 4),
-                              {{"FrameRect", rect(item)}, {"ActFrameRect", rect(itemActive)},
-                               {"SelFrameRect", rect(itemSelected)}, {"DisFrameRect", rect(fade)},
+                joined(pictureKeys(s.rowFace, 4),
+                              {{"FrameRect", rect(s.item)}, {"ActFrameRect", rect(s.itemActive)},
+                               {"SelFrameRect", rect(s.itemSelected)}, {"DisFrameRect", rect(s.fade)},
                                {"TextFontColor", color(p_.text)}, {"CaptionFontColor", color(p_.text)}}));
         addKeys("KZMThumbnailBrowser", "thumbnailbrowser",
-                joined(pictureKeys(rowFace, 4),
-                              {{"PTItemRect", rect(item)}, {"PTSelectItemRect", rect(itemSelected)},
-                               {"PTActiveItemRect", rect(itemActive)}, {"PTFontColor", color(p_.windowText)},
+                joined(pictureKeys(s.rowFace, 4),
+                              {{"PTItemRect", rect(s.item)}, {"PTSelectItemRect", rect(s.itemSelected)},
+                               {"PTActiveItemRect", rect(s.itemActive)}, {"PTFontColor", color(p_.windowText)},
                                {"PLFontColor", color(p_.windowText)}, {"PLFontColor1", color(p_.windowText)}}));
         addKeys("KZMDiskInfo", "diskinfo",
-                joined(pictureKeys(rowFace, 4),
+                joined(pictureKeys(s.rowFace, 4),
                               {{"fontname", "Arial"}, {"fontheight", "13"}, {"fontcolor", color(p_.text)},
-                               {"UsedMRect", rect(selection)}, {"FreeMRect", rect(item)},
-                               {"RemainingMRect", rect(fade)}}));
+                               {"UsedMRect", rect(s.selection)}, {"FreeMRect", rect(s.item)},
+                               {"RemainingMRect", rect(s.fade)}}));
         addKeys("KZMDiskInfoView", "diskinfoview",
-                joined(pictureKeys(rowFace, 4), {{"FreeRect", rect(item)}, {"UsedRect", rect(selection)}}));
+                joined(pictureKeys(s.rowFace, 4), {{"FreeRect", rect(s.item)}, {"UsedRect", rect(s.selection)}}));
         addKeys("KZMRelationTV", "relationTV",
-                joined(pictureKeys(rowFace, 4), {{"LeftRect", rect(header)}, {"TopRect", rect(header)},
-                                                        {"RightRect", rect(header)}, {"BottomRect", rect(header)},
-                                                        {"FootRect", rect(rowFace)}}));
+                joined(pictureKeys(s.rowFace, 4), {{"LeftRect", rect(s.header)}, {"TopRect", rect(s.header)},
+                                                        {"RightRect", rect(s.header)}, {"BottomRect", rect(s.header)},
+                                                        {"FootRect", rect(s.rowFace)}}));
         addKeys("KZMVideoDevice", "videodevice",
-                joined(pictureKeys(rowFace, 4), {{"DeviceRect", rect(rowFace)},
-                                                        {"ScreenRect", rect(rowFace.adjusted(4, 4, -4, -4))},
+                joined(pictureKeys(s.rowFace, 4), {{"DeviceRect", rect(s.rowFace)},
+                                                        {"ScreenRect", rect(s.rowFace.adjusted(4, 4, -4, -4))},
                                                         {"AspectX", "4"}, {"AspectY", "3"}}));
     }
 

@@ -135,7 +135,7 @@ TEST(MediaFixtures, DamageHelpersChangeTheFile)
     EXPECT_EQ(testsupport::readFile(path).size(), before.size() / 2);
 }
 
-TEST(MediaFixtures, InvalidSpecIsRefused)
+TEST(MediaFixtures, InvalidRecipeIsRefused)
 {
     testsupport::TempDir dir;
     ClipRecipe s;
