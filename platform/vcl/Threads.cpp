@@ -48,11 +48,14 @@ void TThread::Start()
 {
     if (started_.exchange(true))
         return;
+    std::lock_guard lock(startMutex_);
     thread_ = std::thread([this] { Run(); });
 }
 
 void TThread::Run()
 {
+    // A thread that frees itself reads thread_ in the destructor: wait until Start stored it.
+    { std::lock_guard lock(startMutex_); }
     try {
         Execute();
     } catch (...) {

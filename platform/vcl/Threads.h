@@ -57,6 +57,7 @@ private:
     std::atomic<bool> finished_{false};
     std::atomic<bool> started_{false};
     std::exception_ptr fatal_;
+    std::mutex startMutex_;
     std::mutex doneMutex_;
     std::condition_variable done_;
 };
