@@ -133,6 +133,10 @@ constexpr LONG_PTR WS_EX_LAYERED = 0x00080000;
 constexpr LONG_PTR WS_EX_NOACTIVATE = 0x08000000;
 LONG_PTR GetWindowLong(HWND window, int index);
 LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value);
+// Whether translucent windows are composited over what lies behind them: a compositing
+// manager runs on X11, always under Wayland, and in the offscreen platform (which keeps
+// every window's alpha). Without it a layered window shows opaque.
+bool CompositingActive();
 
 constexpr DWORD ULW_COLORKEY = 0x1;
 constexpr DWORD ULW_ALPHA = 0x2;

@@ -246,3 +246,9 @@ TEST(WindowingTest, LayeredWindowShowsItsPictureWithAlpha)
     TForm plain(nullptr); // not layered: refused
     EXPECT_FALSE(UpdateLayeredWindow(plain.Handle(), nullptr, &at, &size, picture.Canvas(), &from, 0, &blend, ULW_ALPHA));
 }
+
+TEST(WindowingTest, OffscreenWindowsKeepTheirAlpha)
+{
+    // The tests' platform keeps every window's alpha, as a compositing desktop does.
+    EXPECT_TRUE(CompositingActive());
+}
