@@ -322,6 +322,12 @@ void ControlWidget::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange && isWindow())
         control_->SendToWindow(WM_ACTIVATE, isActiveWindow() ? 1 : 0);
+    // Minimising, maximising and restoring are size changes of their own kind, as the
+    // window system reports them.
+    if (e->type() == QEvent::WindowStateChange && isWindow()) {
+        const WPARAM kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        control_->SendToWindow(WM_SIZE, kind, MAKELPARAM(width(), height()));
+    }
     QWidget::changeEvent(e);
 }
 

@@ -252,3 +252,21 @@ TEST(WindowingTest, OffscreenWindowsKeepTheirAlpha)
     // The tests' platform keeps every window's alpha, as a compositing desktop does.
     EXPECT_TRUE(CompositingActive());
 }
+
+TEST(WindowingTest, MinimisingAndRestoringAreSizeMessages)
+{
+    TForm form(nullptr);
+    std::vector<WPARAM> kinds;
+    TWndMethod old = form.WindowProc;
+    form.WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_SIZE)
+            kinds.push_back(m.WParam);
+        old(m);
+    };
+    form.Show();
+    kinds.clear();
+    form.SetWindowState(wsMinimized);
+    form.SetWindowState(wsNormal);
+    EXPECT_EQ(kinds, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED}));
+    form.WindowProc = old;
+}
