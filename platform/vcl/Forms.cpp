@@ -110,15 +110,18 @@ void TCustomForm::ApplyWindowFlags()
     case bsSizeToolWin: f = Qt::Tool; break;
     default: break;
     }
-    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (borderIcons_.Contains(biSystemMenu))
-        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (borderIcons_.Contains(biMinimize) && borderStyle_ != bsDialog)
-        f |= Qt::WindowMinimizeButtonHint;
-    if (borderIcons_.Contains(biMaximize) && borderStyle_ != bsDialog)
-        f |= Qt::WindowMaximizeButtonHint;
-    if (borderIcons_.Contains(biHelp))
-        f |= Qt::WindowContextHelpButtonHint;
+    // A borderless window has no title bar for the buttons (Qt would frame it again to show them).
+    if (borderStyle_ != bsNone) {
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (borderIcons_.Contains(biSystemMenu))
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (borderIcons_.Contains(biMinimize) && borderStyle_ != bsDialog)
+            f |= Qt::WindowMinimizeButtonHint;
+        if (borderIcons_.Contains(biMaximize) && borderStyle_ != bsDialog)
+            f |= Qt::WindowMaximizeButtonHint;
+        if (borderIcons_.Contains(biHelp))
+            f |= Qt::WindowContextHelpButtonHint;
+    }
     if (formStyle_ == fsStayOnTop)
         f |= Qt::WindowStaysOnTopHint;
     const bool shown = widget_->isVisible();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -263,4 +264,13 @@ TEST(FormTest, WindowStateFollowsTheWindow)
     EXPECT_EQ(form.WindowState(), wsMinimized);
     form.SetWindowState(wsNormal);
     EXPECT_EQ(form.WindowState(), wsNormal);
+}
+
+TEST(FormTest, BorderlessFormsHaveNoFrame)
+{
+    TForm form(nullptr); // the default border icons ask for buttons a borderless window cannot show
+    form.SetBorderStyle(bsNone);
+    EXPECT_TRUE(form.Widget()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    form.SetBorderStyle(bsSizeable);
+    EXPECT_FALSE(form.Widget()->windowFlags().testFlag(Qt::FramelessWindowHint));
 }
