@@ -17,6 +17,8 @@ void TsiCustomLang::SetActiveLanguage(int language)
         return;
     activeLanguage_ = language;
     Translate();
+    if (OnChangeLanguage)
+        OnChangeLanguage(this);
 }
 
 void TsiCustomLang::AddString(const std::string& key, const std::string& untranslated, std::vector<std::string> texts)

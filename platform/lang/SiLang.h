@@ -47,6 +47,9 @@ public:
         OnApplyProperty;
     // Applies every property in the active language.
     void Translate();
+    // Raised after a language was made active (its properties applied), also when it
+    // was active already.
+    TNotifyEvent OnChangeLanguage;
 
     TsiLangDispatcher* LangDispatcher() const { return dispatcher_; }
     // Links the list (null unlinks): it takes the dispatcher's languages and file texts.

@@ -92,3 +92,17 @@ TEST(SiLang, FileReplacesLanguagesAndTextsOfEveryListAlsoLaterOnes)
     l.dispatcher->SetActiveLanguage(2);
     EXPECT_EQ(later->GetTextOrDefault("Bye"), "Tschüss");
 }
+
+TEST(SiLang, ListsHearOfEveryLanguageChange)
+{
+    Lists l;
+    std::vector<int> heard;
+    l.list->OnChangeLanguage = [&](TObject* sender) {
+        EXPECT_EQ(sender, l.list);
+        heard.push_back(l.list->ActiveLanguage());
+    };
+    l.list->SetLangDispatcher(l.dispatcher); // linking makes the dispatcher's language active
+    l.dispatcher->SetActiveLanguage(2);
+    l.dispatcher->SetActiveLanguage(7); // out of range: nothing
+    EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+}
