@@ -1,0 +1,379 @@
+#include "platform/lang/SiLang.h"
+#include "platform/skin/SkinStdControls.h"
+#include "ui/LanguageDataModule.h"
+#include "ui/dialogs/DialogPictures.h"
+#include "ui/dialogs/MessageDlg.h"
+#include "ui/dialogs/MessageField.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Action = std::function<void(TFormMessageDlg&)>;
+
+TFormMessageDlg* shownDialog()
+{
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto* dialog = dynamic_cast<TFormMessageDlg*>(Screen->Forms(i)); dialog && dialog->Visible())
+            return dialog;
+    return nullptr;
+}
+
+// Runs the modal call; the action is done on the dialog once it shows. A dialog the
+// action leaves open is closed with Escape so that a failing test cannot hang.
+template <class Call>
+int whileShown(Action action, Call call)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        TFormMessageDlg* dialog = shownDialog();
+        if (!dialog)
+            return;
+        acted = true;
+        WidgetOf(dialog)->activateWindow(); // as a desktop activates a new window
+        QApplication::processEvents();
+        action(*dialog);
+        if (shownDialog() == dialog && dialog->ModalResult() == mrNone)
+            QTimer::singleShot(0, [] {
+                if (TFormMessageDlg* left = shownDialog())
+                    left->SetModalResult(-1);
+            });
+    });
+    const int result = call();
+    EXPECT_TRUE(acted);
+    return result;
+}
+
+void click(TControl* control)
+{
+    control->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    control->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+}
+
+void pressKey(TFormMessageDlg& dialog, int qtKey)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != WidgetOf(&dialog))
+        target = WidgetOf(&dialog);
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+std::vector<std::string> captions(const TFormMessageDlg& dialog)
+{
+    std::vector<std::string> texts;
+    for (TspSkinButton* button : dialog.Buttons())
+        texts.push_back(button->Caption());
+    return texts;
+}
+
+struct ButtonCase {
+    TMsgDlgBtn bit;
+    const char* caption;
+    int result;
+};
+
+} // namespace
+
+TEST(MessageDlg, EveryStandardButtonAnswersItsResult)
+{
+    const ButtonCase cases[] = {
+        {mbOK, "OK", 1},        {mbYes, "Yes", 6},          {mbYesToAll, "Yes to all", 10}, {mbNo, "No", 7},
+        {mbNoToAll, "No to all", 9}, {mbCancel, "Cancel", 2}, {mbAbort, "Abort", 3},       {mbRetry, "Retry...", 4},
+        {mbIgnore, "Ignore", 5}, {mbHelp, "Help", 11},      {mbAll, "All", 8},
+    };
+    for (const ButtonCase& c : cases) {
+        std::string caption;
+        const int result = whileShown(
+            [&](TFormMessageDlg& d) {
+                ASSERT_EQ(d.Buttons().size(), 1u);
+                caption = d.Buttons()[0]->Caption();
+                click(d.Buttons()[0]);
+            },
+            [&] { return KZMMessageDlg("Question", mtConfirmation, TMsgDlgButtons{c.bit}); });
+        EXPECT_EQ(result, c.result) << c.caption;
+        EXPECT_EQ(caption, c.caption);
+    }
+}
+
+TEST(MessageDlg, ExtendedButtonsInTheirOrderThenTheCustomOnes)
+{
+    const ButtonCase order[] = {
+        {mbOK, "OK", 1},          {mbYes, "Yes", 6},           {mbYesToAll, "Yes to all", 10},
+        {mbNo, "No", 7},          {mbNoToAll, "No to all", 9}, {mbSave, "Save", 12},
+        {mbSaveAll, "Save all", 13}, {mbSaveAs, "Save as...", 14}, {mbNotSave, "Not save", 15},
+        {mbOpen, "Open", 16},     {mbOpenFolder, "Open folder", 17}, {mbAbort, "Abort", 3},
+        {mbRetry, "Retry", 4},    {mbIgnore, "Ignore", 5},     {mbHelp, "Help", 11},
+        {mbAll, "All", 8},        {mbCancel, "Cancel", 2},
+    };
+    TMsgDlgButtons all;
+    std::vector<std::string> expected;
+    for (const ButtonCase& c : order) {
+        all << c.bit;
+        expected.push_back(c.caption);
+    }
+    expected.push_back("Open the page");
+    expected.push_back("Continue");
+    for (std::size_t pressed = 0; pressed < expected.size(); ++pressed) {
+        tagTKZMMsgDlgParams params;
+        params.CustomButtons.Add("Open the page");
+        params.CustomButtons.Add("Continue");
+        std::vector<std::string> shown;
+        const int result = whileShown(
+            [&](TFormMessageDlg& d) {
+                shown = captions(d);
+                click(d.Buttons().at(pressed));
+            },
+            [&] { return KZMMessageDlgEx("Done", mtInformation, all, &params); });
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(result, pressed < std::size(order) ? order[pressed].result : 20 + int(pressed - std::size(order)));
+    }
+}
+
+TEST(MessageDlg, UnknownBitsShowNothing)
+{
+    std::size_t standard = 0, extended = 0;
+    whileShown([&](TFormMessageDlg& d) { standard = d.Buttons().size(); },
+               [] { return KZMMessageDlg("x", mtWarning, TMsgDlgButtons::FromBits(~0ull)); });
+    whileShown([&](TFormMessageDlg& d) { extended = d.Buttons().size(); },
+               [] { return KZMMessageDlgEx("x", mtWarning, TMsgDlgButtons::FromBits(0xFFFFull << 17), nullptr); });
+    EXPECT_EQ(standard, 11u); // the extended bits mean nothing to the standard set
+    EXPECT_EQ(extended, 0u);
+}
+
+TEST(MessageDlg, KeysAndClosing)
+{
+    struct Case {
+        const char* what;
+        TMsgDlgButtons buttons;
+        int defaultButton;
+        Action action;
+        int result;
+    };
+    const Case cases[] = {
+        {"Escape without Cancel", {mbYes, mbNo}, 0, [](TFormMessageDlg& d) { pressKey(d, Qt::Key_Escape); }, 2},
+        {"Escape without buttons", {}, 0, [](TFormMessageDlg& d) { pressKey(d, Qt::Key_Escape); }, 2},
+        {"Enter on the focused button", {mbYes, mbNo}, 1, [](TFormMessageDlg& d) { pressKey(d, Qt::Key_Return); }, 7},
+        {"Space on the focused button", {mbYes, mbNo}, 0, [](TFormMessageDlg& d) { pressKey(d, Qt::Key_Space); }, 6},
+        {"closing the window", {mbYes, mbNo}, 0, [](TFormMessageDlg& d) { d.Close(); }, 2},
+        {"the window system's close", {mbOK}, 0,
+         [](TFormMessageDlg& d) { SendMessage(d.Handle(), WM_CLOSE); }, 2},
+    };
+    for (const Case& c : cases) {
+        tagTKZMMsgDlgParams params;
+        params.DefaultButton = c.defaultButton;
+        const int result = whileShown(c.action, [&] { return KZMMessageDlgEx("Sure?", mtConfirmation, c.buttons, &params); });
+        EXPECT_EQ(result, c.result) << c.what;
+    }
+}
+
+TEST(MessageDlg, DefaultButtonOutOfRangeFocusesTheFirst)
+{
+    for (const auto& [index, focused] : std::vector<std::pair<int, int>>{{-1, 0}, {3, 0}, {2, 2}, {1, 1}}) {
+        tagTKZMMsgDlgParams params;
+        params.DefaultButton = index;
+        int shown = -2;
+        whileShown(
+            [&](TFormMessageDlg& d) {
+                const auto& b = d.Buttons();
+                shown = static_cast<int>(std::find(b.begin(), b.end(), d.FocusButton()) - b.begin());
+                EXPECT_TRUE(d.FocusButton()->Focused());
+                click(d.FocusButton());
+            },
+            [&] { return KZMMessageDlgEx("?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, &params); });
+        EXPECT_EQ(shown, focused) << index;
+    }
+}
+
+TEST(MessageDlg, CountdownInTheCaptionEndsWithTwo)
+{
+    tagTKZMMsgDlgParams params;
+    params.AutoClose = true;
+    params.Timeout = 3;
+    std::vector<std::string> seen;
+    const int result = whileShown(
+        [&](TFormMessageDlg& d) {
+            EXPECT_TRUE(d.Timer->Enabled());
+            EXPECT_EQ(d.Timer->Interval(), 1000u);
+            seen.push_back(d.Caption());
+            for (int second = 0; second < 3; ++second) { // the clock: the timer's ticks
+                d.TimerTimer(d.Timer);
+                seen.push_back(d.Caption());
+            }
+            EXPECT_FALSE(d.Timer->Enabled());
+        },
+        [&] { return KZMMessageDlgEx("Closing soon", mtWarning, TMsgDlgButtons{mbOK}, &params); });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Warning (3)", "Warning (2)", "Warning (1)", "Warning"}));
+}
+
+TEST(MessageDlg, NoCountdownForTimeoutsOfZeroOrLess)
+{
+    for (int timeout : {0, -5}) {
+        tagTKZMMsgDlgParams params;
+        params.AutoClose = true;
+        params.Timeout = timeout;
+        std::string caption;
+        bool running = true;
+        const int result = whileShown(
+            [&](TFormMessageDlg& d) {
+                caption = d.Caption();
+                running = d.Timer->Enabled();
+                click(d.Buttons()[0]);
+            },
+            [&] { return KZMMessageDlgEx("x", mtError, TMsgDlgButtons{mbOK}, &params); });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(caption, "Error");
+        EXPECT_FALSE(running);
+    }
+}
+
+TEST(MessageDlg, CheckBoxStateComesBack)
+{
+    {
+        tagTKZMMsgDlgParams params;
+        params.ShowCheckBox = true;
+        std::string caption;
+        whileShown(
+            [&](TFormMessageDlg& d) {
+                caption = d.chbCheck->Caption();
+                click(d.chbCheck);
+                click(d.Buttons()[0]);
+            },
+            [&] { return KZMMessageDlgEx("x", mtInformation, TMsgDlgButtons{mbOK}, &params); });
+        EXPECT_TRUE(params.Checked);
+        EXPECT_EQ(caption, "Don't show this message again");
+    }
+    {
+        tagTKZMMsgDlgParams params;
+        params.ShowCheckBox = true;
+        params.Checked = true;
+        params.CheckBoxCaption = "Remember";
+        std::string caption;
+        whileShown([&](TFormMessageDlg& d) { caption = d.chbCheck->Caption(); },
+                   [&] { return KZMMessageDlgEx("x", mtInformation, TMsgDlgButtons{mbOK}, &params); });
+        EXPECT_TRUE(params.Checked);
+        EXPECT_EQ(caption, "Remember");
+    }
+    {
+        tagTKZMMsgDlgParams params;
+        params.Checked = true; // not shown: comes back false
+        whileShown([](TFormMessageDlg&) {}, [&] { return KZMMessageDlgEx("x", 2, TMsgDlgButtons{mbOK}, &params); });
+        EXPECT_FALSE(params.Checked);
+    }
+}
+
+TEST(MessageDlg, KindsGiveIconAndCaption)
+{
+    Application->Title = "Brightmill Reelform";
+    const char* const captionsByKind[] = {"Warning", "Error", "Information", "Confirmation"};
+    for (int kind = -1; kind <= 5; ++kind) {
+        TFormMessageDlg d(nullptr);
+        d.SetMessageText("Some text");
+        d.SetDialogKind(kind);
+        const bool known = kind >= 0 && kind <= 3;
+        EXPECT_EQ(d.Caption(), known ? captionsByKind[kind] : "Brightmill Reelform") << kind;
+        const TDialogImage* icons[] = {d.imgWarning, d.imgError, d.imgInformation, d.imgConfirmation};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(icons[i]->Visible(), i == kind) << kind;
+        if (known) {
+            EXPECT_EQ(d.edMsg->Left(), 64);
+            EXPECT_EQ(icons[kind]->Top(), (d.pnlMain->Height() - 48) / 2);
+        } else {
+            EXPECT_EQ(d.DialogKind(), 4);
+            EXPECT_EQ(d.edMsg->Left(), 14);
+            EXPECT_EQ(d.edMsg->Width(), d.pnlMain->Width() - 28);
+        }
+    }
+}
+
+TEST(MessageDlg, ButtonRowIsCentred)
+{
+    TFormMessageDlg d(nullptr);
+    d.SetMessageText("x");
+    d.CreateStandardButtons({mbYes, mbNo, mbCancel});
+    const int total = 7 + 87 * 3;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.Buttons()[i]->Left(), (d.pnlBtns->Width() - total) / 2 + 87 * i + 7);
+        EXPECT_EQ(d.Buttons()[i]->Top(), (42 - 23) / 2);
+        EXPECT_EQ(d.Buttons()[i]->Width(), 80);
+    }
+    TFormMessageDlg many(nullptr);
+    tagTKZMMsgDlgParams params;
+    many.CreateExtendedButtons(TMsgDlgButtons::FromBits(0x1FFFF), params.CustomButtons, 0);
+    EXPECT_GE(many.pnlBtns->Width(), std::min(7 + 87 * 17, Screen->WorkAreaWidth() - (many.Width() - many.pnlBtns->Width())));
+}
+
+TEST(MessageDlg, OneLineFitsTheDialogWithinItsLimits)
+{
+    TFormMessageDlg shortLine(nullptr);
+    shortLine.SetMessageText("Done.");
+    EXPECT_EQ(shortLine.Width(), 280);
+    EXPECT_EQ(shortLine.Height(), 140);
+
+    TFormMessageDlg designed(nullptr);
+    const int width = designed.Width(), height = designed.Height();
+    const std::string line = "A line that almost fills the field";
+    designed.SetMessageText(line);
+    const int d = designed.edMsg->ClientWidth() - designed.edMsg->LineWidth() - 7;
+    ASSERT_TRUE(designed.edMsg->SingleLine());
+    EXPECT_EQ(designed.Width(), std::clamp(width - d, 280, 640));
+    EXPECT_EQ(designed.Height(), std::clamp(static_cast<int>(height - d / 1.96875), 140, 480));
+}
+
+TEST(MessageDlg, LongMessagesScrollInsideTheLargestDialog)
+{
+    std::string text;
+    for (int i = 0; text.size() < 100000; ++i)
+        text += "Line " + std::to_string(i) + " of a very long report\r\n";
+    TFormMessageDlg d(nullptr);
+    d.SetMessageText(text);
+    d.SetDialogKind(mtError);
+    d.CreateStandardButtons({mbOK});
+    EXPECT_LE(d.Width(), std::min(640, Screen->WorkAreaWidth()));
+    EXPECT_LE(d.Height(), std::min(480, Screen->WorkAreaHeight()));
+    EXPECT_GT(d.Height(), 140);
+    // The field stays inside the panel and scrolls.
+    EXPECT_GE(d.edMsg->Top(), 0);
+    EXPECT_LE(d.edMsg->Top() + d.edMsg->Height(), d.pnlMain->Height());
+    EXPECT_GT(d.edMsg->ContentHeight(), d.edMsg->Height());
+    d.Show();
+    Application->ProcessMessages();
+    EXPECT_GT(d.edMsg->Browser()->verticalScrollBar()->maximum(), 0);
+    d.Hide();
+
+    TFormMessageDlg word(nullptr); // one word of 100,000 letters wraps anywhere
+    word.SetMessageText(std::string(100000, 'w'));
+    EXPECT_LE(word.Height(), 480);
+}
+
+TEST(MessageDlg, ControlCharactersAndRightToLeftText)
+{
+    TFormMessageDlg d(nullptr);
+    d.SetMessageText(std::string("a\0b\x01\x1b[31mc\r\nd\re\tf\x7f", 18) + "\xC2\x85" + "\xff");
+    EXPECT_EQ(d.edMsg->ShownText(), "ab[31mc\nd\ne\tf\xEF\xBF\xBD");
+    TFormMessageDlg rtl(nullptr);
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"; // two Hebrew words
+    rtl.SetMessageText(hebrew);
+    EXPECT_EQ(rtl.edMsg->ShownText(), hebrew);
+    EXPECT_TRUE(rtl.edMsg->SingleLine());
+}
+
+TEST(MessageDlg, BuiltInTextsHaveJapaneseInTheSeventhColumn)
+{
+    TFormMessageDlg d(nullptr);
+    d.siLang1->SetActiveLanguage(7);
+    EXPECT_EQ(d.siLang1->GetTextOrDefault("IDS_2"), "はい");
+    d.siLang1->SetActiveLanguage(3);
+    EXPECT_EQ(d.siLang1->GetTextOrDefault("IDS_36"), "Bestätigung");
+    EXPECT_EQ(d.chbCheck->Caption(), "Diese Meldung nicht mehr anzeigen");
+}
