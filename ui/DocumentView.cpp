@@ -104,6 +104,11 @@ void TKZMDocumentView::Pause()
 void TKZMDocumentView::Stop()
 {
     timer_->SetEnabled(false);
+    // A drag the stop cuts short would set the view running again on its release.
+    if (dragging_) {
+        dragging_ = false;
+        Screen->SetCursor(savedCursor_);
+    }
 }
 
 void TKZMDocumentView::UpdateScrollSpeedOnMouseWheel(int delta)

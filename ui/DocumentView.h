@@ -43,6 +43,7 @@ public:
     void Execute();
     // Stops a running view, runs a stopped one.
     void Pause();
+    // Stops the view and ends a drag in progress.
     void Stop();
     bool Running() const;
     // A wheel turn while scrolling: one step of speed in its direction.

@@ -189,3 +189,13 @@ TEST(DocumentView, DraggingMovesTheTextAndSetsTheDirection)
     v.view.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(20, 10)); // no longer dragging
     EXPECT_DOUBLE_EQ(v.view.ScrollOffset(), -10);
 }
+
+TEST(DocumentView, StopEndsADrag)
+{
+    View v;
+    v.load(lines(30));
+    v.view.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 50));
+    v.view.Stop();
+    v.view.Perform(WM_LBUTTONUP, 0, MAKELPARAM(20, 50)); // the release of a drag that was cut short
+    EXPECT_FALSE(v.view.Running());
+}
