@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+TFormMessageDlg* FormMessageDlg = nullptr;
+
 namespace {
 
 // The form's built-in texts; the seventh column is Japanese.
@@ -168,6 +170,8 @@ TFormMessageDlg::~TFormMessageDlg()
 {
     Destroying();
     Timer->SetEnabled(false);
+    if (FormMessageDlg == this)
+        FormMessageDlg = nullptr;
 }
 
 TRect TFormMessageDlg::sizeLimits() const

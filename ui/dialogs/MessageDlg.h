@@ -151,3 +151,7 @@ private:
     TspSkinButton* focusButton_ = nullptr;
     bool fitting_ = false;
 };
+
+// The instance start-up makes with the other forms; the entry functions never show
+// it (each call makes its own).
+extern TFormMessageDlg* FormMessageDlg;
