@@ -98,6 +98,12 @@ void TWinControl::CreateWnd()
 {
     if (handle_)
         return;
+    // The parent's window first: making it makes the windows of its children, this
+    // one's included, which would otherwise be made twice.
+    if (parent_)
+        parent_->HandleNeeded();
+    if (handle_)
+        return;
     CreateWidget();
     buffer_ = std::make_unique<QImage>(NewSurface(ClientWidth(), ClientHeight()));
     canvas_ = std::make_unique<ShownCanvas>(buffer_.get(), widget_);

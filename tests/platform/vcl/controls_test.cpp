@@ -386,3 +386,17 @@ TEST(ControlTest, KeyPreviewGivesTheFormTheKeysFirst)
     Key(swatch, Qt::Key_Escape);
     EXPECT_EQ(log, (std::vector<std::string>{"control 66", "form 66", "control 66", "form 27"}));
 }
+
+TEST(WinControlTest, AChildsWindowMadeFirstIsMadeOnce)
+{
+    auto* form = new TForm(nullptr);
+    auto* panel = new TCustomControl(form);
+    panel->SetParent(form);
+    auto* child = new TCustomControl(form);
+    child->SetParent(panel);
+    child->HandleNeeded(); // before its parents have windows
+    EXPECT_EQ(WidgetOf(panel)->findChildren<QWidget*>().size(), 1);
+    EXPECT_EQ(WidgetOf(panel)->findChildren<QWidget*>().front(), WidgetOf(child));
+    form->Show();
+    delete form; // freed while shown
+}
