@@ -115,8 +115,9 @@ void TWinControl::CreateWnd()
     widget_->dirty = widget_->rect();
     SendToWindow(WM_CREATE);
     CreateChildHandles();
-    if (parent_ && Visible())
-        widget_->show();
+    // Said either way: a child window left unsaid would show with its parent.
+    if (parent_)
+        widget_->setVisible(Visible());
 }
 
 void TWinControl::CreateChildHandles()

@@ -400,3 +400,20 @@ TEST(WinControlTest, AChildsWindowMadeFirstIsMadeOnce)
     form->Show();
     delete form; // freed while shown
 }
+
+TEST(WinControlTest, AHiddenChildStaysHiddenWhenItsFormShows)
+{
+    TForm form(nullptr);
+    auto* hidden = new TCustomControl(&form);
+    hidden->SetVisible(false);
+    hidden->SetParent(&form);
+    auto* shown = new TCustomControl(&form);
+    shown->SetParent(&form);
+    form.HandleNeeded();
+    form.Show();
+    EXPECT_FALSE(WidgetOf(hidden)->isVisible());
+    EXPECT_TRUE(WidgetOf(shown)->isVisible());
+    hidden->Show();
+    EXPECT_TRUE(WidgetOf(hidden)->isVisible());
+    form.Hide();
+}
