@@ -129,7 +129,7 @@ TFormMessageDlg::TFormMessageDlg(TComponent* owner) : TForm(owner)
     edMsg->SetParent(pnlMain);
     edMsg->SetAnchors({akLeft, akTop, akRight});
     edMsg->SetCursor(crArrow);
-    edMsg->SetColors(pnlMain->Color(), skinColor("cBtnText", clBtnText));
+    edMsg->SetColors(pnlMain->Color(), skinColor("cBtnText", clBtnText), skinColor("cHighLight", clHighlight));
     edMsg->OnLinkClick = [](const std::string& link) { OpenMessageLink(link); };
 
     chbCheck = new TspSkinCheckRadioBox(this);

@@ -3,8 +3,6 @@
 #include "platform/vcl/QtInterop.h"
 #include "ui/dialogs/MessageLinks.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -117,10 +115,11 @@ void TMessageField::applyLook()
                                .arg(ToQColor(back_).name(), ToQColor(text_).name()));
 }
 
-void TMessageField::SetColors(TColor back, TColor text)
+void TMessageField::SetColors(TColor back, TColor text, TColor link)
 {
     back_ = back;
     text_ = text;
+    link_ = link;
     SetColor(back);
     applyLook();
 }
@@ -142,7 +141,7 @@ void TMessageField::SetMessage(const std::string& text)
     QTextCharFormat link;
     link.setAnchor(true);
     link.setFontUnderline(true);
-    link.setForeground(QGuiApplication::palette().link());
+    link.setForeground(ToQColor(link_));
     std::size_t at = 0;
     for (const TMessageLink& found : FindMessageLinks(shown)) {
         cursor.insertText(ToQString(shown.substr(at, found.start - at)), plain);

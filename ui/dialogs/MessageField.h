@@ -29,7 +29,8 @@ public:
     bool SingleLine() const;
     int LineWidth() const;
 
-    void SetColors(TColor back, TColor text);
+    // Background, text and link colours.
+    void SetColors(TColor back, TColor text, TColor link);
 
     // A left click on a marked address.
     std::function<void(const std::string& link)> OnLinkClick;
@@ -48,6 +49,7 @@ private:
     std::vector<std::string> links_;
     TColor back_ = clWindow;
     TColor text_ = clWindowText;
+    TColor link_ = clBlue;
     // The last measured height and the width it was measured at (-1: none).
     mutable int measuredWidth_ = -1;
     mutable int measuredHeight_ = 0;
