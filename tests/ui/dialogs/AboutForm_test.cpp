@@ -80,8 +80,9 @@ TEST(AboutForm, WhichDocumentScrollsWhenShown)
         EXPECT_EQ(a.form.btnLicense->Enabled(), c.licence);
         EXPECT_EQ(view->Enabled(), c.credits || c.licence);
         EXPECT_EQ(view->Running(), c.credits || c.licence);
-        if (c.credits || c.licence)
+        if (c.credits || c.licence) {
             EXPECT_EQ(view->FileName, c.credits ? a.credits() : a.licence());
+        }
         a.form.Hide();
     }
 }
