@@ -19,10 +19,7 @@ constexpr TCursor kFistCursor = 2;
 // The tallest document picture drawn; text beyond it is left out.
 constexpr int kMaxDocumentHeight = 65535;
 
-int truncated(double value)
-{
-    return static_cast<int>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
-}
+int truncated(double value) { return static_cast<int>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0)); }
 
 } // namespace
 
@@ -69,15 +66,9 @@ void TKZMDocumentView::SetPictureStretch(bool stretch)
     Show();
 }
 
-bool TKZMDocumentView::Running() const
-{
-    return timer_->Enabled();
-}
+bool TKZMDocumentView::Running() const { return timer_->Enabled(); }
 
-int TKZMDocumentView::DocumentHeight() const
-{
-    return document_ ? document_->Height() : 0;
-}
+int TKZMDocumentView::DocumentHeight() const { return document_ ? document_->Height() : 0; }
 
 void TKZMDocumentView::takeFocus()
 {
@@ -96,10 +87,7 @@ void TKZMDocumentView::Execute()
     SetCursor(kHandCursor);
 }
 
-void TKZMDocumentView::Pause()
-{
-    timer_->SetEnabled(!timer_->Enabled());
-}
+void TKZMDocumentView::Pause() { timer_->SetEnabled(!timer_->Enabled()); }
 
 void TKZMDocumentView::Stop()
 {

@@ -89,14 +89,10 @@ public:
     }
 
 protected:
-    void VisibleChanged() override
-    {
-        ShowWindow(Handle(), Visible() ? SW_SHOWNA : SW_HIDE);
-    }
+    void VisibleChanged() override { ShowWindow(Handle(), Visible() ? SW_SHOWNA : SW_HIDE); }
 };
 
-TKZMFormShadow::TKZMFormShadow(TComponent* owner)
-    : TspSkinComponent(owner), target_(dynamic_cast<TCustomForm*>(owner))
+TKZMFormShadow::TKZMFormShadow(TComponent* owner) : TspSkinComponent(owner), target_(dynamic_cast<TCustomForm*>(owner))
 {
     updateTimer_ = new TTimer(this);
     updateTimer_->SetEnabled(false);
@@ -188,15 +184,9 @@ void TKZMFormShadow::ChangeSkinData()
     UpdateShadow(uaFull);
 }
 
-TCustomForm* TKZMFormShadow::GetTargetForm() const
-{
-    return target_;
-}
+TCustomForm* TKZMFormShadow::GetTargetForm() const { return target_; }
 
-TCustomForm* TKZMFormShadow::ShadowWindow() const
-{
-    return shadowWindow_;
-}
+TCustomForm* TKZMFormShadow::ShadowWindow() const { return shadowWindow_; }
 
 void TKZMFormShadow::dropImages()
 {
@@ -409,29 +399,20 @@ void TKZMFormShadow::ProcessFormRetMessage(HWND window, UINT message)
     if (!initialised_ || !shadowWindow_ || !form || !form->HandleAllocated() || window != form->Handle())
         return;
     switch (message) {
-    case WM_DESTROY:
-        UnhandleForm();
-        break;
+    case WM_DESTROY: UnhandleForm(); break;
     case WM_MOVE:
     case WM_MOVING:
-    case WM_EXITSIZEMOVE:
-        UpdateShadow(uaMoved);
-        break;
+    case WM_EXITSIZEMOVE: UpdateShadow(uaMoved); break;
     case WM_SIZE:
-    case WM_SIZING:
-        UpdateShadow(uaResized);
-        break;
+    case WM_SIZING: UpdateShadow(uaResized); break;
     case WM_ACTIVATE:
-    case WM_NCACTIVATE:
-        UpdateShadow(uaActivation);
-        break;
+    case WM_NCACTIVATE: UpdateShadow(uaActivation); break;
     case WM_SHOWWINDOW:
         // Being shown as well as hidden: a desktop may activate nothing that would tell
         // the shadow its form appeared.
         UpdateShadow(uaActivation);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

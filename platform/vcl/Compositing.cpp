@@ -19,9 +19,8 @@ bool X11CompositorRunning()
         return false;
     const std::string name = "_NET_WM_CM_S0";
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.c_str()),
-                              nullptr),
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr),
         &std::free);
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return false;

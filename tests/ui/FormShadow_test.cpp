@@ -21,10 +21,7 @@ std::uint32_t pixel(const TBitmap& b, int x, int y)
     return p;
 }
 
-void setPixel(TBitmap& b, int x, int y, std::uint32_t p)
-{
-    std::memcpy(b.ScanLine(y) + 4 * x, &p, 4);
-}
+void setPixel(TBitmap& b, int x, int y, std::uint32_t p) { std::memcpy(b.ScanLine(y) + 4 * x, &p, 4); }
 
 std::unique_ptr<TBitmap> filled(int w, int h, std::uint32_t p)
 {
@@ -44,8 +41,9 @@ struct CodedPicture {
     {
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x)
-                setPixel(colour, x, y, 0xFF000000u | (static_cast<std::uint32_t>(x * 12) << 16) |
-                                           (static_cast<std::uint32_t>(y * 12) << 8));
+                setPixel(colour, x, y,
+                         0xFF000000u | (static_cast<std::uint32_t>(x * 12) << 16) |
+                             (static_cast<std::uint32_t>(y * 12) << 8));
     }
     // The premultiplied pixel that column x, row y of the picture becomes.
     static std::uint32_t shown(int x, int y)
@@ -107,21 +105,21 @@ TEST(FormShadow, PremultipliedPixels)
         std::uint32_t expected; // alpha byte and blue channel of a colour of 255
     };
     const Case cases[] = {
-        {true, 255, 255, 0x00000000},  // opaque mask hidden, whatever Alpha is
-        {true, 128, 255, 0x00000000},
-        {false, 255, 255, 0xFF0000FE}, // the divisor is 256
-        {true, 128, 200, 0x64000063},  // mask 100, channel 99
+        {true, 255, 255, 0x00000000},   // an opaque mask is hidden
+        {true, 128, 255, 0x00000000},   // whatever Alpha is
+        {false, 255, 255, 0xFF0000FE},  // the divisor is 256
+        {true, 128, 200, 0x64000063},   // mask 100, channel 99
         {false, 1000, 255, 0xFF0000FE}, // held at 255 instead of wrapping
-        {false, -5, 200, 0x00000000},
-        {true, 255, 0, 0x00000000},
+        {false, -5, 200, 0x00000000},   // held at 0
+        {true, 255, 0, 0x00000000},     // no shadow where the mask is 0
     };
     TForm form(nullptr);
     for (const Case& c : cases) {
         TKZMFormShadow shadow(&form);
         shadow.SetHideOpaquePixels(c.hideOpaque);
         shadow.SetAlpha(c.alpha);
-        shadow.SetShadowParam(filled(1, 1, 0xFF0000FF).get(), filled(1, 1, 0xFF000000 | c.mask).get(), {0, 0},
-                              {1, 1}, 0, 0, 0, 0);
+        shadow.SetShadowParam(filled(1, 1, 0xFF0000FF).get(), filled(1, 1, 0xFF000000 | c.mask).get(), {0, 0}, {1, 1},
+                              0, 0, 0, 0);
         const auto rendered = shadow.RenderShadow({0, 0, 1, 1});
         ASSERT_NE(rendered, nullptr);
         EXPECT_EQ(pixel(*rendered, 0, 0), c.expected) << c.hideOpaque << " " << c.alpha << " " << c.mask;

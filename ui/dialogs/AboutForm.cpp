@@ -22,13 +22,14 @@ namespace {
 const std::vector<DialogText>& aboutTexts()
 {
     static const std::vector<DialogText> texts = {
-        {"IDS_12", {"About ", "О программе ", "Über ", "À propos de ", "Acerca de ", "Informazioni su ",
-                    "バージョン情報: "}},
-        {"IDS_13", {"%1. Version %2", "%1. Версия %2", "%1. Version %2", "%1. Version %2", "%1. Versión %2",
-                    "%1. Versione %2", "%1. バージョン %2"}},
+        {"IDS_12",
+         {"About ", "О программе ", "Über ", "À propos de ", "Acerca de ", "Informazioni su ", "バージョン情報: "}},
+        {"IDS_13",
+         {"%1. Version %2", "%1. Версия %2", "%1. Version %2", "%1. Version %2", "%1. Versión %2", "%1. Versione %2",
+          "%1. バージョン %2"}},
         {"btnLicense.Caption", {"License", "Лицензия", "Lizenz", "Licence", "Licencia", "Licenza", "ライセンス"}},
-        {"btnCredits.Caption", {"Credits", "Авторы", "Mitwirkende", "Crédits", "Créditos", "Riconoscimenti",
-                                "クレジット"}},
+        {"btnCredits.Caption",
+         {"Credits", "Авторы", "Mitwirkende", "Crédits", "Créditos", "Riconoscimenti", "クレジット"}},
         {"btnClose.Caption", {"Close", "Закрыть", "Schließen", "Fermer", "Cerrar", "Chiudi", "閉じる"}},
     };
     return texts;
@@ -37,10 +38,7 @@ const std::vector<DialogText>& aboutTexts()
 constexpr int kClientWidth = 448, kClientHeight = 255;
 constexpr int kDocumentSpeed = 37;
 
-bool fileExists(const std::string& path)
-{
-    return !path.empty() && KZMUTILS::FileExists(path) == KZMUTILS::feFile;
-}
+bool fileExists(const std::string& path) { return !path.empty() && KZMUTILS::FileExists(path) == KZMUTILS::feFile; }
 
 // Every "%n" of the pattern replaced by the n-th value.
 std::string format(std::string pattern, const std::string& first, const std::string& second)

@@ -4,10 +4,7 @@
 #include "ui/LanguageDataModule.h"
 #include "ui/SkinDataModule.h"
 
-TspSkinData* GlobalSkin()
-{
-    return SkinData ? &SkinData->GlobalSkinData : nullptr;
-}
+TspSkinData* GlobalSkin() { return SkinData ? &SkinData->GlobalSkinData : nullptr; }
 
 TsiLang* MakeDialogLang(TComponent* form, const std::string& formName, const std::vector<DialogText>& texts)
 {

@@ -23,44 +23,47 @@ namespace {
 const std::vector<DialogText>& messageTexts()
 {
     static const std::vector<DialogText> texts = {
-        {"IDS_0", {"Don't show this message again", "Больше не показывать это сообщение",
-                   "Diese Meldung nicht mehr anzeigen", "Ne plus afficher ce message",
-                   "No volver a mostrar este mensaje", "Non mostrare più questo messaggio",
-                   "このメッセージを今後表示しない"}},
-        {"chbCheck.Caption", {"Don't show this message again", "Больше не показывать это сообщение",
-                              "Diese Meldung nicht mehr anzeigen", "Ne plus afficher ce message",
-                              "No volver a mostrar este mensaje", "Non mostrare più questo messaggio",
-                              "このメッセージを今後表示しない"}},
+        {"IDS_0",
+         {"Don't show this message again", "Больше не показывать это сообщение", "Diese Meldung nicht mehr anzeigen",
+          "Ne plus afficher ce message", "No volver a mostrar este mensaje", "Non mostrare più questo messaggio",
+          "このメッセージを今後表示しない"}},
+        {"chbCheck.Caption",
+         {"Don't show this message again", "Больше не показывать это сообщение", "Diese Meldung nicht mehr anzeigen",
+          "Ne plus afficher ce message", "No volver a mostrar este mensaje", "Non mostrare più questo messaggio",
+          "このメッセージを今後表示しない"}},
         {"IDS_1", {"OK", "ОК", "OK", "OK", "Aceptar", "OK", "OK"}},
         {"IDS_2", {"Yes", "Да", "Ja", "Oui", "Sí", "Sì", "はい"}},
         {"IDS_3", {"Yes to all", "Да для всех", "Ja, alle", "Oui pour tout", "Sí a todo", "Sì a tutti", "すべてはい"}},
         {"IDS_4", {"No", "Нет", "Nein", "Non", "No", "No", "いいえ"}},
-        {"IDS_5", {"No to all", "Нет для всех", "Nein, keine", "Non pour tout", "No a todo", "No a tutti",
-                   "すべていいえ"}},
+        {"IDS_5",
+         {"No to all", "Нет для всех", "Nein, keine", "Non pour tout", "No a todo", "No a tutti", "すべていいえ"}},
         {"IDS_6", {"Cancel", "Отмена", "Abbrechen", "Annuler", "Cancelar", "Annulla", "キャンセル"}},
         {"IDS_7", {"Abort", "Прервать", "Abbruch", "Abandonner", "Anular", "Interrompi", "中止"}},
-        {"IDS_8", {"Retry...", "Повторить...", "Wiederholen...", "Réessayer...", "Reintentar...", "Riprova...",
-                   "再試行..."}},
+        {"IDS_8",
+         {"Retry...", "Повторить...", "Wiederholen...", "Réessayer...", "Reintentar...", "Riprova...", "再試行..."}},
         {"IDS_9", {"Ignore", "Пропустить", "Ignorieren", "Ignorer", "Omitir", "Ignora", "無視"}},
         {"IDS_10", {"Help", "Справка", "Hilfe", "Aide", "Ayuda", "Guida", "ヘルプ"}},
         {"IDS_11", {"All", "Все", "Alle", "Tous", "Todos", "Tutti", "すべて"}},
         {"IDS_18", {"Save", "Сохранить", "Speichern", "Enregistrer", "Guardar", "Salva", "保存"}},
-        {"IDS_19", {"Save all", "Сохранить все", "Alle speichern", "Tout enregistrer", "Guardar todo", "Salva tutto",
-                    "すべて保存"}},
-        {"IDS_20", {"Save as...", "Сохранить как...", "Speichern unter...", "Enregistrer sous...", "Guardar como...",
-                    "Salva con nome...", "名前を付けて保存..."}},
-        {"IDS_21", {"Not save", "Не сохранять", "Nicht speichern", "Ne pas enregistrer", "No guardar", "Non salvare",
-                    "保存しない"}},
+        {"IDS_19",
+         {"Save all", "Сохранить все", "Alle speichern", "Tout enregistrer", "Guardar todo", "Salva tutto",
+          "すべて保存"}},
+        {"IDS_20",
+         {"Save as...", "Сохранить как...", "Speichern unter...", "Enregistrer sous...", "Guardar como...",
+          "Salva con nome...", "名前を付けて保存..."}},
+        {"IDS_21",
+         {"Not save", "Не сохранять", "Nicht speichern", "Ne pas enregistrer", "No guardar", "Non salvare",
+          "保存しない"}},
         {"IDS_22", {"Open", "Открыть", "Öffnen", "Ouvrir", "Abrir", "Apri", "開く"}},
-        {"IDS_23", {"Open folder", "Открыть папку", "Ordner öffnen", "Ouvrir le dossier", "Abrir carpeta",
-                    "Apri cartella", "フォルダーを開く"}},
+        {"IDS_23",
+         {"Open folder", "Открыть папку", "Ordner öffnen", "Ouvrir le dossier", "Abrir carpeta", "Apri cartella",
+          "フォルダーを開く"}},
         {"IDS_25", {"Retry", "Повторить", "Wiederholen", "Réessayer", "Reintentar", "Riprova", "再試行"}},
         {"IDS_33", {"Warning", "Предупреждение", "Warnung", "Avertissement", "Advertencia", "Avviso", "警告"}},
         {"IDS_34", {"Error", "Ошибка", "Fehler", "Erreur", "Error", "Errore", "エラー"}},
-        {"IDS_35", {"Information", "Информация", "Information", "Information", "Información", "Informazioni",
-                    "情報"}},
-        {"IDS_36", {"Confirmation", "Подтверждение", "Bestätigung", "Confirmation", "Confirmación", "Conferma",
-                    "確認"}},
+        {"IDS_35", {"Information", "Информация", "Information", "Information", "Información", "Informazioni", "情報"}},
+        {"IDS_36",
+         {"Confirmation", "Подтверждение", "Bestätigung", "Confirmation", "Confirmación", "Conferma", "確認"}},
     };
     return texts;
 }
@@ -242,18 +245,15 @@ void TFormMessageDlg::ShowCheckBox(bool checked, const std::string& caption)
     edMsgResizeRequest();
 }
 
-bool TFormMessageDlg::CheckBoxChecked() const
-{
-    return chbCheck->Visible() && chbCheck->Checked();
-}
+bool TFormMessageDlg::CheckBoxChecked() const { return chbCheck->Visible() && chbCheck->Checked(); }
 
 void TFormMessageDlg::CreateStandardButtons(TMsgDlgButtons buttons)
 {
     static const std::vector<ButtonKind> table = {
-        {mbOK, "IDS_1", mrOk},         {mbYes, "IDS_2", mrYes},       {mbYesToAll, "IDS_3", mrYesToAll},
-        {mbNo, "IDS_4", mrNo},         {mbNoToAll, "IDS_5", mrNoToAll}, {mbCancel, "IDS_6", mrCancel},
-        {mbAbort, "IDS_7", mrAbort},   {mbRetry, "IDS_8", mrRetry},   {mbIgnore, "IDS_9", mrIgnore},
-        {mbHelp, "IDS_10", mrHelp},    {mbAll, "IDS_11", mrAll},
+        {mbOK, "IDS_1", mrOk},       {mbYes, "IDS_2", mrYes},         {mbYesToAll, "IDS_3", mrYesToAll},
+        {mbNo, "IDS_4", mrNo},       {mbNoToAll, "IDS_5", mrNoToAll}, {mbCancel, "IDS_6", mrCancel},
+        {mbAbort, "IDS_7", mrAbort}, {mbRetry, "IDS_8", mrRetry},     {mbIgnore, "IDS_9", mrIgnore},
+        {mbHelp, "IDS_10", mrHelp},  {mbAll, "IDS_11", mrAll},
     };
     createButtons(buttons, table);
     focusButton_ = buttons_.empty() ? nullptr : buttons_.front();
@@ -263,19 +263,31 @@ void TFormMessageDlg::CreateStandardButtons(TMsgDlgButtons buttons)
 void TFormMessageDlg::CreateExtendedButtons(TMsgDlgButtons buttons, const TStrings& customButtons, int defaultButton)
 {
     static const std::vector<ButtonKind> table = {
-        {mbOK, "IDS_1", mrOk},           {mbYes, "IDS_2", mrYes},           {mbYesToAll, "IDS_3", mrYesToAll},
-        {mbNo, "IDS_4", mrNo},           {mbNoToAll, "IDS_5", mrNoToAll},   {mbSave, "IDS_18", mrSave},
-        {mbSaveAll, "IDS_19", mrSaveAll}, {mbSaveAs, "IDS_20", mrSaveAs},   {mbNotSave, "IDS_21", mrNotSave},
-        {mbOpen, "IDS_22", mrOpen},       {mbOpenFolder, "IDS_23", mrOpenFolder}, {mbAbort, "IDS_7", mrAbort},
-        {mbRetry, "IDS_25", mrRetry},     {mbIgnore, "IDS_9", mrIgnore},     {mbHelp, "IDS_10", mrHelp},
-        {mbAll, "IDS_11", mrAll},         {mbCancel, "IDS_6", mrCancel},
+        {mbOK, "IDS_1", mrOk},
+        {mbYes, "IDS_2", mrYes},
+        {mbYesToAll, "IDS_3", mrYesToAll},
+        {mbNo, "IDS_4", mrNo},
+        {mbNoToAll, "IDS_5", mrNoToAll},
+        {mbSave, "IDS_18", mrSave},
+        {mbSaveAll, "IDS_19", mrSaveAll},
+        {mbSaveAs, "IDS_20", mrSaveAs},
+        {mbNotSave, "IDS_21", mrNotSave},
+        {mbOpen, "IDS_22", mrOpen},
+        {mbOpenFolder, "IDS_23", mrOpenFolder},
+        {mbAbort, "IDS_7", mrAbort},
+        {mbRetry, "IDS_25", mrRetry},
+        {mbIgnore, "IDS_9", mrIgnore},
+        {mbHelp, "IDS_10", mrHelp},
+        {mbAll, "IDS_11", mrAll},
+        {mbCancel, "IDS_6", mrCancel},
     };
     createButtons(buttons, table);
     for (int i = 0; i < customButtons.Count(); ++i)
         addButton(customButtons[i], mrCustomButton + i);
     const int count = static_cast<int>(buttons_.size());
     if (count > 0)
-        focusButton_ = buttons_[static_cast<std::size_t>(defaultButton >= 0 && defaultButton < count ? defaultButton : 0)];
+        focusButton_ =
+            buttons_[static_cast<std::size_t>(defaultButton >= 0 && defaultButton < count ? defaultButton : 0)];
     finishButtons();
 }
 
@@ -387,7 +399,8 @@ void TFormMessageDlg::KeyDown(WORD& key, TShiftState shift)
     }
     if (key == VK_RETURN || key == VK_SPACE) {
         // The focused button is pressed.
-        const auto focused = std::find_if(buttons_.begin(), buttons_.end(), [](TspSkinButton* b) { return b->Focused(); });
+        const auto focused =
+            std::find_if(buttons_.begin(), buttons_.end(), [](TspSkinButton* b) { return b->Focused(); });
         if (focused != buttons_.end()) {
             key = 0;
             SetModalResult((*focused)->Tag);

@@ -36,8 +36,23 @@ enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom }
 // The buttons, by bit. Bits 0 to 10 are the standard set; the extended set of
 // KZMMessageDlgEx adds bits 11 to 16. Other bits are ignored.
 enum TMsgDlgBtn {
-    mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp,
-    mbSave, mbSaveAll, mbSaveAs, mbNotSave, mbOpen, mbOpenFolder
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbSave,
+    mbSaveAll,
+    mbSaveAs,
+    mbNotSave,
+    mbOpen,
+    mbOpenFolder
 };
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 

@@ -131,7 +131,7 @@ void TMessageField::SetMessage(const std::string& text)
     const QString clean = cleaned(text);
     const std::string shown = clean.toStdString();
     browser->setWordWrapMode(longestWord(clean) > kLongestWrappedWord ? QTextOption::WrapAnywhere
-                                                                     : QTextOption::WrapAtWordBoundaryOrAnywhere);
+                                                                      : QTextOption::WrapAtWordBoundaryOrAnywhere);
     links_.clear();
     measuredWidth_ = -1;
     QTextDocument* document = browser->document();
@@ -193,14 +193,11 @@ void TMessageField::Dispatch(TMessage& message)
     TCustomControl::Dispatch(message);
     switch (message.Msg) {
     case WM_SIZE:
-    case CM_FONTCHANGED:
-        applyLook();
-        break;
+    case CM_FONTCHANGED: applyLook(); break;
     case CM_ENABLEDCHANGED:
         if (Browser())
             Browser()->setEnabled(Enabled());
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -25,16 +25,10 @@ bool lowerStartsWith(const std::string& text, std::size_t at, const char* prefix
 
 // Characters an address may hold (printable ASCII without blanks, quotes and angle
 // brackets); anything else ends it.
-bool addressCharacter(unsigned char c)
-{
-    return c > 0x20 && c < 0x7F && c != '"' && c != '<' && c != '>';
-}
+bool addressCharacter(unsigned char c) { return c > 0x20 && c < 0x7F && c != '"' && c != '<' && c != '>'; }
 
 // Punctuation that closes a sentence rather than an address.
-bool trailingPunctuation(char c)
-{
-    return std::strchr(".,;:!?)]}'", c) != nullptr;
-}
+bool trailingPunctuation(char c) { return std::strchr(".,;:!?)]}'", c) != nullptr; }
 
 bool wordStart(const std::string& text, std::size_t at)
 {
@@ -54,9 +48,8 @@ std::vector<TMessageLink> FindMessageLinks(const std::string& text)
     std::vector<TMessageLink> links;
     std::size_t at = 0;
     while (at < text.size()) {
-        const char* const* start = std::find_if(std::begin(kLinkStarts), std::end(kLinkStarts), [&](const char* p) {
-            return lowerStartsWith(text, at, p);
-        });
+        const char* const* start = std::find_if(std::begin(kLinkStarts), std::end(kLinkStarts),
+                                                [&](const char* p) { return lowerStartsWith(text, at, p); });
         if (start == std::end(kLinkStarts) || !wordStart(text, at)) {
             ++at;
             continue;
@@ -84,10 +77,7 @@ bool IsOpenableLink(const std::string& link)
     return scheme == QLatin1String("mailto") && !url.path().isEmpty();
 }
 
-void SetLinkOpener(TLinkOpener newOpener)
-{
-    opener() = std::move(newOpener);
-}
+void SetLinkOpener(TLinkOpener newOpener) { opener() = std::move(newOpener); }
 
 bool OpenMessageLink(const std::string& link)
 {

@@ -31,8 +31,8 @@ TSplashForm::TSplashForm(TComponent* owner) : TForm(owner)
 
     const std::string exe = Application->ExeName();
     imgSplash = new TDialogImage(this);
-    imgSplash->SetPicture(SplashPicture(KZMUTILS::GetVersionInfo(exe, "ProductName"),
-                                        KZMUTILS::GetVersionInfo(exe, "FileDescription")));
+    imgSplash->SetPicture(
+        SplashPicture(KZMUTILS::GetVersionInfo(exe, "ProductName"), KZMUTILS::GetVersionInfo(exe, "FileDescription")));
     imgSplash->SetParent(pnlSplash);
 
     ProgressBar = new TspSkinGauge(this);
@@ -84,7 +84,4 @@ void HideSplash()
     delete std::exchange(splash, nullptr);
 }
 
-TSplashForm* SplashForm()
-{
-    return splash;
-}
+TSplashForm* SplashForm() { return splash; }

@@ -47,13 +47,13 @@ QImage screenshot(TCustomForm& form)
     form.Repaint();
     pump(300);
     QWidget* window = WidgetOf(&form);
-    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
-TColor shown(const QImage& shot, const TPoint& at)
-{
-    return FromPixel(shot.pixel(at.x, at.y));
-}
+TColor shown(const QImage& shot, const TPoint& at) { return FromPixel(shot.pixel(at.x, at.y)); }
 
 // The point of the control in its form's window.
 TPoint inForm(TControl* control, int x, int y)

@@ -12,10 +12,9 @@ namespace {
 
 const std::string kLanguageFile = std::string(REELFORM_SOURCE_DIR) + "/data/reelform.sil";
 
-const char* const kMessageKeys[] = {"IDS_0",  "IDS_1",  "IDS_2",  "IDS_3",  "IDS_4",  "IDS_5",  "IDS_6",
-                                    "IDS_7",  "IDS_8",  "IDS_9",  "IDS_10", "IDS_11", "IDS_18", "IDS_19",
-                                    "IDS_20", "IDS_21", "IDS_22", "IDS_23", "IDS_25", "IDS_33", "IDS_34",
-                                    "IDS_35", "IDS_36"};
+const char* const kMessageKeys[] = {"IDS_0",  "IDS_1",  "IDS_2",  "IDS_3",  "IDS_4",  "IDS_5",  "IDS_6",  "IDS_7",
+                                    "IDS_8",  "IDS_9",  "IDS_10", "IDS_11", "IDS_18", "IDS_19", "IDS_20", "IDS_21",
+                                    "IDS_22", "IDS_23", "IDS_25", "IDS_33", "IDS_34", "IDS_35", "IDS_36"};
 const char* const kAboutKeys[] = {"IDS_12", "IDS_13"};
 
 // Every built-in text of the list matches the file in the first six languages, and the
@@ -25,8 +24,7 @@ void expectInFile(const lang::LanguageFile& file, const std::string& form, TsiCu
 {
     const auto section = file.forms.find(form);
     ASSERT_NE(section, file.forms.end()) << form;
-    const auto check = [&](const std::map<std::string, lang::LangTexts>& table, const std::string& key,
-                           auto builtIn) {
+    const auto check = [&](const std::map<std::string, lang::LangTexts>& table, const std::string& key, auto builtIn) {
         const auto texts = table.find(key);
         ASSERT_NE(texts, table.end()) << form << " " << key;
         ASSERT_EQ(texts->second.size(), 7u) << key;
@@ -56,7 +54,8 @@ TEST(DialogTexts, TheLanguageFileHoldsEveryTextInSevenLanguages)
     expectInFile(*file, "FormMessageDlg", *message.siLang1,
                  std::vector<std::string>(std::begin(kMessageKeys), std::end(kMessageKeys)), {"chbCheck.Caption"});
     TFormAbout about(nullptr);
-    expectInFile(*file, "FormAbout", *about.Lang, std::vector<std::string>(std::begin(kAboutKeys), std::end(kAboutKeys)),
+    expectInFile(*file, "FormAbout", *about.Lang,
+                 std::vector<std::string>(std::begin(kAboutKeys), std::end(kAboutKeys)),
                  {"btnLicense.Caption", "btnCredits.Caption", "btnClose.Caption"});
 }
 

@@ -87,9 +87,10 @@ struct ButtonCase {
 TEST(MessageDlg, EveryStandardButtonAnswersItsResult)
 {
     const ButtonCase cases[] = {
-        {mbOK, "OK", 1},        {mbYes, "Yes", 6},          {mbYesToAll, "Yes to all", 10}, {mbNo, "No", 7},
-        {mbNoToAll, "No to all", 9}, {mbCancel, "Cancel", 2}, {mbAbort, "Abort", 3},       {mbRetry, "Retry...", 4},
-        {mbIgnore, "Ignore", 5}, {mbHelp, "Help", 11},      {mbAll, "All", 8},
+        {mbOK, "OK", 1},       {mbYes, "Yes", 6},           {mbYesToAll, "Yes to all", 10},
+        {mbNo, "No", 7},       {mbNoToAll, "No to all", 9}, {mbCancel, "Cancel", 2},
+        {mbAbort, "Abort", 3}, {mbRetry, "Retry...", 4},    {mbIgnore, "Ignore", 5},
+        {mbHelp, "Help", 11},  {mbAll, "All", 8},
     };
     for (const ButtonCase& c : cases) {
         std::string caption;
@@ -108,12 +109,23 @@ TEST(MessageDlg, EveryStandardButtonAnswersItsResult)
 TEST(MessageDlg, ExtendedButtonsInTheirOrderThenTheCustomOnes)
 {
     const ButtonCase order[] = {
-        {mbOK, "OK", 1},          {mbYes, "Yes", 6},           {mbYesToAll, "Yes to all", 10},
-        {mbNo, "No", 7},          {mbNoToAll, "No to all", 9}, {mbSave, "Save", 12},
-        {mbSaveAll, "Save all", 13}, {mbSaveAs, "Save as...", 14}, {mbNotSave, "Not save", 15},
-        {mbOpen, "Open", 16},     {mbOpenFolder, "Open folder", 17}, {mbAbort, "Abort", 3},
-        {mbRetry, "Retry", 4},    {mbIgnore, "Ignore", 5},     {mbHelp, "Help", 11},
-        {mbAll, "All", 8},        {mbCancel, "Cancel", 2},
+        {mbOK, "OK", 1},
+        {mbYes, "Yes", 6},
+        {mbYesToAll, "Yes to all", 10},
+        {mbNo, "No", 7},
+        {mbNoToAll, "No to all", 9},
+        {mbSave, "Save", 12},
+        {mbSaveAll, "Save all", 13},
+        {mbSaveAs, "Save as...", 14},
+        {mbNotSave, "Not save", 15},
+        {mbOpen, "Open", 16},
+        {mbOpenFolder, "Open folder", 17},
+        {mbAbort, "Abort", 3},
+        {mbRetry, "Retry", 4},
+        {mbIgnore, "Ignore", 5},
+        {mbHelp, "Help", 11},
+        {mbAll, "All", 8},
+        {mbCancel, "Cancel", 2},
     };
     TMsgDlgButtons all;
     std::vector<std::string> expected;
@@ -165,13 +177,13 @@ TEST(MessageDlg, KeysAndClosing)
         {"Enter on the focused button", {mbYes, mbNo}, 1, [](TFormMessageDlg& d) { pressKey(d, Qt::Key_Return); }, 7},
         {"Space on the focused button", {mbYes, mbNo}, 0, [](TFormMessageDlg& d) { pressKey(d, Qt::Key_Space); }, 6},
         {"closing the window", {mbYes, mbNo}, 0, [](TFormMessageDlg& d) { d.Close(); }, 2},
-        {"the window system's close", {mbOK}, 0,
-         [](TFormMessageDlg& d) { SendMessage(d.Handle(), WM_CLOSE); }, 2},
+        {"the window system's close", {mbOK}, 0, [](TFormMessageDlg& d) { SendMessage(d.Handle(), WM_CLOSE); }, 2},
     };
     for (const Case& c : cases) {
         tagTKZMMsgDlgParams params;
         params.DefaultButton = c.defaultButton;
-        const int result = whileShown(c.action, [&] { return KZMMessageDlgEx("Sure?", mtConfirmation, c.buttons, &params); });
+        const int result =
+            whileShown(c.action, [&] { return KZMMessageDlgEx("Sure?", mtConfirmation, c.buttons, &params); });
         EXPECT_EQ(result, c.result) << c.what;
     }
 }
@@ -189,7 +201,9 @@ TEST(MessageDlg, DefaultButtonOutOfRangeFocusesTheFirst)
                 EXPECT_TRUE(d.FocusButton()->Focused());
                 click(d.FocusButton());
             },
-            [&] { return KZMMessageDlgEx("?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, &params); });
+            [&] {
+                return KZMMessageDlgEx("?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, &params);
+            });
         EXPECT_EQ(shown, focused) << index;
     }
 }
@@ -310,7 +324,8 @@ TEST(MessageDlg, ButtonRowIsCentred)
     TFormMessageDlg many(nullptr);
     tagTKZMMsgDlgParams params;
     many.CreateExtendedButtons(TMsgDlgButtons::FromBits(0x1FFFF), params.CustomButtons, 0);
-    EXPECT_GE(many.pnlBtns->Width(), std::min(7 + 87 * 17, Screen->WorkAreaWidth() - (many.Width() - many.pnlBtns->Width())));
+    EXPECT_GE(many.pnlBtns->Width(),
+              std::min(7 + 87 * 17, Screen->WorkAreaWidth() - (many.Width() - many.pnlBtns->Width())));
 }
 
 TEST(MessageDlg, OneLineFitsTheDialogWithinItsLimits)

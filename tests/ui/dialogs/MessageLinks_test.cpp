@@ -49,8 +49,10 @@ void clickLink(TMessageField& field, int n)
             const int middle = fragment.position() + fragment.length() / 2;
             const QRectF box = document->documentLayout()->blockBoundingRect(block);
             const QTextLine line = block.layout()->lineForTextPosition(middle - block.position());
-            const QPointF at(box.left() + line.cursorToX(middle - block.position()), box.top() + line.y() + line.height() / 2);
-            const QPoint local = at.toPoint() - QPoint(browser->horizontalScrollBar()->value(), browser->verticalScrollBar()->value());
+            const QPointF at(box.left() + line.cursorToX(middle - block.position()),
+                             box.top() + line.y() + line.height() / 2);
+            const QPoint local =
+                at.toPoint() - QPoint(browser->horizontalScrollBar()->value(), browser->verticalScrollBar()->value());
             QWidget* viewport = browser->viewport();
             const QPointF global = viewport->mapToGlobal(QPointF(local));
             QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), global, Qt::LeftButton, Qt::LeftButton,
