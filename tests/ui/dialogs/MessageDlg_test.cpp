@@ -335,14 +335,20 @@ TEST(MessageDlg, OneLineFitsTheDialogWithinItsLimits)
     EXPECT_EQ(shortLine.Width(), 280);
     EXPECT_EQ(shortLine.Height(), 140);
 
+    // A line a little narrower than the field narrows the dialog by what is left over.
+    TFormMessageDlg probe(nullptr);
+    std::string line = "A line";
+    for (probe.edMsg->SetMessage(line); probe.edMsg->LineWidth() < 205; probe.edMsg->SetMessage(line))
+        line += " word";
+    ASSERT_TRUE(probe.edMsg->SingleLine());
+    const int d = probe.edMsg->ClientWidth() - probe.edMsg->LineWidth() - 7;
     TFormMessageDlg designed(nullptr);
-    const int width = designed.Width(), height = designed.Height();
-    const std::string line = "A line that almost fills the field";
+    const int width = designed.Width();
     designed.SetMessageText(line);
-    const int d = designed.edMsg->ClientWidth() - designed.edMsg->LineWidth() - 7;
-    ASSERT_TRUE(designed.edMsg->SingleLine());
-    EXPECT_EQ(designed.Width(), std::clamp(width - d, 280, 640));
-    EXPECT_EQ(designed.Height(), std::clamp(static_cast<int>(height - d / 1.96875), 140, 480));
+    EXPECT_GT(designed.Width(), 280);
+    EXPECT_EQ(designed.Width(), width - d);
+    EXPECT_EQ(designed.Height(), 140);
+    EXPECT_TRUE(designed.edMsg->SingleLine());
 }
 
 TEST(MessageDlg, LongMessagesScrollInsideTheLargestDialog)
