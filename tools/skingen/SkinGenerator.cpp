@@ -395,14 +395,17 @@ private:
     {
         addKeys("KZMMultyTrim", "multytrim",
                 joined(pictureKeys(s.trough, 4),
-                              {{"trackarea", rect(s.trough)}, {"buttonrect", rect(s.thumb)},
+                              // The track and the selection's nine parts lie within their rectangles
+                              // (relative to them); the thumb and the markers sit on the track.
+                              {{"trackarea", "4,2,60,22"}, {"buttonrect", rect(s.thumb)},
                                {"activebuttonrect", rect(s.thumbActive)}, {"SmallButtonRect", rect(s.thumb)},
                                {"ActiveSmallButtonRect", rect(s.thumbActive)}, {"SelectionRect", rect(s.selection)},
-                               {"ClSelRect", rect(s.selection.adjusted(3, 3, -3, -3))}, {"LTSelPoint", "3,3"},
-                               {"RBSelPoint", "29,13"}, {"FadeRect", rect(s.fade)}, {"LeftBoundaryRect", rect(s.boundary)},
+                               {"ClSelRect", "3,3,29,13"}, {"LTSelPoint", "3,3"}, {"RTSelPoint", "29,3"},
+                               {"LBSelPoint", "3,13"}, {"RBSelPoint", "29,13"}, {"FadeRect", rect(s.fade)},
+                               {"LeftBoundaryRect", rect(s.boundary)},
                                {"RightBoundaryRect", rect(s.boundary)}, {"MarkerRect", rect(s.marker)},
                                {"ActiveMarkerRect", rect(s.marker)}, {"FixedMarkerRect", rect(s.marker)},
-                               {"YForThumb", "2"}, {"YForBoundaryRect", "2"}, {"YForMarker", "1"},
+                               {"YForThumb", "12"}, {"YForBoundaryRect", "2"}, {"YForMarker", "5"},
                                {"InternalSelectionMouseInterval", "3"}, {"ExternalSelectionMouseInterval", "3"},
                                {"TriangleColor", color(p_.accent)}, {"TriangleBorderColor", color(p_.text)},
                                {"TransparentColor", color(QColor(255, 0, 255))}, {"YBetweenScale", "2"}}));
