@@ -1,4 +1,5 @@
 #include "app/preview/MultyTrim.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/QtInterop.h"
 
@@ -10,6 +11,7 @@
 #include <QWheelEvent>
 
 #include <array>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -521,4 +523,62 @@ TEST(TrimBar, InsertAndDeleteOfSelectionsAreReported)
     bar.Selections.Delete(1);
     EXPECT_EQ(inserted, (std::vector<int>{0, 0}));
     EXPECT_EQ(deleted, std::vector<int>{1});
+}
+
+// Ranges and sizes that make no sense give a defined result: nothing crashes, and the
+// thumb stays on a value the range allows (the minimum wins a reversed range).
+TEST(TrimBar, BadRangesAndSizes)
+{
+    const std::pair<const char*, std::function<void(TKZMMultyTrim&)>> cases[] = {
+        {"maximum 0", [](auto& bar) { bar.SetMaxValue(0); }},
+        {"minimum above maximum", [](auto& bar) { bar.SetMinValue(2000); }},
+        {"logarithmic from 0", [](auto& bar) { bar.SetLogariphmic(true); }},
+        {"logarithmic over negative values",
+         [](auto& bar) {
+             bar.SetLogariphmic(true);
+             bar.SetMinValue(-1000);
+         }},
+        {"power 0",
+         [](auto& bar) {
+             bar.SetLogariphmic(true);
+             bar.SetPower(0);
+         }},
+        {"negative power",
+         [](auto& bar) {
+             bar.SetLogariphmic(true);
+             bar.SetPower(-3);
+         }},
+        {"the whole int range",
+         [](auto& bar) {
+             bar.SetMinValue(INT_MIN);
+             bar.SetMaxValue(INT_MAX);
+             bar.SetView(INT_MIN, INT_MAX);
+         }},
+        {"narrower than the thumb", [](auto& bar) { bar.SetBounds(0, 0, 12, 20); }},
+        {"no height", [](auto& bar) { bar.SetBounds(0, 0, 174, 0); }},
+        {"huge selection band", [](auto& bar) { bar.SetSizeSelectBar(0xFFFFFFFFu); }},
+    };
+    for (const auto& [name, setup] : cases) {
+        TKZMMultyTrim bar(nullptr);
+        plainBar(bar);
+        bar.Selections.Insert(0)->SetRange(200, 800);
+        bar.Markers.Insert(0)->SetValue(300);
+        bar.SetShowBoundaryThumb(true);
+        setup(bar);
+        for (bool zoom : {false, true}) {
+            bar.SetShowZoom(zoom);
+            click(bar, 150);
+            dragFromTo(bar, 40, 173);
+            dragFromTo(bar, 87, 0, 15);
+            dragFromTo(bar, 173, 172, 50);
+            TBitmap image;
+            bar.PaintToBitmap(&image);
+            if (bar.MinValue() <= bar.MaxValue()) {
+                EXPECT_GE(bar.Value(), bar.MinValue()) << name;
+                EXPECT_LE(bar.Value(), bar.MaxValue()) << name;
+            } else {
+                EXPECT_EQ(bar.Value(), bar.MinValue()) << name;
+            }
+        }
+    }
 }
