@@ -60,6 +60,12 @@ TfrmProgress::TfrmProgress(TComponent* owner)
         siLang1->SetLangDispatcher(LanguageData->LangDispatcher);
 }
 
+TfrmProgress::~TfrmProgress()
+{
+    if (openProgress == this)
+        openProgress = nullptr;
+}
+
 void TfrmProgress::btnCancelClick(TObject*) { cancelled_ = true; }
 
 void ShowOpenProgress(std::int32_t percent)

@@ -16,6 +16,9 @@
 class TfrmProgress : public TForm {
 public:
     explicit TfrmProgress(TComponent* owner);
+    // A window freed by its owner (the main form closing during an open) is no longer
+    // the open's window.
+    ~TfrmProgress() override;
 
     TspSkinGauge* ggProgress;
     TspSkinButton* btnCancel;

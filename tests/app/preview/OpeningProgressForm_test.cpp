@@ -106,3 +106,11 @@ TEST_F(OpenProgress, TextsFollowTheLanguage)
     EXPECT_EQ(window->Caption(), "DVD-Film wird geöffnet, bitte warten ...");
     window->siLang1->SetLangDispatcher(nullptr);
 }
+
+TEST_F(OpenProgress, AWindowFreedByItsOwnerIsForgotten)
+{
+    ShowOpenProgress(10);
+    delete OpenProgressWindow(); // as the main form does with what it owns when it goes
+    EXPECT_FALSE(IsOpenInProgress());
+    CloseOpenProgress(); // nothing left to close
+}
