@@ -64,6 +64,10 @@ int limitTo(int v, int lo, int hi)
     return v;
 }
 
+// Pixels of values far off the track are kept this far out at most, so that sums and
+// differences of pixels stay inside int.
+constexpr int kFarPixel = 1 << 28;
+
 int saturatedStep(int v, int step)
 {
     return static_cast<int>(std::clamp(static_cast<long long>(v) + step, static_cast<long long>(INT_MIN),
@@ -349,8 +353,8 @@ int TKZMMultyTrim::ValueToPixel(int value, TKZMMTBand band, bool clamp, bool abs
     } else {
         p = (absolute ? double(value) - lo : double(value)) / span * width;
     }
-    const int pixel = roundHalfDown(p);
-    return absolute ? saturatedStep(pixel, track_.left) : pixel;
+    const int pixel = std::clamp(roundHalfDown(p), -kFarPixel, kFarPixel);
+    return absolute ? pixel + track_.left : pixel;
 }
 
 int TKZMMultyTrim::PixelToValue(int x, int y, bool absolute) const
@@ -428,7 +432,8 @@ int TKZMMultyTrim::selectionPartAt(int x, bool full, int& index) const
     const int outer = entry ? entry->ExternalSelectionMouseInterval : kOuterEdgeWidth;
     // Inside a narrow range the two edges share it.
     const auto inner = [innerWidth](int from, int to) {
-        return to - from < 2 * innerWidth ? (to - from) / 2 - 1 : innerWidth;
+        const long long width = static_cast<long long>(to) - from;
+        return width < 2LL * innerWidth ? static_cast<int>(width / 2 - 1) : innerWidth;
     };
     for (int i = 0; i < Selections.GetCount(); ++i) {
         const TKZMMTSelection* s = Selections.GetSelection(i);
@@ -455,15 +460,15 @@ int TKZMMultyTrim::zoomHandleAt(int x, int y) const
 {
     int at = PixelToValue(x, y, true);
     if (at > maxValue_)
-        at = maxValue_ - 1;
+        at = saturatedStep(maxValue_, -1);
     else if (at < minValue_)
-        at = minValue_ + 1;
+        at = saturatedStep(minValue_, 1);
     int left = PixelToValue(x - kMouseTolerance, y, true);
     if (left >= at)
-        left = at - 1;
+        left = saturatedStep(at, -1);
     int right = PixelToValue(x + kMouseTolerance, y, true);
     if (right <= at)
-        right = at + 1;
+        right = saturatedStep(at, 1);
     const auto near = [&](int v) { return v <= right && v > left; };
 
     bool startRow = false, endRow = false;
