@@ -814,7 +814,8 @@ void TKZMMultyTrim::release(int x, int y)
 
 void TKZMMultyTrim::jump(int kind, int x, int y)
 {
-    if (const TKZMMTSelection* s = kind >= mtpStart && kind <= mtpFadeOut ? Selections.GetSelection(dragIndex_) : nullptr) {
+    const bool edge = kind >= mtpStart && kind <= mtpFadeOut;
+    if (const TKZMMTSelection* s = edge ? Selections.GetSelection(dragIndex_) : nullptr) {
         const int targets[] = {s->SPos(), s->EPos(), s->FIN(), s->FOUT()};
         SetValue(targets[kind - mtpStart]);
         return;

@@ -193,7 +193,10 @@ private:
     int trackWidth() const { return track_.right - track_.left; }
     int thumbPixel(TKZMMTBand band) const { return ValueToPixel(value_, band, false, true); }
     bool skinGeometry() const;
-    int selectionPixel(int value, bool fullBand) const { return ValueToPixel(value, fullBand ? mtbFull : mtbView, false, true); }
+    int selectionPixel(int value, bool fullBand) const
+    {
+        return ValueToPixel(value, fullBand ? mtbFull : mtbView, false, true);
+    }
     // The selection edge or fade point at the column (index receives the selection).
     int selectionPartAt(int x, bool full, int& index) const;
     int zoomHandleAt(int x, int y) const;

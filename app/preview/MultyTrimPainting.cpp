@@ -174,7 +174,8 @@ TBitmap* TKZMMultyTrim::background()
     const TKZMMultyTrimSkinData* entry = TrimEntry();
     if (!background_ && entry) {
         auto image = std::make_unique<TBitmap>(Width(), entry->SkinRect.Height());
-        if (!DrawEntryPicture(SkinData(), *entry, entry->SkinRect, image.get(), {0, 0, Width(), entry->SkinRect.Height()}))
+        const TRect whole(0, 0, Width(), entry->SkinRect.Height());
+        if (!DrawEntryPicture(SkinData(), *entry, entry->SkinRect, image.get(), whole))
             return nullptr;
         background_ = std::move(image);
     }

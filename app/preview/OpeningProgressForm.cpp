@@ -20,7 +20,8 @@ const std::vector<std::string> kCaption = {"Open dvd movie, please wait ...",
                                            "Abriendo la película DVD, espere por favor ...",
                                            "Apertura del film DVD, attendere prego ...",
                                            "DVD-film megnyitása, kérem várjon ..."};
-const std::vector<std::string> kCancel = {"Cancel", "Отмена", "Abbrechen", "Annuler", "Cancelar", "Annulla", "Mégse"};
+const std::vector<std::string> kCancel = {"Cancel",   "Отмена",  "Abbrechen", "Annuler",
+                                          "Cancelar", "Annulla", "Mégse"};
 
 } // namespace
 
@@ -78,7 +79,9 @@ void ShowOpenProgress(std::int32_t percent)
         window->Repaint();
     }
     const int full = window->ggProgress->MaxValue();
-    window->ggProgress->SetValue(static_cast<std::uint32_t>(percent) < static_cast<std::uint32_t>(full) ? percent : full);
+    // Compared without sign: a negative report shows a full bar too.
+    const bool inRange = static_cast<std::uint32_t>(percent) < static_cast<std::uint32_t>(full);
+    window->ggProgress->SetValue(inRange ? percent : full);
     window->Repaint();
     Application->ProcessMessages();
 }
