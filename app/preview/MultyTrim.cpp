@@ -70,8 +70,8 @@ constexpr int kFarPixel = 1 << 28;
 
 int saturatedStep(int v, int step)
 {
-    return static_cast<int>(std::clamp(static_cast<long long>(v) + step, static_cast<long long>(INT_MIN),
-                                       static_cast<long long>(INT_MAX)));
+    return static_cast<int>(
+        std::clamp(static_cast<long long>(v) + step, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
 } // namespace
@@ -301,8 +301,8 @@ void TKZMMultyTrim::UpdateLayout()
         thumbTop_ = skinned ? entry->YForThumb - entry->SmallButtonRect.Height() / 2 : 2;
         thumbBottom_ = skinned ? thumbTop_ + entry->SmallButtonRect.Height() : fullBand_.Height() / 2;
     } else {
-        thumbBottom_ = skinned ? track_.top + track_.Height() / 2 + entry->ButtonRect.Height() / 2
-                               : fullBand_.Height() - 2;
+        thumbBottom_ =
+            skinned ? track_.top + track_.Height() / 2 + entry->ButtonRect.Height() / 2 : fullBand_.Height() - 2;
         thumbTop_ = skinned ? thumbBottom_ - entry->ButtonRect.Height() : 2;
     }
 
@@ -539,11 +539,8 @@ void TKZMMultyTrim::press(int x, int y)
         if (MoveZoomAreaByMouse)
             dragPart_ = part;
         break;
-    case mtpFixedMarker:
-        dragPart_ = part;
-        break;
-    default:
-        break;
+    case mtpFixedMarker: dragPart_ = part; break;
+    default: break;
     }
     if (canFocused_)
         SetFocus();
@@ -578,15 +575,11 @@ void TKZMMultyTrim::drag(int x)
     const int lo = full ? minValue_ : startView_, hi = full ? maxValue_ : endView_;
     const int v = limitTo(PixelToValue(x, row, true), lo, hi);
     switch (std::abs(dragPart_)) {
-    case mtpThumb:
-        SetValue(limitTo(PixelToValue(x - grabOffset_, row, true), lo, hi));
-        break;
+    case mtpThumb: SetValue(limitTo(PixelToValue(x - grabOffset_, row, true), lo, hi)); break;
     case mtpStart:
     case mtpEnd:
     case mtpFadeIn:
-    case mtpFadeOut:
-        dragSelection(std::abs(dragPart_), v);
-        break;
+    case mtpFadeOut: dragSelection(std::abs(dragPart_), v); break;
     case mtpMarker:
         if (MoveMarkerByMouse)
             dragMarker(v);
@@ -605,8 +598,7 @@ void TKZMMultyTrim::drag(int x)
         if (MoveZoomAreaByMouse)
             dragZoomArea(x);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -696,8 +688,7 @@ void TKZMMultyTrim::dragSelection(int part, int v)
         }
         break;
     }
-    default:
-        return;
+    default: return;
     }
     if (accepted && MoveThumbIfMoveSelection)
         SetValue(v);
@@ -828,8 +819,7 @@ void TKZMMultyTrim::jump(int kind, int x, int y)
     } else if (kind == mtpMarker || kind == mtpFixedMarker) {
         int index = y;
         const int part = std::abs(PartAt(x, index));
-        const TKZMMTMarker* marker =
-            part == mtpMarker || part == mtpFixedMarker ? Markers.GetMarker(index) : nullptr;
+        const TKZMMTMarker* marker = part == mtpMarker || part == mtpFixedMarker ? Markers.GetMarker(index) : nullptr;
         if (marker) {
             SetValue(marker->Value());
             return;

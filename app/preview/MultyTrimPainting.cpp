@@ -305,8 +305,8 @@ void TKZMMultyTrim::drawSkinHandles(TBitmap* bitmap, bool upScale, int index, co
                         e.TransparentColor);
     if (!s.LockFOUT)
         copyTransparent(EntryPicture(), bitmap,
-                        placed(pixel(s.FOUT()) - e.RightFadeRect.Width() / 2, fadeTop, e.RightFadeRect), e.RightFadeRect,
-                        e.TransparentColor);
+                        placed(pixel(s.FOUT()) - e.RightFadeRect.Width() / 2, fadeTop, e.RightFadeRect),
+                        e.RightFadeRect, e.TransparentColor);
 }
 
 void TKZMMultyTrim::drawHoverMark(TBitmap* bitmap, bool upScale)
@@ -336,7 +336,7 @@ void TKZMMultyTrim::drawMarkers(TBitmap* bitmap, bool upScale)
             continue;
         const int x = ValueToPixel(marker.Value(), upScale ? mtbFull : mtbView, false, true);
         if (e) {
-            const TRect& source = marker.Fixed()        ? e->FixedMarkerRect
+            const TRect& source = marker.Fixed()         ? e->FixedMarkerRect
                                   : i == selectedMarker_ ? e->ActiveMarkerRect
                                                          : e->MarkerRect;
             const TRect rc = centredAt(x, e->YForMarker + viewShift(upScale), source);

@@ -20,15 +20,12 @@ const std::vector<std::string> kCaption = {"Open dvd movie, please wait ...",
                                            "Abriendo la película DVD, espere por favor ...",
                                            "Apertura del film DVD, attendere prego ...",
                                            "DVD-film megnyitása, kérem várjon ..."};
-const std::vector<std::string> kCancel = {"Cancel",   "Отмена",  "Abbrechen", "Annuler",
-                                          "Cancelar", "Annulla", "Mégse"};
+const std::vector<std::string> kCancel = {"Cancel", "Отмена", "Abbrechen", "Annuler", "Cancelar", "Annulla", "Mégse"};
 
 } // namespace
 
 TfrmProgress::TfrmProgress(TComponent* owner)
-    : TForm(owner),
-      ggProgress(new TspSkinGauge(this)),
-      btnCancel(new TspSkinButton(this)),
+    : TForm(owner), ggProgress(new TspSkinGauge(this)), btnCancel(new TspSkinButton(this)),
       spDynamicSkinForm1(new TspDynamicSkinForm(this)),
       siLang1(new TsiLang(this, "TfrmProgress", BuiltInLanguageNames()))
 {

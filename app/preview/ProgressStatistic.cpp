@@ -17,7 +17,7 @@ constexpr std::uint32_t kFirstEstimateMs = 1000;
 // From here on (units of 10000) every report takes a new estimate.
 constexpr std::int32_t kFinalStretch = 9400;
 // Progress values (units of 10000) strictly between which every report takes a new estimate.
-constexpr std::int32_t kWindows[][2] = {{90, 110},   {950, 1050},  {1950, 2050}, {3950, 4050},
+constexpr std::int32_t kWindows[][2] = {{90, 110},    {950, 1050},  {1950, 2050}, {3950, 4050},
                                         {6950, 7050}, {7950, 8050}, {8950, 9050}};
 // Far beyond any conversion, and safe to format.
 constexpr double kLongestEstimateMs = 1e12;

@@ -59,7 +59,7 @@ TEST_F(WatermarkImage, PlacesAndFitsTheImage)
         TSize image;
         TRect video;
         std::uint8_t alignment;
-        TSize shown;    // the preview frame's size; 0 x 0 when none comes out
+        TSize shown; // the preview frame's size; 0 x 0 when none comes out
         TPoint position;
     };
     const TRect vga{0, 0, 640, 480};
@@ -222,8 +222,8 @@ TEST(WatermarkConversion, NineAlignmentsInOutputPixels)
         std::uint8_t alignment;
         TPoint at;
     };
-    const Position positions[] = {{3, {0, 0}},   {18, {60, 0}},  {6, {120, 0}},  {17, {0, 45}}, {16, {60, 45}},
-                                  {20, {120, 45}}, {9, {0, 90}}, {24, {60, 90}}, {12, {120, 90}}};
+    const Position positions[] = {{3, {0, 0}},     {18, {60, 0}}, {6, {120, 0}},  {17, {0, 45}},  {16, {60, 45}},
+                                  {20, {120, 45}}, {9, {0, 90}},  {24, {60, 90}}, {12, {120, 90}}};
     KZMVideoFormatValues values = kzm::videoDefaults(*kzm::videoCatalogue(kzm::kFileTypeFlv).at(1)); // H.264
     values.width = values.aspectX = 160;
     values.height = values.aspectY = 120;

@@ -45,8 +45,8 @@ TEST(TrimBarSelections, InsertDeleteAndIndexes)
     list.Delete(7);
     list.Delete(1);
     EXPECT_EQ(list.GetCount(), 2);
-    EXPECT_EQ(log, (std::vector<std::string>{"change", "insert 0", "change", "insert 1", "change", "insert 0",
-                                             "change", "delete 1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"change", "insert 0", "change", "insert 1", "change", "insert 0", "change",
+                                             "delete 1"}));
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0);
 }
@@ -62,9 +62,16 @@ TEST(TrimBarSelections, SettersKeepThePartsInOrder)
     };
     const Case cases[] = {
         {"range", true, [](auto& s) { EXPECT_TRUE(s.SetRange(10, 20)); }, {10, 20, 10, 20}, true},
-        {"reversed range refused", true, [](auto& s) { EXPECT_FALSE(s.SetRange(20, 10)); }, {100, 900, 300, 700}, false},
-        {"positions out of order refused", true, [](auto& s) { EXPECT_FALSE(s.SetPositions(0, 10, 8, 5)); },
-         {100, 900, 300, 700}, false},
+        {"reversed range refused",
+         true,
+         [](auto& s) { EXPECT_FALSE(s.SetRange(20, 10)); },
+         {100, 900, 300, 700},
+         false},
+        {"positions out of order refused",
+         true,
+         [](auto& s) { EXPECT_FALSE(s.SetPositions(0, 10, 8, 5)); },
+         {100, 900, 300, 700},
+         false},
         {"start up to the fade-in end", true, [](auto& s) { s.SetStart(300); }, {300, 900, 300, 700}, true},
         {"start past the fade-in end refused", true, [](auto& s) { s.SetStart(301); }, {100, 900, 300, 700}, false},
         {"equal start changes nothing", true, [](auto& s) { s.SetStart(100); }, {100, 900, 300, 700}, false},

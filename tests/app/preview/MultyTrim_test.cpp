@@ -60,7 +60,9 @@ struct EventLog {
             lines.push_back("changing " + text({index, type, s, e, fi, fo}));
             accept = acceptSelection;
         };
-        bar.OnChangeSelection = [this](TObject*, int index) { lines.push_back("change selection " + std::to_string(index)); };
+        bar.OnChangeSelection = [this](TObject*, int index) {
+            lines.push_back("change selection " + std::to_string(index));
+        };
         bar.OnSelectMarker = [this](TObject*, int index) { lines.push_back("select marker " + std::to_string(index)); };
         bar.OnChangingMarker = [this](TObject*, int index, int& value) {
             lines.push_back("changing marker " + text({index, value}));
@@ -183,9 +185,18 @@ TEST(TrimBar, ValueToPixel)
         {"maximum 0 below it", range(-100, 0), -50, mtbFull, true, true, 0},
         {"range without extent", range(500, 500), 500, mtbFull, true, true, 0},
         {"reversed range", range(1000, 500), 700, mtbFull, true, true, 7},
-        {"logarithmic range without extent", [](auto& bar) { bar.SetLogariphmic(true); bar.SetMaxValue(0); }, 0,
-         mtbFull, true, true, 0},
-        {"power 0", [](auto& bar) { bar.SetLogariphmic(true); bar.SetPower(0); }, 500, mtbFull, true, true, 7},
+        {"logarithmic range without extent",
+         [](auto& bar) {
+             bar.SetLogariphmic(true);
+             bar.SetMaxValue(0);
+         },
+         0, mtbFull, true, true, 0},
+        {"power 0",
+         [](auto& bar) {
+             bar.SetLogariphmic(true);
+             bar.SetPower(0);
+         },
+         500, mtbFull, true, true, 7},
         {"view band", [](auto& bar) { bar.SetView(250, 750); }, 500, mtbView, true, true, 87},
         {"view of one value is the full range", [](auto& bar) { bar.SetView(300, 300); }, 500, mtbView, true, true, 87},
     };
@@ -325,9 +336,7 @@ TEST(TrimBar, MouseEditing)
         std::vector<std::string> events;
     };
     const auto none = [](TKZMMultyTrim&, EventLog&) {};
-    const auto twoSelections = [](TKZMMultyTrim& bar, EventLog&) {
-        bar.Selections.Insert(0)->SetRange(50, 150);
-    };
+    const auto twoSelections = [](TKZMMultyTrim& bar, EventLog&) { bar.Selections.Insert(0)->SetRange(50, 150); };
     const auto fades = [](TKZMMultyTrim& bar, EventLog&) {
         bar.SetUseFade(true);
         bar.Selections.GetSelection(0)->SetPositions(200, 800, 300, 700);
@@ -335,45 +344,107 @@ TEST(TrimBar, MouseEditing)
     const auto thumbFollows = [](TKZMMultyTrim& bar, EventLog&) { bar.MoveThumbIfMoveSelection = true; };
     const Positions unchanged{200, 800, 200, 800};
     const Case cases[] = {
-        {"a click on the bar moves the thumb there", none, [](auto& bar) { click(bar, 150); }, 894, unchanged,
+        {"a click on the bar moves the thumb there",
+         none,
+         [](auto& bar) { click(bar, 150); },
+         894,
+         unchanged,
          {"change 894", "end changing"}},
-        {"no jump when switched off", [](auto& bar, auto&) { bar.JumpWhenClick = false; },
-         [](auto& bar) { click(bar, 150); }, 500, unchanged, {}},
-        {"no mouse at all", [](auto& bar, auto&) { bar.MouseSupport = false; },
-         [](auto& bar) { dragFromTo(bar, 87, 127); }, 500, unchanged, {}},
-        {"right button", none,
+        {"no jump when switched off",
+         [](auto& bar, auto&) { bar.JumpWhenClick = false; },
+         [](auto& bar) { click(bar, 150); },
+         500,
+         unchanged,
+         {}},
+        {"no mouse at all",
+         [](auto& bar, auto&) { bar.MouseSupport = false; },
+         [](auto& bar) { dragFromTo(bar, 87, 127); },
+         500,
+         unchanged,
+         {}},
+        {"right button",
+         none,
          [](auto& bar) {
              bar.Perform(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 10));
              bar.Perform(WM_RBUTTONUP, 0, MAKELPARAM(150, 10));
          },
-         500, unchanged, {}},
-        {"thumb drag", none, [](auto& bar) { dragFromTo(bar, 87, 127); }, 750, unchanged,
+         500,
+         unchanged,
+         {}},
+        {"thumb drag",
+         none,
+         [](auto& bar) { dragFromTo(bar, 87, 127); },
+         750,
+         unchanged,
          {"start drag", "change 750", "last change", "end changing"}},
-        {"thumb drag keeps the grab point", none, [](auto& bar) { dragFromTo(bar, 90, 130); }, 750, unchanged,
+        {"thumb drag keeps the grab point",
+         none,
+         [](auto& bar) { dragFromTo(bar, 90, 130); },
+         750,
+         unchanged,
          {"start drag", "change 750", "last change", "end changing"}},
-        {"start edge drag", none, [](auto& bar) { dragFromTo(bar, 40, 20); }, 500, {81, 800, 81, 800},
+        {"start edge drag",
+         none,
+         [](auto& bar) { dragFromTo(bar, 40, 20); },
+         500,
+         {81, 800, 81, 800},
          {"changing 0 1 81 800 81 800", "change selection 0"}},
-        {"start edge stops at the previous selection's end", twoSelections, [](auto& bar) { dragFromTo(bar, 40, 10); },
-         500, {150, 800, 150, 800}, {"changing 1 1 150 800 150 800", "change selection 1"}},
-        {"start edge stops one below its own end", none, [](auto& bar) { dragFromTo(bar, 40, 160); }, 500,
-         {799, 800, 799, 800}, {"changing 0 1 799 800 799 800", "change selection 0"}},
-        {"end edge stops at the bar's end", none, [](auto& bar) { dragFromTo(bar, 134, 173); }, 500,
-         {200, 1000, 200, 1000}, {"changing 0 2 200 1000 200 1000", "change selection 0"}},
+        {"start edge stops at the previous selection's end",
+         twoSelections,
+         [](auto& bar) { dragFromTo(bar, 40, 10); },
+         500,
+         {150, 800, 150, 800},
+         {"changing 1 1 150 800 150 800", "change selection 1"}},
+        {"start edge stops one below its own end",
+         none,
+         [](auto& bar) { dragFromTo(bar, 40, 160); },
+         500,
+         {799, 800, 799, 800},
+         {"changing 0 1 799 800 799 800", "change selection 0"}},
+        {"end edge stops at the bar's end",
+         none,
+         [](auto& bar) { dragFromTo(bar, 134, 173); },
+         500,
+         {200, 1000, 200, 1000},
+         {"changing 0 2 200 1000 200 1000", "change selection 0"}},
         {"a refused step changes neither selection nor thumb",
          [](auto& bar, auto& log) {
              bar.MoveThumbIfMoveSelection = true;
              log.acceptSelection = false;
          },
-         [](auto& bar) { dragFromTo(bar, 40, 20); }, 500, unchanged, {"changing 0 1 81 800 81 800", "change selection 0"}},
-        {"an accepted step moves the thumb along", thumbFollows, [](auto& bar) { dragFromTo(bar, 40, 20); }, 81,
-         {81, 800, 81, 800}, {"changing 0 1 81 800 81 800", "change 81", "change selection 0", "end changing"}},
-        {"start edge carries the fade-in along", fades, [](auto& bar) { dragFromTo(bar, 40, 20); }, 500,
-         {81, 800, 181, 700}, {"changing 0 1 81 800 181 700", "change selection 0"}},
-        {"fade-in stops at the fade-out", fades, [](auto& bar) { dragFromTo(bar, 56, 130); }, 500,
-         {200, 800, 700, 700}, {"changing 0 3 200 800 700 700", "change selection 0"}},
-        {"fade-out stops at the fade-in", fades, [](auto& bar) { dragFromTo(bar, 118, 20); }, 500,
-         {200, 800, 300, 300}, {"changing 0 4 200 800 300 300", "change selection 0"}},
-        {"a click on an edge moves the thumb to it", none, [](auto& bar) { click(bar, 40); }, 200, unchanged,
+         [](auto& bar) { dragFromTo(bar, 40, 20); },
+         500,
+         unchanged,
+         {"changing 0 1 81 800 81 800", "change selection 0"}},
+        {"an accepted step moves the thumb along",
+         thumbFollows,
+         [](auto& bar) { dragFromTo(bar, 40, 20); },
+         81,
+         {81, 800, 81, 800},
+         {"changing 0 1 81 800 81 800", "change 81", "change selection 0", "end changing"}},
+        {"start edge carries the fade-in along",
+         fades,
+         [](auto& bar) { dragFromTo(bar, 40, 20); },
+         500,
+         {81, 800, 181, 700},
+         {"changing 0 1 81 800 181 700", "change selection 0"}},
+        {"fade-in stops at the fade-out",
+         fades,
+         [](auto& bar) { dragFromTo(bar, 56, 130); },
+         500,
+         {200, 800, 700, 700},
+         {"changing 0 3 200 800 700 700", "change selection 0"}},
+        {"fade-out stops at the fade-in",
+         fades,
+         [](auto& bar) { dragFromTo(bar, 118, 20); },
+         500,
+         {200, 800, 300, 300},
+         {"changing 0 4 200 800 300 300", "change selection 0"}},
+        {"a click on an edge moves the thumb to it",
+         none,
+         [](auto& bar) { click(bar, 40); },
+         200,
+         unchanged,
          {"change 200", "change selection 0", "end changing"}},
     };
     for (const Case& c : cases) {
@@ -403,24 +474,45 @@ TEST(TrimBar, MarkerEditing)
     };
     const auto none = [](TKZMMultyTrim&, EventLog&) {};
     const Case cases[] = {
-        {"marker drag", none, [](auto& bar) { dragFromTo(bar, 23, 39); }, 200, 500,
+        {"marker drag",
+         none,
+         [](auto& bar) { dragFromTo(bar, 23, 39); },
+         200,
+         500,
          {"select marker 0", "changing marker 0 200", "change marker 0"}},
-        {"the handler picks the value", [](auto&, auto& log) { log.markerOverride = 300; },
-         [](auto& bar) { dragFromTo(bar, 23, 39); }, 300, 500,
+        {"the handler picks the value",
+         [](auto&, auto& log) { log.markerOverride = 300; },
+         [](auto& bar) { dragFromTo(bar, 23, 39); },
+         300,
+         500,
          {"select marker 0", "changing marker 0 200", "change marker 0"}},
-        {"the thumb follows the marker", [](auto& bar, auto&) { bar.MoveThumbIfMoveMarker = true; },
-         [](auto& bar) { dragFromTo(bar, 23, 39); }, 200, 200,
+        {"the thumb follows the marker",
+         [](auto& bar, auto&) { bar.MoveThumbIfMoveMarker = true; },
+         [](auto& bar) { dragFromTo(bar, 23, 39); },
+         200,
+         200,
          {"select marker 0", "changing marker 0 200", "change 200", "change marker 0", "end changing"}},
-        {"a click on a marker jumps to it", none, [](auto& bar) { click(bar, 25); }, 100, 100,
+        {"a click on a marker jumps to it",
+         none,
+         [](auto& bar) { click(bar, 25); },
+         100,
+         100,
          {"select marker 0", "change 100", "end changing"}},
-        {"markers that cannot move", [](auto& bar, auto&) { bar.MoveMarkerByMouse = false; },
-         [](auto& bar) { dragFromTo(bar, 23, 39); }, 100, 200, {"select marker 0", "change 200", "end changing"}},
-        {"a click on a fixed marker jumps to it", [](auto& bar, auto&) { bar.Markers.GetMarker(0)->SetFixed(true); },
+        {"markers that cannot move",
+         [](auto& bar, auto&) { bar.MoveMarkerByMouse = false; },
+         [](auto& bar) { dragFromTo(bar, 23, 39); },
+         100,
+         200,
+         {"select marker 0", "change 200", "end changing"}},
+        {"a click on a fixed marker jumps to it",
+         [](auto& bar, auto&) { bar.Markers.GetMarker(0)->SetFixed(true); },
          [](auto& bar) {
              moveTo(bar, 25);
              click(bar, 25);
          },
-         100, 100, {"change 100", "end changing"}},
+         100,
+         100,
+         {"change 100", "end changing"}},
     };
     for (const Case& c : cases) {
         TKZMMultyTrim bar(nullptr);

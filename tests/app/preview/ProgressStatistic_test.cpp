@@ -56,33 +56,31 @@ void run(const char* name, const std::vector<Step>& steps)
 // The converter needs 3 s to get going, then converts 100 units a second (100 s in all).
 TEST(ProgressStatistic, NoEstimateUntilItMeansSomething)
 {
-    run("steady after a slow start",
-        {
-            {100, -1, ""},
-            {3000, 10, ""},   // the first report: the speed is measured from here
-            {3200, 30, ""},   // 20 units: too little to go by
-            {3500, 60, ""},   // half a second: too short
-            {4001, 110, "0:01:38"}, // 100 units in 1001 ms: 9890 units at 10.01 ms
-            {5001, 210, "0:01:37"}, // between the windows the estimate counts down
-            {5101, 220, "0:01:37"},
-        });
+    run("steady after a slow start", {
+                                         {100, -1, ""},
+                                         {3000, 10, ""},         // the first report: the speed is measured from here
+                                         {3200, 30, ""},         // 20 units: too little to go by
+                                         {3500, 60, ""},         // half a second: too short
+                                         {4001, 110, "0:01:38"}, // 100 units in 1001 ms: 9890 units at 10.01 ms
+                                         {5001, 210, "0:01:37"}, // between the windows the estimate counts down
+                                         {5101, 220, "0:01:37"},
+                                     });
 }
 
 TEST(ProgressStatistic, CountdownRestsWhileTheProgressStandsStill)
 {
-    run("a stall of a minute",
-        {
-            {3000, 10, ""},
-            {4001, 110, "0:01:38"},
-            {5001, 210, "0:01:37"},
-            {15001, -1, "0:01:27"}, // 10 s without progress: still counting
-            {35001, -1, "0:01:27"}, // beyond 20 s the countdown rests
-            {65001, -1, "0:01:27"},
-            {65101, 220, "0:01:27"}, // going on: the rest is not taken off at once
-            // In the 10 % window the speed is measured without the minute that stood still:
-            // 990 units in 9.8 s, 9000 units to go.
-            {72901, 1000, "0:01:29"},
-        });
+    run("a stall of a minute", {
+                                   {3000, 10, ""},
+                                   {4001, 110, "0:01:38"},
+                                   {5001, 210, "0:01:37"},
+                                   {15001, -1, "0:01:27"}, // 10 s without progress: still counting
+                                   {35001, -1, "0:01:27"}, // beyond 20 s the countdown rests
+                                   {65001, -1, "0:01:27"},
+                                   {65101, 220, "0:01:27"}, // going on: the rest is not taken off at once
+                                   // In the 10 % window the speed is measured without the minute that stood still:
+                                   // 990 units in 9.8 s, 9000 units to go.
+                                   {72901, 1000, "0:01:29"},
+                               });
 }
 
 // A converter as the main window sees it: a setup time without progress, then a steady
@@ -164,8 +162,8 @@ TEST(ProgressStatistic, TextsAndTotals)
         double value;
     };
     const Case cases[] = {
-        {10000, 1234, "12.34 %", 12.34}, {10000, 0, "0.00 %", 0},   {10000, 10000, "100 %", 100},
-        {10000, 12000, "100 %", 120},    {0, 50, "50.00 %", 50},    {-7, 25, "25.00 %", 25},
+        {10000, 1234, "12.34 %", 12.34}, {10000, 0, "0.00 %", 0}, {10000, 10000, "100 %", 100},
+        {10000, 12000, "100 %", 120},    {0, 50, "50.00 %", 50},  {-7, 25, "25.00 %", 25},
         {10000, -1, "100 %", -0.01},
     };
     for (const Case& c : cases) {
@@ -198,8 +196,8 @@ TEST(ProgressStatistic, HasAdvancedEveryNineUnits)
     Timed t;
     t.statistic.Start();
     // A step back counts as well.
-    const std::pair<std::int32_t, bool> steps[] = {{8, false}, {9, true},  {9, false},
-                                                   {17, false}, {18, true}, {10, true}, {12, false}};
+    const std::pair<std::int32_t, bool> steps[] = {{8, false}, {9, true},  {9, false}, {17, false},
+                                                   {18, true}, {10, true}, {12, false}};
     for (const auto& [progress, advanced] : steps) {
         t.statistic.SetProgress(progress);
         EXPECT_EQ(t.statistic.HasAdvanced(), advanced) << progress;
