@@ -107,9 +107,12 @@ public:
     {
         if (!method_)
             return;
-        ++running_;
+        struct Running {
+            std::atomic<int>& count;
+            explicit Running(std::atomic<int>& c) : count(c) { ++count; }
+            ~Running() { --count; } // also when the method throws
+        } running(running_);
         method_(message);
-        --running_;
     }
     bool Running() const { return running_ > 0; }
 
