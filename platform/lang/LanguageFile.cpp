@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace lang {
 namespace {
@@ -19,6 +21,15 @@ std::string trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+// The characters a text cannot hold as they are, with the letter that stands for each
+// behind a backslash: line ends would split the line, blanks at either end are trimmed
+// and the backslash starts every such pair. A blank is written escaped only at an end.
+constexpr std::pair<char, char> kEscapes[] = {
+    {'n', '\n'}, {'r', '\r'}, {'t', '\t'}, {'s', ' '}, {'\\', '\\'},
+};
+
+// A backslash before any other character stands for that character; a backslash that
+// ends the text stands for itself.
 std::string unescape(const std::string& text)
 {
     std::string out;
@@ -28,7 +39,9 @@ std::string unescape(const std::string& text)
             continue;
         }
         const char next = text[++i];
-        out += next == 'n' ? '\n' : next == 't' ? '\t' : next == 's' ? ' ' : next;
+        const auto* pair = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                        [next](const auto& p) { return p.first == next; });
+        out += pair == std::end(kEscapes) ? next : pair->second;
     }
     return out;
 }
@@ -39,15 +52,11 @@ std::string escape(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const bool edge = i == 0 || i + 1 == text.size();
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\\')
-            out += "\\\\";
-        else if (c == ' ' && edge)
-            out += "\\s";
-        else if (c != '\r')
+        const auto* pair = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                        [c](const auto& p) { return p.second == c; });
+        if (pair != std::end(kEscapes) && (c != ' ' || edge))
+            out += {'\\', pair->first};
+        else
             out += c;
     }
     return out;

@@ -60,6 +60,56 @@ TEST(LanguageFile, WrittenTextReadsBackTheSame)
     EXPECT_EQ(again->forms.at("F").properties, file.forms.at("F").properties);
 }
 
+TEST(LanguageFile, EveryCharacterWithAMeaningWritesBackToItself)
+{
+    const std::string texts[] = {
+        "\r\r\r\r\r\r\\\r\r\r\r\r\r\r Forms $",
+        "carriage\rreturn",
+        "\r",
+        "\r\n",
+        " ",
+        " lead and trail ",
+        "\ttabs\t",
+        "\\",
+        "ends in a backslash\\",
+        "\\n is no line break",
+        "\\s\\t\\r\\\\",
+        "# not a comment",
+        "a = b",
+    };
+    for (const std::string& text : texts) {
+        LanguageFile file;
+        file.languages = {"English"};
+        file.forms["F"].strings["Key"] = {text};
+        const std::string written = WriteLanguageText(file);
+        const auto again = ParseLanguageText(written);
+        ASSERT_TRUE(again) << written;
+        EXPECT_EQ(again->forms.at("F").strings.at("Key"), LangTexts{text}) << written;
+        EXPECT_EQ(WriteLanguageText(*again), written);
+    }
+}
+
+TEST(LanguageFile, ReadTextWritesBackToItself)
+{
+    // Carriage returns inside a text, one of them behind a backslash, in an ordinary file.
+    const auto file = ParseLanguageText("languages: English\n[F]\nstring A\n English = "
+                                        "\r\r\r\r\r\r\\\r\r\r\r\r\r\r Forms $\n");
+    ASSERT_TRUE(file);
+    const std::string once = WriteLanguageText(*file);
+    const auto again = ParseLanguageText(once);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->forms.at("F").strings, file->forms.at("F").strings);
+    EXPECT_EQ(WriteLanguageText(*again), once);
+}
+
+TEST(LanguageFile, EscapesOfEarlierFilesReadAsBefore)
+{
+    const auto file = ParseLanguageText("languages: English\n[F]\nstring A\n"
+                                        " English = \\sa\\tb\\nc\\\\d\\q\\\n");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->forms.at("F").strings.at("A"), LangTexts{" a\tb\nc\\dq\\"});
+}
+
 TEST(LanguageFile, Utf8Validation)
 {
     const std::pair<std::string, bool> cases[] = {
