@@ -50,8 +50,10 @@ endfunction()
 
 # reelform_fuzz(<name> LIBS <targets>...)
 #   A libFuzzer target from tests/fuzz/<name>_fuzz.cpp, run for a short bounded pass by ctest.
-#   The pass starts from a fixed seed, so a slower machine explores a prefix of what a faster
-#   one does and CI gives the same verdict each time; longer runs by hand find new inputs.
+#   The pass reads the committed corpus tests/fuzz/corpus/<name>/, which scripts/fuzz-long
+#   grows, so it starts where the last long run ended; what it finds goes to the build tree.
+#   It starts from a fixed seed, so a slower machine explores a prefix of what a faster one
+#   does and CI gives the same verdict each time.
 function(reelform_fuzz name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/${name}_fuzz.cpp)
@@ -62,13 +64,14 @@ function(reelform_fuzz name)
   target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
   target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers ${name}_fuzz)
-  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
-  file(MAKE_DIRECTORY ${corpus})
-  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
-  if(NOT EXISTS ${seeds})
-    set(seeds "")
+  set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${found})
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  if(NOT EXISTS ${corpus})
+    set(corpus "")
   endif()
+  # libFuzzer writes new inputs into the first directory only.
   add_test(NAME fuzz.${name}
-    COMMAND ${name}_fuzz -seed=1 -max_total_time=20 -timeout=5 -rss_limit_mb=2048 ${corpus} ${seeds})
+    COMMAND ${name}_fuzz -seed=1 -max_total_time=20 -timeout=5 -rss_limit_mb=2048 ${found} ${corpus})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
