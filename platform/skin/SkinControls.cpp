@@ -3,6 +3,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ParentImage.h"
 
 namespace {
 
@@ -122,6 +123,13 @@ void TspSkinControl::Dispatch(TMessage& message)
         return;
     case SP_AFTERCHANGESKINDATA:
         return;
+    case WM_MOVE: // a control showing its parent's picture shows another part of it
+        Invalidate();
+        break;
+    case WM_SIZE: // children showing this control's picture show the new one
+        for (int i = 0; i < ControlCount(); ++i)
+            Controls(i)->Invalidate();
+        break;
     default:
         break;
     }
@@ -139,6 +147,14 @@ TColor TspSkinControl::SkinColor(const char* name, TColor systemColor) const
 TBitmap* TspSkinControl::EntryPicture() const
 {
     return skinData_ && entry_ ? skinData_->Picture(entry_->PictureIndex) : nullptr;
+}
+
+void TspSkinControl::DrawParentBackground(TBitmap* bitmap)
+{
+    if (DrawParentImage(this, bitmap->Canvas()))
+        return;
+    bitmap->Canvas()->Brush()->SetColor(SkinColor("cBtnFace", clBtnFace));
+    bitmap->Canvas()->FillRect({0, 0, bitmap->Width(), bitmap->Height()});
 }
 
 bool TspSkinCustomControl::AcceptsEntry(const TspDataSkinControl* entry) const

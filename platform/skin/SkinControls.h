@@ -68,6 +68,9 @@ protected:
     TColor SkinColor(const char* name, TColor systemColor) const;
     // The picture of the entry's picture index, or null.
     TBitmap* EntryPicture() const;
+    // For a control without a picture of its own for its background: what its parent
+    // paints behind it, or the skin's face colour when it has no parent.
+    void DrawParentBackground(TBitmap* bitmap);
 
 private:
     TspSkinData* skinData_ = nullptr;

@@ -180,7 +180,7 @@ TRect TspSkinCheckRadioBox::markRect() const
 void TspSkinCheckRadioBox::CreateControlDefaultImage(TBitmap* bitmap)
 {
     const TRect r = whole(bitmap);
-    fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
+    DrawParentBackground(bitmap);
     const TRect box = markRect();
     TCanvas* c = bitmap->Canvas();
     c->Brush()->SetColor(SkinColor("cWindow", clWindow));
@@ -200,7 +200,7 @@ void TspSkinCheckRadioBox::CreateControlDefaultImage(TBitmap* bitmap)
 void TspSkinCheckRadioBox::CreateControlSkinImage(TBitmap* bitmap)
 {
     const TRect r = whole(bitmap);
-    fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
+    DrawParentBackground(bitmap);
     const TRect box = markRect();
     DrawEntryPicture(SkinData(), *StateEntry(), StateRect(checked_), bitmap, box);
     DrawCaption(bitmap, {box.right + 4, 0, r.right, r.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, 0);
@@ -214,7 +214,7 @@ TspSkinStdLabel::TspSkinStdLabel(TComponent* owner) : TspSkinStateControl(owner)
 
 void TspSkinStdLabel::CreateControlDefaultImage(TBitmap* bitmap)
 {
-    fill(bitmap, whole(bitmap), SkinColor("cBtnFace", clBtnFace));
+    DrawParentBackground(bitmap);
     DrawCaption(bitmap, whole(bitmap), DT_LEFT | DT_VCENTER | DT_SINGLELINE, SkinColor("cBtnText", clBtnText));
 }
 
@@ -292,7 +292,7 @@ TspSkinBevel::TspSkinBevel(TComponent* owner) : TspSkinStateControl(owner)
 void TspSkinBevel::CreateControlDefaultImage(TBitmap* bitmap)
 {
     const TRect r = whole(bitmap);
-    fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
+    DrawParentBackground(bitmap);
     frame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), true);
 }
 

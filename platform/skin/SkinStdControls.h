@@ -2,7 +2,9 @@
 // Skinned standard controls: button, panel, check box and radio button, label,
 // gauge and bevel. Each paints from its entry ("button", "panel", "checkbox" or
 // "radiobox", "stdlabel", "gauge", "bevel" unless SkinDataName says otherwise) and
-// falls back to a plain look when the skin lacks it.
+// falls back to a plain look when the skin lacks it. Check boxes, radio buttons,
+// labels and the plain bevel have no picture of their own for their background: around
+// their marks and text they show their parent.
 #include "platform/skin/SkinControls.h"
 
 class TspDataSkinStdControl;

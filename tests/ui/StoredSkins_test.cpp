@@ -191,6 +191,43 @@ TEST(StoredSkins, SkinnedControlsLookDifferentInEverySkin)
     }
 }
 
+// A check box and a radio button on a skinned panel: around their mark and caption they
+// show the panel, gradient or not, in every stored skin.
+TEST(StoredSkins, CheckBoxesShowThePanelBehindThem)
+{
+    for (int index = 0; index < static_cast<int>(std::size(kSkinNames)); ++index) {
+        const auto skinData = loadStored(index);
+        for (const bool radio : {false, true}) {
+            TspSkinPanel panel(nullptr);
+            panel.SetBounds(0, 0, 240, 64);
+            panel.SetCaption("");
+            TspSkinCheckRadioBox check(nullptr);
+            check.SetParent(&panel);
+            check.SetRadio(radio);
+            check.SetBounds(40, 22, 120, 20);
+            check.SetCaption("Check");
+            panel.SetSkinData(skinData.get());
+            check.SetSkinData(skinData.get());
+            ASSERT_NE(check.SkinEntry(), nullptr) << kSkinNames[index];
+            TBitmap behind, image;
+            panel.PaintToBitmap(&behind);
+            check.PaintToBitmap(&image);
+            // Above and below the mark, between the mark and the caption, after the caption.
+            const TRect mark = check.SkinEntry()->SkinRect;
+            const int markTop = (check.Height() - mark.Height()) / 2;
+            int differing = 0;
+            for (int y = 0; y < image.Height(); ++y) {
+                const bool besideMark = y < markTop || y >= markTop + mark.Height();
+                for (int x = 0; x < image.Width(); ++x) {
+                    if ((x < mark.Width() && besideMark) || (x >= mark.Width() && x < mark.Width() + 4) || x >= 100)
+                        differing += image.Canvas()->Pixel(x, y) != behind.Canvas()->Pixel(40 + x, 22 + y);
+                }
+            }
+            EXPECT_EQ(differing, 0) << kSkinNames[index] << (radio ? " radio button" : " check box");
+        }
+    }
+}
+
 TEST(StoredSkins, EverySkinFramesAForm)
 {
     for (int index = 0; index < static_cast<int>(std::size(kSkinNames)); ++index) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolTip>
@@ -62,6 +63,22 @@ TColor centre(TspSkinControl& control)
     control.PaintToBitmap(&image);
     return image.Canvas()->Pixel(image.Width() / 2, image.Height() / 2);
 }
+
+// A skinned parent whose picture differs in every pixel and stretches with its height, as
+// a gradient panel's does.
+class TGradientParent : public TspSkinCustomControl {
+public:
+    explicit TGradientParent(TComponent* owner) : TspSkinCustomControl(owner) { SetBounds(0, 0, 200, 60); }
+    TColor At(int x, int y) const { return RGB(x, y * 240 / Height(), 0x80); }
+
+protected:
+    void CreateControlDefaultImage(TBitmap* bitmap) override
+    {
+        for (int y = 0; y < bitmap->Height(); ++y)
+            for (int x = 0; x < bitmap->Width(); ++x)
+                bitmap->Canvas()->SetPixel(x, y, At(x, y));
+    }
+};
 
 } // namespace
 
@@ -147,6 +164,47 @@ TEST(SkinControls, CheckBoxRunsItsClickHandlerOnEveryAssignment)
     box.SetRadio(true);
     EXPECT_EQ(box.SkinDataName(), "radiobox");
     EXPECT_EQ(box.SkinEntry(), nullptr);
+}
+
+TEST(SkinControls, ControlsWithoutABackgroundPictureShowTheirParent)
+{
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(testSkin()));
+    TGradientParent parent(nullptr);
+    TspSkinCheckRadioBox check(nullptr), radio(nullptr);
+    radio.SetRadio(true); // the test skin has no "radiobox": the plain look
+    TspSkinStdLabel label(nullptr);
+    TspSkinBevel bevel(nullptr);
+    bevel.SetSkinDataName("nosuchentry");
+    const std::pair<const char*, TspSkinControl*> controls[] = {
+        {"check box", &check}, {"plain radio button", &radio}, {"label", &label}, {"plain bevel", &bevel}};
+    for (const auto& [name, control] : controls) {
+        control->SetSkinData(&skinData);
+        control->SetCaption("");
+        control->SetBounds(30, 20, 60, 20);
+        TBitmap image;
+        control->PaintToBitmap(&image);
+        EXPECT_EQ(image.Canvas()->Pixel(55, 10), 0x123456) << name << " without a parent";
+        control->SetParent(&parent);
+        for (const int left : {30, 110}) {
+            control->SetLeft(left);
+            control->PaintToBitmap(&image);
+            EXPECT_EQ(image.Canvas()->Pixel(55, 10), parent.At(left + 55, 30))
+                << name << " at " << left;
+        }
+    }
+    EXPECT_EQ(check.SkinEntry(), skinData.Control(skinData.GetControlIndex("checkbox")));
+
+    // In a window the check box paints again when it moves or its parent changes size.
+    const auto shown = [&] {
+        const QColor c = WidgetOf(&check)->grab().toImage().pixelColor(55, 10);
+        return RGB(c.red(), c.green(), c.blue());
+    };
+    EXPECT_EQ(shown(), parent.At(check.Left() + 55, 30));
+    check.SetLeft(60);
+    EXPECT_EQ(shown(), parent.At(60 + 55, 30));
+    parent.SetHeight(120);
+    EXPECT_EQ(shown(), parent.At(60 + 55, 30));
 }
 
 TEST(SkinControls, GaugeFillsItsShareOfTheTrough)
