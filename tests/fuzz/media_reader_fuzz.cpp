@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the media-file reader's open path: probe, open, a few reads
 // and a seek. Nothing may crash, hang or leak.
+#include "platform/engine/MediaFormat.h"
 #include "platform/engine/VideoFile3.h"
 
 #include <cstdint>
@@ -9,9 +10,22 @@
 
 namespace {
 
+// A few bytes can declare a picture of up to 16384 x 16384 pixels, which the reader
+// accepts; turning a handful of those into frames takes seconds, far more under the
+// sanitizers, and the fuzzer would report them as hangs. Such files are opened, not read.
+constexpr std::int64_t kMaxReadPixels = std::int64_t(2048) * 2048;
+
 std::string scratchFile()
 {
     return "/tmp/reelform-media-fuzz-" + std::to_string(::getpid()) + ".bin";
+}
+
+bool hugePictures(IVideoFile3* reader)
+{
+    KZMComPtr<IUnknown> format;
+    KZMVideoFormatValues values;
+    return reader->get_videoFormat(format.put()) == S_OK && KZMReadVideoFormat(format.get(), values) &&
+           std::int64_t(values.width) * values.height > kMaxReadPixels;
 }
 
 } // namespace
@@ -30,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::int32_t type = 0;
     reader->GetFileType(path, &type);
-    if (reader->OpenFile(path) == S_OK) {
+    if (reader->OpenFile(path) != S_OK)
+        return 0;
+    if (!hugePictures(reader.get())) {
         KZMComPtr<IUnknown> frame;
         for (int i = 0; i < 3 && reader->ReadVideo(frame.put()) == S_OK; ++i) {
         }
@@ -38,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader->get_videoDuration(&duration);
         reader->Seek(duration / 2);
         reader->ReadVideo(frame.put());
-        reader->CloseFile();
     }
+    reader->CloseFile();
     return 0;
 }
