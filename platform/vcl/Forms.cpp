@@ -574,6 +574,22 @@ void TApplication::CancelHint()
     QToolTip::hideText();
 }
 
+void TApplication::ActivateHint(const TPoint& cursorPos)
+{
+    EnsureQt();
+    TControl* control = nullptr;
+    for (QWidget* w = QApplication::widgetAt(ToQPoint(cursorPos)); w && !control; w = w->parentWidget())
+        if (auto* window = dynamic_cast<ControlWidget*>(w)) {
+            TControl* child = window->Control()->ControlAtPos(window->Control()->ScreenToClient(cursorPos));
+            control = child ? child : window->Control();
+        }
+    CancelHint();
+    if (!control || !ShowHint || !control->ShowHint() || control->Hint().empty())
+        return;
+    hintControl_ = control;
+    ShowHintNow();
+}
+
 void TApplication::HintMouseMessage(TControl* control, const TMessage&)
 {
     EnsureQt();

@@ -193,6 +193,8 @@ public:
     int HintHidePause = 2500;
     std::string Hint;
     void CancelHint();
+    // Shows the hint of the control under the screen point now, without the pause.
+    void ActivateHint(const TPoint& cursorPos);
     // The pointer moved over a control: hint timing (the controls call it).
     void HintMouseMessage(TControl* control, const TMessage& message);
     // The control whose hint is pending or shown, or null.
