@@ -191,10 +191,14 @@ public:
         if (!value)
             return E_POINTER;
         *value = KZMVariant();
-        if (name != "TSSize")
+        if (name != "TSSize" && name != "Path")
             return E_INVALIDARG;
         if (!reader_)
             return KZM_E_NOTOPEN;
+        if (name == "Path") {
+            *value = KZMVariant::fromString(path_);
+            return S_OK;
+        }
         std::int64_t size = 0;
         if (dvd_)
             size = dvd_->titleBytes;

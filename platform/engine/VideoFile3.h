@@ -56,6 +56,7 @@ public:
     // The object behind the reader, answering IDVDFile3 or IWMVFile3 for those types.
     virtual HRESULT GetInternalInterface(IUnknown** object) = 0;
     // "TSSize": the title's total size in bytes (VT_I8) for a DVD title, the file's size else.
+    // "Path": the path the open file was opened by (VT_BSTR).
     virtual HRESULT GetAdditionalParam(const std::string& name, KZMVariant* value) = 0;
     virtual HRESULT get_availableVideoFormatsCount(std::int32_t* count) = 0;
     virtual HRESULT get_availableVideoFormat(std::int32_t index, IUnknown** format) = 0;
