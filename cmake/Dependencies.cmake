@@ -1,6 +1,6 @@
 # Every external library, found once and exposed as imported targets.
 find_package(Threads REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets DBus Network)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets DBus Network Multimedia)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libavfilter libswscale libswresample)

@@ -1,8 +1,13 @@
 #pragma once
 // Small helpers for the tests of the media-file reader.
 #include "platform/engine/VideoFile3.h"
+#include "platform/engine/VideoFrame.h"
+#include "tests/support/media/TestClip.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace readertest {
 
@@ -22,6 +27,24 @@ inline int readFrames(IVideoFile3* r, int limit)
     while (frames < limit && r->ReadVideo(frame.put()) == S_OK)
         ++frames;
     return frames;
+}
+
+// The test pattern's frame number (mod 256) of a 32-bit engine frame; -1 for no frame.
+inline int patternFrameNumber(IUnknown* frame)
+{
+    const KZMFrameView view = KZMViewFrame(frame);
+    if (!view)
+        return -1;
+    std::vector<std::uint8_t> rgb(std::size_t(view.width) * view.height * 3);
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const std::uint32_t p = view.row(y)[x];
+            std::uint8_t* o = &rgb[(std::size_t(y) * view.width + x) * 3];
+            o[0] = (p >> 16) & 0xFF;
+            o[1] = (p >> 8) & 0xFF;
+            o[2] = p & 0xFF;
+        }
+    return testmedia::frameNumberOf(rgb.data(), view.width, view.height, view.width * 3);
 }
 
 } // namespace readertest
