@@ -1,0 +1,344 @@
+#include "app/preview/VideoPanel.h"
+#include "platform/engine/VideoFrame.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Input.h"
+#include "tests/platform/engine/player_harness.h"
+#include "tests/platform/engine/reader_harness.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/media/TestClip.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using playertest::ManualClock;
+using playertest::pumpUntil;
+
+// The pattern's frame number in what the panel's image view shows (the view is the
+// video's size, so the frame shows unscaled).
+int viewFrameNumber(CVFPlayerWP& panel)
+{
+    TImageView3* view = panel.ImageView();
+    auto frame = CKZMUncompressedVideoFrame::create(view->Width(), view->Height());
+    TBitmap bitmap(view->Width(), view->Height());
+    view->PaintTo(bitmap.Canvas(), 0, 0);
+    const KZMFrameView pixels = KZMViewFrame(frame.get());
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const TColor c = bitmap.Canvas()->Pixel(x, y);
+            pixels.row(y)[x] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        }
+    return readertest::patternFrameNumber(frame.get());
+}
+
+void mouse(TWinControl* control, QEvent::Type type, int x, int y)
+{
+    QWidget* w = WidgetOf(control);
+    const QPointF local(x, y);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A 3 s clip at 25 frames per second, 160 x 120, in a panel of the same size that
+// fills itself with the video (as the preview sets it).
+class VideoPanel : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = std::make_unique<testsupport::TempDir>();
+        testmedia::ClipRecipe recipe;
+        recipe.seconds = 3.0;
+        ASSERT_EQ(testmedia::makeClip(dir_->file("clip.mp4"), recipe), "");
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    void SetUp() override
+    {
+        panel_.SetBounds(0, 0, 160, 120);
+        panel_.SetDisplayMode(-1);
+        panel_.Player()->SetClock(clock_.clock());
+        panel_.Player()->SetSoundEnabled(false);
+    }
+    void TearDown() override { ClipCursor(nullptr); }
+
+    void open(const std::string& name = "clip.mp4")
+    {
+        reader_ = readertest::newReader();
+        ASSERT_EQ(reader_->OpenFile(dir_->file(name)), S_OK);
+        panel_.OpenVideo(reader_.get());
+        ASSERT_TRUE(panel_.IsLoaded());
+    }
+    std::int32_t playerState() { return static_cast<std::int32_t>(panel_.Player()->GetProperty(kzmPlayerPropState).toInt64()); }
+    int playerFrame() { return readertest::patternFrameNumber(panel_.Player()->ShownFrame().get()); }
+
+    static std::unique_ptr<testsupport::TempDir> dir_;
+    ManualClock clock_;
+    CVFPlayerWP panel_{nullptr};
+    KZMComPtr<IVideoFile3> reader_;
+};
+
+std::unique_ptr<testsupport::TempDir> VideoPanel::dir_;
+
+TEST_F(VideoPanel, OpensPausedAtTheStartWithTheFirstFrameInFront)
+{
+    open();
+    EXPECT_TRUE(panel_.IsPaused());
+    EXPECT_TRUE(panel_.IsStopped());
+    EXPECT_FALSE(panel_.IsPlaying());
+    EXPECT_TRUE(panel_.IsSeekEnabled());
+    EXPECT_EQ(playerState(), kzmPlayerPaused);
+    EXPECT_EQ(viewFrameNumber(panel_), 0);
+    EXPECT_EQ(panel_.Controls(panel_.ControlCount() - 1), panel_.ImageView());
+    EXPECT_EQ(panel_.GetViewAspect(), -1.0);
+    EXPECT_NEAR(panel_.GetPlayerDuration(), 3000.0, 50.0);
+}
+
+TEST_F(VideoPanel, SeeksTheStillFrameAndThePlayer)
+{
+    open();
+    const struct {
+        double target;
+        int frame;
+    } cases[] = {{1000, 25}, {2040, 51}, {0, 0}};
+    for (const auto& c : cases) {
+        panel_.SeekTo(c.target);
+        EXPECT_EQ(viewFrameNumber(panel_), c.frame) << c.target;
+        EXPECT_EQ(panel_.GetPlayerPosition(), c.target);
+    }
+}
+
+TEST_F(VideoPanel, PausesOnTheFrameThePlayerReached)
+{
+    open();
+    panel_.PlayVideo();
+    EXPECT_TRUE(panel_.IsPlaying());
+    EXPECT_EQ(playerState(), kzmPlayerPlaying);
+    EXPECT_EQ(panel_.Controls(0), panel_.ImageView()) << "the player in front";
+    clock_.ms += 400;
+    ASSERT_TRUE(pumpUntil([&] { return playerFrame() == 10; }));
+    panel_.PauseVideo(true);
+    EXPECT_TRUE(panel_.IsPaused());
+    EXPECT_FALSE(panel_.IsPlaying());
+    EXPECT_EQ(playerState(), kzmPlayerPaused);
+    EXPECT_EQ(viewFrameNumber(panel_), 10);
+    EXPECT_EQ(panel_.Controls(panel_.ControlCount() - 1), panel_.ImageView());
+}
+
+// As the preview handles the end of playback: rewind, hold, show the first frame.
+TEST_F(VideoPanel, RewindsAfterPlaybackEnded)
+{
+    open();
+    int ended = 0;
+    panel_.SetOnPlayStop([&](TObject*) {
+        ++ended;
+        panel_.StopVideo();
+        panel_.PauseVideo(true);
+    });
+    panel_.SeekTo(2900);
+    panel_.PlayVideo();
+    ASSERT_TRUE(pumpUntil([&] { return playerFrame() == 72; }));
+    clock_.ms += 1000;
+    ASSERT_TRUE(pumpUntil([&] { return ended == 1; }));
+    EXPECT_EQ(playerState(), kzmPlayerPaused);
+    EXPECT_EQ(panel_.GetPlayerPosition(), 0.0);
+    EXPECT_EQ(viewFrameNumber(panel_), 0);
+    EXPECT_TRUE(panel_.IsPaused());
+}
+
+TEST_F(VideoPanel, StopRewindsAndHolds)
+{
+    open();
+    panel_.PlayVideo();
+    clock_.ms += 800;
+    ASSERT_TRUE(pumpUntil([&] { return playerFrame() == 20; }));
+    panel_.StopVideo();
+    EXPECT_TRUE(panel_.IsStopped());
+    EXPECT_EQ(playerState(), kzmPlayerPaused);
+    EXPECT_EQ(panel_.GetPlayerPosition(), 0.0);
+    ASSERT_TRUE(pumpUntil([&] { return playerFrame() == 0; }));
+}
+
+TEST_F(VideoPanel, AFileThePlayerRefusesLoadsNothingAndWaitsForNothing)
+{
+    KZMComPtr<IVideoFile3> closed = readertest::newReader();
+    for (IUnknown* file : {static_cast<IUnknown*>(nullptr), static_cast<IUnknown*>(closed.get())}) {
+        const auto start = std::chrono::steady_clock::now();
+        panel_.OpenVideo(file);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CVFPlayerWP::kPlayerWaitMs))
+            << "no wait for a player that has nothing";
+        EXPECT_FALSE(panel_.IsLoaded());
+        panel_.PlayVideo();
+        panel_.PauseVideo(true);
+        panel_.StopVideo();
+        EXPECT_FALSE(panel_.IsPlaying());
+        EXPECT_EQ(playerState(), kzmPlayerStopped);
+    }
+}
+
+// A player that never reaches the state waited for is given up after the bound; the
+// window keeps handling its messages meanwhile.
+TEST_F(VideoPanel, GivesUpAPlayerThatDoesNotAnswer)
+{
+    open();
+    panel_.Player()->CloseFile(); // behind the panel's back
+    int ticks = 0;
+    TTimer timer(nullptr);
+    timer.SetInterval(20);
+    timer.OnTimer = [&](TObject*) { ++ticks; };
+    panel_.PauseVideo(true);
+    EXPECT_FALSE(panel_.IsLoaded());
+    EXPECT_FALSE(panel_.IsPaused());
+    EXPECT_GT(ticks, 0);
+    panel_.SeekTo(1000);
+    EXPECT_EQ(viewFrameNumber(panel_), 0) << "nothing loaded: the still frame stays";
+}
+
+TEST_F(VideoPanel, ShowsTheConversionFrameAtATime)
+{
+    open();
+    panel_.ShowFrameAt(1000);
+    EXPECT_EQ(viewFrameNumber(panel_), 25);
+    panel_.ShowFrameAt(-1);
+    TBitmap bitmap(160, 120);
+    panel_.ImageView()->PaintTo(bitmap.Canvas(), 0, 0);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(80, 10), clBlack) << "an empty view";
+}
+
+TEST_F(VideoPanel, DrawsTheWatermarkOverTheStillFrame)
+{
+    open();
+    auto mark = CKZMUncompressedVideoFrame::create(20, 20);
+    const KZMFrameView pixels = KZMViewFrame(mark.get());
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            pixels.row(y)[x] = x < 10 ? 0xFFFF00FFu : 0xFF0000FFu; // left half the key colour
+    panel_.SetOverlay(KZMComPtr<IUnknown>(mark.get()).detach(), TPoint(100, 70));
+    auto pixelAt = [&](int x, int y) {
+        TBitmap bitmap(160, 120);
+        panel_.ImageView()->PaintTo(bitmap.Canvas(), 0, 0);
+        return bitmap.Canvas()->Pixel(x, y);
+    };
+    const TColor before = pixelAt(115, 75);
+    EXPECT_NE(before, clBlue) << "the overlay is off until enabled";
+    panel_.SetOverlayEnabled(true);
+    EXPECT_EQ(pixelAt(115, 75), clBlue);
+    EXPECT_EQ(pixelAt(105, 75), before) << "the key colour stays unpainted";
+    panel_.SetOverlayEnabled(false);
+    EXPECT_EQ(pixelAt(115, 75), before);
+}
+
+TEST_F(VideoPanel, TellsTheDisplayAspectOfAnAnamorphicSource)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(testmedia::makeClip(dir.file("dvd.mpg"), testmedia::ClipRecipe::dvd(false, 0.5)), "");
+    reader_ = readertest::newReader();
+    ASSERT_EQ(reader_->OpenFile(dir.file("dvd.mpg")), S_OK);
+    panel_.OpenVideo(reader_.get());
+    ASSERT_TRUE(panel_.IsLoaded());
+    EXPECT_NEAR(panel_.GetViewAspect(), 4.0 / 3.0, 1e-9);
+    EXPECT_NEAR(panel_.ImageView()->get_viewAspect(), 4.0 / 3.0, 1e-9);
+}
+
+TEST_F(VideoPanel, PlacesTheVideoAtItsOwnSizeInDisplayModeOne)
+{
+    open();
+    panel_.SetBounds(0, 0, 320, 240);
+    panel_.SetDisplayMode(1);
+    EXPECT_EQ(panel_.Player()->BoundsRect(), TRect(80, 60, 240, 180));
+    EXPECT_EQ(panel_.ImageView()->BoundsRect(), TRect(80, 60, 240, 180));
+    panel_.SetBounds(0, 0, 100, 100); // smaller than the video: both fill the panel
+    EXPECT_EQ(panel_.Player()->BoundsRect(), TRect(0, 0, 100, 100));
+    panel_.SetBounds(0, 0, 320, 240); // larger again: centred, the view a pixel around
+    EXPECT_EQ(panel_.Player()->BoundsRect(), TRect(80, 60, 240, 180));
+    EXPECT_EQ(panel_.ImageView()->BoundsRect(), TRect(80, 59, 241, 181));
+    panel_.SetDisplayMode(-1);
+    EXPECT_EQ(panel_.Player()->BoundsRect(), TRect(0, 0, 320, 240));
+    EXPECT_EQ(panel_.ImageView()->BoundsRect(), TRect(0, 0, 320, 240));
+}
+
+class VideoPanelCrop : public VideoPanel {
+protected:
+    void SetUp() override
+    {
+        VideoPanel::SetUp();
+        open();
+        panel_.OnCropMoved = [this](TObject*) { ends_.push_back("moved"); };
+        panel_.OnCropResized = [this](TObject*) { ends_.push_back("resized"); };
+        panel_.BeginDefaultCrop();
+    }
+    // Presses at `from`, moves to `to` and returns the view's hint there, then releases.
+    std::string drag(TPoint from, TPoint to)
+    {
+        TImageView3* view = panel_.ImageView();
+        mouse(view, QEvent::MouseMove, from.x, from.y);
+        mouse(view, QEvent::MouseButtonPress, from.x, from.y);
+        mouse(view, QEvent::MouseMove, to.x, to.y);
+        const std::string hint = view->Hint();
+        mouse(view, QEvent::MouseButtonRelease, to.x, to.y);
+        return hint;
+    }
+    TRect crop() const { return panel_.GetCropRect(); }
+
+    std::vector<std::string> ends_;
+};
+
+TEST_F(VideoPanelCrop, StartsAtATenthInFromEachEdge)
+{
+    EXPECT_EQ(crop(), TRect(16, 12, 144, 108));
+    EXPECT_TRUE(panel_.IsCropShown());
+    EXPECT_EQ(panel_.ImageView()->get_formatBackColor1(), TColor(0x808080));
+    panel_.EndCrop();
+    EXPECT_FALSE(panel_.IsCropShown());
+    EXPECT_EQ(panel_.ImageView()->get_formatBackColor1(), TColor(0));
+}
+
+TEST_F(VideoPanelCrop, AMoveOfTheWholeRectangleEndsAsMoved)
+{
+    EXPECT_EQ(drag({80, 60}, {90, 50}), "(26,2) ; (154,98)");
+    EXPECT_EQ(crop(), TRect(26, 2, 154, 98));
+    EXPECT_EQ(ends_, std::vector<std::string>{"moved"});
+    EXPECT_EQ(panel_.ImageView()->Hint(), "");
+    EXPECT_FALSE(panel_.ImageView()->ShowHint());
+}
+
+TEST_F(VideoPanelCrop, AResizeEndsAsResizedAndNamesTheCornerDragged)
+{
+    const struct {
+        const char* name;
+        TPoint from, to;
+        const char* hint;
+        TRect crop;
+    } cases[] = {
+        {"top-right corner", {144, 12}, {150, 20}, "150,20", {16, 20, 150, 108}},
+        {"bottom-left corner", {16, 108}, {10, 100}, "10,100", {10, 20, 150, 100}},
+        {"top edge", {80, 20}, {80, 30}, "10,30", {10, 30, 150, 100}},
+        {"right edge", {150, 60}, {140, 60}, "140,100", {10, 30, 140, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ends_.clear();
+        EXPECT_EQ(drag(c.from, c.to), c.hint);
+        EXPECT_EQ(crop(), c.crop);
+        EXPECT_EQ(ends_, std::vector<std::string>{"resized"});
+    }
+}
+
+TEST_F(VideoPanelCrop, AReopenedSourceGetsTheDefaultCropAgain)
+{
+    drag({80, 60}, {90, 50});
+    open();
+    EXPECT_EQ(crop(), TRect(16, 12, 144, 108));
+}
+
+} // namespace
