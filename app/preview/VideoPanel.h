@@ -20,7 +20,7 @@ class CVFPlayerWP : public TPanel {
 public:
     // The longest wait for the player to reach a state; then the panel gives the player up
     // (unloads it) and goes on with still frames alone.
-    static constexpr unsigned kPlayerWaitMs = 5000;
+    static constexpr unsigned kPlayerWaitMs = 3000;
 
     explicit CVFPlayerWP(TComponent* owner);
     ~CVFPlayerWP() override;
