@@ -56,17 +56,18 @@ void PlaybackAudio::run()
         if (const auto seek = queue_.takeSeek()) {
             serial = seek->serial;
             moveTo(seek->targetMs);
-            idle = !source_;
+            idle = false;
         }
         if (idle) {
             queue_.waitForSeek();
             continue;
         }
+        // The end, a file cut short or one that cannot be read again: what the decoder
+        // holds, then the end mark.
+        const int read = source_ ? source_->read(packet_.get()) : 0;
         atStart_ = false;
-        const int read = source_->read(packet_.get());
         if (read <= 0) {
-            // The end, or a file cut short: what the decoder holds, then the end mark.
-            if (decode(nullptr, serial)) {
+            if (!source_ || decode(nullptr, serial)) {
                 AudioItem end;
                 end.serial = serial;
                 queue_.push(std::move(end));
@@ -80,14 +81,16 @@ void PlaybackAudio::run()
     }
 }
 
+// The converter's source seeks only to times after the file's start; the start is where
+// it opens, so it is opened again (unless nothing was read since it opened).
 void PlaybackAudio::moveTo(double ms)
 {
     ms = std::max(0.0, ms);
     const double fileMs = originMs_ + ms;
     if (source_ && fileMs > 0.0)
         source_->seek(fileMs);
-    else if ((!source_ || !atStart_) && !openSource()) // the converter's demuxer is at the
-        source_.reset();                                // start only when just opened
+    else if ((!source_ || !atStart_) && !openSource())
+        source_.reset();
     skipBeforeMs_ = ms;
     nextMs_ = ms;
 }

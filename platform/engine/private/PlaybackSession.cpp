@@ -20,7 +20,7 @@ constexpr std::size_t kAudioQueueChunks = 24;
 // position in steps of its buffer's periods).
 constexpr double kSoundDriftMs = 15.0;
 // How often to look for the awaited frame, and the longest wait between steps.
-constexpr double kAwaitStepMs = 5.0;
+constexpr double kAwaitStepMs = 2.0;
 constexpr double kLongestStepMs = 10.0;
 
 struct SourceFacts {
