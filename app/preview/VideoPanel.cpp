@@ -84,8 +84,6 @@ CVFPlayerWP::~CVFPlayerWP()
     OnResize = nullptr;
     OnCropResized = nullptr;
     OnCropMoved = nullptr;
-    for (Waiter* waiter : waiters_)
-        waiter->loop->quit();
     player_->OnLButtonDblClk = nullptr;
     player_->OnLButtonDown = nullptr;
     player_->OnRButtonDown = nullptr;

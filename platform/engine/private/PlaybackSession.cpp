@@ -22,6 +22,8 @@ constexpr double kSoundDriftMs = 15.0;
 // How often to look for the awaited frame, and the longest wait between steps.
 constexpr double kAwaitStepMs = 2.0;
 constexpr double kLongestStepMs = 10.0;
+// Seek targets of a source that does not tell its duration stop here (a year).
+constexpr double kLongestSourceMs = 365.0 * 24 * 3600 * 1000;
 
 struct SourceFacts {
     std::string path;
@@ -78,45 +80,58 @@ std::unique_ptr<PlaybackSession> PlaybackSession::open(IUnknown* videoFile, cons
         return nullptr;
 
     std::unique_ptr<PlaybackSession> session(new PlaybackSession());
-    PlaybackSession& s = *session;
-    s.clock_ = PlaybackClock(options.clock);
-    file->get_videoDuration(&s.durationMs_);
+    session->clock_ = PlaybackClock(options.clock);
+    file->get_videoDuration(&session->durationMs_);
+    session->takePicture(video.get());
+    session->canSeek_ = facts.canSeek;
+    if (options.sound)
+        session->openSound(reader.get(), facts.path, facts.track);
+    VARIANT_BOOL readerSeeks = VARIANT_FALSE;
+    reader->get_SeekEnabled(&readerSeeks);
+    const bool indexFirst = facts.wmvIndexed && readerSeeks == VARIANT_FALSE;
+    session->video_ = std::make_unique<PlaybackVideo>(PlaybackVideo::Source{reader, facts.path, facts.canSeek, indexFirst},
+                                                      videoQueueFrames(session->width_, session->height_));
+    session->seek(0.0);
+    return session;
+}
+
+// The picture as the reader shows it: its size and aspect upright.
+void PlaybackSession::takePicture(IKZMVideoFormat* video)
+{
     double rate = 0.0;
     std::int32_t aspectX = 0, aspectY = 0;
-    video->get_Width(&s.width_);
-    video->get_Height(&s.height_);
+    video->get_Width(&width_);
+    video->get_Height(&height_);
     video->get_FrameRate(&rate);
     video->get_AspectRatioX(&aspectX);
     video->get_AspectRatioY(&aspectY);
-    s.frameMs_ = rate > 0 ? std::clamp(1000.0 / rate, 1.0, 1000.0) : 40.0;
-    s.aspect_ = aspectX > 0 && aspectY > 0 ? double(aspectX) / aspectY
-                : s.height_ > 0            ? double(s.width_) / s.height_
-                                           : 1.0;
+    frameMs_ = rate > 0 ? std::clamp(1000.0 / rate, 1.0, 1000.0) : 40.0;
+    if (aspectX > 0 && aspectY > 0)
+        aspect_ = double(aspectX) / aspectY;
+    else if (width_ > 0 && height_ > 0)
+        aspect_ = double(width_) / height_;
+}
 
-    VARIANT_BOOL readerSeeks = VARIANT_FALSE;
-    reader->get_SeekEnabled(&readerSeeks);
-    s.canSeek_ = facts.canSeek;
-    PlaybackVideo::Source source{reader, facts.path, facts.canSeek, facts.wmvIndexed && readerSeeks == VARIANT_FALSE};
-
+// Sound through the default output, when the machine has one and the track decodes; the
+// picture plays alone otherwise.
+void PlaybackSession::openSound(IVideoFile3* reader, const std::string& path, std::int32_t track)
+{
     std::int32_t tracks = 0;
     reader->get_audioTracksCount(&tracks);
-    if (options.sound && tracks > 0) {
-        KZMComPtr<IUnknown> sound;
-        reader->get_audioFormat(sound.put());
-        std::int32_t sampleRate = 44100, channels = 2;
-        if (auto audio = KZMComPtr<IKZMAudioFormat>::query(sound)) {
-            audio->get_SampleRate(&sampleRate);
-            audio->get_Channels(&channels); // a layout code: 1 is mono
-        }
-        s.sound_ = SoundOutput::open(sampleRate, channels == 1 ? 1 : 2);
-        if (s.sound_)
-            s.audio_ = PlaybackAudio::open(facts.path, facts.track, s.sound_->format(), kAudioQueueChunks);
-        if (!s.audio_)
-            s.sound_.reset(); // sound that cannot be decoded: the picture plays alone
+    if (tracks <= 0)
+        return;
+    KZMComPtr<IUnknown> format;
+    reader->get_audioFormat(format.put());
+    std::int32_t sampleRate = 44100, channels = 2;
+    if (auto audio = KZMComPtr<IKZMAudioFormat>::query(format)) {
+        audio->get_SampleRate(&sampleRate);
+        audio->get_Channels(&channels); // a layout code: 1 is mono
     }
-    s.video_ = std::make_unique<PlaybackVideo>(std::move(source), videoQueueFrames(s.width_, s.height_));
-    s.seek(0.0);
-    return session;
+    sound_ = SoundOutput::open(sampleRate, channels == 1 ? 1 : 2);
+    if (sound_)
+        audio_ = PlaybackAudio::open(path, track, sound_->format(), kAudioQueueChunks);
+    if (!audio_)
+        sound_.reset();
 }
 
 PlaybackSession::~PlaybackSession()
@@ -145,10 +160,9 @@ void PlaybackSession::pause()
 
 void PlaybackSession::seek(double ms)
 {
-    if (!canSeek_)
+    if (!canSeek_ || std::isnan(ms))
         ms = 0.0;
-    const double end = durationMs_ > 0 ? durationMs_ : std::max(0.0, ms);
-    targetMs_ = std::isnan(ms) ? 0.0 : std::clamp(ms, 0.0, end);
+    targetMs_ = std::clamp(ms, 0.0, durationMs_ > 0 ? durationMs_ : kLongestSourceMs);
     awaiting_ = true;
     videoEnded_ = false;
     clock_.hold();
@@ -204,7 +218,7 @@ PlaybackSession::Step PlaybackSession::step()
         pause();
         return step;
     }
-    step.nextMs = next ? std::clamp(next->timeMs - now, 1.0, kLongestStepMs) : kAwaitStepMs;
+    step.nextMs = next ? std::clamp(next->timeMs - now, 1.0, kLongestStepMs) : videoEnded_ ? kLongestStepMs : kAwaitStepMs;
     return step;
 }
 

@@ -11,6 +11,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+class IKZMVideoFormat;
+class IVideoFile3;
 
 namespace kzm {
 
@@ -54,6 +58,8 @@ public:
 
 private:
     PlaybackSession() = default;
+    void takePicture(IKZMVideoFormat* video);
+    void openSound(IVideoFile3* reader, const std::string& path, std::int32_t track);
     Step await();
     bool reachedEnd(double now) const;
     void followSound(double& now);

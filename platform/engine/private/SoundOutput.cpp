@@ -184,6 +184,9 @@ double SoundOutput::position() const
 bool SoundOutput::finished() const
 {
     const Impl& d = *impl_;
+    const QAudio::Error error = d.sink->error();
+    if (error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError)
+        return true; // the output failed: nothing more will be heard
     return d.feed->ended() && (d.sink->state() != QAudio::ActiveState || d.held() == 0);
 }
 
