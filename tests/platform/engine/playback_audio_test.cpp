@@ -130,4 +130,17 @@ TEST_F(PlaybackSound, EndsWhereAFileCutShortEnds)
     EXPECT_LT(ms, 1800.0);
 }
 
+TEST_F(PlaybackSound, SoundThatCannotBeDecodedEndsWithoutAChunk)
+{
+    testsupport::TempDir dir;
+    const std::string spoilt = dir.file("spoilt.mkv");
+    ASSERT_TRUE(testmedia::spoilAudio(path("tone.mkv"), spoilt));
+    auto audio = PlaybackAudio::open(spoilt, 0, {44100, 2}, 8);
+    ASSERT_TRUE(audio);
+    audio->queue().seek(0);
+    auto item = next(*audio);
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->samples.empty()) << "the end mark, and nothing before it";
+}
+
 } // namespace

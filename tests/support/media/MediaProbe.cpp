@@ -232,6 +232,43 @@ bool truncateFile(const std::string& path, double fraction)
     return !ec;
 }
 
+bool spoilAudio(const std::string& path, const std::string& out, unsigned seed)
+{
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0)
+        return false;
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> input(in, [](AVFormatContext* c) { avformat_close_input(&c); });
+    AVFormatContext* made = nullptr;
+    if (avformat_find_stream_info(in, nullptr) < 0 || avformat_alloc_output_context2(&made, nullptr, nullptr, out.c_str()) < 0)
+        return false;
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> output(made, [](AVFormatContext* c) {
+        if (c && !(c->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&c->pb);
+        avformat_free_context(c);
+    });
+    for (unsigned i = 0; i < in->nb_streams; ++i) {
+        AVStream* s = avformat_new_stream(made, nullptr);
+        if (!s || avcodec_parameters_copy(s->codecpar, in->streams[i]->codecpar) < 0)
+            return false;
+        s->codecpar->codec_tag = 0;
+        s->time_base = in->streams[i]->time_base;
+    }
+    if (avio_open(&made->pb, out.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(made, nullptr) < 0)
+        return false;
+    std::mt19937 random(seed);
+    PacketPtr packet(av_packet_alloc());
+    while (av_read_frame(in, packet.get()) >= 0) {
+        const AVStream* from = in->streams[packet->stream_index];
+        if (from->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && av_packet_make_writable(packet.get()) >= 0)
+            for (int b = 0; b < packet->size; ++b)
+                packet->data[b] = static_cast<uint8_t>(random());
+        av_packet_rescale_ts(packet.get(), from->time_base, made->streams[packet->stream_index]->time_base);
+        if (av_interleaved_write_frame(made, packet.get()) < 0)
+            return false;
+    }
+    return av_write_trailer(made) >= 0;
+}
+
 std::string damagedStillPicture()
 {
     static const unsigned char bytes[] = {0xff, 0x0a, 0xff, 0x41, 0x4c, 0x4c, 0x0a, 0x02, 0x00, 0x08, 0x80,
