@@ -125,8 +125,8 @@ protected:
 
 bool load(TCVideoFilePlayerCtrl& player, KZMComPtr<IVideoFile3>& reader, const std::string& clip)
 {
-    if (FAILED(KZMCreateInstance("CVideoFile3", reader)) || reader->OpenFile(clip) != S_OK
-        || !player.SetVideoFileTemplate(reader.get())) {
+    if (FAILED(KZMCreateInstance("CVideoFile3", reader)) || reader->OpenFile(clip) != S_OK ||
+        !player.SetVideoFileTemplate(reader.get())) {
         std::fprintf(stderr, "cannot load %s\n", clip.c_str());
         return false;
     }

@@ -30,10 +30,7 @@ long long Whole(double v)
     return std::isfinite(v) ? static_cast<long long>(std::clamp(std::trunc(v), -limit, limit)) : 0;
 }
 
-std::string Pair(double x, double y)
-{
-    return std::to_string(Whole(x)) + "," + std::to_string(Whole(y));
-}
+std::string Pair(double x, double y) { return std::to_string(Whole(x)) + "," + std::to_string(Whole(y)); }
 
 bool InBox(const TPoint& p, double cx, double cy)
 {
@@ -168,7 +165,8 @@ void CVFPlayerWP::OpenVideo(IUnknown* file)
         double left = 0, top = 0, right = 0, bottom = 0;
         view_->TransformCoordToControl(0, 0, left, top);
         view_->TransformCoordToControl(videoWidth_, videoHeight_, right, bottom);
-        imageRect_ = TRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
+        imageRect_ =
+            TRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
         if (tracking_)
             BeginDefaultCrop();
     }
@@ -300,20 +298,11 @@ void CVFPlayerWP::ShowFrameAt(double ms)
     view_->BringToFront();
 }
 
-double CVFPlayerWP::GetPlayerPosition()
-{
-    return player_->GetProperty(kzmPlayerPropPosition).toDouble();
-}
+double CVFPlayerWP::GetPlayerPosition() { return player_->GetProperty(kzmPlayerPropPosition).toDouble(); }
 
-double CVFPlayerWP::GetPlayerDuration()
-{
-    return player_->GetProperty(kzmPlayerPropDuration).toDouble();
-}
+double CVFPlayerWP::GetPlayerDuration() { return player_->GetProperty(kzmPlayerPropDuration).toDouble(); }
 
-void CVFPlayerWP::SetOnPlayStop(TNotifyEvent handler)
-{
-    player_->OnPlayStop = std::move(handler);
-}
+void CVFPlayerWP::SetOnPlayStop(TNotifyEvent handler) { player_->OnPlayStop = std::move(handler); }
 
 void CVFPlayerWP::SetDisplayMode(std::int16_t mode)
 {
@@ -376,8 +365,8 @@ double CVFPlayerWP::GetViewAspect()
         return -1.0;
     const std::int32_t aspectX = HRCHECK_GET(video.get(), IKZMVideoFormat, AspectRatioX);
     const std::int32_t aspectY = HRCHECK_GET(video.get(), IKZMVideoFormat, AspectRatioY);
-    if (HRCHECK_GET(video.get(), IKZMVideoFormat, Width) != aspectX
-        && HRCHECK_GET(video.get(), IKZMVideoFormat, Height) != aspectY && aspectY != 0)
+    if (HRCHECK_GET(video.get(), IKZMVideoFormat, Width) != aspectX &&
+        HRCHECK_GET(video.get(), IKZMVideoFormat, Height) != aspectY && aspectY != 0)
         return double(aspectX) / aspectY;
     return -1.0;
 }
@@ -523,10 +512,7 @@ void CVFPlayerWP::GrabCorner(double x1, double y1, double x2, double y2)
     moving_ = false;
 }
 
-void CVFPlayerWP::ViewMouseUp(TObject*, TMouseButton, TShiftState, int, int)
-{
-    EndCropDrag();
-}
+void CVFPlayerWP::ViewMouseUp(TObject*, TMouseButton, TShiftState, int, int) { EndCropDrag(); }
 
 void CVFPlayerWP::EndCropDrag()
 {

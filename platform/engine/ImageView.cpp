@@ -72,20 +72,11 @@ void TImageView3::set_viewAspect(double aspect)
     Invalidate();
 }
 
-bool TImageView3::HasFrame() const
-{
-    return static_cast<bool>(KZMViewFrame(frame_.get()));
-}
+bool TImageView3::HasFrame() const { return static_cast<bool>(KZMViewFrame(frame_.get())); }
 
-double TImageView3::FrameWidth() const
-{
-    return KZMViewFrame(frame_.get()).width;
-}
+double TImageView3::FrameWidth() const { return KZMViewFrame(frame_.get()).width; }
 
-double TImageView3::FrameHeight() const
-{
-    return KZMViewFrame(frame_.get()).height;
-}
+double TImageView3::FrameHeight() const { return KZMViewFrame(frame_.get()).height; }
 
 kzm::PictureArea TImageView3::FrameArea() const
 {
@@ -164,7 +155,8 @@ TImageView3::Grip TImageView3::GripAt(int x, int y) const
     TransformCoordToControl(rect_.x2, rect_.y2, right, bottom);
     auto near = [](double a, double b) { return std::fabs(a - b) <= kGripPixels; };
     auto within = [](double v, double from, double to) { return v >= from - kGripPixels && v <= to + kGripPixels; };
-    const bool nearLeft = near(x, left), nearRight = near(x, right), nearTop = near(y, top), nearBottom = near(y, bottom);
+    const bool nearLeft = near(x, left), nearRight = near(x, right), nearTop = near(y, top),
+               nearBottom = near(y, bottom);
     if (nearTop && nearLeft)
         return Grip::TopLeft;
     if (nearTop && nearRight)
@@ -225,8 +217,8 @@ void TImageView3::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 void TImageView3::MouseMove(TShiftState shift, int x, int y)
 {
     if (grip_ == Grip::None) {
-        static constexpr TCursor cursors[] = {crDefault,   crSizeAll,  crSizeWE,   crSizeWE,   crSizeNS,
-                                              crSizeNS,    crSizeNWSE, crSizeNESW, crSizeNESW, crSizeNWSE};
+        static constexpr TCursor cursors[] = {crDefault, crSizeAll,  crSizeWE,   crSizeWE,   crSizeNS,
+                                              crSizeNS,  crSizeNWSE, crSizeNESW, crSizeNESW, crSizeNWSE};
         SetCursor(cursors[static_cast<int>(GripAt(x, y))]);
     } else {
         double fx = 0, fy = 0;

@@ -90,30 +90,15 @@ KZMVariant TCVideoFilePlayerCtrl::GetProperty(std::int32_t dispId) const
     }
 }
 
-double TCVideoFilePlayerCtrl::Position() const
-{
-    return session_ ? session_->position() : 0.0;
-}
+double TCVideoFilePlayerCtrl::Position() const { return session_ ? session_->position() : 0.0; }
 
-double TCVideoFilePlayerCtrl::Duration() const
-{
-    return session_ ? session_->durationMs() : 0.0;
-}
+double TCVideoFilePlayerCtrl::Duration() const { return session_ ? session_->durationMs() : 0.0; }
 
-std::int32_t TCVideoFilePlayerCtrl::VideoWidth() const
-{
-    return session_ ? session_->width() : 0;
-}
+std::int32_t TCVideoFilePlayerCtrl::VideoWidth() const { return session_ ? session_->width() : 0; }
 
-std::int32_t TCVideoFilePlayerCtrl::VideoHeight() const
-{
-    return session_ ? session_->height() : 0;
-}
+std::int32_t TCVideoFilePlayerCtrl::VideoHeight() const { return session_ ? session_->height() : 0; }
 
-void TCVideoFilePlayerCtrl::SetClock(KZMPlayerClock clock)
-{
-    clock_ = std::move(clock);
-}
+void TCVideoFilePlayerCtrl::SetClock(KZMPlayerClock clock) { clock_ = std::move(clock); }
 
 void TCVideoFilePlayerCtrl::SetState(KZMPlayerState state)
 {

@@ -139,7 +139,8 @@ bool PlaybackAudio::deliver(const AVFrame* frame, int serial)
         return true;
     if (item.timeMs < skipBeforeMs_) {
         const auto skip = std::size_t((skipBeforeMs_ - item.timeMs) / msPerSample) * format_.channels;
-        item.samples.erase(item.samples.begin(), item.samples.begin() + std::ptrdiff_t(std::min(skip, item.samples.size())));
+        item.samples.erase(item.samples.begin(),
+                           item.samples.begin() + std::ptrdiff_t(std::min(skip, item.samples.size())));
         item.timeMs = skipBeforeMs_;
     }
     return item.samples.empty() || queue_.push(std::move(item));
@@ -147,8 +148,8 @@ bool PlaybackAudio::deliver(const AVFrame* frame, int serial)
 
 bool PlaybackAudio::resamplerFits(const AVFrame* frame)
 {
-    if (resampler_ && frame->sample_rate == resamplerRate_ && frame->format == resamplerFormat_
-        && av_channel_layout_compare(&frame->ch_layout, &resamplerLayout_) == 0)
+    if (resampler_ && frame->sample_rate == resamplerRate_ && frame->format == resamplerFormat_ &&
+        av_channel_layout_compare(&frame->ch_layout, &resamplerLayout_) == 0)
         return true;
     resampler_.reset();
     av_channel_layout_uninit(&resamplerLayout_);

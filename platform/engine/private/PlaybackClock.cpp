@@ -13,10 +13,7 @@ double PlaybackClock::sourceNow() const
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double PlaybackClock::position() const
-{
-    return running_ ? baseMs_ + (sourceNow() - baseSourceMs_) : baseMs_;
-}
+double PlaybackClock::position() const { return running_ ? baseMs_ + (sourceNow() - baseSourceMs_) : baseMs_; }
 
 void PlaybackClock::setPosition(double ms)
 {

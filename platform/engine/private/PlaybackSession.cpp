@@ -89,8 +89,9 @@ std::unique_ptr<PlaybackSession> PlaybackSession::open(IUnknown* videoFile, cons
     VARIANT_BOOL readerSeeks = VARIANT_FALSE;
     reader->get_SeekEnabled(&readerSeeks);
     const bool indexFirst = facts.wmvIndexed && readerSeeks == VARIANT_FALSE;
-    session->video_ = std::make_unique<PlaybackVideo>(PlaybackVideo::Source{reader, facts.path, facts.canSeek, indexFirst},
-                                                      videoQueueFrames(session->width_, session->height_));
+    session->video_ =
+        std::make_unique<PlaybackVideo>(PlaybackVideo::Source{reader, facts.path, facts.canSeek, indexFirst},
+                                        videoQueueFrames(session->width_, session->height_));
     session->seek(0.0);
     return session;
 }
@@ -218,7 +219,9 @@ PlaybackSession::Step PlaybackSession::step()
         pause();
         return step;
     }
-    step.nextMs = next ? std::clamp(next->timeMs - now, 1.0, kLongestStepMs) : videoEnded_ ? kLongestStepMs : kAwaitStepMs;
+    step.nextMs = next          ? std::clamp(next->timeMs - now, 1.0, kLongestStepMs)
+                  : videoEnded_ ? kLongestStepMs
+                                : kAwaitStepMs;
     return step;
 }
 

@@ -76,8 +76,8 @@ private:
     double aspect_ = 1.0;
     bool canSeek_ = false;
     bool playing_ = false;
-    bool awaiting_ = false;  // the frame of the last seek has not been shown
-    double targetMs_ = 0.0;  // the last seek's target
+    bool awaiting_ = false; // the frame of the last seek has not been shown
+    double targetMs_ = 0.0; // the last seek's target
     bool videoEnded_ = false;
     double lastFrameMs_ = 0.0;
 };

@@ -22,7 +22,7 @@ public:
         KZMComPtr<IVideoFile3> reader; // open; from now on used by the worker alone
         std::string path;              // read again from the start when it cannot seek
         bool canSeek = true;
-        bool indexBeforeSeek = false;  // a Windows Media file to index before its first seek
+        bool indexBeforeSeek = false; // a Windows Media file to index before its first seek
     };
 
     PlaybackVideo(Source source, std::size_t capacity);

@@ -64,7 +64,8 @@ protected:
                 }
             }
             const std::size_t left = current_->samples.size() - offset_;
-            const std::size_t take = std::min<std::size_t>(left, std::size_t((maxSize - done) / frameBytes) * format_.channels);
+            const std::size_t take =
+                std::min<std::size_t>(left, std::size_t((maxSize - done) / frameBytes) * format_.channels);
             std::memcpy(data + done, current_->samples.data() + offset_, take * sizeof(std::int16_t));
             offset_ += take;
             done += qint64(take * sizeof(std::int16_t));
@@ -136,10 +137,7 @@ std::unique_ptr<SoundOutput> SoundOutput::open(int sampleRate, int channels)
     return output;
 }
 
-PlaybackAudio::Format SoundOutput::format() const
-{
-    return impl_->format;
-}
+PlaybackAudio::Format SoundOutput::format() const { return impl_->format; }
 
 void SoundOutput::play(PlaybackQueue<AudioItem>& queue)
 {

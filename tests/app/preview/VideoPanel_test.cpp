@@ -79,7 +79,10 @@ protected:
         panel_.OpenVideo(reader_.get());
         ASSERT_TRUE(panel_.IsLoaded());
     }
-    std::int32_t playerState() { return static_cast<std::int32_t>(panel_.Player()->GetProperty(kzmPlayerPropState).toInt64()); }
+    std::int32_t playerState()
+    {
+        return static_cast<std::int32_t>(panel_.Player()->GetProperty(kzmPlayerPropState).toInt64());
+    }
     int playerFrame() { return readertest::patternFrameNumber(panel_.Player()->ShownFrame().get()); }
 
     static std::unique_ptr<testsupport::TempDir> dir_;

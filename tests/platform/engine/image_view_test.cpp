@@ -166,8 +166,8 @@ TEST_F(ImageView, ShowsWhatADragWouldDoByTheCursor)
     const struct {
         int x, y;
         TCursor cursor;
-    } cases[] = {{100, 100, crSizeAll}, {40, 40, crSizeNWSE}, {160, 40, crSizeNESW}, {40, 100, crSizeWE},
-                 {100, 160, crSizeNS},  {10, 10, crDefault}};
+    } cases[] = {{100, 100, crSizeAll}, {40, 40, crSizeNWSE}, {160, 40, crSizeNESW},
+                 {40, 100, crSizeWE},   {100, 160, crSizeNS}, {10, 10, crDefault}};
     for (const auto& c : cases) {
         mouse(view_, QEvent::MouseMove, c.x, c.y);
         EXPECT_EQ(view_.Cursor(), c.cursor) << c.x << "," << c.y;

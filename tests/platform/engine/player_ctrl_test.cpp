@@ -56,7 +56,10 @@ protected:
         return t;
     }
     // Waits until the frame with this number shows.
-    bool shows(int frame) { return pumpUntil([&] { return shown() == frame; }); }
+    bool shows(int frame)
+    {
+        return pumpUntil([&] { return shown() == frame; });
+    }
 
     static std::unique_ptr<testsupport::TempDir> dir_;
     ManualClock clock_;
@@ -245,9 +248,9 @@ TEST_F(Player, PaintsTheFrameFittedWithItsAspect)
     EXPECT_EQ(bitmap.Canvas()->Pixel(40, 60), clBlack) << "left of the 160 x 120 picture";
     EXPECT_EQ(bitmap.Canvas()->Pixel(279, 60), clBlack);
     const TColor red = bitmap.Canvas()->Pixel(100, 75); // the pattern's red quarter
-    EXPECT_TRUE(testmedia::near(testmedia::Rgb{std::uint8_t(GetRValue(red)), std::uint8_t(GetGValue(red)),
-                                               std::uint8_t(GetBValue(red))},
-                                testmedia::Rgb{255, 0, 0}));
+    EXPECT_TRUE(testmedia::near(
+        testmedia::Rgb{std::uint8_t(GetRValue(red)), std::uint8_t(GetGValue(red)), std::uint8_t(GetBValue(red))},
+        testmedia::Rgb{255, 0, 0}));
 }
 
 TEST_F(Player, TellsItsMouseButtons)
