@@ -8,6 +8,7 @@
 // For reference, the ffmpeg tool's decode-only time of each clip.
 //
 //   player_bench [seeks]        (60 by default)
+#include "bench/BenchFigure.h"
 #include "platform/engine/PlayerCtrl.h"
 #include "platform/engine/VideoFile3.h"
 #include "platform/engine/VideoFrame.h"
@@ -136,15 +137,15 @@ bool load(TCVideoFilePlayerCtrl& player, KZMComPtr<IVideoFile3>& reader, const s
     return player.State() == kzmPlayerPaused;
 }
 
-void printReference(const std::string& clip, int frames)
+Run printReference(const std::string& clip, int frames)
 {
     const Run tool = ffmpegDecode(clip);
-    if (!tool.ok) {
+    if (!tool.ok)
         std::printf("  reference: the ffmpeg tool did not run\n");
-        return;
-    }
-    std::printf("  reference, ffmpeg decode only: %.0f ms wall, %.0f ms processor (%.2f ms per frame)\n", tool.wallMs,
-                tool.cpuMs, tool.wallMs / frames);
+    else
+        std::printf("  reference, ffmpeg decode only: %.0f ms wall, %.0f ms processor (%.2f ms per frame)\n",
+                    tool.wallMs, tool.cpuMs, tool.wallMs / frames);
+    return tool;
 }
 
 bool seekBench(const std::string& dir, int seeks)
@@ -173,6 +174,9 @@ bool seekBench(const std::string& dir, int seeks)
     std::printf("  median %.1f ms, 95th percentile %.1f ms, slowest %.1f ms (goals: median < 80 ms, 95th < 200 ms)\n",
                 ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back());
     printReference(clip, 250);
+    ReportFigure("player seek to shown frame, 1080p, median", Figure(ms[ms.size() / 2], "ms"), "< 80 ms");
+    ReportFigure("player seek to shown frame, 1080p, 95th percentile",
+                 Figure(ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], "ms"), "< 200 ms");
     return true;
 }
 
@@ -206,7 +210,12 @@ bool playbackBench(const std::string& dir)
     std::printf("  %d of %d frames shown (%.2f %% dropped; goal < 1 %%) in %.0f ms\n", shown, frames,
                 100.0 * std::max(0, frames - shown) / frames, wall);
     std::printf("  processor %.0f ms: %.0f %% of one core (goal < 150 %%)\n", cpu, 100.0 * cpu / wall);
-    printReference(clip, frames);
+    const Run tool = printReference(clip, frames);
+    ReportFigure("player 720p 30 fps, frames dropped", Figure(100.0 * std::max(0, frames - shown) / frames, "%", 2),
+                 "< 1 %");
+    ReportFigure("player 720p 30 fps, processor (ratio: to ffmpeg decoding)",
+                 Figure(100.0 * cpu / wall, "% of a core", 0), "< 150 %",
+                 tool.ok && tool.cpuMs > 0 ? cpu / tool.cpuMs : -1);
     return true;
 }
 
