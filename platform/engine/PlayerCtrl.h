@@ -65,10 +65,11 @@ public:
     // The frame shown now (its Timestamp tells which); null when none.
     KZMComPtr<IUnknown> ShownFrame() const { return shown_; }
 
-    // The clock that paces playback without sound (empty: the steady clock).
+    // The clock that paces playback without sound (empty: the steady clock). Both settings
+    // take effect at the next load.
     void SetClock(KZMPlayerClock clock);
     // Sound through the default audio output (on at creation). A machine without an output
-    // device plays silently. Takes effect at the next load.
+    // device plays silently.
     void SetSoundEnabled(bool on) { soundEnabled_ = on; }
 
     // Playback reached the end (the state is stopped when it comes).
