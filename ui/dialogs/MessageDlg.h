@@ -12,6 +12,7 @@
 //   const int answer = KZMMessageDlgEx(text, mtInformation, TMsgDlgButtons{mbOK}, &params);
 //   // answer: a button's modal result, 20 + i for custom button i, 2 for Escape,
 //   // closing the window or the end of the countdown
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Strings.h"
@@ -30,31 +31,8 @@ class TspSkinButton;
 class TspSkinCheckRadioBox;
 class TspSkinPanel;
 
-// Kinds of message: the icon and the caption.
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-
-// The buttons, by bit. Bits 0 to 10 are the standard set; the extended set of
-// KZMMessageDlgEx adds bits 11 to 16. Other bits are ignored.
-enum TMsgDlgBtn {
-    mbYes,
-    mbNo,
-    mbOK,
-    mbCancel,
-    mbAbort,
-    mbRetry,
-    mbIgnore,
-    mbAll,
-    mbNoToAll,
-    mbYesToAll,
-    mbHelp,
-    mbSave,
-    mbSaveAll,
-    mbSaveAs,
-    mbNotSave,
-    mbOpen,
-    mbOpenFolder
-};
-using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+// The kinds of message (TMsgDlgType) and the button bits (TMsgDlgButtons) are the class
+// library's; this dialog also shows the extended bits 11 to 16.
 
 // Modal results of the extended buttons (the standard ones are mrOk ... mrYesToAll, 11 for Help).
 constexpr TModalResult mrHelp = 11;
