@@ -55,7 +55,7 @@ void TspSkinEdit::SetReadOnly(bool readOnly)
         Editor()->setReadOnly(readOnly);
 }
 
-TRect TspSkinEdit::editorRect() const
+TRect TspSkinEdit::EditorRect() const
 {
     if (const auto* e = static_cast<const TspDataSkinEditControl*>(SkinEntry()); e && !e->ClientRect.IsEmpty())
         return {e->ClientRect.left, e->ClientRect.top, Width() - (e->SkinRect.Width() - e->ClientRect.right),
@@ -68,7 +68,7 @@ void TspSkinEdit::placeEditor()
     QLineEdit* line = Editor();
     if (!line)
         return;
-    line->setGeometry(ToQRect(editorRect()));
+    line->setGeometry(ToQRect(EditorRect()));
     TColor text = SkinColor("cWindowText", clWindowText), back = SkinColor("cWindow", clWindow);
     QFont font = ToQFont(*Font());
     if (const auto* e = static_cast<const TspDataSkinEditControl*>(SkinEntry())) {
@@ -96,6 +96,8 @@ void TspSkinEdit::CreateWnd()
         CallFromEventLoop(this, [&] { SetText(FromQString(text)); });
     });
     editor_->line = line;
+    // Focusing the edit focuses its text entry.
+    Widget()->setFocusProxy(line);
     placeEditor();
     line->show();
 }

@@ -28,10 +28,10 @@ protected:
     void CreateWnd() override;
     void Dispatch(TMessage& message) override;
     void ChangeSkinData() override;
+    // The editor's place inside the frame.
+    virtual TRect EditorRect() const;
 
 private:
-    // The editor's place inside the frame.
-    TRect editorRect() const;
     void placeEditor();
     struct LineHolder;
     std::unique_ptr<LineHolder> editor_;
