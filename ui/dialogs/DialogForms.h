@@ -12,8 +12,8 @@ class TspSkinData;
 TspSkinData* GlobalSkin();
 
 // One built-in text of a dialog in the seven built-in languages (English, Russian,
-// German, French, Spanish, Italian and, in these dialogs, Japanese in the seventh
-// column, which the language file replaces by its seventh language). A key with a dot
+// German, French, Spanish, Italian and Hungarian; in the message dialog and the About box
+// Japanese in the seventh column, which the language file replaces by its seventh language). A key with a dot
 // is a component property ("btnClose.Caption"), any other a keyed string.
 struct DialogText {
     const char* key;
