@@ -5,6 +5,9 @@
 #include "ui/LanguageDataModule.h"
 #include "ui/dialogs/AboutForm.h"
 #include "ui/dialogs/MessageDlg.h"
+#include "ui/dialogs/ProfileEditorForm.h"
+#include "ui/dialogs/ProfileEditorFrame.h"
+#include "ui/dialogs/ProfileNameForm.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,40 @@ TEST(DialogTexts, TheLanguageFileHoldsEveryTextInSevenLanguages)
     expectInFile(*file, "FormAbout", *about.Lang,
                  std::vector<std::string>(std::begin(kAboutKeys), std::end(kAboutKeys)),
                  {"btnLicense.Caption", "btnCredits.Caption", "btnClose.Caption"});
+}
+
+TEST(DialogTexts, TheProfileEditorsTextsAreInTheFile)
+{
+    const auto file = lang::ReadLanguageFile(kLanguageFile);
+    ASSERT_TRUE(file);
+    TProfileEditorFrame frame(nullptr);
+    std::vector<std::string> frameProperties;
+    for (const char* control : {"lblProfile", "lblVideoCodec", "lblAudioCodec", "lblFrameSize", "lblWidth", "lblHeight",
+                                "lblFrameRate", "lblVideoBitrate", "lblSampleRate", "lblSampleSize", "lblChannels",
+                                "lblAudioBitrate", "btnSave", "btnDelete", "btnAdvanced"})
+        frameProperties.push_back(std::string(control) + ".Caption");
+    for (const char* control : {"cmbProfiles", "btnSave", "btnDelete", "cmbVideoCodec", "cmbAudioCodec", "cmbFrameSize",
+                                "spWidth", "spHeight", "cmbFrameRate", "spVideoBitrate", "cmbSampleRate",
+                                "cmbSampleSize", "cmbChannels", "cmbAudioBitrate", "btnAdvanced"})
+        frameProperties.push_back(std::string(control) + ".Hint");
+    expectInFile(*file, "ProfileEditorFrame", *frame.SiLang, {"IDS_0", "IDS_1", "IDS_2", "IDS_3", "IDS_4"},
+                 frameProperties);
+    TfrmSWFProfileEditor editor(nullptr);
+    expectInFile(*file, "frmSWFProfileEditor", *editor.Lang, {},
+                 {"frmSWFProfileEditor.Caption", "btnOk.Caption", "btnCancel.Caption"});
+    TProfileNameForm name(nullptr);
+    expectInFile(*file, "ProfileNameForm", *name.Lang, {},
+                 {"ProfileNameForm.Caption", "lblName.Caption", "btnOk.Caption", "btnCancel.Caption"});
+
+    TsiLangDispatcher dispatcher(nullptr, BuiltInLanguageNames());
+    ASSERT_TRUE(dispatcher.LoadAllFromFile(kLanguageFile));
+    frame.SiLang->SetLangDispatcher(&dispatcher);
+    dispatcher.SetActiveLanguage(7);
+    frame.LoadTexts();
+    frame.SetProfileList(nullptr);
+    EXPECT_EQ(frame.btnDelete->Caption(), "Törlés");
+    EXPECT_EQ(frame.cmbFrameSize->Items()->Get(frame.cmbFrameSize->Items()->Count() - 1), "Egyéni...");
+    frame.SiLang->SetLangDispatcher(nullptr);
 }
 
 TEST(DialogTexts, TheFileReplacesTheSeventhColumn)
