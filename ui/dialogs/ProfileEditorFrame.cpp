@@ -469,7 +469,7 @@ void TProfileEditorFrame::FillAudioBitrates(ZQ3::AVProfile* profile)
     if (!scratch)
         return;
     scratch->CopyFrom(profile);
-    int saved = scratch->GetAudioBitrate();
+    const int saved = scratch->GetAudioBitrate();
     const long long channels = scratch->GetChannels();
     for (int step : kBitrateSteps) {
         // A channel value read from a file may be far out of range: such rates are not probed.
@@ -481,11 +481,10 @@ void TProfileEditorFrame::FillAudioBitrates(ZQ3::AVProfile* profile)
         if (got / 1000 == rate / 1000)
             cmbAudioBitrate->AddItem(std::to_string(step * channels) + " kbps", got);
     }
-    if (cmbAudioBitrate->Count() == 0) {
-        saved = scratch->GetAudioBitrate();
+    // When the engine kept no probe, the box offers the profile's own bitrate, not what the
+    // probes left behind: with the source's channels (0) every probe asks for 0.
+    if (cmbAudioBitrate->Count() == 0)
         cmbAudioBitrate->AddItem(std::to_string(saved / 1000) + " kbps", saved);
-    }
-    scratch->SetAudioBitrate(saved);
     const int found = cmbAudioBitrate->Find([saved](int item) { return item == saved; });
     cmbAudioBitrate->SetItemIndex(found < 0 ? cmbAudioBitrate->Count() - 1 : found);
 }

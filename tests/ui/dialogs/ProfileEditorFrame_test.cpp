@@ -199,6 +199,16 @@ TEST(ProfileEditorFrame, TheBitrateBoxOffersWhatTheEngineKeeps)
     EXPECT_EQ(Shown(f.frame.cmbAudioBitrate), "705 kbps");
 }
 
+TEST(ProfileEditorFrame, WithTheSourcesChannelsTheBitrateBoxShowsTheProfilesOwn)
+{
+    Frame f;
+    Choose(f.frame.cmbProfiles, "Same as source - H.264");
+    ASSERT_EQ(f.profile(14)->GetChannels(), 0);
+    EXPECT_EQ(items(f.frame.cmbAudioBitrate), kbps({128}));
+    EXPECT_EQ(Shown(f.frame.cmbAudioBitrate), "128 kbps");
+    EXPECT_EQ(f.profile(14)->GetAudioBitrate(), 128000);
+}
+
 TEST(ProfileEditorFrame, WidthAndHeightAreRoundedWhenLeft)
 {
     const struct {
