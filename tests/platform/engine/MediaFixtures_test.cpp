@@ -52,6 +52,8 @@ const FixtureCase kCases[] = {
     {"audio_only", "c.mp4", recipe(Container::Mp4, 160, 120, 25, 1.0, 32000, 1, false, true), "mov", "", "aac"},
     {"video_only", "d.mkv", recipe(Container::Mkv, 96, 64, 10, 1.5, 44100, 2, true, false), "matroska", "h264", ""},
     {"two_audio_tracks", "e.mkv", twoAudioTracks(), "matroska", "h264", "aac"},
+    {"transport_stream", "f.ts", recipe(Container::MpegTs, 160, 120, 25, 1.0, 48000, 2), "mpegts", "h264", "aac"},
+    {"mp3", "g.mp3", recipe(Container::Mp3, 160, 120, 25, 1.0, 44100, 2, false, true), "mp3", "", "mp3"},
 };
 
 class MediaFixtures : public testing::TestWithParam<FixtureCase> {};
@@ -135,6 +137,38 @@ TEST(MediaFixtures, DamageHelpersChangeTheFile)
     EXPECT_EQ(testsupport::readFile(path).size(), before.size() / 2);
 }
 
+TEST(MediaFixtures, RotationIsStoredInTheDisplayMatrix)
+{
+    testsupport::TempDir dir;
+    for (int degrees : {90, 180, 270}) {
+        ClipRecipe s;
+        s.rotation = degrees;
+        const std::string path = dir.file("r" + std::to_string(degrees) + ".mp4");
+        ASSERT_EQ(makeClip(path, s), "");
+        const MediaInfo info = probeMedia(path);
+        EXPECT_EQ(info.rotation, degrees);
+        EXPECT_EQ(info.width, 160) << "the stored picture is not turned";
+    }
+}
+
+TEST(MediaFixtures, VariableRateClipSlowsDownWhereAsked)
+{
+    testsupport::TempDir dir;
+    ClipRecipe s;
+    s.seconds = 2.0;
+    s.slowFps = 10;
+    s.slowAfterSeconds = 1.0;
+    ASSERT_EQ(frameCount(s), 35);
+    ASSERT_EQ(makeClip(dir.file("vfr.mp4"), s), "");
+    const auto frames = decodeVideo(dir.file("vfr.mp4"));
+    ASSERT_EQ(frames.size(), 35u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_NEAR(frames[i].time, frameTime(s, std::int64_t(i)), 0.002) << i;
+        EXPECT_EQ(frameNumberOf(frames[i].rgb.data(), frames[i].width, frames[i].height, frames[i].width * 3), int(i));
+    }
+    EXPECT_NEAR(frames[26].time - frames[25].time, 0.1, 0.002);
+}
+
 TEST(MediaFixtures, InvalidRecipeIsRefused)
 {
     testsupport::TempDir dir;
@@ -144,6 +178,9 @@ TEST(MediaFixtures, InvalidRecipeIsRefused)
     s = ClipRecipe{};
     s.videoCodec = "no-such-encoder";
     EXPECT_NE(makeClip(dir.file("y.mp4"), s), "");
+    s = ClipRecipe{};
+    s.container = Container::Mp3;
+    EXPECT_NE(makeClip(dir.file("z.mp3"), s), "") << "an MP3 file holds no picture";
 }
 
 } // namespace

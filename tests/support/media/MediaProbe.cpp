@@ -5,10 +5,12 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -107,6 +109,9 @@ MediaInfo probeMedia(const std::string& path)
         info.height = s->codecpar->height;
         const AVRational rate = s->avg_frame_rate.num ? s->avg_frame_rate : s->r_frame_rate;
         info.fps = rate.den ? av_q2d(rate) : 0;
+        if (const auto* matrix = reinterpret_cast<const int32_t*>(
+                av_stream_get_side_data(s, AV_PKT_DATA_DISPLAYMATRIX, nullptr)))
+            info.rotation = (360 - int(std::lround(av_display_rotation_get(matrix)))) % 360;
     }
     if (audioIndex >= 0) {
         const AVStream* s = in->streams[audioIndex];

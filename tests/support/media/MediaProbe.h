@@ -15,6 +15,7 @@ struct MediaInfo {
     int width = 0;
     int height = 0;
     double fps = 0;          // the stream's average (else nominal) frame rate
+    int rotation = 0;        // degrees its display matrix turns the picture clockwise
     int64_t videoPackets = 0;
     bool hasAudio = false;
     std::string audioCodec;

@@ -6,8 +6,10 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -15,6 +17,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +58,8 @@ ContainerInfo containerInfo(Container c)
     case Container::WmvNoIndex: return {"asf", "wmv2", "wmav2"};
     case Container::MpegPs: return {"dvd", "mpeg2video", "ac3"};
     case Container::RawH264: return {"h264", "libx264", ""};
+    case Container::MpegTs: return {"mpegts", "libx264", "aac"};
+    case Container::Mp3: return {"mp3", "", "libmp3lame"};
     }
     return {"mp4", "libx264", "aac"};
 }
@@ -67,6 +72,7 @@ struct Track {
     int64_t next = 0; // next frame's pts (frames for video, samples for audio)
     int64_t total = 0;
     bool done = false;
+    std::function<int64_t(int64_t pts)> duration; // of a packet, when the encoder cannot tell
 };
 
 std::string openEncoder(Track& t, const AVCodec* codec, AVFormatContext* out, AVDictionary** opts)
@@ -93,6 +99,46 @@ std::string openEncoder(Track& t, const AVCodec* codec, AVFormatContext* out, AV
     return {};
 }
 
+bool variableRate(const ClipRecipe& recipe)
+{
+    return recipe.slowFps > 0;
+}
+
+// The video's time base: one frame at a constant rate; with a slow stretch, fine enough for
+// both rates.
+AVRational videoTimeBase(const ClipRecipe& recipe)
+{
+    return variableRate(recipe) ? AVRational{1, recipe.fpsNum * recipe.slowFps} : AVRational{recipe.fpsDen, recipe.fpsNum};
+}
+
+// Frames before the slow stretch.
+int64_t fastFrames(const ClipRecipe& recipe)
+{
+    return std::llround(recipe.slowAfterSeconds * recipe.fpsNum);
+}
+
+int64_t framePts(const ClipRecipe& recipe, int64_t index)
+{
+    if (!variableRate(recipe))
+        return index;
+    const int64_t fast = fastFrames(recipe);
+    if (index <= fast)
+        return index * recipe.slowFps;
+    return fast * recipe.slowFps + (index - fast) * recipe.fpsNum;
+}
+
+// Tells players to turn the picture `degrees` clockwise.
+std::string setRotation(AVStream* stream, int degrees)
+{
+    auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+    if (!matrix)
+        return "cannot add a display matrix";
+    // the matrix a phone writes for such a picture (FFmpeg's setter turns the opposite way
+    // round from its getter, which counts counter-clockwise)
+    av_display_rotation_set(matrix, degrees);
+    return {};
+}
+
 std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& info, AVFormatContext* out)
 {
     const std::string name = recipe.videoCodec.empty() ? info.videoCodec : recipe.videoCodec;
@@ -103,11 +149,15 @@ std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
     AVCodecContext* c = t.codec.get();
     c->width = recipe.width;
     c->height = recipe.height;
-    c->time_base = AVRational{recipe.fpsDen, recipe.fpsNum};
+    c->time_base = videoTimeBase(recipe);
     c->framerate = AVRational{recipe.fpsNum, recipe.fpsDen};
     c->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
     if (codec->id == AV_CODEC_ID_MJPEG)
         c->pix_fmt = AV_PIX_FMT_YUVJ420P;
+    if (!recipe.pixelFormat.empty())
+        c->pix_fmt = av_get_pix_fmt(recipe.pixelFormat.c_str());
+    if (c->pix_fmt == AV_PIX_FMT_NONE)
+        return "no pixel format " + recipe.pixelFormat;
     c->gop_size = recipe.gopFrames > 0 ? recipe.gopFrames
                                      : std::max(1, int(std::lround(double(recipe.fpsNum) / recipe.fpsDen)));
     c->bit_rate = recipe.videoBitrate > 0 ? recipe.videoBitrate
@@ -116,6 +166,10 @@ std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
     AVDictionary* opts = nullptr;
     if (codec->id == AV_CODEC_ID_H264)
         av_dict_set(&opts, "preset", "superfast", 0);
+    if (codec->id == AV_CODEC_ID_HEVC) {
+        av_dict_set(&opts, "preset", "ultrafast", 0);
+        av_dict_set(&opts, "x265-params", "log-level=error", 0);
+    }
     // AVI keeps no presentation times, so B-frames would shift its frame times.
     if ((codec->id == AV_CODEC_ID_MPEG4 || codec->id == AV_CODEC_ID_MPEG2VIDEO) && recipe.container != Container::Avi)
         c->max_b_frames = 2;
@@ -134,10 +188,15 @@ std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
     av_dict_free(&opts);
     if (!error.empty())
         return error;
-    t.stream->avg_frame_rate = c->framerate;
+    if (!variableRate(recipe))
+        t.stream->avg_frame_rate = c->framerate;
+    else // the encoder stamps each packet one tick long; the container needs the real length
+        t.duration = [recipe](int64_t pts) {
+            return pts < fastFrames(recipe) * recipe.slowFps ? recipe.slowFps : recipe.fpsNum;
+        };
     t.stream->sample_aspect_ratio = c->sample_aspect_ratio;
-    t.total = std::llround(recipe.seconds * recipe.fpsNum / recipe.fpsDen);
-    return {};
+    t.total = frameCount(recipe);
+    return recipe.rotation ? setRotation(t.stream, recipe.rotation) : std::string();
 }
 
 // The settings of every audio track after the first.
@@ -206,6 +265,8 @@ int sendFrame(Track& t, AVFormatContext* out, AVFrame* frame)
         return rc;
     PacketPtr pkt(av_packet_alloc());
     while ((rc = avcodec_receive_packet(t.codec.get(), pkt.get())) >= 0) {
+        if (t.duration)
+            pkt->duration = t.duration(pkt->pts);
         av_packet_rescale_ts(pkt.get(), t.codec->time_base, t.stream->time_base);
         pkt->stream_index = t.stream->index;
         rc = av_interleaved_write_frame(out, pkt.get());
@@ -215,7 +276,8 @@ int sendFrame(Track& t, AVFormatContext* out, AVFrame* frame)
     return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF ? 0 : rc;
 }
 
-int writeVideoFrame(Track& t, AVFormatContext* out, SwsContext* sws, std::vector<uint8_t>& rgb)
+int writeVideoFrame(Track& t, const ClipRecipe& recipe, AVFormatContext* out, SwsContext* sws,
+                    std::vector<uint8_t>& rgb)
 {
     AVCodecContext* c = t.codec.get();
     if (t.next >= t.total) {
@@ -234,7 +296,7 @@ int writeVideoFrame(Track& t, AVFormatContext* out, SwsContext* sws, std::vector
     const uint8_t* src[1] = {rgb.data()};
     const int srcStride[1] = {c->width * 3};
     sws_scale(sws, src, srcStride, 0, c->height, f->data, f->linesize);
-    f->pts = t.next++;
+    f->pts = framePts(recipe, t.next++);
     return sendFrame(t, out, f);
 }
 
@@ -354,6 +416,10 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
         return "a clip needs video or audio";
     if (recipe.audio && !*info.audioCodec)
         return "this container holds video only";
+    if (recipe.video && !*info.videoCodec)
+        return "this container holds sound only";
+    if (variableRate(recipe) && recipe.fpsDen != 1)
+        return "a variable rate needs a whole frame rate";
     Track video;
     std::vector<Track> audio(recipe.audio ? std::size_t(recipe.audioTracks) : 0);
     if (recipe.video) {
@@ -396,14 +462,17 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     }
     video.done = !recipe.video;
     // Each step writes the track that is furthest behind.
+    auto position = [&](const Track& t) { return &t == &video ? framePts(recipe, t.next) : t.next; };
     for (;;) {
         Track* next = video.done ? nullptr : &video;
         for (Track& t : audio)
-            if (!t.done && (!next || av_compare_ts(t.next, t.codec->time_base, next->next, next->codec->time_base) < 0))
+            if (!t.done
+                && (!next || av_compare_ts(position(t), t.codec->time_base, position(*next), next->codec->time_base) < 0))
                 next = &t;
         if (!next)
             break;
-        rc = next == &video ? writeVideoFrame(video, out.get(), sws, rgb) : writeAudioFrame(*next, out.get(), recipe.toneHz);
+        rc = next == &video ? writeVideoFrame(video, recipe, out.get(), sws, rgb)
+                            : writeAudioFrame(*next, out.get(), recipe.toneHz);
         if (rc < 0)
             break;
     }
@@ -431,6 +500,18 @@ ClipRecipe ClipRecipe::dvd(bool pal, double seconds)
     recipe.sampleRate = 48000;
     recipe.channels = 2;
     return recipe;
+}
+
+double frameTime(const ClipRecipe& recipe, int64_t index)
+{
+    return double(framePts(recipe, index)) * av_q2d(videoTimeBase(recipe));
+}
+
+int64_t frameCount(const ClipRecipe& recipe)
+{
+    if (!variableRate(recipe))
+        return std::llround(recipe.seconds * recipe.fpsNum / recipe.fpsDen);
+    return fastFrames(recipe) + std::llround((recipe.seconds - recipe.slowAfterSeconds) * recipe.slowFps);
 }
 
 std::string makeClip(const std::string& path, const ClipRecipe& recipe)

@@ -13,6 +13,8 @@ enum class Container {
     WmvNoIndex, // the same, with the index object removed
     MpegPs,     // MPEG-2 program stream for DVD authoring: MPEG-2 video + AC-3
     RawH264,    // an H.264 elementary stream without a container (video only)
+    MpegTs,     // MPEG transport stream: H.264 + AAC, as broadcast and streaming tools write it
+    Mp3,        // an MP3 file (sound only)
 };
 
 struct ClipRecipe {
@@ -33,6 +35,14 @@ struct ClipRecipe {
     std::string audioCodec;  // encoder name; empty = the container's default
     int64_t videoBitrate = 0; // bit/s; 0 = chosen from the frame size
     int64_t audioBitrate = 0; // bit/s; 0 = the encoder's usual rate
+    std::string pixelFormat;  // the video encoder's pixel format; empty = its first choice
+    // Degrees (90, 180, 270) a player turns the picture clockwise to show it upright: the
+    // display matrix of the video stream, as phones write it. 0: none.
+    int rotation = 0;
+    // Variable frame rate: from `slowAfterSeconds` on, frames come at `slowFps` (a whole
+    // number; fpsDen must be 1) instead of the clip's rate. 0: a constant rate.
+    int slowFps = 0;
+    double slowAfterSeconds = 0;
 
     // DVD-Video compliant program stream: 720x480 at 29.97 (NTSC) or 720x576 at 25 (PAL),
     // 48 kHz stereo AC-3.
@@ -41,6 +51,11 @@ struct ClipRecipe {
 
 // Writes the clip; returns an empty string on success, else what went wrong.
 std::string makeClip(const std::string& path, const ClipRecipe& recipe);
+
+// Presentation time in seconds of video frame `index` of a clip made from `recipe`, and the
+// number of video frames it holds.
+double frameTime(const ClipRecipe& recipe, int64_t index);
+int64_t frameCount(const ClipRecipe& recipe);
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
