@@ -39,6 +39,7 @@ public:
     KZM_PROPERTY(std::string, CodecName, codecName)
     KZM_PROPERTY(std::uint32_t, fccHandler, fccHandler)
     KZM_PROPERTY(std::int32_t, InternalCodecType, internalCodecType)
+    KZM_PROPERTY(std::int32_t, Rotation, rotation)
 
     HRESULT CreateDuplicate(IUnknown** copy) override
     {
@@ -118,6 +119,7 @@ bool KZMReadVideoFormat(IUnknown* format, KZMVideoFormatValues& v)
     video->get_CodecName(&v.codecName);
     video->get_fccHandler(&v.fccHandler);
     video->get_InternalCodecType(&v.internalCodecType);
+    video->get_Rotation(&v.rotation);
     return true;
 }
 

@@ -8,7 +8,9 @@
 
 // A video stream's format. Sizes in pixels, frame rate in frames per second, bitrate in
 // bit/s; the aspect is the display aspect X:Y. In an output format 0 for width, height or
-// frame rate stands for the source's value.
+// frame rate stands for the source's value. A source's size and aspect are those of its
+// picture shown upright; Rotation tells by how many degrees (0, 90, 180, 270) the stored
+// picture is turned clockwise to show it so.
 class IKZMVideoFormat : public IUnknown {
 public:
     static constexpr KZMIID iid{"IKZMVideoFormat"};
@@ -29,6 +31,7 @@ public:
     virtual HRESULT get_fccHandler(std::uint32_t* value) = 0;
     // The engine's own codec number (KZMVideoCodecType).
     virtual HRESULT get_InternalCodecType(std::int32_t* value) = 0;
+    virtual HRESULT get_Rotation(std::int32_t* value) = 0;
     // A new independent object with the same values.
     virtual HRESULT CreateDuplicate(IUnknown** copy) = 0;
 
@@ -104,6 +107,7 @@ struct KZMVideoFormatValues {
     std::string codecName;
     std::uint32_t fccHandler = 0;
     std::int32_t internalCodecType = kzmVideoCodecUnknown;
+    std::int32_t rotation = 0; // degrees clockwise; a source's only
     bool operator==(const KZMVideoFormatValues&) const = default;
 };
 

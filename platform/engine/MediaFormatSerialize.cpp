@@ -3,6 +3,7 @@
 //           height="240" framerate="25" bitrate="400000" aspectx="4" aspecty="3"/>
 //   <format kind="audio" codec="MP3" formattag="85" samplerate="44100" samplesize="16"
 //           channels="2" bitrate="128000"/>
+// A source's turned picture adds rotation="90" (180, 270); output formats never carry it.
 // Numbers are written so that reading them gives the same value back exactly.
 #include "platform/engine/MediaFormatSerialize.h"
 
@@ -105,6 +106,8 @@ void writeVideo(Writer& w, const KZMVideoFormatValues& v)
     w.number("bitrate", v.bitrate);
     w.number("aspectx", v.aspectX);
     w.number("aspecty", v.aspectY);
+    if (v.rotation != 0)
+        w.number("rotation", v.rotation);
 }
 
 void writeAudio(Writer& w, const KZMAudioFormatValues& v)
@@ -130,6 +133,7 @@ KZMComPtr<IUnknown> readVideo(Reader& r)
     r.number("bitrate", v.bitrate);
     r.number("aspectx", v.aspectX);
     r.number("aspecty", v.aspectY);
+    r.number("rotation", v.rotation);
     if (!r.ok())
         return nullptr;
     return KZMComPtr<IUnknown>::query(KZMNewVideoFormat(v));

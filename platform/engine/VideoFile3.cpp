@@ -43,9 +43,10 @@ public:
         }
         if (size == 0)
             return S_OK;
-        const std::string format = MediaReader::probeFormat(path);
-        if (!format.empty())
-            *fileType = format == "asf" ? kzmFileWmv : MediaReader::isRawStream(format) ? kzmFileStream : kzmFileMedia;
+        // The probe opens the file as OpenFile does, so that both give the same answer.
+        std::unique_ptr<MediaReader> probe;
+        if (MediaReader::open(path, nullptr, {}, probe) == S_OK)
+            *fileType = typeOf(*probe);
         return S_OK;
     }
 
@@ -286,16 +287,20 @@ private:
         return S_OK;
     }
 
+    static KZMFileType typeOf(const MediaReader& reader)
+    {
+        if (reader.formatName() == "asf")
+            return kzmFileWmv;
+        return reader.seekable() ? kzmFileMedia : kzmFileStream;
+    }
+
     void classifyFile(const std::string& path)
     {
-        const std::string& format = reader_->formatName();
-        if (format == "asf") {
-            type_ = kzmFileWmv;
+        type_ = typeOf(*reader_);
+        if (type_ == kzmFileWmv) {
             indexed_ = kzm::asfHasIndex(path);
             if (!indexed_)
                 reader_->disableSeeking();
-        } else {
-            type_ = reader_->seekable() ? kzmFileMedia : kzmFileStream;
         }
     }
 

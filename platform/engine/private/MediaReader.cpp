@@ -1,6 +1,7 @@
 #include "platform/engine/private/MediaReader.h"
 
 #include "platform/engine/CodecCatalogue.h"
+#include "platform/engine/private/DisplayRotation.h"
 #include "platform/engine/private/InputFormats.h"
 #include "platform/engine/private/TranscodeByteSourceIo.h"
 #include "platform/engine/VideoFrame.h"
@@ -18,6 +19,7 @@ extern "C" {
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kzm {
 namespace {
@@ -104,6 +106,47 @@ std::int64_t fileSize(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
 }
 
+// The video stream to read: the best one that is not a cover picture (a picture attached to
+// a sound file is no video). -1 when there is none or no decoder for it.
+int findVideoStream(AVFormatContext* fmt, const AVCodec** codec)
+{
+    auto isCover = [&](int index) { return (fmt->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0; };
+    const int best = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, codec, 0);
+    if (best < 0 || !isCover(best))
+        return best;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !isCover(int(i))) {
+            const int found = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, int(i), -1, codec, 0);
+            if (found >= 0)
+                return found;
+        }
+    return -1;
+}
+
+// Demuxers that find a time by searching the byte stream for timestamps (program and
+// transport streams): a search for the start may land after the first key frame, while
+// the first byte is where the first group of pictures begins.
+bool searchesTimestamps(const AVInputFormat* format)
+{
+    return std::strcmp(format->name, "mpeg") == 0 || std::strcmp(format->name, "mpegts") == 0;
+}
+
+// Copies a stored BGRA picture into `view` turned `rotation` degrees clockwise, opaque.
+void turnPicture(const std::uint32_t* stored, int width, int height, int rotation, const KZMFrameView& view)
+{
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = stored + std::size_t(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t pixel = row[x] | 0xFF000000u;
+            switch (rotation) {
+            case 90: view.row(x)[height - 1 - y] = pixel; break;
+            case 180: view.row(height - 1 - y)[width - 1 - x] = pixel; break;
+            default: view.row(width - 1 - x)[y] = pixel; break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 struct MediaReader::Impl {
@@ -114,14 +157,17 @@ struct MediaReader::Impl {
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     AVFrame* shown = av_frame_alloc(); // the frame a read gives out
+    AVFrame* next = av_frame_alloc();  // decoded past a seek's target: the next read's frame
+    bool heldBack = false;
     int videoIndex = -1;
+    int rotation = 0; // degrees the stored picture is turned clockwise to show it
+    std::vector<std::uint32_t> stored; // a turned picture before its turn
     AVRational timeBase{1, 1000};
     double startMs = 0.0;
     double frameMs = 40.0;
     bool endOfFile = false;
     bool seekPending = false;
     double targetMs = 0.0;
-    bool needKeyFrame = false; // after a seek: frames before a key frame are not shown
     double keyFrameMs = 0.0;
 
     ~Impl()
@@ -131,6 +177,7 @@ struct MediaReader::Impl {
         avformat_close_input(&fmt); // before the input it reads goes
         av_frame_free(&frame);
         av_frame_free(&shown);
+        av_frame_free(&next);
         av_packet_free(&packet);
     }
 
@@ -146,6 +193,12 @@ struct MediaReader::Impl {
     // The next decoded frame: S_OK, S_FALSE at the end, KZM_E_DECODE for a broken stream.
     HRESULT decodeNext()
     {
+        if (heldBack) {
+            av_frame_unref(frame);
+            av_frame_move_ref(frame, next);
+            heldBack = false;
+            return S_OK;
+        }
         int packetsWithoutFrame = 0;
         for (;;) {
             const int received = avcodec_receive_frame(decoder, frame);
@@ -172,14 +225,13 @@ struct MediaReader::Impl {
     void seekDemuxer(double ms)
     {
         const std::int64_t ts = fromMs(std::max(0.0, ms));
-        // A program stream starts with a pack: its beginning is byte 0, where a search by
-        // time may land after the first key frame.
-        const bool programStream = std::strcmp(fmt->iformat->name, "mpeg") == 0;
-        if (ms <= 0.0 && programStream)
+        if (ms <= 0.0 && searchesTimestamps(fmt->iformat))
             av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
         else if (av_seek_frame(fmt, videoIndex, ts, AVSEEK_FLAG_BACKWARD) < 0)
             avformat_seek_file(fmt, videoIndex, INT64_MIN, ts, ts, 0);
         avcodec_flush_buffers(decoder);
+        av_frame_unref(next);
+        heldBack = false;
         endOfFile = false;
     }
 
@@ -190,10 +242,20 @@ struct MediaReader::Impl {
         av_frame_move_ref(shown, frame);
     }
 
+    // Keeps the decoded frame for the next read.
+    void holdBack()
+    {
+        av_frame_unref(next);
+        av_frame_move_ref(next, frame);
+        heldBack = true;
+    }
+
     KZMComPtr<IUnknown> toFrame(double timeMs)
     {
         const AVFrame* frame = shown;
-        auto out = CKZMUncompressedVideoFrame::create(frame->width, frame->height);
+        const bool across = turnsOnItsSide(rotation);
+        auto out = CKZMUncompressedVideoFrame::create(across ? frame->height : frame->width,
+                                                      across ? frame->width : frame->height);
         if (!out)
             return nullptr;
         scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
@@ -203,11 +265,20 @@ struct MediaReader::Impl {
         const KZMFrameView view = KZMViewFrame(out.get());
         std::uint8_t* planes[4] = {view.pixels, nullptr, nullptr, nullptr};
         int strides[4] = {view.stride, 0, 0, 0};
+        if (rotation != 0) {
+            stored.resize(std::size_t(frame->width) * frame->height);
+            planes[0] = reinterpret_cast<std::uint8_t*>(stored.data());
+            strides[0] = frame->width * 4;
+        }
         sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
         // Opaque pixels: the frames are pictures, not overlays.
-        for (std::int32_t y = 0; y < view.height; ++y)
-            for (std::int32_t x = 0; x < view.width; ++x)
-                view.row(y)[x] |= 0xFF000000u;
+        if (rotation != 0) {
+            turnPicture(stored.data(), frame->width, frame->height, rotation, view);
+        } else {
+            for (std::int32_t y = 0; y < view.height; ++y)
+                for (std::int32_t x = 0; x < view.width; ++x)
+                    view.row(y)[x] |= 0xFF000000u;
+        }
         out->set_Timestamp(timeMs);
         return KZMComPtr<IUnknown>::query(out);
     }
@@ -220,17 +291,6 @@ bool MediaReader::isRawStream(const std::string& name)
 {
     static const char* const raw[] = {"h264", "hevc", "mpegvideo", "m4v", "h263", "h261", "rawvideo", "cavsvideo", "vc1", "yuv4mpegpipe"};
     return std::any_of(std::begin(raw), std::end(raw), [&](const char* r) { return name == r; });
-}
-
-std::string MediaReader::probeFormat(const std::string& path)
-{
-    quietFfmpeg();
-    AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
-        return {};
-    std::string name = isStillPictureFormat(fmt->iformat) ? std::string() : fmt->iformat->name;
-    avformat_close_input(&fmt);
-    return name;
 }
 
 HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> bytes, const ProgressFn& progress,
@@ -268,7 +328,7 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         return KZM_E_CANCELLED;
 
     const AVCodec* codec = nullptr;
-    d.videoIndex = av_find_best_stream(d.fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    d.videoIndex = findVideoStream(d.fmt, &codec);
     if (d.videoIndex < 0 || !codec)
         return KZM_E_UNSUPPORTED;
     AVStream* stream = d.fmt->streams[d.videoIndex];
@@ -293,6 +353,12 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
     video.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
     d.frameMs = 1000.0 / video.frameRate;
     displayAspect(par, av_guess_sample_aspect_ratio(d.fmt, stream, nullptr), video.aspectX, video.aspectY);
+    // Sizes are those of the picture shown upright.
+    d.rotation = video.rotation = displayRotation(stream);
+    if (turnsOnItsSide(d.rotation)) {
+        std::swap(video.width, video.height);
+        std::swap(video.aspectX, video.aspectY);
+    }
     video.codecName = videoCodecName(par->codec_id);
     const AVCodecTag* videoTags[] = {avformat_get_riff_video_tags(), nullptr};
     video.fccHandler = par->codec_tag ? par->codec_tag : av_codec_get_tag(videoTags, par->codec_id);
@@ -384,8 +450,8 @@ HRESULT MediaReader::readVideo(IUnknown** out)
         return *out ? S_OK : E_OUTOFMEMORY;
     }
 
-    // Exact seek: start at the key frame before the target and decode up to the frame
-    // whose display time covers it. The last frame stands for targets beyond the end.
+    // Exact seek: start at the key frame before the target and decode up to the last frame
+    // that starts at or before it. The last frame stands for targets beyond the end.
     d.seekPending = false;
     const double target = d.targetMs;
     for (double backoff : kSeekBackoffMs) {
@@ -408,12 +474,15 @@ HRESULT MediaReader::readVideo(IUnknown** out)
             } else if (t < d.keyFrameMs) {
                 continue; // leading frames that refer to the previous group
             }
+            // The frame on screen at the target is the last one starting at or before it:
+            // only the next frame's time tells where it ends (frame durations vary).
+            if (haveFrame && t > target + 0.001) {
+                d.holdBack();
+                break;
+            }
             haveFrame = true;
             frameMs = t;
-            const double duration = d.frame->pkt_duration > 0 ? d.frame->pkt_duration * av_q2d(d.timeBase) * 1000.0 : d.frameMs;
             d.keep();
-            if (t + duration > target + 0.001)
-                break;
         }
         if (FAILED(hr))
             return hr;
@@ -454,9 +523,7 @@ HRESULT MediaReader::buildKeyFrameIndex(const ProgressFn& progress)
             }
         }
     }
-    av_seek_frame(d.fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(d.decoder);
-    d.endOfFile = false;
+    d.seekDemuxer(0.0);
     d.seekPending = false;
     currentMs_ = 0.0;
     if (result == S_OK) {

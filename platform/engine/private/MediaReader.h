@@ -45,8 +45,6 @@ public:
     // KZM_E_CANCELLED.
     static HRESULT open(const std::string& path, std::unique_ptr<ByteSource> bytes, const ProgressFn& progress,
                         std::unique_ptr<MediaReader>& reader);
-    // The demuxer's name of a file that FFmpeg recognises by its header; empty otherwise.
-    static std::string probeFormat(const std::string& path);
     // Demuxers of raw elementary streams: no index or timestamps to seek by.
     static bool isRawStream(const std::string& formatName);
 

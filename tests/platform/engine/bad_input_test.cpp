@@ -54,7 +54,9 @@ TEST(BadInput, EachFileGetsItsDefinedResultAndTheNextOpenStartsClean)
         {"noise.mp4", [](auto& d, auto&) { d.write("noise.mp4", randomBytes(1024)); }, KZM_E_UNSUPPORTED, 0},
         {"text.mp4", [](auto& d, auto&) { d.write("text.mp4", std::string(4000, 'a') + "\nplain text\n"); }, KZM_E_UNSUPPORTED, 0},
         {"still.jxl", [](auto& d, auto&) { d.write("still.jxl", testmedia::damagedStillPicture()); }, KZM_E_UNSUPPORTED, 0},
-        {"audio.mkv", [](auto&, auto& p) { clip(p, Container::Mkv, false, true); }, KZM_E_UNSUPPORTED, 1},
+        // the probe answers what opening does: sound alone is no video source
+        {"audio.mkv", [](auto&, auto& p) { clip(p, Container::Mkv, false, true); }, KZM_E_UNSUPPORTED, 0},
+        {"audio.mp3", [](auto&, auto& p) { clip(p, Container::Mp3, false, true); }, KZM_E_UNSUPPORTED, 0},
         {"truncated.mp4",
          [&](auto&, auto& p) {
              std::filesystem::copy_file(good, p);

@@ -39,6 +39,7 @@ TEST(MediaFormat, SerializerRoundTripsEveryValueExactly)
         {320, 240, 25.0, 400000, 4, 3, "Sorenson H.263 (Flash Video)", KZMFourCC('F', 'L', 'V', '1'), kzmVideoCodecSorensonH263},
         {0, 0, 0.0, 0, 0, 0, "", 0, 0},
         {1920, 1080, 30000.0 / 1001.0, 2147483647, 16, 9, "Name with <&\"'> and ünïcode", 0xFFFFFFFFu, -5},
+        {1080, 1920, 30.0, 8000000, 9, 16, "H.264", KZMFourCC('a', 'v', 'c', '1'), kzmVideoCodecH264, 90},
     };
     for (const auto& v : videos) {
         std::string xml;

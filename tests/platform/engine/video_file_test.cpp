@@ -20,12 +20,18 @@ using testmedia::Container;
 
 using readertest::newReader;
 
-// The test pattern's frame number of a frame the reader gave.
-int frameNumber(IUnknown* frame)
+// A frame the reader gave as an RGB24 picture, turned back by `rotation` degrees.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+Picture pictureOf(IUnknown* frame, int rotation = 0)
 {
+    Picture picture;
     const KZMFrameView view = KZMViewFrame(frame);
     if (!view)
-        return -1;
+        return picture;
     std::vector<std::uint8_t> rgb(std::size_t(view.width) * view.height * 3);
     for (int y = 0; y < view.height; ++y)
         for (int x = 0; x < view.width; ++x) {
@@ -35,7 +41,15 @@ int frameNumber(IUnknown* frame)
             o[1] = (p >> 8) & 0xFF;
             o[2] = p & 0xFF;
         }
-    return testmedia::frameNumberOf(rgb.data(), view.width, view.height, view.width * 3);
+    picture.rgb = testmedia::turnBack(rgb.data(), view.width, view.height, rotation, picture.width, picture.height);
+    return picture;
+}
+
+// The test pattern's frame number of a frame the reader gave (-1 for no frame).
+int frameNumber(IUnknown* frame, int rotation = 0)
+{
+    const Picture p = pictureOf(frame, rotation);
+    return p.rgb.empty() ? -1 : testmedia::frameNumberOf(p.rgb.data(), p.width, p.height, p.width * 3);
 }
 
 template <class T, class I>
@@ -62,6 +76,11 @@ protected:
             {"noindex.wmv", recipe(Container::WmvNoIndex, 2.0)},
             {"clip.mpg", recipe(Container::MpegPs, 1.0)},
             {"tracks.mkv", twoAudioTracks()},
+            {"clip.ts", recipe(Container::MpegTs, 2.0)},
+            {"vfr.mp4", variableRate()},
+            {"turned90.mp4", turned(90)},
+            {"turned180.mp4", turned(180)},
+            {"turned270.mp4", turned(270)},
         };
         for (const auto& c : clips)
             ASSERT_EQ(testmedia::makeClip(path(c.name), c.recipe), "") << c.name;
@@ -86,6 +105,21 @@ protected:
         s.audioTracks = 2;
         return s;
     }
+    // 25 fps for a second, then 10 fps.
+    static ClipRecipe variableRate()
+    {
+        ClipRecipe s = recipe(Container::Mp4, 2.0);
+        s.slowFps = 10;
+        s.slowAfterSeconds = 1.0;
+        return s;
+    }
+    // As a phone held upright stores it: a 160x120 picture that players turn `degrees` clockwise.
+    static ClipRecipe turned(int degrees)
+    {
+        ClipRecipe s = recipe(Container::Mp4, 1.0);
+        s.rotation = degrees;
+        return s;
+    }
     static std::string path(const std::string& name) { return dir_->file(name); }
 
     static std::unique_ptr<testsupport::TempDir> dir_;
@@ -107,6 +141,7 @@ TEST_F(VideoFile, OpensEachContainerWithItsFormats)
         {"clip.mkv", 1, 160, 120, 1.0, "H.264", "AAC"},
         {"clip.wmv", 3, 160, 120, 2.0, "Windows Media Video 8", "Windows Media Audio 8"},
         {"clip.mpg", 1, 720, 480, 1.0, "MPEG-2", "AC-3"},
+        {"clip.ts", 1, 160, 120, 2.0, "H.264", "AAC"},
     };
     auto r = newReader();
     for (const auto& c : cases) {
@@ -143,7 +178,7 @@ TEST_F(VideoFile, OpensEachContainerWithItsFormats)
 
 TEST_F(VideoFile, SeekAndReadGiveTheExactFrame)
 {
-    for (const char* name : {"clip.mp4", "clip.wmv", "clip.mpg"}) {
+    for (const char* name : {"clip.mp4", "clip.wmv", "clip.mpg", "clip.ts"}) {
         SCOPED_TRACE(name);
         auto r = newReader();
         ASSERT_EQ(r->OpenFile(path(name)), S_OK);
@@ -171,6 +206,87 @@ TEST_F(VideoFile, SeekAndReadGiveTheExactFrame)
         const int first = frameNumber(frame.get());
         r->ReadVideo(frame.put());
         EXPECT_EQ(frameNumber(frame.get()), first + 1);
+    }
+}
+
+// A transport stream's first key frame is where its clock starts; every time of the first
+// group of pictures is reached.
+TEST_F(VideoFile, TransportStreamSeeksReachTheFirstGroupOfPictures)
+{
+    auto r = newReader();
+    ASSERT_EQ(r->OpenFile(path("clip.ts")), S_OK);
+    for (double t : {0.0, 10.0, 200.0, 479.0, 480.0, 1000.0, 130.0, 0.0}) {
+        ASSERT_EQ(r->Seek(t), S_OK);
+        KZMComPtr<IUnknown> frame;
+        ASSERT_EQ(r->ReadVideo(frame.put()), S_OK) << t;
+        EXPECT_EQ(frameNumber(frame.get()), static_cast<int>(t / 40.0)) << "at " << t << " ms";
+    }
+}
+
+// Where the frame rate drops, a seek gives the frame on screen: the last one that starts at or
+// before the target, not the next one.
+TEST_F(VideoFile, VariableFrameRateSeeksGiveTheFrameOnScreen)
+{
+    const ClipRecipe clip = variableRate();
+    auto onScreen = [&](double ms) {
+        int shown = 0;
+        while (shown + 1 < testmedia::frameCount(clip) && testmedia::frameTime(clip, shown + 1) * 1000.0 <= ms + 1e-6)
+            ++shown;
+        return shown;
+    };
+    auto r = newReader();
+    ASSERT_EQ(r->OpenFile(path("vfr.mp4")), S_OK);
+    for (double t : {1050.0, 1099.0, 1100.0, 1180.0, 1510.0, 970.0, 1999.0, 400.0, 1360.0}) {
+        ASSERT_EQ(r->Seek(t), S_OK);
+        KZMComPtr<IUnknown> frame;
+        ASSERT_EQ(r->ReadVideo(frame.put()), S_OK) << t;
+        EXPECT_EQ(frameNumber(frame.get()), onScreen(t)) << "at " << t << " ms";
+        double stamp = 0;
+        KZMComPtr<IKZMUncompressedVideoFrame>::query(frame)->get_Timestamp(&stamp);
+        EXPECT_NEAR(stamp, testmedia::frameTime(clip, onScreen(t)) * 1000.0, 0.5) << t;
+    }
+    // Reading on gives the following frames.
+    ASSERT_EQ(r->Seek(1250.0), S_OK);
+    for (int expected : {27, 28, 29}) {
+        KZMComPtr<IUnknown> frame;
+        ASSERT_EQ(r->ReadVideo(frame.put()), S_OK);
+        EXPECT_EQ(frameNumber(frame.get()), expected);
+    }
+}
+
+// A picture stored on its side (as phones store what they film held upright) reads upright:
+// the format tells the upright size and the turn, the frames show the picture turned.
+TEST_F(VideoFile, TurnedPicturesReadUpright)
+{
+    for (int degrees : {90, 180, 270}) {
+        SCOPED_TRACE(degrees);
+        auto r = newReader();
+        ASSERT_EQ(r->OpenFile(path("turned" + std::to_string(degrees) + ".mp4")), S_OK);
+        KZMComPtr<IUnknown> format;
+        ASSERT_EQ(r->get_videoFormat(format.put()), S_OK);
+        KZMVideoFormatValues v;
+        ASSERT_TRUE(KZMReadVideoFormat(format.get(), v));
+        const bool across = degrees != 180;
+        EXPECT_EQ(v.width, across ? 120 : 160);
+        EXPECT_EQ(v.height, across ? 160 : 120);
+        EXPECT_EQ(v.aspectX * (across ? 4 : 3), v.aspectY * (across ? 3 : 4)) << v.aspectX << ":" << v.aspectY;
+        EXPECT_EQ(v.rotation, degrees);
+        for (double t : {0.0, 520.0}) {
+            ASSERT_EQ(r->Seek(t), S_OK);
+            KZMComPtr<IUnknown> frame;
+            ASSERT_EQ(r->ReadVideo(frame.put()), S_OK);
+            const KZMFrameView view = KZMViewFrame(frame.get());
+            EXPECT_EQ(view.width, v.width);
+            EXPECT_EQ(view.height, v.height);
+            const int number = static_cast<int>(t / 40.0);
+            const Picture p = pictureOf(frame.get(), degrees);
+            EXPECT_EQ(testmedia::frameNumberOf(p.rgb.data(), p.width, p.height, p.width * 3), number);
+            for (int y : {75, 105})
+                for (int x : {40, 120})
+                    EXPECT_TRUE(testmedia::near(testmedia::pixelAt(p.rgb.data(), p.width * 3, x, y),
+                                                testmedia::patternPixel(number, x, y, 160, 120)))
+                        << x << "," << y;
+        }
     }
 }
 

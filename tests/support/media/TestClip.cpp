@@ -548,6 +548,28 @@ Rgb patternPixel(int frame, int x, int y, int width, int height)
     }
 }
 
+std::vector<uint8_t> turnBack(const uint8_t* rgb, int width, int height, int rotation, int& storedWidth,
+                              int& storedHeight)
+{
+    const bool across = rotation == 90 || rotation == 270;
+    storedWidth = across ? height : width;
+    storedHeight = across ? width : height;
+    std::vector<uint8_t> stored(size_t(width) * height * 3);
+    for (int y = 0; y < storedHeight; ++y)
+        for (int x = 0; x < storedWidth; ++x) {
+            // where the stored pixel (x, y) shows
+            int sx = x, sy = y;
+            switch (rotation) {
+            case 90: sx = storedHeight - 1 - y; sy = x; break;
+            case 180: sx = storedWidth - 1 - x; sy = storedHeight - 1 - y; break;
+            case 270: sx = y; sy = storedWidth - 1 - x; break;
+            default: break;
+            }
+            std::memcpy(&stored[(size_t(y) * storedWidth + x) * 3], rgb + (size_t(sy) * width + sx) * 3, 3);
+        }
+    return stored;
+}
+
 Rgb pixelAt(const uint8_t* rgb, int stride, int x, int y)
 {
     const uint8_t* p = rgb + size_t(y) * stride + size_t(x) * 3;

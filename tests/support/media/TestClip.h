@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Small media files made at test time from a test pattern and tones.
 namespace testmedia {
@@ -70,6 +71,12 @@ struct Rgb {
 // - third quarter: red on the left half, green on the right half;
 // - bottom quarter: blue on the left half, yellow on the right half.
 Rgb patternPixel(int frame, int x, int y, int width, int height);
+
+// An RGB24 picture (stride width * 3) that shows a stored picture turned `rotation` degrees
+// clockwise (0, 90, 180, 270), turned back to the stored picture; its size in storedWidth
+// and storedHeight.
+std::vector<uint8_t> turnBack(const uint8_t* rgb, int width, int height, int rotation, int& storedWidth,
+                              int& storedHeight);
 
 // Reads the frame number (mod 256) back from an RGB24 picture of the pattern.
 int frameNumberOf(const uint8_t* rgb, int width, int height, int stride);
