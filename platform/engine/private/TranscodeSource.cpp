@@ -1,5 +1,6 @@
 #include "platform/engine/private/TranscodeSource.h"
 
+#include "platform/engine/private/DisplayRotation.h"
 #include "platform/engine/private/DvdTitle.h"
 #include "platform/engine/private/InputFormats.h"
 
@@ -135,6 +136,11 @@ AVRational Source::frameRate() const
             return video_->r_frame_rate;
     }
     return AVRational{25, 1};
+}
+
+int Source::rotation() const
+{
+    return video_ ? displayRotation(video_) : 0;
 }
 
 void Source::seek(double ms)

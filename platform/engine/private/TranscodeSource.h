@@ -37,6 +37,8 @@ public:
     double startSeconds(const AVStream* stream) const;
     // The video's frame rate (25 when the file does not tell).
     AVRational frameRate() const;
+    // Degrees the video's picture is turned clockwise to show it upright.
+    int rotation() const;
 
     // Places reading at or before `ms` of the file's clock; reading from the start when the
     // file cannot seek there.

@@ -1,5 +1,7 @@
 #include "platform/engine/private/TranscodeVideo.h"
 
+#include "platform/engine/private/DisplayRotation.h"
+
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
@@ -89,6 +91,17 @@ FramePtr watermarkFrame(const TranscodeWatermark& mark)
     return frame;
 }
 
+// The filters that turn the picture `rotation` degrees clockwise ("" for none).
+std::string turnFilter(int rotation)
+{
+    switch (rotation) {
+    case 90: return ",transpose=dir=clock";
+    case 180: return ",hflip,vflip";
+    case 270: return ",transpose=dir=cclock";
+    default: return "";
+    }
+}
+
 struct InOutFree {
     void operator()(AVFilterInOut* io) const { avfilter_inout_free(&io); }
 };
@@ -120,9 +133,11 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
     if (!encoder_)
         return kConvertInternal;
     AVCodecContext* c = encoder_.get();
-    // 4:2:0 pictures need even sizes; an odd size loses its last row or column.
-    const int width = format.width > 0 ? format.width : setup.decoder->width;
-    const int height = format.height > 0 ? format.height : setup.decoder->height;
+    // 4:2:0 pictures need even sizes; an odd size loses its last row or column. The
+    // source's size is that of its picture shown upright.
+    const bool across = turnsOnItsSide(setup.rotation);
+    const int width = format.width > 0 ? format.width : across ? setup.decoder->height : setup.decoder->width;
+    const int height = format.height > 0 ? format.height : across ? setup.decoder->width : setup.decoder->height;
     c->width = width > 1 ? width & ~1 : width;
     c->height = height > 1 ? height & ~1 : height;
     const AVRational rate = format.frameRate > 0 ? rateOf(format.frameRate) : setup.sourceRate;
@@ -183,8 +198,13 @@ ConverterError VideoPath::buildFilters(const AVFrame* first)
     // frame shows the source frame on screen at its time (rounding up: a source frame shows
     // from the first output time at or after its own).
     std::string chain = "[in]fps=fps=" + fraction(enc->framerate) + ":start_time=0:round=up";
+    // The picture is turned upright before the crop, whose rectangle is in upright pixels.
+    chain += turnFilter(setup.rotation);
+    const bool across = turnsOnItsSide(setup.rotation);
+    const int uprightWidth = across ? first->height : first->width;
+    const int uprightHeight = across ? first->width : first->height;
     TranscodeCrop crop;
-    if (setup.crop && clampCrop(*setup.crop, first->width, first->height, crop))
+    if (setup.crop && clampCrop(*setup.crop, uprightWidth, uprightHeight, crop))
         chain += ",crop=w=" + std::to_string(crop.right - crop.left) + ":h=" + std::to_string(crop.bottom - crop.top)
             + ":x=" + std::to_string(crop.left) + ":y=" + std::to_string(crop.top) + ":exact=1";
     chain += ",scale=w=" + std::to_string(enc->width) + ":h=" + std::to_string(enc->height) + ":flags=bicubic";

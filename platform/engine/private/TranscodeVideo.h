@@ -19,6 +19,7 @@ public:
         const TranscodeCrop* crop;           // or null
         const TranscodeWatermark* watermark; // or null
         bool oneThread;
+        int rotation; // degrees the source picture is turned clockwise to show it upright
     };
 
     VideoPath() = default;

@@ -105,7 +105,8 @@ private:
                 source_.frameRate(),
                 request_.crop ? &*request_.crop : nullptr,
                 request_.watermark ? &*request_.watermark : nullptr,
-                request_.oneThread};
+                request_.oneThread,
+                source_.rotation()};
     }
 
     std::int64_t rangeEndIn(const AVStream* stream) const
