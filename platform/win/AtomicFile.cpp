@@ -151,18 +151,21 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode)
+int CreateBeside(const std::string& path, std::string& target, std::string& temporary)
 {
-    const std::string target = FollowLinks(path).value_or(path);
+    target = FollowLinks(path).value_or(path);
     removeStaleTemporaries(target);
-    std::string temporary;
-    const int fd = createBeside(target, temporary);
-    if (fd < 0)
-        return false;
+    return createBeside(target, temporary);
+}
+
+bool MoveOver(const std::string& temporary, const std::string& target, std::optional<mode_t> mode)
+{
     if (!mode)
         mode = modeOfRegularFile(target);
-    bool ok = (!mode || ::fchmod(fd, *mode) == 0) && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
@@ -170,6 +173,21 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<
     }
     syncFolder(FolderOf(target));
     return true;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode)
+{
+    std::string target;
+    std::string temporary;
+    const int fd = CreateBeside(path, target, temporary);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, bytes.data(), bytes.size());
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return MoveOver(temporary, target, mode);
 }
 
 } // namespace files

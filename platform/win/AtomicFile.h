@@ -22,6 +22,17 @@ std::optional<std::string> FollowLinks(const std::string& path);
 // writes; false on an error.
 bool WriteAll(int fd, const char* data, std::size_t size);
 
+// For writers that produce a file bit by bit: a new empty temporary file beside the entry a
+// write to the path lands on (`target`, see FollowLinks), open for writing (the descriptor;
+// -1 on failure), its path in `temporary`. Stale temporary files of the target go first, as
+// for ReplaceFile.
+int CreateBeside(const std::string& path, std::string& target, std::string& temporary);
+
+// Puts a written temporary file (from CreateBeside) in the target's place: gives it the mode,
+// or without one that of the file it replaces, flushes it to the disk and renames it over
+// the target. False (the target untouched, the temporary file removed) when anything fails.
+bool MoveOver(const std::string& temporary, const std::string& target, std::optional<mode_t> mode = std::nullopt);
+
 // Replaces the file at the path with the bytes. A symbolic link is written through: its
 // target is replaced in the target's folder and the link stays (a link that cannot be
 // followed is replaced itself). The new file gets the given mode; without one, the mode

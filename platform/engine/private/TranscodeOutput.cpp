@@ -1,6 +1,9 @@
 #include "platform/engine/private/TranscodeOutput.h"
 
-#include <filesystem>
+#include "platform/win/AtomicFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kzm::transcode {
 
@@ -35,14 +38,41 @@ AVStream* Output::addStream(const AVCodecContext* encoder)
         stream->r_frame_rate = encoder->framerate;
         stream->sample_aspect_ratio = encoder->sample_aspect_ratio;
     }
+    packets_.resize(context_->nb_streams, 0);
     return stream;
+}
+
+// The file to write: a temporary one beside the file the destination names, or the
+// destination itself when that is no regular file (a device cannot be replaced, a folder
+// fails as itself). A read-only file stays, as it would if it were written in place.
+bool Output::chooseFile()
+{
+    struct stat existing {};
+    const bool exists = ::stat(path_.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+        return true;
+    if (exists && ::access(path_.c_str(), W_OK) != 0)
+        return false;
+    const int fd = files::CreateBeside(path_, target_, temporary_);
+    if (fd < 0) {
+        temporary_.clear();
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 ConverterError Output::open()
 {
     if (!(context_->oformat->flags & AVFMT_NOFILE)) {
-        if (avio_open(&context_->pb, path_.c_str(), AVIO_FLAG_WRITE) < 0)
+        if (!chooseFile())
             return kConvertCannotCreate;
+        // "file:" keeps a name that looks like another protocol's a file name
+        const std::string url = "file:" + (temporary_.empty() ? path_ : temporary_);
+        if (avio_open(&context_->pb, url.c_str(), AVIO_FLAG_WRITE) < 0) {
+            removeTemporary();
+            return kConvertCannotCreate;
+        }
     }
     opened_ = true;
     if (avformat_write_header(context_, nullptr) < 0) {
@@ -66,8 +96,14 @@ ConverterError Output::encode(AVCodecContext* encoder, AVFrame* frame, AVPacket*
         av_packet_unref(packet);
         if (written < 0)
             return kConvertWriteFailed;
+        ++packets_[std::size_t(stream->index)];
     }
     return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF ? kConvertOk : kConvertInternal;
+}
+
+std::int64_t Output::packetsWritten(const AVStream* stream) const
+{
+    return stream ? packets_.at(std::size_t(stream->index)) : 0;
 }
 
 ConverterError Output::finish()
@@ -86,8 +122,14 @@ ConverterError Output::finish()
     context_ = nullptr;
     opened_ = false;
     if (rc < 0) {
-        removeWritten();
+        removeTemporary();
         return kConvertWriteFailed;
+    }
+    if (!temporary_.empty()) {
+        const bool moved = files::MoveOver(temporary_, target_);
+        temporary_.clear();
+        if (!moved)
+            return kConvertWriteFailed;
     }
     return kConvertOk;
 }
@@ -96,22 +138,20 @@ void Output::discard()
 {
     if (!context_)
         return;
-    const bool written = opened_;
     if (!(context_->oformat->flags & AVFMT_NOFILE))
         avio_closep(&context_->pb);
     avformat_free_context(context_);
     context_ = nullptr;
     opened_ = false;
-    if (written)
-        removeWritten();
+    removeTemporary();
 }
 
-// Only a file of our own making goes: a device or pipe named as the destination stays.
-void Output::removeWritten()
+void Output::removeTemporary()
 {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path_, ec))
-        std::filesystem::remove(path_, ec);
+    if (temporary_.empty())
+        return;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
 }
 
 } // namespace kzm::transcode

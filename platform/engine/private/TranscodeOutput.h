@@ -1,9 +1,13 @@
 #pragma once
 // The destination of a conversion: the muxer and its file (private to the engine).
+// The file is written under a temporary name beside the destination and renamed over it
+// when it is complete, so that a failed conversion never costs the file that was there.
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/private/TranscodeRequest.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kzm::transcode {
 
@@ -14,32 +18,40 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    // The muxer for `muxerName`, writing to `path` once opened; kConvertBadOutputFormat when
-    // this FFmpeg has no such muxer.
+    // The muxer for `muxerName`, writing the file for `path` once opened;
+    // kConvertBadOutputFormat when this FFmpeg has no such muxer.
     ConverterError prepare(const std::string& muxerName, const std::string& path);
     // Encoders must be opened with a global header when this is true.
     bool wantsGlobalHeader() const;
     // A stream carrying what `encoder` produces.
     AVStream* addStream(const AVCodecContext* encoder);
     // Creates the file and writes the header: kConvertCannotCreate when the file cannot be
-    // made or written, kConvertBadOutputFormat when the container refuses the streams.
+    // made or written (a destination that is a read-only file included),
+    // kConvertBadOutputFormat when the container refuses the streams. A destination that
+    // is no regular file (a device, a pipe) is written as itself.
     ConverterError open();
     bool isOpen() const { return opened_; }
     // Sends `frame` to `encoder` (nullptr: no more frames) and writes every packet it gives
     // to `stream`, using `packet` as scratch: kConvertWriteFailed when writing fails,
     // kConvertInternal when the encoder does.
     ConverterError encode(AVCodecContext* encoder, AVFrame* frame, AVPacket* packet, const AVStream* stream);
-    // Finishes the file (trailer) and closes it; kConvertWriteFailed, with the file removed,
-    // when that fails.
+    // Packets written to `stream` so far.
+    std::int64_t packetsWritten(const AVStream* stream) const;
+    // Finishes the file (trailer), closes it and puts it in the destination's place;
+    // kConvertWriteFailed, with what was written removed, when that fails.
     ConverterError finish();
-    // Closes and deletes what was written.
+    // Closes and deletes what was written; the destination stays as it was.
     void discard();
 
 private:
-    void removeWritten();
+    bool chooseFile();
+    void removeTemporary();
 
     AVFormatContext* context_ = nullptr;
-    std::string path_;
+    std::string path_;      // the destination
+    std::string target_;    // the file the destination names (a link's target)
+    std::string temporary_; // written until it is complete; empty when writing in place
+    std::vector<std::int64_t> packets_; // per stream
     bool opened_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/engine/CodecCatalogue.h"
 
 #include <QCoreApplication>
+#include <filesystem>
 #include <QElapsedTimer>
 
 namespace convtest {
@@ -48,6 +49,17 @@ Events runConversion(TCKZMSimpleConverter& converter, const std::function<void()
     converter.OnFileSave = nullptr;
     converter.OnStop = nullptr;
     return events;
+}
+
+std::vector<std::string> temporaryFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos)
+            names.push_back(name);
+    }
+    return names;
 }
 
 KZMComPtr<IKZMVideoFormat> videoFormat(std::int32_t fileType, int index, int width, int height, double fps,

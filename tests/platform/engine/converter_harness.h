@@ -28,6 +28,9 @@ struct Events {
 Events runConversion(TCKZMSimpleConverter& converter, const std::function<void()>& onFileSave = {},
                      const std::function<void(std::int32_t)>& onProgress = {}, int timeoutMs = 60000);
 
+// Names of the temporary files a conversion left in the folder (none is ever left).
+std::vector<std::string> temporaryFilesIn(const std::string& folder);
+
 // A catalogue format with these values (0 keeps the catalogue's default).
 KZMComPtr<IKZMVideoFormat> videoFormat(std::int32_t fileType, int index, int width, int height, double fps,
                                        int bitrate = 0);

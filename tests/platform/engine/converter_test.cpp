@@ -550,6 +550,7 @@ TEST_P(ConverterErrors, ReportsTheCodeAndStops)
     EXPECT_EQ(events.errors, std::vector<std::int32_t>{e.code});
     EXPECT_EQ(events.statusAtStop, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.flv")));
+    EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
     EXPECT_TRUE(std::filesystem::exists(source) || std::string(e.name) == "missing_source");
 }
 
