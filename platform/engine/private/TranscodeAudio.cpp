@@ -14,6 +14,10 @@ namespace kzm::transcode {
 
 namespace {
 
+// Sound held back for the picture to catch up; beyond this much it is encoded anyway (a
+// source whose picture stops early must not keep all its sound in memory).
+constexpr double kMaxHeldSeconds = 5.0;
+
 int nearestRate(const std::vector<int>& rates, int wanted)
 {
     int best = rates.front();
@@ -205,11 +209,31 @@ ConverterError AudioPath::resample(const std::uint8_t* const* data, int count)
     return rc == kConvertOk ? encodeFrames(false) : rc;
 }
 
+ConverterError AudioPath::encodeUpTo(double seconds)
+{
+    encodeLimit_ = std::max<std::int64_t>(0, std::llround(seconds * encoder_->sample_rate));
+    return encodeFrames(false);
+}
+
+void AudioPath::endAt(double seconds)
+{
+    const std::int64_t end = std::max<std::int64_t>(0, std::llround(seconds * encoder_->sample_rate));
+    outputLimit_ = outputLimit_ >= 0 ? std::min(outputLimit_, end) : end;
+}
+
 ConverterError AudioPath::encodeFrames(bool last)
 {
-    while (av_audio_fifo_size(fifo_.get()) >= frameSize_ || (last && av_audio_fifo_size(fifo_.get()) > 0)) {
-        const int available = av_audio_fifo_size(fifo_.get());
+    const std::int64_t held = std::llround(kMaxHeldSeconds * encoder_->sample_rate);
+    for (;;) {
+        const int queued = av_audio_fifo_size(fifo_.get());
+        int available = queued;
+        if (outputLimit_ >= 0)
+            available = int(std::min<std::int64_t>(available, outputLimit_ - encodedSamples_));
+        if (available <= 0 || (available < frameSize_ && !last))
+            return kConvertOk;
         const int take = std::min(available, frameSize_);
+        if (!last && encodeLimit_ >= 0 && encodedSamples_ + take > encodeLimit_ && queued <= held)
+            return kConvertOk; // waits for the picture
         av_frame_unref(frame_.get());
         frame_->nb_samples = shortLastFrame_ ? take : frameSize_;
         frame_->format = encoder_->sample_fmt;
@@ -228,7 +252,6 @@ ConverterError AudioPath::encodeFrames(bool last)
         if (rc != kConvertOk)
             return rc;
     }
-    return kConvertOk;
 }
 
 ConverterError AudioPath::encode(AVFrame* frame)

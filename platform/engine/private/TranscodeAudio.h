@@ -32,10 +32,16 @@ public:
     // the previous one).
     ConverterError push(const AVFrame* frame, double seconds);
     bool ended() const { return ended_; }
-    // Resamples and encodes what is left and flushes the encoder.
+    // Encodes sound only up to `seconds` of the output (the picture's progress), so that a
+    // stop can end both together; what lies beyond waits, up to a few seconds of it.
+    ConverterError encodeUpTo(double seconds);
+    // Ends the sound at `seconds` of the output: what lies beyond is dropped.
+    void endAt(double seconds);
+    // Resamples and encodes what is left (up to the end set) and flushes the encoder.
     ConverterError finish();
 
     double written() const;
+    const AVStream* stream() const { return stream_; }
 
 private:
     ConverterError resample(const std::uint8_t* const* data, int count);
@@ -60,6 +66,7 @@ private:
     std::int64_t inputFed_ = 0;      // input samples fed, at the input rate
     std::int64_t outputQueued_ = 0;  // output samples put into the queue
     std::int64_t outputLimit_ = -1;  // output samples of the whole range; -1: unknown
+    std::int64_t encodeLimit_ = -1;  // output samples to encode for now; -1: all
     std::int64_t encodedSamples_ = 0;
     bool startedFeeding_ = false;
     bool ended_ = false;

@@ -42,6 +42,7 @@ public:
 
     // The output's time reached so far, in seconds.
     double written() const { return written_; }
+    const AVStream* stream() const { return stream_; }
 
 private:
     // The filters are built for the first frame's own size and pixel format, which a

@@ -39,8 +39,14 @@ public:
             output_.discard();
             return rc;
         }
+        // A stop before the first picture was written (before the first sound when only sound
+        // is converted) leaves no file: a file without it is no conversion of the source.
+        if (stopped_ && output_.packetsWritten(doVideo_ ? video_.stream() : audio_.stream()) == 0) {
+            output_.discard();
+            return kConvertOk;
+        }
         rc = output_.finish();
-        if (rc == kConvertOk && !stop_)
+        if (rc == kConvertOk && !stopped_)
             report(10000);
         return rc;
     }
@@ -154,7 +160,11 @@ private:
         if (!packet || !frame)
             return kConvertInternal;
         ConverterError rc = kConvertOk;
-        while (rc == kConvertOk && !stop_ && !done()) {
+        while (rc == kConvertOk && !done()) {
+            if (stop_) {
+                stopped_ = true;
+                break;
+            }
             const int got = source_.read(packet.get());
             if (got == 0)
                 break;
@@ -165,7 +175,7 @@ private:
         }
         if (rc != kConvertOk)
             return rc;
-        if (!stop_) {
+        if (!stopped_) {
             // what the decoders still hold
             if (doVideo_ && !video_.ended())
                 rc = decodeFrom(source_.videoDecoder(), nullptr, frame.get());
@@ -174,8 +184,11 @@ private:
             if (rc != kConvertOk)
                 return rc;
         }
-        if (doVideo_ && (rc = video_.finish(stop_)) != kConvertOk)
+        if (doVideo_ && (rc = video_.finish(stopped_)) != kConvertOk)
             return rc;
+        // A stopped conversion's sound ends with its last picture.
+        if (doAudio_ && doVideo_ && stopped_)
+            audio_.endAt(video_.written());
         if (doAudio_ && (rc = audio_.finish()) != kConvertOk)
             return rc;
         return kConvertOk;
@@ -220,7 +233,9 @@ private:
         lastVideoTs_ = ts;
         const double seconds = rangeTime(ts, stream);
         const std::int64_t pts = std::llround(seconds / av_q2d(stream->time_base));
-        const ConverterError rc = video_.push(frame, pts);
+        ConverterError rc = video_.push(frame, pts);
+        if (rc == kConvertOk && doAudio_)
+            rc = audio_.encodeUpTo(video_.written());
         reportTime(seconds);
         return rc;
     }
@@ -254,6 +269,7 @@ private:
     const TranscodeRequest& request_;
     const TranscodeObserver& observer_;
     const std::atomic<bool>& stop_;
+    bool stopped_ = false; // the conversion ended by a stop
     Output output_;
     Source source_;
     VideoPath video_;

@@ -1,5 +1,5 @@
 // The converter's destination: written beside it and put in its place only when complete, so
-// that a failure never costs the file that was there.
+// that a failure never costs the file that was there; what a stop leaves.
 #include "platform/engine/CodecCatalogue.h"
 #include "tests/platform/engine/converter_harness.h"
 #include "tests/support/TempDir.h"
@@ -17,9 +17,13 @@ using namespace testmedia;
 namespace {
 
 constexpr std::int32_t kFlv = kzm::kFileTypeFlv;
-// Catalogue positions: video 0 Sorenson, 1 H.264.
+constexpr std::int32_t kSwf = kzm::kFileTypeSwf;
+// Catalogue positions: video 0 Sorenson (FLV and SWF), 1 H.264 (FLV); audio 0 MP3 (FLV and
+// SWF), 5 PCM (FLV).
 constexpr int kSorenson = 0;
 constexpr int kH264 = 1;
+constexpr int kMp3 = 0;
+constexpr int kPcm = 5;
 
 const std::string kOldFile = "the file that was at the destination before";
 
@@ -30,6 +34,83 @@ std::string makeSource(const testsupport::TempDir& dir, double seconds)
     const std::string path = dir.file("source.mp4");
     EXPECT_EQ(makeClip(path, clip), "");
     return path;
+}
+
+struct OutputKind {
+    const char* name;
+    std::int32_t fileType;
+    int video, audio; // catalogue positions
+};
+
+const OutputKind kKinds[] = {{"out.flv", kFlv, kSorenson, kMp3}, {"out.swf", kSwf, kSorenson, kMp3}};
+
+TEST(ConverterDestination, AStopRightAfterStartLeavesNoFileAndTheOldOneAsItWas)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir, 2.0);
+    for (const OutputKind& kind : kKinds)
+        for (bool existed : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (existed ? " over an old file" : ""));
+            const std::string destination = dir.file(kind.name);
+            std::filesystem::remove(destination);
+            if (existed)
+                dir.write(kind.name, kOldFile);
+            auto video = convtest::videoFormat(kind.fileType, kind.video, 160, 120, 25);
+            auto audio = convtest::audioFormat(kind.fileType, kind.audio);
+            TCKZMSimpleConverter converter(nullptr);
+            convtest::configure(converter, source, destination, video.get(), audio.get(), kind.fileType);
+            const convtest::Events events = convtest::runStoppedAtOnce(converter);
+            ASSERT_TRUE(events.stopped);
+            EXPECT_TRUE(events.errors.empty());
+            if (existed) {
+                EXPECT_EQ(testsupport::readFile(destination), kOldFile);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(destination));
+            }
+            EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
+        }
+}
+
+// Stopped once the first pictures are converted: the file plays, and its sound ends with its
+// last picture.
+TEST(ConverterDestination, AStopMidWayLeavesAFileThatPlaysWithSoundEndingAtItsLastPicture)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeSource(dir, 4.0);
+    const struct {
+        OutputKind kind;
+        double tolerance; // seconds: PCM keeps every sample, MP3 adds its start delay and pads its last frame
+        bool tellsDuration; // a Flash movie tells no duration (readers guess it from its size)
+    } cases[] = {{{"out.flv", kFlv, kH264, kPcm}, 0.001, true}, {{"out.swf", kSwf, kSorenson, kMp3}, 0.06, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        const std::string destination = dir.file(c.kind.name);
+        // Decoding on several threads holds pictures back while the sound goes on; upscaling
+        // is slow enough to stop mid-way.
+        auto video = convtest::videoFormat(c.kind.fileType, c.kind.video, 1280, 720, 25, 4000000);
+        auto audio = convtest::audioFormat(c.kind.fileType, c.kind.audio, 22050, 1);
+        TCKZMSimpleConverter converter(nullptr);
+        convtest::configure(converter, source, destination, video.get(), audio.get(), c.kind.fileType);
+        const convtest::Events events = convtest::runConversion(converter, {}, [&](std::int32_t progress) {
+            if (progress >= 1500)
+                converter.Stop();
+        });
+        ASSERT_TRUE(events.stopped);
+        EXPECT_TRUE(events.errors.empty());
+        const auto frames = decodeVideo(destination);
+        ASSERT_GT(frames.size(), 0u);
+        ASSERT_LT(frames.size(), 100u) << "stopped mid-way";
+        const double pictureSeconds = double(frames.size()) / 25.0;
+        const MediaInfo info = probeMedia(destination);
+        ASSERT_TRUE(info.opened);
+        EXPECT_TRUE(info.hasVideo);
+        if (c.tellsDuration) {
+            EXPECT_NEAR(info.duration, pictureSeconds, 0.1);
+        }
+        const DecodedAudio sound = decodeAudio(destination);
+        EXPECT_NEAR(sound.seconds(), pictureSeconds, 0.04 + c.tolerance);
+        EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
+    }
 }
 
 TEST(ConverterDestination, AFinishedConversionReplacesTheOldFile)

@@ -8,8 +8,10 @@
 
 namespace convtest {
 
-Events runConversion(TCKZMSimpleConverter& converter, const std::function<void()>& onFileSave,
-                     const std::function<void(std::int32_t)>& onProgress, int timeoutMs)
+namespace {
+
+Events run(TCKZMSimpleConverter& converter, const std::function<void()>& onFileSave,
+           const std::function<void(std::int32_t)>& onProgress, int timeoutMs, bool stopAtOnce)
 {
     Events events;
     const std::thread::id ui = std::this_thread::get_id();
@@ -40,6 +42,8 @@ Events runConversion(TCKZMSimpleConverter& converter, const std::function<void()
         events.statusAtStop = converter.get_Status();
     };
     events.started = converter.Start() == VARIANT_TRUE;
+    if (stopAtOnce)
+        converter.Stop();
     QElapsedTimer clock;
     clock.start();
     while (events.started && !events.stopped && clock.elapsed() < timeoutMs)
@@ -49,6 +53,19 @@ Events runConversion(TCKZMSimpleConverter& converter, const std::function<void()
     converter.OnFileSave = nullptr;
     converter.OnStop = nullptr;
     return events;
+}
+
+} // namespace
+
+Events runConversion(TCKZMSimpleConverter& converter, const std::function<void()>& onFileSave,
+                     const std::function<void(std::int32_t)>& onProgress, int timeoutMs)
+{
+    return run(converter, onFileSave, onProgress, timeoutMs, false);
+}
+
+Events runStoppedAtOnce(TCKZMSimpleConverter& converter)
+{
+    return run(converter, {}, {}, 60000, true);
 }
 
 std::vector<std::string> temporaryFilesIn(const std::string& folder)

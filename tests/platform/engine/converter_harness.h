@@ -27,6 +27,8 @@ struct Events {
 // `onProgress` and `onFileSave` run inside the respective events.
 Events runConversion(TCKZMSimpleConverter& converter, const std::function<void()>& onFileSave = {},
                      const std::function<void(std::int32_t)>& onProgress = {}, int timeoutMs = 60000);
+// The same with Stop called right after Start.
+Events runStoppedAtOnce(TCKZMSimpleConverter& converter);
 
 // Names of the temporary files a conversion left in the folder (none is ever left).
 std::vector<std::string> temporaryFilesIn(const std::string& folder);
