@@ -92,6 +92,7 @@ ConverterError Output::encode(AVCodecContext* encoder, AVFrame* frame, AVPacket*
     while ((rc = avcodec_receive_packet(encoder, packet)) >= 0) {
         av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
+        const std::lock_guard lock(writing_);
         const int written = av_interleaved_write_frame(context_, packet);
         av_packet_unref(packet);
         if (written < 0)
@@ -103,6 +104,7 @@ ConverterError Output::encode(AVCodecContext* encoder, AVFrame* frame, AVPacket*
 
 std::int64_t Output::packetsWritten(const AVStream* stream) const
 {
+    const std::lock_guard lock(writing_);
     return stream ? packets_.at(std::size_t(stream->index)) : 0;
 }
 

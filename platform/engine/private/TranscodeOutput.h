@@ -6,6 +6,7 @@
 #include "platform/engine/private/TranscodeRequest.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ public:
     bool isOpen() const { return opened_; }
     // Sends `frame` to `encoder` (nullptr: no more frames) and writes every packet it gives
     // to `stream`, using `packet` as scratch: kConvertWriteFailed when writing fails,
-    // kConvertInternal when the encoder does.
+    // kConvertInternal when the encoder does. Encoders on different threads may call this
+    // at the same time.
     ConverterError encode(AVCodecContext* encoder, AVFrame* frame, AVPacket* packet, const AVStream* stream);
     // Packets written to `stream` so far.
     std::int64_t packetsWritten(const AVStream* stream) const;
@@ -52,6 +54,7 @@ private:
     std::string target_;    // the file the destination names (a link's target)
     std::string temporary_; // written until it is complete; empty when writing in place
     std::vector<std::int64_t> packets_; // per stream
+    mutable std::mutex writing_;
     bool opened_ = false;
 };
 

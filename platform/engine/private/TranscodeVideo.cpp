@@ -13,12 +13,16 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 namespace kzm::transcode {
 
 namespace {
 
 constexpr int kLargePictureEncoderThreads = 3;
+// Pictures waiting for the encoding thread: enough to even out the time each takes, few
+// enough to cost little memory.
+constexpr std::size_t kQueuedPictures = 4;
 
 // Frame rates written as a double: NTSC rates become their exact fractions.
 AVRational rateOf(double fps)
@@ -29,6 +33,13 @@ AVRational rateOf(double fps)
             return AVRational{base * 1000, 1001};
     }
     return av_d2q(fps, 100000);
+}
+
+// True for an encoder without threads of its own (Sorenson H.263).
+bool worksOnOneThread(const AVCodec* codec)
+{
+    return !(codec->capabilities
+             & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS));
 }
 
 // The encoder's own first choice (4:2:0 for every codec the catalogue offers).
@@ -167,6 +178,19 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
         return kConvertInternal;
     filtered_ = newFrame();
     packet_ = newPacket();
+    if (!filtered_ || !packet_)
+        return kConvertInternal;
+    // An encoder that works on one thread gets a thread of its own: decoding and scaling go
+    // on while it works, so that it never waits for them.
+    if (!setup.oneThread && worksOnOneThread(codec)) {
+        try {
+            encodeThread_ = std::make_unique<EncodeThread>(
+                [this](AVFrame* frame) { return out_->encode(encoder_.get(), frame, packet_.get(), stream_); },
+                kQueuedPictures);
+        } catch (const std::system_error&) {
+            // encodes on the calling thread
+        }
+    }
     return kConvertOk;
 }
 
@@ -309,7 +333,15 @@ ConverterError VideoPath::encode(AVFrame* frame)
 {
     if (frame)
         written_ = std::max(written_, double(frame->pts + 1) * av_q2d(encoder_->time_base));
+    if (encodeThread_)
+        return frame ? encodeThread_->push(frame) : encodeThread_->finish();
     return out_->encode(encoder_.get(), frame, packet_.get(), stream_);
+}
+
+void VideoPath::abandon()
+{
+    if (encodeThread_)
+        encodeThread_->abandon();
 }
 
 ConverterError VideoPath::finish(bool stopped)

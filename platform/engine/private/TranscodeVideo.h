@@ -1,11 +1,14 @@
 #pragma once
-// The video path of a conversion: frame-rate conversion, crop, scaling, watermark and the
-// encoder (private to the engine).
+// The video path of a conversion: frame-rate conversion, the turn upright, crop, scaling,
+// watermark and the encoder, on a thread of its own for one that works on one thread
+// (private to the engine).
+#include "platform/engine/private/TranscodeEncodeThread.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/private/TranscodeOutput.h"
 #include "platform/engine/private/TranscodeRequest.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace kzm::transcode {
 
@@ -39,6 +42,8 @@ public:
     // Ends the output at the range's end (after the last frame pushed when `stopped`),
     // encodes what is left and flushes the encoder.
     ConverterError finish(bool stopped);
+    // Stops encoding at once, dropping what waits (after a failure elsewhere).
+    void abandon();
 
     // The output's time reached so far, in seconds.
     double written() const { return written_; }
@@ -55,13 +60,16 @@ private:
     Setup setup_{};
     Output* out_ = nullptr;
     CodecPtr encoder_;
+    PacketPtr packet_;
+    // None in one-thread mode; declared after the encoder and packet it uses, so that it
+    // stops before they go.
+    std::unique_ptr<EncodeThread> encodeThread_;
     AVStream* stream_ = nullptr;
     GraphPtr graph_;
     AVFilterContext* input_ = nullptr;
     AVFilterContext* sink_ = nullptr;
     FramePtr held_;
     FramePtr filtered_;
-    PacketPtr packet_;
     std::int64_t rangeEnd_ = 0;
     std::int64_t frameTicks_ = 1; // one source frame in the source's time base
     std::int64_t lastPts_ = 0;

@@ -36,6 +36,7 @@ public:
             return rc;
         rc = convert();
         if (rc != kConvertOk) {
+            video_.abandon();
             output_.discard();
             return rc;
         }
