@@ -19,7 +19,7 @@ namespace kzm::transcode {
 
 namespace {
 
-constexpr int kLargePictureEncoderThreads = 3;
+constexpr int kLargePictureEncoderThreads = 2;
 // Pictures waiting for the encoding thread: enough to even out the time each takes, few
 // enough to cost little memory.
 constexpr std::size_t kQueuedPictures = 4;
@@ -48,14 +48,15 @@ AVPixelFormat pickPixelFormat(const AVCodec* codec)
     return codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
 }
 
-// x264 keeps every picture of its look-ahead and of each frame thread in memory, several
-// megabytes each for large pictures. Above 720p both are bounded (at some cost in speed on
-// many processors and a little in compression), which keeps a 1080p conversion under 300 MB.
+// x264 keeps every picture of its look-ahead and of each frame thread in memory, more than
+// ten megabytes each for large pictures. Above 720p both are bounded (at some cost in speed
+// on many processors and a little in compression), which keeps a 1080p conversion under
+// 300 MB, also from a 10-bit source whose own pictures take twice the room.
 void boundMemory(AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDictionary** options)
 {
     if (codec->id != AV_CODEC_ID_H264 || std::int64_t(c->width) * c->height <= kLargePicture)
         return;
-    av_dict_set(options, "rc-lookahead", "10", 0);
+    av_dict_set(options, "rc-lookahead", "5", 0);
     av_dict_set(options, "x264-params", "sync-lookahead=0", 0);
     if (!oneThread)
         c->thread_count = kLargePictureEncoderThreads;
