@@ -1,9 +1,12 @@
 // The converter against the ffmpeg command-line tool doing the same transcode (same codecs,
-// bitrates, size and thread count) on generated 1080p and 480p clips, multithreaded and on
-// one thread; and the peak memory of a 1080p conversion.
-// Goals: the engine within 10% of the tool's time; the 1080p conversion under 300 MB.
+// bitrates, sizes, rates and thread count) for the five kinds of output the shipped profiles
+// make, on all threads and on one, from a 720p clip long enough that the tool's start-up does
+// not flatter it; and the peak memory of 1080p conversions from an 8-bit H.264 source and a
+// 10-bit H.265 one.
+// Goals: the engine at least at parity with the tool, the Sorenson rows (whose encoder works
+// on one thread) at 0.9 or better; every 1080p conversion under 300 MB.
 //
-//   conversion_bench [seconds]        (clip length, 4 by default)
+//   conversion_bench [seconds]        (length of the 720p clip, 60 by default)
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/ConverterParams.h"
 #include "platform/engine/MediaFormat.h"
@@ -27,25 +30,35 @@ extern char** environ;
 
 namespace {
 
-struct Clip {
-    const char* name;
-    int width;
-    int height;
-    int videoBitrate;
-};
+constexpr std::int32_t kFlv = kzm::kFileTypeFlv;
+constexpr std::int32_t kSwf = kzm::kFileTypeSwf;
 
-struct Codecs {
+// An output the shipped profiles make, as the engine's catalogue and as the tool's options.
+struct OutputKind {
     const char* name;
-    int video; // index in the FLV catalogue
-    int audio;
+    std::int32_t fileType;
+    int video; // catalogue position
+    int width, height;
+    double frameRate; // 0: the source's
+    int videoBitrate;
+    int audio; // catalogue position
+    int sampleRate, channels, audioBitrate;
+    const char* muxer; // the tool's names
     const char* cliVideo;
     const char* cliAudio;
 };
 
-const Clip kClips[] = {{"1080p", 1920, 1080, 6000000}, {"480p", 854, 480, 1500000}};
-const Codecs kCodecs[] = {{"H.264/AAC", 1, 1, "libx264", "aac"}, {"Sorenson/MP3", 0, 0, "flv", "libmp3lame"}};
-constexpr int kAudioRate = 44100;
-constexpr int kAudioBitrate = 128000;
+const OutputKind kKinds[] = {
+    {"FLV Sorenson 640x480", kFlv, 0, 640, 480, 0, 1200000, 0, 44100, 2, 128000, "flv", "flv", "libmp3lame"},
+    {"FLV Sorenson 176x144 15 fps", kFlv, 0, 176, 144, 15, 150000, 0, 22050, 1, 32000, "flv", "flv", "libmp3lame"},
+    {"FLV H.264 854x480", kFlv, 1, 854, 480, 0, 1500000, 1, 44100, 2, 128000, "flv", "libx264", "aac"},
+    {"FLV H.264 1280x720", kFlv, 1, 1280, 720, 0, 2500000, 1, 44100, 2, 160000, "flv", "libx264", "aac"},
+    {"SWF Sorenson 320x240", kSwf, 0, 320, 240, 0, 400000, 0, 44100, 2, 96000, "swf", "flv", "libmp3lame"},
+};
+
+// The memory rows: 1080p to 1080p H.264/AAC.
+const OutputKind kLarge = {"FLV H.264 1920x1080", kFlv, 1, 1920, 1080, 25, 6000000, 1, 44100, 2, 128000,
+                           "flv", "libx264", "aac"};
 
 // Runs a program with its output discarded and waits for it: its exit status.
 int runProgram(const std::vector<std::string>& args)
@@ -82,29 +95,24 @@ long peakResidentKb()
     return kb;
 }
 
-double seconds(std::chrono::steady_clock::duration d)
+kzm::ConverterError convertWithEngine(const std::string& source, const std::string& out, const OutputKind& kind,
+                                      bool oneThread)
 {
-    return std::chrono::duration<double>(d).count();
-}
-
-kzm::ConverterError convertWithEngine(const std::string& source, const std::string& out, const Clip& clip,
-                                      const Codecs& codecs, bool oneThread)
-{
-    KZMVideoFormatValues video = kzm::videoDefaults(*kzm::videoCatalogue(kzm::kFileTypeFlv).at(codecs.video));
-    video.width = clip.width;
-    video.height = clip.height;
-    video.frameRate = 25;
-    video.bitrate = clip.videoBitrate;
-    video.aspectX = clip.width;
-    video.aspectY = clip.height;
-    KZMAudioFormatValues audio = kzm::audioCatalogue(kzm::kFileTypeFlv).at(codecs.audio)->defaults;
-    audio.sampleRate = kAudioRate;
-    audio.channels = 2;
-    audio.bitrate = kAudioBitrate;
+    KZMVideoFormatValues video = kzm::videoDefaults(*kzm::videoCatalogue(kind.fileType).at(kind.video));
+    video.width = kind.width;
+    video.height = kind.height;
+    video.frameRate = kind.frameRate;
+    video.bitrate = kind.videoBitrate;
+    video.aspectX = kind.width;
+    video.aspectY = kind.height;
+    KZMAudioFormatValues audio = kzm::audioCatalogue(kind.fileType).at(kind.audio)->defaults;
+    audio.sampleRate = kind.sampleRate;
+    audio.channels = kind.channels;
+    audio.bitrate = kind.audioBitrate;
     kzm::ConverterSettings settings;
     settings.sourceFile = source;
     settings.destinationFile = out;
-    settings.destinationFileType = kzm::kFileTypeFlv;
+    settings.destinationFileType = kind.fileType;
     settings.videoFormat = KZMComPtr<IUnknown>(KZMNewVideoFormat(video).get());
     settings.audioFormat = KZMComPtr<IUnknown>(KZMNewAudioFormat(audio).get());
     settings.oneThread = oneThread;
@@ -116,31 +124,23 @@ kzm::ConverterError convertWithEngine(const std::string& source, const std::stri
     return kzm::runTranscode(request, {}, stop);
 }
 
-// The same transcode as the engine's: its codecs, bitrates, size and threads, and the bounds
-// it keeps above 720p (two decoding threads; H.264 encoding on three threads with a ten-frame
-// look-ahead).
-std::vector<std::string> cliCommand(const std::string& source, const std::string& out, const Clip& clip,
-                                    const Codecs& codecs, bool oneThread)
+// The same transcode as the engine's: its codecs, bitrates, size, rate and threads.
+std::vector<std::string> cliCommand(const std::string& source, const std::string& out, const OutputKind& kind,
+                                    bool oneThread)
 {
-    const bool large = std::int64_t(clip.width) * clip.height > 1280 * 720;
-    const bool h264 = std::string(codecs.cliVideo) == "libx264";
     std::vector<std::string> args{"ffmpeg", "-nostdin", "-loglevel", "error", "-y"};
     if (oneThread)
         args.insert(args.end(), {"-threads", "1", "-filter_threads", "1"});
-    else if (large)
-        args.insert(args.end(), {"-threads", "2"});
-    args.insert(args.end(), {"-i", source, "-map", "0:v:0", "-map", "0:a:0", "-c:v", codecs.cliVideo, "-b:v",
-                             std::to_string(clip.videoBitrate), "-s",
-                             std::to_string(clip.width) + "x" + std::to_string(clip.height), "-r", "25",
-                             "-pix_fmt", "yuv420p", "-c:a", codecs.cliAudio, "-b:a", std::to_string(kAudioBitrate),
-                             "-ar", std::to_string(kAudioRate), "-ac", "2"});
+    args.insert(args.end(), {"-i", source, "-map", "0:v:0", "-map", "0:a:0", "-c:v", kind.cliVideo, "-b:v",
+                             std::to_string(kind.videoBitrate), "-s",
+                             std::to_string(kind.width) + "x" + std::to_string(kind.height), "-pix_fmt", "yuv420p",
+                             "-c:a", kind.cliAudio, "-b:a", std::to_string(kind.audioBitrate), "-ar",
+                             std::to_string(kind.sampleRate), "-ac", std::to_string(kind.channels)});
+    if (kind.frameRate > 0)
+        args.insert(args.end(), {"-r", std::to_string(kind.frameRate)});
     if (oneThread)
         args.insert(args.end(), {"-threads", "1"});
-    else if (large && h264)
-        args.insert(args.end(), {"-threads", "3"});
-    if (large && h264)
-        args.insert(args.end(), {"-x264-params", "rc-lookahead=10:sync-lookahead=0"});
-    args.insert(args.end(), {"-f", "flv", out});
+    args.insert(args.end(), {"-f", kind.muxer, out});
     return args;
 }
 
@@ -149,19 +149,37 @@ bool haveCli()
     return runProgram({"ffmpeg", "-loglevel", "quiet", "-version"}) == 0;
 }
 
-// The best of `runs` wall times of `work`; negative when it failed.
+// The wall time of `work` in seconds; negative when it failed.
 template <typename Work>
-double bestTime(int runs, Work work)
+double timeOf(Work work)
 {
-    double best = -1;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!work())
-            return -1;
-        const double t = seconds(std::chrono::steady_clock::now() - start);
-        best = best < 0 ? t : std::min(best, t);
-    }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    if (!work())
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool make(const std::string& path, const testmedia::ClipRecipe& recipe, const char* what)
+{
+    std::printf("making %s ...\n", what);
+    std::fflush(stdout);
+    const std::string error = testmedia::makeClip(path, recipe);
+    if (!error.empty())
+        std::printf("cannot make %s: %s\n", what, error.c_str());
+    return error.empty();
+}
+
+// Peak memory of one 1080p conversion, in a fresh process of this program that reports it.
+void printPeakMemory(const std::string& self, const std::string& source, const std::string& out, const char* what)
+{
+    const std::string command = "'" + self + "' --convert '" + source + "' '" + out + "'";
+    std::FILE* child = popen(command.c_str(), "r");
+    long rssKb = -1;
+    if (!child || std::fscanf(child, "%ld", &rssKb) != 1)
+        rssKb = -1;
+    const int rc = child ? pclose(child) : -1;
+    std::printf("peak memory, %s to 1080p H.264/AAC (all threads): %.1f MiB%s (goal: under 300 MB)\n", what,
+                rssKb / 1024.0, rc == 0 ? "" : " [conversion failed]");
 }
 
 int compare(double clipSeconds, const std::string& self)
@@ -170,44 +188,47 @@ int compare(double clipSeconds, const std::string& self)
     const bool cli = haveCli();
     if (!cli)
         std::printf("ffmpeg command-line tool not found: engine times only\n");
-    std::printf("%-6s %-13s %-7s %10s %10s %7s\n", "clip", "codecs", "threads", "engine s", "ffmpeg s", "ratio");
-    std::string source1080;
-    for (const Clip& clip : kClips) {
-        testmedia::ClipRecipe recipe;
-        recipe.width = clip.width;
-        recipe.height = clip.height;
-        recipe.seconds = clipSeconds;
-        recipe.videoBitrate = clip.videoBitrate * 2;
-        const std::string source = dir.file(std::string(clip.name) + ".mp4");
-        const std::string made = testmedia::makeClip(source, recipe);
-        if (!made.empty()) {
-            std::printf("cannot make the %s clip: %s\n", clip.name, made.c_str());
-            return 1;
+
+    testmedia::ClipRecipe speed;
+    speed.width = 1280;
+    speed.height = 720;
+    speed.seconds = clipSeconds;
+    speed.videoBitrate = 4000000;
+    const std::string source = dir.file("720p.mp4");
+    testmedia::ClipRecipe large = speed;
+    large.width = 1920;
+    large.height = 1080;
+    large.seconds = 6;
+    large.videoBitrate = 8000000;
+    const std::string source1080 = dir.file("1080p.mp4");
+    testmedia::ClipRecipe hevc = large;
+    hevc.videoCodec = "libx265";
+    hevc.pixelFormat = "yuv420p10le";
+    hevc.preset = "fast"; // references and B-pyramid as cameras and encoding tools use them
+    const std::string hevc1080 = dir.file("1080p-hevc10.mp4");
+    const std::string length = std::to_string(int(clipSeconds)) + " s";
+    if (!make(source, speed, ("a 720p H.264/AAC clip of " + length).c_str())
+        || !make(source1080, large, "a 1080p H.264/AAC clip of 6 s")
+        || !make(hevc1080, hevc, "a 1080p 10-bit H.265/AAC clip of 6 s"))
+        return 1;
+
+    std::printf("\nfrom the 720p clip of %s:\n%-28s %-7s %10s %10s %7s\n", length.c_str(), "output", "threads",
+                "engine s", "ffmpeg s", "ratio");
+    for (const OutputKind& kind : kKinds)
+        for (bool oneThread : {false, true}) {
+            const std::string out = dir.file(kind.fileType == kSwf ? "out.swf" : "out.flv");
+            const double engine =
+                timeOf([&] { return convertWithEngine(source, out, kind, oneThread) == kzm::kConvertOk; });
+            const double tool =
+                cli ? timeOf([&] { return runProgram(cliCommand(source, out, kind, oneThread)) == 0; }) : -1;
+            const std::string ratio = engine > 0 && tool > 0 ? std::to_string(engine / tool).substr(0, 5) : "-";
+            std::printf("%-28s %-7s %10.2f %10.2f %7s\n", kind.name, oneThread ? "one" : "all", engine, tool,
+                        ratio.c_str());
+            std::fflush(stdout);
         }
-        if (clip.height == 1080)
-            source1080 = source;
-        for (const Codecs& codecs : kCodecs)
-            for (bool oneThread : {false, true}) {
-                const std::string out = dir.file("out.flv");
-                const double engine = bestTime(2, [&] {
-                    return convertWithEngine(source, out, clip, codecs, oneThread) == kzm::kConvertOk;
-                });
-                const double tool = cli ? bestTime(2, [&] {
-                    return runProgram(cliCommand(source, out, clip, codecs, oneThread)) == 0;
-                }) : -1;
-                std::printf("%-6s %-13s %-7s %10.3f %10.3f %7s\n", clip.name, codecs.name, oneThread ? "one" : "all",
-                            engine, tool, engine > 0 && tool > 0 ? std::to_string(engine / tool).substr(0, 5).c_str() : "-");
-            }
-    }
-    // Peak memory: the conversion alone, in a fresh process of this program that reports it.
-    const std::string command = "'" + self + "' --convert '" + source1080 + "' '" + dir.file("mem.flv") + "'";
-    std::FILE* child = popen(command.c_str(), "r");
-    long rssKb = -1;
-    if (!child || std::fscanf(child, "%ld", &rssKb) != 1)
-        rssKb = -1;
-    const int rc = child ? pclose(child) : -1;
-    std::printf("peak memory of a 1080p to 1080p H.264/AAC conversion (all threads): %.1f MB%s (goal: under 300 MB)\n",
-                rssKb / 1024.0, rc == 0 ? "" : " [conversion failed]");
+    std::printf("\n");
+    printPeakMemory(self, source1080, dir.file("mem.flv"), "1080p 8-bit H.264");
+    printPeakMemory(self, hevc1080, dir.file("mem.flv"), "1080p 10-bit H.265");
     return 0;
 }
 
@@ -216,10 +237,10 @@ int compare(double clipSeconds, const std::string& self)
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--convert") {
-        const bool ok = convertWithEngine(argv[2], argv[3], kClips[0], kCodecs[0], false) == kzm::kConvertOk;
+        const bool ok = convertWithEngine(argv[2], argv[3], kLarge, false) == kzm::kConvertOk;
         std::printf("%ld\n", peakResidentKb());
         return ok ? 0 : 1;
     }
-    const double clipSeconds = argc > 1 ? std::atof(argv[1]) : 4.0;
-    return compare(clipSeconds > 0 ? clipSeconds : 4.0, argv[0]);
+    const double clipSeconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    return compare(clipSeconds > 0 ? clipSeconds : 60.0, argv[0]);
 }

@@ -165,9 +165,9 @@ std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
     c->thread_count = 0;
     AVDictionary* opts = nullptr;
     if (codec->id == AV_CODEC_ID_H264)
-        av_dict_set(&opts, "preset", "superfast", 0);
+        av_dict_set(&opts, "preset", recipe.preset.empty() ? "superfast" : recipe.preset.c_str(), 0);
     if (codec->id == AV_CODEC_ID_HEVC) {
-        av_dict_set(&opts, "preset", "ultrafast", 0);
+        av_dict_set(&opts, "preset", recipe.preset.empty() ? "ultrafast" : recipe.preset.c_str(), 0);
         av_dict_set(&opts, "x265-params", "log-level=error", 0);
     }
     // AVI keeps no presentation times, so B-frames would shift its frame times.

@@ -37,6 +37,7 @@ struct ClipRecipe {
     int64_t videoBitrate = 0; // bit/s; 0 = chosen from the frame size
     int64_t audioBitrate = 0; // bit/s; 0 = the encoder's usual rate
     std::string pixelFormat;  // the video encoder's pixel format; empty = its first choice
+    std::string preset;       // the H.264 or H.265 encoder's preset; empty = one of its fastest
     // Degrees (90, 180, 270) a player turns the picture clockwise to show it upright: the
     // display matrix of the video stream, as phones write it. 0: none.
     int rotation = 0;
