@@ -169,6 +169,20 @@ TEST(MediaFixtures, VariableRateClipSlowsDownWhereAsked)
     EXPECT_NEAR(frames[26].time - frames[25].time, 0.1, 0.002);
 }
 
+TEST(MediaFixtures, Mp3CarriesACoverPictureWhenAsked)
+{
+    testsupport::TempDir dir;
+    ClipRecipe s;
+    s.container = Container::Mp3;
+    s.video = false;
+    s.coverPicture = true;
+    ASSERT_EQ(makeClip(dir.file("cover.mp3"), s), "");
+    const MediaInfo info = probeMedia(dir.file("cover.mp3"));
+    EXPECT_TRUE(info.hasAudio);
+    EXPECT_EQ(info.videoCodec, "png");
+    EXPECT_EQ(decodeVideo(dir.file("cover.mp3")).size(), 1u);
+}
+
 TEST(MediaFixtures, InvalidRecipeIsRefused)
 {
     testsupport::TempDir dir;

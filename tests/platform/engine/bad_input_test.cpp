@@ -57,6 +57,15 @@ TEST(BadInput, EachFileGetsItsDefinedResultAndTheNextOpenStartsClean)
         // the probe answers what opening does: sound alone is no video source
         {"audio.mkv", [](auto&, auto& p) { clip(p, Container::Mkv, false, true); }, KZM_E_UNSUPPORTED, 0},
         {"audio.mp3", [](auto&, auto& p) { clip(p, Container::Mp3, false, true); }, KZM_E_UNSUPPORTED, 0},
+        {"cover.mp3",
+         [](auto&, auto& p) {
+             ClipRecipe recipe;
+             recipe.container = Container::Mp3;
+             recipe.video = false;
+             recipe.coverPicture = true;
+             ASSERT_EQ(testmedia::makeClip(p, recipe), "");
+         },
+         KZM_E_UNSUPPORTED, 0},
         {"truncated.mp4",
          [&](auto&, auto& p) {
              std::filesystem::copy_file(good, p);

@@ -403,6 +403,56 @@ std::string stripAsfIndex(const std::string& path)
     return out ? std::string() : "cannot rewrite " + path;
 }
 
+// The pattern's first frame as a PNG picture.
+std::string encodeCover(const ClipRecipe& recipe, PacketPtr& picture)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    if (!codec)
+        return "no PNG encoder";
+    CodecPtr c(avcodec_alloc_context3(codec));
+    c->width = recipe.width;
+    c->height = recipe.height;
+    c->pix_fmt = AV_PIX_FMT_RGB24;
+    c->time_base = AVRational{1, 25};
+    if (avcodec_open2(c.get(), codec, nullptr) < 0)
+        return "cannot open the PNG encoder";
+    FramePtr frame(av_frame_alloc());
+    frame->format = c->pix_fmt;
+    frame->width = c->width;
+    frame->height = c->height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return "no memory for the cover";
+    std::vector<uint8_t> rgb(size_t(c->width) * c->height * 3);
+    fillPattern(rgb, 0, c->width, c->height);
+    for (int y = 0; y < c->height; ++y)
+        std::memcpy(frame->data[0] + size_t(y) * frame->linesize[0], &rgb[size_t(y) * c->width * 3], size_t(c->width) * 3);
+    picture.reset(av_packet_alloc());
+    if (avcodec_send_frame(c.get(), frame.get()) < 0 || avcodec_receive_packet(c.get(), picture.get()) < 0)
+        return "cannot encode the cover";
+    return {};
+}
+
+// A stream holding the cover picture, written once before any sound.
+std::string addCover(const ClipRecipe& recipe, AVFormatContext* out, PacketPtr& picture)
+{
+    if (recipe.container != Container::Mp3)
+        return "only an MP3 file carries a cover picture here";
+    std::string error = encodeCover(recipe, picture);
+    if (!error.empty())
+        return error;
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    if (!stream)
+        return "cannot add a stream";
+    stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    stream->codecpar->codec_id = AV_CODEC_ID_PNG;
+    stream->codecpar->width = recipe.width;
+    stream->codecpar->height = recipe.height;
+    stream->disposition = AV_DISPOSITION_ATTACHED_PIC;
+    picture->stream_index = stream->index;
+    picture->flags |= AV_PKT_FLAG_KEY;
+    return {};
+}
+
 std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
 {
     const ContainerInfo info = containerInfo(recipe.container);
@@ -432,6 +482,12 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
         if (!error.empty())
             return error;
     }
+    PacketPtr cover;
+    if (recipe.coverPicture) {
+        std::string error = addCover(recipe, out.get(), cover);
+        if (!error.empty())
+            return error;
+    }
 
     if (!(out->oformat->flags & AVFMT_NOFILE)) {
         rc = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
@@ -451,6 +507,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     av_dict_free(&muxOpts);
     if (rc < 0)
         return "cannot write header: " + averr(rc);
+    if (cover && (rc = av_write_frame(out.get(), cover.get())) < 0)
+        return "cannot write the cover picture: " + averr(rc);
 
     SwsContext* sws = nullptr;
     std::vector<uint8_t> rgb;

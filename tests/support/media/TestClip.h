@@ -45,6 +45,9 @@ struct ClipRecipe {
     // number; fpsDen must be 1) instead of the clip's rate. 0: a constant rate.
     int slowFps = 0;
     double slowAfterSeconds = 0;
+    // A cover picture attached to the sound (a PNG of the pattern's first frame), as music
+    // files carry it; MP3 only.
+    bool coverPicture = false;
 
     // DVD-Video compliant program stream: 720x480 at 29.97 (NTSC) or 720x576 at 25 (PAL),
     // 48 kHz stereo AC-3.
