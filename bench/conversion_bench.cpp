@@ -7,6 +7,8 @@
 // on one thread) at 0.9 or better; every 1080p conversion under 300 MB.
 //
 //   conversion_bench [seconds]        (length of the 720p clip, 60 by default)
+#include "bench/BenchFigure.h"
+
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/ConverterParams.h"
 #include "platform/engine/MediaFormat.h"
@@ -180,6 +182,9 @@ void printPeakMemory(const std::string& self, const std::string& source, const s
     const int rc = child ? pclose(child) : -1;
     std::printf("peak memory, %s to 1080p H.264/AAC (all threads): %.1f MiB%s (goal: under 300 MB)\n", what,
                 rssKb / 1024.0, rc == 0 ? "" : " [conversion failed]");
+    if (rc == 0)
+        ReportFigure(std::string("conversion peak memory, ") + what + " to 1080p H.264", Figure(rssKb / 1024.0, "MiB"),
+                     "< 300 MB");
 }
 
 int compare(double clipSeconds, const std::string& self)
@@ -225,6 +230,13 @@ int compare(double clipSeconds, const std::string& self)
             std::printf("%-28s %-7s %10.2f %10.2f %7s\n", kind.name, oneThread ? "one" : "all", engine, tool,
                         ratio.c_str());
             std::fflush(stdout);
+            // an encoder that works on one thread gains most from the engine's own thread
+            const bool sorenson = std::string(kind.cliVideo) == "flv" && !oneThread;
+            if (engine > 0)
+                ReportFigure(std::string("conversion of 720p ") + length + " to " + kind.name + ", " +
+                                 (oneThread ? "one thread" : "all threads"),
+                             Figure(engine, "s", 2), sorenson ? "ratio <= 0.9" : "ratio <= 1",
+                             tool > 0 ? engine / tool : -1);
         }
     std::printf("\n");
     printPeakMemory(self, source1080, dir.file("mem.flv"), "1080p 8-bit H.264");

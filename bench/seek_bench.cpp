@@ -1,5 +1,7 @@
 // Seek plus ReadVideo of random frames of a generated 1080p H.264 clip: prints the median
 // and the slowest time of the exact-frame read (the goal is a median under 50 ms).
+#include "bench/BenchFigure.h"
+
 #include "platform/engine/VideoFile3.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
@@ -51,5 +53,7 @@ int main(int argc, char** argv)
     std::sort(ms.begin(), ms.end());
     std::printf("seek + ReadVideo, 1080p H.264, %d random frames: median %.1f ms, slowest %.1f ms (goal: median < 50 ms)\n",
                 reads, ms[ms.size() / 2], ms.back());
+    ReportFigure("seek + ReadVideo, 1080p H.264 (median)", Figure(ms[ms.size() / 2], "ms"), "< 50 ms");
+    ReportFigure("seek + ReadVideo, 1080p H.264 (slowest)", Figure(ms.back(), "ms"), "-");
     return 0;
 }
