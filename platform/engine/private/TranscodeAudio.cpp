@@ -8,11 +8,15 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 namespace kzm::transcode {
 
 namespace {
+
+// Sound frames waiting for the encoding thread: about half a second of sound.
+constexpr std::size_t kQueuedFrames = 16;
 
 // Sound held back for the picture to catch up; beyond this much it is encoded anyway (a
 // source whose picture stops early must not keep all its sound in memory).
@@ -85,6 +89,16 @@ ConverterError AudioPath::openEncoder(const Setup& setup, Output& out)
     packet_ = newPacket();
     if (!fifo_ || !frame_ || !packet_)
         return kConvertInternal;
+    // The encoder works beside the decoding, as the video's does.
+    if (!setup.oneThread && worksOnOneThread(codec)) {
+        try {
+            encodeThread_ = std::make_unique<EncodeThread>(
+                [this](AVFrame* frame) { return out_->encode(encoder_.get(), frame, packet_.get(), stream_); },
+                kQueuedFrames);
+        } catch (const std::system_error&) {
+            // encodes on the calling thread
+        }
+    }
     return kConvertOk;
 }
 
@@ -92,11 +106,6 @@ void AudioPath::setRange(double rangeSeconds)
 {
     rangeSeconds_ = rangeSeconds;
     outputLimit_ = rangeSeconds >= 0 ? std::llround(rangeSeconds * encoder_->sample_rate) : -1;
-}
-
-double AudioPath::written() const
-{
-    return double(encodedSamples_) / encoder_->sample_rate;
 }
 
 ConverterError AudioPath::ensureResampler(const AVFrame* frame)
@@ -256,7 +265,15 @@ ConverterError AudioPath::encodeFrames(bool last)
 
 ConverterError AudioPath::encode(AVFrame* frame)
 {
+    if (encodeThread_)
+        return frame ? encodeThread_->push(frame) : encodeThread_->finish();
     return out_->encode(encoder_.get(), frame, packet_.get(), stream_);
+}
+
+void AudioPath::abandon()
+{
+    if (encodeThread_)
+        encodeThread_->abandon();
 }
 
 ConverterError AudioPath::finish()

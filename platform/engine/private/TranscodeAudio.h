@@ -1,11 +1,14 @@
 #pragma once
 // The audio path of a conversion: the cut at the range's edges, resampling and channel
-// conversion, and the encoder fed in its own frame size (private to the engine).
+// conversion, and the encoder fed in its own frame size, on a thread of its own for one
+// that works on one thread (private to the engine).
+#include "platform/engine/private/TranscodeEncodeThread.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/private/TranscodeOutput.h"
 #include "platform/engine/private/TranscodeRequest.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace kzm::transcode {
 
@@ -39,8 +42,9 @@ public:
     void endAt(double seconds);
     // Resamples and encodes what is left (up to the end set) and flushes the encoder.
     ConverterError finish();
+    // Stops encoding at once, dropping what waits (after a failure elsewhere).
+    void abandon();
 
-    double written() const;
     const AVStream* stream() const { return stream_; }
 
 private:
@@ -60,6 +64,9 @@ private:
     FifoPtr fifo_;
     FramePtr frame_;
     PacketPtr packet_;
+    // None in one-thread mode; declared after the encoder and packet it uses, so that it
+    // stops before they go.
+    std::unique_ptr<EncodeThread> encodeThread_;
     int frameSize_ = 1024;
     bool shortLastFrame_ = false;
     double rangeSeconds_ = -1;

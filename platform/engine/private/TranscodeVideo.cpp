@@ -35,13 +35,6 @@ AVRational rateOf(double fps)
     return av_d2q(fps, 100000);
 }
 
-// True for an encoder without threads of its own (Sorenson H.263).
-bool worksOnOneThread(const AVCodec* codec)
-{
-    return !(codec->capabilities
-             & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS));
-}
-
 // The encoder's own first choice (4:2:0 for every codec the catalogue offers).
 AVPixelFormat pickPixelFormat(const AVCodec* codec)
 {

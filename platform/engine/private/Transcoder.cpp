@@ -37,6 +37,7 @@ public:
         rc = convert();
         if (rc != kConvertOk) {
             video_.abandon();
+            audio_.abandon();
             output_.discard();
             return rc;
         }
