@@ -4,6 +4,7 @@
 #include "platform/engine/private/DisplayRotation.h"
 #include "platform/engine/private/InputFormats.h"
 #include "platform/engine/private/TranscodeByteSourceIo.h"
+#include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/VideoFrame.h"
 
 extern "C" {
@@ -316,7 +317,7 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         d.fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     const AVInputFormat* forced = d.io ? av_find_input_format("mpeg") : nullptr;
-    if (avformat_open_input(&d.fmt, d.io ? "" : path.c_str(), forced, nullptr) < 0)
+    if (transcode::openLocalInput(&d.fmt, d.io ? "" : path, forced) < 0)
         return reader->abort_ ? KZM_E_CANCELLED : KZM_E_UNSUPPORTED; // the context is freed
     if (isStillPictureFormat(d.fmt->iformat))
         return KZM_E_UNSUPPORTED;

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace kzm::transcode {
 
@@ -38,6 +39,20 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using GraphPtr = std::unique_ptr<AVFilterGraph, GraphFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
+
+// Opens a local media file as a file and nothing else: the name is never read as another
+// protocol, and a file cannot make the demuxer fetch what it names (a playlist pointing at
+// a web address, say). Custom byte sources pass an empty path. Frees *context on failure.
+inline int openLocalInput(AVFormatContext** context, const std::string& path, const AVInputFormat* forced)
+{
+    if (path.empty())
+        return avformat_open_input(context, "", forced, nullptr);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int result = avformat_open_input(context, ("file:" + path).c_str(), forced, &options);
+    av_dict_free(&options);
+    return result;
+}
 
 inline FramePtr newFrame() { return FramePtr(av_frame_alloc()); }
 inline PacketPtr newPacket() { return PacketPtr(av_packet_alloc()); }

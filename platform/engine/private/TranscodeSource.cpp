@@ -98,7 +98,7 @@ ConverterError Source::openDemuxer(const std::string& path)
         sizeAtOpen_ = fileSize(path);
     }
     // avformat_open_input frees the context when it fails
-    if (avformat_open_input(&context_, dvd_ ? "" : path.c_str(), forced, nullptr) < 0)
+    if (openLocalInput(&context_, dvd_ ? "" : path, forced) < 0)
         return kConvertSourceUnreadable;
     if (isStillPictureFormat(context_->iformat))
         return kConvertSourceUnreadable;

@@ -1,6 +1,7 @@
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/VideoFile3.h"
 #include "tests/platform/engine/reader_harness.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
@@ -181,3 +182,15 @@ TEST(BadInput, CorruptPacketsInTheMiddleAreSkipped)
 }
 
 } // namespace
+
+// A local file is only read: a playlist naming a web address opens nothing on the network.
+TEST(BadInput, APlaylistNamingAWebAddressReachesNoServer)
+{
+    testsupport::TempDir dir;
+    testsupport::LoopbackListener server;
+    const std::string segment = "http://127.0.0.1:" + std::to_string(server.port()) + "/segment.ts";
+    dir.write("list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + segment + "\n#EXT-X-ENDLIST\n");
+    KZMComPtr<IVideoFile3> r = readertest::newReader();
+    EXPECT_LT(r->OpenFile(dir.file("list.m3u8")), 0);
+    EXPECT_EQ(server.connections(), 0);
+}

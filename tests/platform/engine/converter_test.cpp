@@ -2,6 +2,7 @@
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/VideoFrame.h"
 #include "tests/platform/engine/converter_harness.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/DvdAuthoring.h"
 #include "tests/support/media/MediaProbe.h"
@@ -636,3 +637,19 @@ TEST(Converter, CorruptPacketsAreSkipped)
 }
 
 } // namespace
+
+// A source is a local file: a web address given as the source is refused without a connection.
+TEST(Converter, AWebAddressAsSourceReachesNoServer)
+{
+    testsupport::TempDir dir;
+    testsupport::LoopbackListener server;
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    TCKZMSimpleConverter converter(nullptr);
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/clip.mp4";
+    convtest::configure(converter, address, dir.file("out.flv"), video.get(), audio.get());
+    const convtest::Events events = convtest::runConversion(converter);
+    EXPECT_FALSE(events.errors.empty());
+    EXPECT_EQ(server.connections(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.flv")));
+}
