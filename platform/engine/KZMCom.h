@@ -127,6 +127,16 @@ private:
 };
 
 // Writes a new reference into an out parameter: the object asked for the interface.
+// The getters' one shape: a null out-pointer is E_POINTER, else the value is copied out.
+template <class T, class V>
+HRESULT KZMCopyOut(T* out, const V& value)
+{
+    if (!out)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
 template <class T>
 HRESULT KZMQuery(IUnknown* object, T** out)
 {

@@ -4,49 +4,54 @@
 
 namespace {
 
-#define KZM_PROPERTY(Type, Name, field)                                    \
-    HRESULT get_##Name(Type* value) override                               \
-    {                                                                      \
-        if (!value)                                                        \
-            return E_POINTER;                                              \
-        *value = values_.field;                                            \
-        return S_OK;                                                       \
-    }
-
-#define KZM_SETTER(Type, Name, field)    \
-    HRESULT set_##Name(Type value) override \
-    {                                    \
-        values_.field = value;           \
-        return S_OK;                     \
-    }
-
 class VideoFormat final : public kzm::Object<IKZMVideoFormat> {
 public:
     explicit VideoFormat(KZMVideoFormatValues values) : values_(std::move(values)) {}
 
-    KZM_PROPERTY(std::int32_t, Width, width)
-    KZM_SETTER(std::int32_t, Width, width)
-    KZM_PROPERTY(std::int32_t, Height, height)
-    KZM_SETTER(std::int32_t, Height, height)
-    KZM_PROPERTY(double, FrameRate, frameRate)
-    KZM_SETTER(double, FrameRate, frameRate)
-    KZM_PROPERTY(std::int32_t, Bitrate, bitrate)
-    KZM_SETTER(std::int32_t, Bitrate, bitrate)
-    KZM_PROPERTY(std::int32_t, AspectRatioX, aspectX)
-    KZM_SETTER(std::int32_t, AspectRatioX, aspectX)
-    KZM_PROPERTY(std::int32_t, AspectRatioY, aspectY)
-    KZM_SETTER(std::int32_t, AspectRatioY, aspectY)
-    KZM_PROPERTY(std::string, CodecName, codecName)
-    KZM_PROPERTY(std::uint32_t, fccHandler, fccHandler)
-    KZM_PROPERTY(std::int32_t, InternalCodecType, internalCodecType)
-    KZM_PROPERTY(std::int32_t, Rotation, rotation)
+    HRESULT get_Width(std::int32_t* value) override { return KZMCopyOut(value, values_.width); }
+    HRESULT set_Width(std::int32_t value) override
+    {
+        values_.width = value;
+        return S_OK;
+    }
+    HRESULT get_Height(std::int32_t* value) override { return KZMCopyOut(value, values_.height); }
+    HRESULT set_Height(std::int32_t value) override
+    {
+        values_.height = value;
+        return S_OK;
+    }
+    HRESULT get_FrameRate(double* value) override { return KZMCopyOut(value, values_.frameRate); }
+    HRESULT set_FrameRate(double value) override
+    {
+        values_.frameRate = value;
+        return S_OK;
+    }
+    HRESULT get_Bitrate(std::int32_t* value) override { return KZMCopyOut(value, values_.bitrate); }
+    HRESULT set_Bitrate(std::int32_t value) override
+    {
+        values_.bitrate = value;
+        return S_OK;
+    }
+    HRESULT get_AspectRatioX(std::int32_t* value) override { return KZMCopyOut(value, values_.aspectX); }
+    HRESULT set_AspectRatioX(std::int32_t value) override
+    {
+        values_.aspectX = value;
+        return S_OK;
+    }
+    HRESULT get_AspectRatioY(std::int32_t* value) override { return KZMCopyOut(value, values_.aspectY); }
+    HRESULT set_AspectRatioY(std::int32_t value) override
+    {
+        values_.aspectY = value;
+        return S_OK;
+    }
+    HRESULT get_CodecName(std::string* value) override { return KZMCopyOut(value, values_.codecName); }
+    HRESULT get_fccHandler(std::uint32_t* value) override { return KZMCopyOut(value, values_.fccHandler); }
+    HRESULT get_InternalCodecType(std::int32_t* value) override { return KZMCopyOut(value, values_.internalCodecType); }
+    HRESULT get_Rotation(std::int32_t* value) override { return KZMCopyOut(value, values_.rotation); }
 
     HRESULT CreateDuplicate(IUnknown** copy) override
     {
-        if (!copy)
-            return E_POINTER;
-        *copy = kzm::make<VideoFormat>(values_).detach();
-        return S_OK;
+        return KZMCopyOut(copy, kzm::make<VideoFormat>(values_).detach());
     }
 
 private:
@@ -57,15 +62,27 @@ class AudioFormat final : public kzm::Object<IKZMAudioFormat> {
 public:
     explicit AudioFormat(KZMAudioFormatValues values) : values_(std::move(values)) {}
 
-    KZM_PROPERTY(std::int32_t, SampleRate, sampleRate)
-    KZM_SETTER(std::int32_t, SampleRate, sampleRate)
-    KZM_PROPERTY(std::int32_t, SampleSize, sampleSize)
-    KZM_SETTER(std::int32_t, SampleSize, sampleSize)
-    KZM_PROPERTY(std::int32_t, Channels, channels)
-    KZM_SETTER(std::int32_t, Channels, channels)
-    KZM_PROPERTY(std::int32_t, Bitrate, bitrate)
-    KZM_PROPERTY(std::string, CodecName, codecName)
-    KZM_PROPERTY(std::int32_t, FormatTag, formatTag)
+    HRESULT get_SampleRate(std::int32_t* value) override { return KZMCopyOut(value, values_.sampleRate); }
+    HRESULT set_SampleRate(std::int32_t value) override
+    {
+        values_.sampleRate = value;
+        return S_OK;
+    }
+    HRESULT get_SampleSize(std::int32_t* value) override { return KZMCopyOut(value, values_.sampleSize); }
+    HRESULT set_SampleSize(std::int32_t value) override
+    {
+        values_.sampleSize = value;
+        return S_OK;
+    }
+    HRESULT get_Channels(std::int32_t* value) override { return KZMCopyOut(value, values_.channels); }
+    HRESULT set_Channels(std::int32_t value) override
+    {
+        values_.channels = value;
+        return S_OK;
+    }
+    HRESULT get_Bitrate(std::int32_t* value) override { return KZMCopyOut(value, values_.bitrate); }
+    HRESULT get_CodecName(std::string* value) override { return KZMCopyOut(value, values_.codecName); }
+    HRESULT get_FormatTag(std::int32_t* value) override { return KZMCopyOut(value, values_.formatTag); }
 
     // An output codec keeps the bitrate it can really encode at; a source's format
     // stores what it is told.
@@ -80,18 +97,13 @@ public:
 
     HRESULT CreateDuplicate(IUnknown** copy) override
     {
-        if (!copy)
-            return E_POINTER;
-        *copy = kzm::make<AudioFormat>(values_).detach();
-        return S_OK;
+        return KZMCopyOut(copy, kzm::make<AudioFormat>(values_).detach());
     }
 
 private:
     KZMAudioFormatValues values_;
 };
 
-#undef KZM_PROPERTY
-#undef KZM_SETTER
 
 } // namespace
 

@@ -94,10 +94,7 @@ public:
 
     HRESULT get_VideoFileType(std::int32_t* value) override
     {
-        if (!value)
-            return E_POINTER;
-        *value = reader_ ? type_ : outputType_;
-        return S_OK;
+        return KZMCopyOut(value, reader_ ? type_ : outputType_);
     }
 
     HRESULT set_VideoFileType(std::int32_t value) override
@@ -169,10 +166,7 @@ public:
 
     HRESULT get_SeekEnabled(VARIANT_BOOL* value) override
     {
-        if (!value)
-            return E_POINTER;
-        *value = reader_ && reader_->seekable() ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        return KZMCopyOut(value, reader_ && reader_->seekable() ? VARIANT_TRUE : VARIANT_FALSE);
     }
 
     HRESULT Seek(double ms) override { return reader_ ? reader_->seek(ms) : KZM_E_NOTOPEN; }
@@ -211,10 +205,7 @@ public:
 
     HRESULT get_availableVideoFormatsCount(std::int32_t* count) override
     {
-        if (!count)
-            return E_POINTER;
-        *count = static_cast<std::int32_t>(kzm::videoCatalogue(outputType_).size());
-        return S_OK;
+        return KZMCopyOut(count, static_cast<std::int32_t>(kzm::videoCatalogue(outputType_).size()));
     }
 
     HRESULT get_availableVideoFormat(std::int32_t index, IUnknown** format) override
@@ -231,10 +222,7 @@ public:
 
     HRESULT get_availableAudioFormatsCount(std::int32_t* count) override
     {
-        if (!count)
-            return E_POINTER;
-        *count = static_cast<std::int32_t>(kzm::audioCatalogue(outputType_).size());
-        return S_OK;
+        return KZMCopyOut(count, static_cast<std::int32_t>(kzm::audioCatalogue(outputType_).size()));
     }
 
     HRESULT get_availableAudioFormat(std::int32_t index, IUnknown** format) override
@@ -340,24 +328,15 @@ public:
 
     HRESULT get_audioLanguageCode(std::uint16_t* value) override
     {
-        if (!value)
-            return E_POINTER;
-        *value = owner_->audioLanguage();
-        return S_OK;
+        return KZMCopyOut(value, owner_->audioLanguage());
     }
     HRESULT get_DVDRegionMask(std::int32_t* value) override
     {
-        if (!value)
-            return E_POINTER;
-        *value = owner_->regionMask();
-        return S_OK;
+        return KZMCopyOut(value, owner_->regionMask());
     }
     HRESULT get_IndexingEnabled(VARIANT_BOOL* value) override
     {
-        if (!value)
-            return E_POINTER;
-        *value = owner_->indexed() ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        return KZMCopyOut(value, owner_->indexed() ? VARIANT_TRUE : VARIANT_FALSE);
     }
     // Turning indexing off keeps an index already built.
     HRESULT set_IndexingEnabled(VARIANT_BOOL value) override { return value ? owner_->buildIndex() : S_OK; }

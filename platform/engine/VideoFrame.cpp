@@ -9,10 +9,7 @@ constexpr std::int64_t kMaxPixels = std::int64_t(16384) * 16384;
 
 HRESULT CKZMUncompressedVideoFrame::get_ColorSpace(std::uint32_t* value)
 {
-    if (!value)
-        return E_POINTER;
-    *value = colorSpace_;
-    return S_OK;
+    return KZMCopyOut(value, colorSpace_);
 }
 
 HRESULT CKZMUncompressedVideoFrame::set_ColorSpace(std::uint32_t value)
@@ -25,10 +22,7 @@ HRESULT CKZMUncompressedVideoFrame::set_ColorSpace(std::uint32_t value)
 
 HRESULT CKZMUncompressedVideoFrame::get_Width(std::int32_t* value)
 {
-    if (!value)
-        return E_POINTER;
-    *value = width_;
-    return S_OK;
+    return KZMCopyOut(value, width_);
 }
 
 HRESULT CKZMUncompressedVideoFrame::set_Width(std::int32_t value)
@@ -41,10 +35,7 @@ HRESULT CKZMUncompressedVideoFrame::set_Width(std::int32_t value)
 
 HRESULT CKZMUncompressedVideoFrame::get_Height(std::int32_t* value)
 {
-    if (!value)
-        return E_POINTER;
-    *value = height_;
-    return S_OK;
+    return KZMCopyOut(value, height_);
 }
 
 HRESULT CKZMUncompressedVideoFrame::set_Height(std::int32_t value)
@@ -97,26 +88,17 @@ HRESULT CKZMUncompressedVideoFrame::AllocateBuffer(std::int32_t size)
 
 HRESULT CKZMUncompressedVideoFrame::get_Buffer(std::uint8_t** value)
 {
-    if (!value)
-        return E_POINTER;
-    *value = buffer_.empty() ? nullptr : buffer_.data();
-    return S_OK;
+    return KZMCopyOut(value, buffer_.empty() ? nullptr : buffer_.data());
 }
 
 HRESULT CKZMUncompressedVideoFrame::get_BufferSize(std::int32_t* value)
 {
-    if (!value)
-        return E_POINTER;
-    *value = static_cast<std::int32_t>(buffer_.size());
-    return S_OK;
+    return KZMCopyOut(value, static_cast<std::int32_t>(buffer_.size()));
 }
 
 HRESULT CKZMUncompressedVideoFrame::get_Timestamp(double* value)
 {
-    if (!value)
-        return E_POINTER;
-    *value = timestamp_;
-    return S_OK;
+    return KZMCopyOut(value, timestamp_);
 }
 
 HRESULT CKZMUncompressedVideoFrame::set_Timestamp(double value)
