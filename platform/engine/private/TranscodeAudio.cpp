@@ -55,12 +55,9 @@ ConverterError AudioPath::openEncoder(const Setup& setup, Output& out)
 {
     out_ = &out;
     const TranscodeAudio& format = *setup.format;
-    const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder.c_str());
-    if (!codec)
-        return kConvertBadOutputFormat;
-    encoder_.reset(avcodec_alloc_context3(codec));
-    if (!encoder_)
-        return kConvertInternal;
+    const AVCodec* codec = nullptr;
+    if (const ConverterError error = newEncoder(format.encoder, codec, encoder_); error != kConvertOk)
+        return error;
     AVCodecContext* c = encoder_.get();
     const AVCodecContext* dec = setup.decoder;
     c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;

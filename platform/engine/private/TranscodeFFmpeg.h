@@ -8,6 +8,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "platform/engine/private/TranscodeRequest.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +57,16 @@ inline int openLocalInput(AVFormatContext** context, const std::string& path, co
 }
 
 inline FramePtr newFrame() { return FramePtr(av_frame_alloc()); }
+
+// The encoder an output format names and a fresh context for it: audio and video alike.
+inline ConverterError newEncoder(const std::string& name, const AVCodec*& codec, CodecPtr& context)
+{
+    codec = avcodec_find_encoder_by_name(name.c_str());
+    if (!codec)
+        return kConvertBadOutputFormat;
+    context.reset(avcodec_alloc_context3(codec));
+    return context ? kConvertOk : kConvertInternal;
+}
 inline PacketPtr newPacket() { return PacketPtr(av_packet_alloc()); }
 
 // Pictures above 720p: the codecs' memory grows with their threads and look-ahead.

@@ -131,12 +131,9 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
     setup_ = setup;
     out_ = &out;
     const TranscodeVideo& format = *setup.format;
-    const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder.c_str());
-    if (!codec)
-        return kConvertBadOutputFormat;
-    encoder_.reset(avcodec_alloc_context3(codec));
-    if (!encoder_)
-        return kConvertInternal;
+    const AVCodec* codec = nullptr;
+    if (const ConverterError error = newEncoder(format.encoder, codec, encoder_); error != kConvertOk)
+        return error;
     AVCodecContext* c = encoder_.get();
     // 4:2:0 pictures need even sizes; an odd size loses its last row or column. The
     // source's size is that of its picture shown upright.
