@@ -50,6 +50,13 @@ public:
     explicit Writer(xmlNode* node) : node_(node) {}
     template <class T>
     void number(const char* name, T value) { text(name, numberText(value)); }
+    template <class T>
+    void numberUnlessZero(const char* name, T value)
+    {
+        if (value != T{})
+            number(name, value);
+    }
+    void hex(const char* name, std::uint32_t value) { text(name, hexText(value)); }
     void text(const char* name, const std::string& value) { xmlSetProp(node_, X(name), X(value.c_str())); }
 
 private:
@@ -87,6 +94,10 @@ public:
         if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
             ok_ = false;
     }
+    template <class T>
+    void numberUnlessZero(const char* name, T& out) { number(name, out); }
+    void hex(const char* name, std::uint32_t& out) { number(name, out, 16); }
+    void text(const char* name, std::string& out) const { out = text(name).value_or(""); }
     bool ok() const { return ok_; }
 
 private:
@@ -94,11 +105,12 @@ private:
     bool ok_ = true;
 };
 
-void writeVideo(Writer& w, const KZMVideoFormatValues& v)
+// Each kind's attributes, listed once: the writer and the reader walk the same list.
+template <class Walker, class Values>
+void videoFields(Walker& w, Values& v)
 {
-    w.text("kind", "video");
     w.text("codec", v.codecName);
-    w.text("fcc", hexText(v.fccHandler));
+    w.hex("fcc", v.fccHandler);
     w.number("codectype", v.internalCodecType);
     w.number("width", v.width);
     w.number("height", v.height);
@@ -106,13 +118,12 @@ void writeVideo(Writer& w, const KZMVideoFormatValues& v)
     w.number("bitrate", v.bitrate);
     w.number("aspectx", v.aspectX);
     w.number("aspecty", v.aspectY);
-    if (v.rotation != 0)
-        w.number("rotation", v.rotation);
+    w.numberUnlessZero("rotation", v.rotation);
 }
 
-void writeAudio(Writer& w, const KZMAudioFormatValues& v)
+template <class Walker, class Values>
+void audioFields(Walker& w, Values& v)
 {
-    w.text("kind", "audio");
     w.text("codec", v.codecName);
     w.number("formattag", v.formatTag);
     w.number("samplerate", v.sampleRate);
@@ -121,19 +132,22 @@ void writeAudio(Writer& w, const KZMAudioFormatValues& v)
     w.number("bitrate", v.bitrate);
 }
 
+void writeVideo(Writer& w, const KZMVideoFormatValues& v)
+{
+    w.text("kind", "video");
+    videoFields(w, v);
+}
+
+void writeAudio(Writer& w, const KZMAudioFormatValues& v)
+{
+    w.text("kind", "audio");
+    audioFields(w, v);
+}
+
 KZMComPtr<IUnknown> readVideo(Reader& r)
 {
     KZMVideoFormatValues v;
-    v.codecName = r.text("codec").value_or("");
-    r.number("fcc", v.fccHandler, 16);
-    r.number("codectype", v.internalCodecType);
-    r.number("width", v.width);
-    r.number("height", v.height);
-    r.number("framerate", v.frameRate);
-    r.number("bitrate", v.bitrate);
-    r.number("aspectx", v.aspectX);
-    r.number("aspecty", v.aspectY);
-    r.number("rotation", v.rotation);
+    videoFields(r, v);
     if (!r.ok())
         return nullptr;
     return KZMComPtr<IUnknown>::query(KZMNewVideoFormat(v));
@@ -142,12 +156,7 @@ KZMComPtr<IUnknown> readVideo(Reader& r)
 KZMComPtr<IUnknown> readAudio(Reader& r)
 {
     KZMAudioFormatValues v;
-    v.codecName = r.text("codec").value_or("");
-    r.number("formattag", v.formatTag);
-    r.number("samplerate", v.sampleRate);
-    r.number("samplesize", v.sampleSize);
-    r.number("channels", v.channels);
-    r.number("bitrate", v.bitrate);
+    audioFields(r, v);
     if (!r.ok())
         return nullptr;
     return KZMComPtr<IUnknown>::query(KZMNewAudioFormat(v));
