@@ -1,7 +1,7 @@
 // Every codec of the catalogue of each output type converts, and the result reads back
 // with the asked properties.
 #include "platform/engine/CodecCatalogue.h"
-#include "tests/platform/engine/converter_harness.h"
+#include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"

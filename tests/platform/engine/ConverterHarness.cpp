@@ -1,4 +1,4 @@
-#include "tests/platform/engine/converter_harness.h"
+#include "tests/platform/engine/ConverterHarness.h"
 
 #include "platform/engine/CodecCatalogue.h"
 

@@ -1,7 +1,7 @@
 // The converter's destination: written beside it and put in its place only when complete, so
 // that a failure never costs the file that was there; what a stop leaves.
 #include "platform/engine/CodecCatalogue.h"
-#include "tests/platform/engine/converter_harness.h"
+#include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"

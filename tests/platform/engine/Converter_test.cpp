@@ -1,7 +1,7 @@
 // The converter: exact trims, crop and watermark pixels, stopping, errors and its events.
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/VideoFrame.h"
-#include "tests/platform/engine/converter_harness.h"
+#include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/DvdAuthoring.h"

@@ -1,7 +1,7 @@
 // The converter on sources as other tools make them: pictures stored on their side,
 // transport streams, variable frame rates.
 #include "platform/engine/CodecCatalogue.h"
-#include "tests/platform/engine/converter_harness.h"
+#include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
