@@ -293,6 +293,12 @@ TEST_F(PreviewFrame, WithoutASourceOrARefusedFileTheControlsDoNothing)
 
     KZMVideoFile refused(nullptr);
     EXPECT_FALSE(refused.Open(dir_->file("missing.mp4")));
+    frame_.LoadSource(&refused);
+    EXPECT_FALSE(panel_->IsLoaded());
+    EXPECT_FALSE(frame_.tbPlayTime->Enabled());
+    EXPECT_EQ(frame_.tbPlayTime->Selections.GetCount(), 0);
+    frame_.TogglePlay();
+    EXPECT_FALSE(frame_.IsPlaying());
     frame_.LoadSource(nullptr);
     EXPECT_EQ(frame_.lblPlayTime->Caption(), "00:00 / 00:00");
     EXPECT_EQ(frame_.tbPlayTime->Selections.GetCount(), 0);
