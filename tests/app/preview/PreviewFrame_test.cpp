@@ -309,3 +309,28 @@ TEST_F(PreviewFrame, WithoutASourceOrARefusedFileTheControlsDoNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PreviewFrame, APlayerSkinDressesTheButtonByPlaybackState)
+{
+    load();
+    frame_.LoadPlayerSkin(dir_->file("missing.skn"), true);
+    EXPECT_TRUE(frame_.Skinned());
+    EXPECT_EQ(frame_.tbPlayTime->BoundsRect().TopLeft(), TPoint(45, 226));
+    EXPECT_EQ(frame_.PlayImageIndex(), -1);
+    EXPECT_EQ(frame_.btnPlay->SkinDataName(), "button");
+    frame_.TogglePlay();
+    EXPECT_EQ(frame_.btnPlay->SkinDataName(), "button_pause");
+    frame_.TogglePlay();
+
+    TspCompressedStoredSkin global;
+    frame_.SetPlayerSkin(&global);
+    EXPECT_FALSE(frame_.Skinned());
+    EXPECT_EQ(frame_.tbPlayTime->BoundsRect().TopLeft(), TPoint(55, 220));
+    EXPECT_EQ(frame_.PlayImageIndex(), TSimplePlayerFrame::kPlayImage);
+    EXPECT_EQ(frame_.btnPlay->SkinDataName(), "button");
+    frame_.FrameSkinData.SetCompressedStoredSkin(nullptr);
+}
+
+} // namespace
