@@ -1,0 +1,17 @@
+#pragma once
+// What the program's command line asks for: the converter's thread mode ("-th:N") and
+// the source to open at start (a media file, or a DVD-Video folder).
+#include <functional>
+#include <string>
+#include <vector>
+
+// The value of the last argument containing "-th:" (in any letter case): the digit that
+// is the argument's fifth character, or -1 when that is no digit. -1 without such an
+// argument.
+int ParseThreadSwitch(const std::vector<std::string>& arguments);
+
+// The first argument naming an existing file that canOpen accepts. The first argument
+// naming a folder ends the search: its "VIDEO_TS.IFO", else its "VIDEO_TS/VIDEO_TS.IFO",
+// else nothing. Empty when nothing matches.
+std::string GetCommandLineSource(const std::vector<std::string>& arguments,
+                                 const std::function<bool(const std::string& path)>& canOpen);

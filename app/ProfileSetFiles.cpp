@@ -1,0 +1,37 @@
+#include "app/ProfileSetFiles.h"
+
+#include "profiles/XMLProfileList.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool loadIfFile(ZQ3::XMLProfileList& list, const std::string& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error) && list.LoadFromFile(path);
+}
+
+} // namespace
+
+std::string ShippedProfileSetPath(const std::string& appPath) { return appPath + "AppLocalized.dll"; }
+
+std::string SavedProfileSetPath(const std::string& userDataFolder)
+{
+    return userDataFolder + "profiles/swfprofiles.xml";
+}
+
+bool LoadProfileSet(ZQ3::XMLProfileList& list, const std::string& appPath, const std::string& userDataFolder)
+{
+    return loadIfFile(list, SavedProfileSetPath(userDataFolder)) || loadIfFile(list, ShippedProfileSetPath(appPath));
+}
+
+bool SaveProfileSet(ZQ3::XMLProfileList& list, const std::string& userDataFolder)
+{
+    const fs::path path = SavedProfileSetPath(userDataFolder);
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    return !error && list.SaveToFile(path.string());
+}
