@@ -1,0 +1,349 @@
+// One conversion from the main window: the Start button and its checks, the profile, the
+// source, the range, the crop rectangle and the watermark handed to the converter, the
+// conversion timer whose Tag is the conversion state, the converter's events, and the
+// end of a conversion with its finished dialog.
+#include "app/ConversionRules.h"
+#include "app/MainForm.h"
+#include "app/MinimizeName.h"
+#include "app/ShowInFolder.h"
+#include "app/preview/KZMVideoFile.h"
+#include "app/webpage/BrowserOpener.h"
+#include "foundation/FileUtils.h"
+#include "platform/engine/Converter.h"
+#include "platform/engine/MediaFormat.h"
+#include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Input.h"
+#include "platform/vcl/Threads.h"
+#include "platform/vcl/Windowing.h"
+#include "profiles/AVProfile.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+constexpr unsigned kTickMs = 100;
+constexpr unsigned kFinishTickMs = 10;
+constexpr unsigned kFinishedPauseMs = 500;
+constexpr int kReplacePathWidth = 300;
+
+// ApplyProfileToConverter's answers.
+constexpr int kApplied = 0;
+constexpr int kNoProfile = 1;
+constexpr int kNoVideoFormat = 2;
+constexpr int kNoAudioFormat = 4;
+constexpr int kNoOutputFolder = 5;
+
+// The finished dialog's custom buttons.
+enum class TFinishedAnswer { OpenPage, ShowFile, Continue };
+
+bool fileExists(const std::string& path) { return KZMUTILS::FileExists(path) == KZMUTILS::feFile; }
+
+// The video format of this conversion: a copy of the profile's, with the source's size and
+// frame rate where the profile says 0, and the aspect of its pixel size.
+KZMComPtr<IKZMVideoFormat> conversionVideoFormat(ZQ3::AVProfile& profile, KZMVideoFile& source)
+{
+    const KZMComPtr<IKZMVideoFormat> own = profile.GetVideoFormatHandler()->GetFormat();
+    if (!own)
+        return {};
+    KZMComPtr<IUnknown> copy;
+    if (FAILED(own->CreateDuplicate(copy.put())))
+        return {};
+    auto format = KZMComPtr<IKZMVideoFormat>::query(copy);
+    if (!format)
+        return {};
+    std::int32_t width = 0, height = 0;
+    double rate = 0;
+    format->get_Width(&width);
+    format->get_Height(&height);
+    format->get_FrameRate(&rate);
+    if (width == 0)
+        format->set_Width(width = source.GetWidth());
+    if (height == 0)
+        format->set_Height(height = source.GetHeight());
+    if (rate == 0.0)
+        format->set_FrameRate(source.GetFrameRate());
+    format->set_AspectRatioX(width);
+    format->set_AspectRatioY(height);
+    return format;
+}
+
+bool makeFolder(const std::string& folder)
+{
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error))
+        return true;
+    std::filesystem::create_directories(folder, error);
+    return !error && std::filesystem::is_directory(folder, error);
+}
+
+} // namespace
+
+int TfrmMain::ConversionState() const { return ConvertionTimer->Tag; }
+
+void TfrmMain::SetConversionState(int state) { ConvertionTimer->Tag = state; }
+
+void TfrmMain::btnStartConvertClick(TObject*)
+{
+    // A key press on the focused button is no click: only the mouse over it counts.
+    TPoint cursor;
+    GetCursorPos(&cursor);
+    const TRect bounds = btnStartConvert->BoundsRect();
+    if (!PtInRect(&bounds, btnStartConvert->Parent()->ScreenToClient(cursor)))
+        return;
+    if (SimpleConverter->get_Status() != 0) {
+        btnStartConvert->SetEnabled(false);
+        ConvertionTimer->SetEnabled(false);
+        SetConversionState(csStopped);
+        SimpleConverter->Stop();
+        ConvertionTimer->SetEnabled(true);
+        return;
+    }
+    if (preview_->IsPlaying())
+        preview_->TogglePlay();
+    if (!videoFile_ || !videoFile_->IsOpen()) {
+        Ask(texts_.StartInput, mtWarning, TMsgDlgButtons{mbOK});
+        return;
+    }
+    if (cmbFormatProfile->Items()->Count() < 2) {
+        Ask(Text("IDS_3"), mtWarning, TMsgDlgButtons{mbOK});
+        return;
+    }
+    const std::string output = txtOutputFile->Text();
+    if (fileExists(output)) {
+        TBitmap measure(1, 1);
+        measure.Canvas()->SetFont(Font());
+        const std::string question =
+            texts_.ReplaceStart + MinimizeName(output, measure.Canvas(), kReplacePathWidth) + texts_.ReplaceEnd;
+        // Only an explicit Yes replaces the file; Escape and the close box keep it.
+        if (Ask(question, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
+            return;
+    }
+    const int applied = ApplyProfileToConverter();
+    if (applied == kNoOutputFolder) {
+        Ask(Text("IDS_19"), mtError, TMsgDlgButtons{mbOK});
+        return;
+    }
+    if (applied != kApplied)
+        return;
+    ApplyWatermarkParams();
+    ApplyCropParams();
+    if (SimpleConverter->get_Status() != 0)
+        return;
+    converterError_ = 0;
+    if (SimpleConverter->Start() != VARIANT_TRUE) {
+        Ask(kStartRefusedText, mtError, TMsgDlgButtons{mbOK});
+        return;
+    }
+    EnableControls(false);
+    preview_->ShowConversionOverlay();
+    preview_->SetConversionPreview(convertionPreview_);
+    ProgressStart();
+    btnStartConvert->SetCaption(texts_.StopCaption);
+    // It becomes the Stop button once the converter writes the file.
+    btnStartConvert->SetEnabled(false);
+    SetConversionState(csConverting);
+    ConvertionTimer->SetEnabled(true);
+}
+
+int TfrmMain::ApplyProfileToConverter()
+{
+    ZQ3::AVProfile* profile = SelectedProfile();
+    if (!profile)
+        return kNoProfile;
+    SimpleConverter->set_DestinationFileType(10);
+    const KZMComPtr<IKZMVideoFormat> video = conversionVideoFormat(*profile, *videoFile_);
+    if (video) {
+        video->get_Width(&outWidth_);
+        video->get_Height(&outHeight_);
+    }
+    const auto videoUnknown = KZMComPtr<IUnknown>::query(video);
+    const auto audioUnknown = KZMComPtr<IUnknown>::query(profile->GetAudioFormatHandler()->GetFormat());
+    if (!audioUnknown)
+        return kNoAudioFormat;
+    if (!videoUnknown)
+        return kNoVideoFormat;
+    const std::string output = txtOutputFile->Text();
+    const int result = makeFolder(output.substr(0, output.rfind('/') + 1)) ? kApplied : kNoOutputFolder;
+    SimpleConverter->set_VideoFormat(videoUnknown.get());
+    SimpleConverter->set_AudioFormat(audioUnknown.get());
+    SimpleConverter->set_SourceFileAudioStream(0);
+    SimpleConverter->set_SourceFileBeginTime(preview_->GetSelectionStart());
+    SimpleConverter->set_SourceFileEndTime(preview_->GetSelectionEnd());
+    SimpleConverter->set_SourceFile(txtInputFile->Text());
+    SimpleConverter->set_DestinationFile(output);
+    SimpleConverter->set_OneThread(ConverterOneThread(threadSwitch_, videoFile_->FileType, sourceFlags_));
+    return result;
+}
+
+void TfrmMain::ApplyCropParams()
+{
+    if (!chCropVideo->Checked()) {
+        SimpleConverter->SetAdditionalParam("CropEnable", KZMVariant::fromI2(0));
+        return;
+    }
+    const TRect crop = preview_->GetCropRect();
+    SimpleConverter->SetAdditionalParam("CropEnable", KZMVariant::fromI2(-1));
+    SimpleConverter->SetAdditionalParam("CropLeft", KZMVariant::fromI4(crop.left));
+    SimpleConverter->SetAdditionalParam("CropTop", KZMVariant::fromI4(crop.top));
+    SimpleConverter->SetAdditionalParam("CropRight", KZMVariant::fromI4(crop.right));
+    SimpleConverter->SetAdditionalParam("CropBottom", KZMVariant::fromI4(crop.bottom));
+}
+
+void TfrmMain::SimpleConverterProcess(TObject*, std::int32_t value) { ProgressReport(value); }
+
+void TfrmMain::SimpleConverterFileSave(TObject*, std::int32_t)
+{
+    if (!btnStartConvert->Enabled() && SimpleConverter->get_FileSaveBegined() == VARIANT_TRUE)
+        btnStartConvert->SetEnabled(true);
+}
+
+void TfrmMain::SimpleConverterError(TObject*, std::int32_t value) { converterError_ = value; }
+
+void TfrmMain::SimpleConverterStop(TObject*, std::int32_t)
+{
+    ConvertionTimer->SetEnabled(false);
+    if (ConversionState() != csConverting)
+        return;
+    SetConversionState(csFinished);
+    if (FormMessageDlg)
+        FormMessageDlg->Close();
+    ConvertionTimer->SetInterval(kFinishTickMs);
+    ConvertionTimer->SetEnabled(true);
+}
+
+void TfrmMain::OnConvertionTimer(TObject*)
+{
+    ConvertionTimer->SetEnabled(false);
+    switch (const int state = ConversionState()) {
+    case csConverting:
+        ConvertingTick();
+        break;
+    case csStopAndClose:
+        StopAndCloseTick();
+        break;
+    default:
+        FinishingTick(state);
+        break;
+    }
+}
+
+void TfrmMain::ConvertingTick()
+{
+    if (Hidden()) {
+        SetApplicationTitle(ProgressPercentText() + " - " + texts_.Converting);
+        Application->ProcessMessages();
+    } else {
+        if (ProgressAdvanced() && convertionPreview_)
+            preview_->ShowConversionFrame(ProgressPercent());
+        const std::string remaining = texts_.RemainingPrefix + ProgressRemainingText();
+        const std::string elapsed = texts_.ElapsedPrefix + ProgressElapsedText();
+        preview_->SetConversionProgress(static_cast<int>(std::trunc(ProgressPercent())), ProgressPercentText(),
+                                        elapsed, remaining);
+    }
+    // The messages handled above may have finished the conversion already; it must not end twice.
+    if (ConversionState() != csIdle)
+        ConvertionTimer->SetEnabled(true);
+}
+
+void TfrmMain::StopAndCloseTick()
+{
+    EnableControls(false);
+    SimpleConverter->Stop();
+    if (!WaitForConverter(false))
+        Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
+    Close();
+}
+
+bool TfrmMain::WaitForConverter(bool pumpMessages)
+{
+    const std::uint32_t start = GetTickCount();
+    while (SimpleConverter->get_Status() != 0) {
+        if (GetTickCount() - start >= kConverterWaitMs)
+            return false;
+        Sleep(10);
+        if (pumpMessages)
+            Application->ProcessMessages();
+    }
+    return true;
+}
+
+void TfrmMain::FinishingTick(int state)
+{
+    if (!WaitForConverter(true))
+        Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
+    btnStartConvert->SetEnabled(true);
+    btnStartConvert->SetCaption(texts_.StartCaption);
+    preview_->SetConversionProgress(100, "100 %", texts_.ElapsedPrefix + ProgressElapsedText(),
+                                    texts_.RemainingPrefix + "0:00:00");
+    Repaint();
+    Sleep(kFinishedPauseMs);
+    preview_->UpdatePositionDisplay();
+    preview_->HideConversionOverlay();
+    EnableControls(true);
+    if (Hidden()) {
+        SetApplicationTitle("100 % - " + texts_.Finished);
+        Repaint();
+    }
+    if (converterError_ != 0) {
+        ShowConverterError(converterError_);
+        if (Hidden())
+            Application->Restore();
+    } else {
+        ShowFinishedDialog(state);
+    }
+    ConvertionTimer->SetInterval(kTickMs);
+    SetConversionState(csIdle);
+}
+
+void TfrmMain::ShowFinishedDialog(int state)
+{
+    if (Hidden())
+        FlashWindow(Handle(), true);
+    if (pageChoice_.CreateHtml()) {
+        std::string message = state == csFinished  ? texts_.Completed + "\n\n"
+                              : state == csStopped ? texts_.Stopped + "\n\n"
+                                                   : std::string();
+        const TPageOffer page = WriteWebPage(txtOutputFile->Text());
+        tagTKZMMsgDlgParams params;
+        std::vector<TFinishedAnswer> answers;
+        if (page.Complete) {
+            params.CustomButtons.Add(texts_.BtnOpenHtml);
+            answers.push_back(TFinishedAnswer::OpenPage);
+        }
+        params.CustomButtons.Add(texts_.BtnFindTarget);
+        answers.push_back(TFinishedAnswer::ShowFile);
+        params.CustomButtons.Add(texts_.BtnContinue);
+        answers.push_back(TFinishedAnswer::Continue);
+        message += (page.Complete ? texts_.PageLine : page.Problem) + "\n" + texts_.FindTarget;
+        const int answer = Ask(message, mtInformation, TMsgDlgButtons{}, &params) - mrCustomButton;
+        if (answer >= 0 && answer < static_cast<int>(answers.size())) {
+            if (answers[static_cast<std::size_t>(answer)] == TFinishedAnswer::OpenPage)
+                webpage::OpenUrlInBrowser(page.PagePath);
+            else if (answers[static_cast<std::size_t>(answer)] == TFinishedAnswer::ShowFile)
+                ShowFileInFolder(txtOutputFile->Text());
+        }
+    }
+    if (Hidden())
+        Application->Restore();
+    Repaint();
+}
+
+void TfrmMain::ShowConverterError(std::int32_t code)
+{
+    if (code != 0)
+        Ask(ConverterErrorText(code), mtError, TMsgDlgButtons{mbOK});
+}
+
+void TfrmMain::EnableControls(bool enable)
+{
+    for (TControl* control : std::initializer_list<TControl*>{btnBrowseInputFile, btnBrowseOutputFile, txtInputFile,
+                                                              txtOutputFile, cmbFormatProfile, cmbPlayerTemplates,
+                                                              chCreateHTML, chCropVideo, chAddImage})
+        control->SetEnabled(enable);
+    EnableWatermarkControls(enable && chAddImage->Checked());
+    chLoopVideo->SetEnabled(enable && pageChoice_.CreateHtml());
+    chAutostartVideo->SetEnabled(enable && pageChoice_.CreateHtml());
+}

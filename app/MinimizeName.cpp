@@ -1,0 +1,37 @@
+#include "app/MinimizeName.h"
+
+#include "platform/vcl/Canvas.h"
+
+namespace {
+
+constexpr const char* kEllipsis = "...";
+
+// "/a/b/" gives "/.../b/", "/.../b/" gives "/.../", "a/b/" gives ".../b/".
+std::string cutFirstFolder(const std::string& folder)
+{
+    const bool root = !folder.empty() && folder.front() == '/';
+    std::string rest = root ? folder.substr(1) : folder;
+    if (rest.rfind(std::string(kEllipsis) + "/", 0) == 0)
+        rest.erase(0, 4);
+    const std::size_t slash = rest.find('/');
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+    return (root ? "/" : "") + std::string(kEllipsis) + "/" + rest;
+}
+
+} // namespace
+
+std::string MinimizeName(const std::string& path, TCanvas* canvas, int maxWidth)
+{
+    if (!canvas)
+        return path;
+    const std::size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string result = path;
+    const std::string shortest = "/" + std::string(kEllipsis) + "/";
+    while (!folder.empty() && canvas->TextWidth(result) > maxWidth) {
+        folder = folder == shortest || folder == std::string(kEllipsis) + "/" ? std::string() : cutFirstFolder(folder);
+        result = folder + name;
+    }
+    return result;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// A path shortened to a width in pixels for a message: its folders are replaced by "..."
+// from the first one on until the text fits ("/.../videos/clip.flv"); the file name stays.
+#include <string>
+
+class TCanvas;
+
+// Widths are measured with the canvas's current font.
+std::string MinimizeName(const std::string& path, TCanvas* canvas, int maxWidth);

@@ -1,0 +1,135 @@
+#include "tests/app/MainWindowHarness.h"
+
+#include "app/StartUp.h"
+#include "foundation/KZMDefinitions.h"
+#include "foundation/KZMRegistry.h"
+#include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Input.h"
+#include "platform/vcl/Threads.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+namespace apptest {
+
+std::string BuildDataFolder() { return std::string(REELFORM_BUILD_DATA_DIR) + "/"; }
+
+MainWindowHarness::MainWindowHarness() : home_("XDG_VIDEOS_DIR=\"$HOME/Videos\"\n")
+{
+    SetMachineString("AppPath", BuildDataFolder());
+}
+
+MainWindowHarness::~MainWindowHarness() { Stop(); }
+
+void MainWindowHarness::SetUserInteger(const std::string& name, int value)
+{
+    KZMRegistry(HKEY_CURRENT_USER, KZM_PROGRAM_KEY).WriteInteger(name, value);
+}
+
+void MainWindowHarness::SetMachineInteger(const std::string& name, int value)
+{
+    KZMRegistry(HKEY_LOCAL_MACHINE, KZM_PROGRAM_KEY).WriteInteger(name, value);
+}
+
+void MainWindowHarness::SetMachineString(const std::string& name, const std::string& value)
+{
+    KZMRegistry(HKEY_LOCAL_MACHINE, KZM_PROGRAM_KEY).WriteString(name, value);
+}
+
+std::string MainWindowHarness::UserDataFolder() const { return home_.file(".local/share/Brightmill/Reelform/"); }
+
+TfrmMain& MainWindowHarness::Start(const std::vector<std::string>& arguments)
+{
+    Application->Title = kApplicationTitle;
+    CreateProgramWindows(BuildDataFolder());
+    started_ = true;
+    TfrmMain& window = *frmMain;
+    window.Arguments = arguments;
+    window.AskUser = [this](const std::string& text, int kind, TMsgDlgButtons buttons,
+                            tagTKZMMsgDlgParams* params) {
+        Question question{text, kind, buttons, {}};
+        if (params)
+            for (int i = 0; i < params->CustomButtons.Count(); ++i)
+                question.customButtons.push_back(params->CustomButtons[i]);
+        Questions.push_back(question);
+        if (Answer)
+            return Answer(question);
+        if (!question.customButtons.empty())
+            return mrCustomButton + static_cast<int>(question.customButtons.size()) - 1;
+        return buttons.Contains(mbYes) ? mrYes : mrOk;
+    };
+    window.Show();
+    // The start timer runs once the window shows, then stops.
+    PumpUntil([&] { return window.StartTimer && !window.StartTimer->Enabled(); }, 5000);
+    Pump(50);
+    return window;
+}
+
+void MainWindowHarness::Stop()
+{
+    if (!started_)
+        return;
+    started_ = false;
+    if (frmMain && frmMain->Visible())
+        frmMain->Close();
+    Pump(20);
+    DestroyProgramWindows();
+}
+
+bool MainWindowHarness::PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        Sleep(2);
+    }
+    return true;
+}
+
+void MainWindowHarness::Pump(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void MainWindowHarness::ClickStart()
+{
+    TspSkinButton* button = Window().btnStartConvert;
+    const TPoint centre(button->Width() / 2, button->Height() / 2);
+    const TPoint screen = button->ClientToScreen(centre);
+    SetCursorPos(screen.x, screen.y);
+    button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+}
+
+int MainWindowHarness::ProfileEntry(const std::string& name)
+{
+    TStrings* items = Window().cmbFormatProfile->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        if ((*items)[i] == name)
+            return i;
+    return -1;
+}
+
+void MainWindowHarness::ChooseProfile(const std::string& name)
+{
+    const int entry = ProfileEntry(name);
+    ASSERT_GE(entry, 0) << name;
+    Window().SetItemIndexSilently(Window().cmbFormatProfile, entry, true);
+}
+
+int MainWindowHarness::CountQuestions(const std::string& part) const
+{
+    int count = 0;
+    for (const Question& question : Questions)
+        count += question.text.find(part) != std::string::npos;
+    return count;
+}
+
+} // namespace apptest

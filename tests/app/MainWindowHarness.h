@@ -1,0 +1,75 @@
+#pragma once
+// The real program's windows made in the test process: a scratch home and settings
+// store, "AppPath" on the build tree's data folder, every question of the main window
+// answered by the test, and helpers that drive the window through its messages.
+#include "app/MainForm.h"
+#include "tests/app/shell/UserFolders.h"
+#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+// A question the main window asked.
+struct Question {
+    std::string text;
+    int kind = 0;
+    TMsgDlgButtons buttons;
+    std::vector<std::string> customButtons;
+};
+
+class MainWindowHarness {
+public:
+    MainWindowHarness();
+    ~MainWindowHarness();
+    MainWindowHarness(const MainWindowHarness&) = delete;
+    MainWindowHarness& operator=(const MainWindowHarness&) = delete;
+
+    // Settings the program reads at start.
+    void SetUserInteger(const std::string& name, int value);
+    void SetMachineInteger(const std::string& name, int value);
+    void SetMachineString(const std::string& name, const std::string& value);
+
+    // Makes the program's windows with these command-line arguments, shows the main
+    // window and waits until its start-up work (the command line) is done.
+    TfrmMain& Start(const std::vector<std::string>& arguments = {});
+    TfrmMain& Window() { return *frmMain; }
+    // Frees the windows (also done at the end).
+    void Stop();
+
+    // Handles messages until done answers true or the time is up; done's last answer.
+    static bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
+    static void Pump(int ms);
+
+    // Clicks the Start button as the mouse does: the pointer over it, button down and up.
+    void ClickStart();
+    // The profile box entry whose text is name; -1 when none.
+    int ProfileEntry(const std::string& name);
+    // Picks a profile box entry as the user does.
+    void ChooseProfile(const std::string& name);
+
+    // Every question asked, in order.
+    std::vector<Question> Questions;
+    // Answers a question; by default OK, Yes or the first custom button... see .cpp.
+    std::function<int(const Question&)> Answer;
+    // The questions whose text contains the part.
+    int CountQuestions(const std::string& part) const;
+
+    const std::string& Home() const { return home_.path(); }
+    // The user's data folder of the program.
+    std::string UserDataFolder() const;
+    testsupport::TempDir Files;
+
+private:
+    shelltest::ScratchHome home_;
+    settingstest::ScratchSettings settings_;
+    bool started_ = false;
+};
+
+// The path of a data file of the build tree ("AppPath").
+std::string BuildDataFolder();
+
+} // namespace apptest

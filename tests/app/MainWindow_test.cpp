@@ -1,0 +1,263 @@
+// The main window as the program makes it: its controls, menus, start-up work, the
+// application's message hook (drops, F1), the source and profile displays.
+#include "app/MainActions.h"
+#include "app/preview/KZMVideoFile.h"
+#include "foundation/KZMDefinitions.h"
+#include "foundation/KZMHelp.h"
+#include "foundation/KZMRegistry.h"
+#include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinForm.h"
+#include "platform/skin/SkinMenuBar.h"
+#include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Windowing.h"
+#include "tests/app/MainWindowHarness.h"
+#include "tests/support/media/TestClip.h"
+#include "ui/SkinDataModule.h"
+#include "ui/dialogs/AboutForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+using apptest::MainWindowHarness;
+
+namespace {
+
+std::string makeClip(const testsupport::TempDir& dir, const std::string& name, double seconds = 1.0)
+{
+    testmedia::ClipRecipe recipe;
+    recipe.seconds = seconds;
+    const std::string path = dir.file(name);
+    EXPECT_EQ(testmedia::makeClip(path, recipe), "");
+    return path;
+}
+
+std::vector<std::string> menuTexts(QMenu* menu)
+{
+    std::vector<std::string> texts;
+    for (QAction* action : menu->actions())
+        texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    return texts;
+}
+
+TRect boundsOf(TControl* control) { return control->BoundsRect(); }
+
+} // namespace
+
+TEST(MainWindow, StartsWithItsControlsMenusAndTexts)
+{
+    MainWindowHarness harness;
+    harness.SetMachineInteger("CurSkin", 2);
+    TfrmMain& window = harness.Start();
+
+    EXPECT_EQ(window.Caption(), "Brightmill Reelform");
+    // The client area inside the skin's frame.
+    const TRect frame = window.SkinForm->FrameInsets();
+    EXPECT_EQ(window.Width(), 710 + frame.left + frame.right);
+    EXPECT_EQ(window.Height(), 485 + frame.top + frame.bottom);
+    EXPECT_EQ(boundsOf(window.spMainMenuBar), TRect(frame.left, frame.top, frame.left + 710, frame.top + 22));
+    EXPECT_EQ(boundsOf(window.spSkinPanel1), TRect(frame.left, frame.top + 22, frame.left + 710, frame.top + 425));
+    EXPECT_EQ(boundsOf(window.pnlFooter), TRect(frame.left, frame.top + 425, frame.left + 710, frame.top + 485));
+    EXPECT_EQ(boundsOf(window.btnStartConvert), TRect(530, 10, 686, 53));
+    EXPECT_EQ(boundsOf(window.txtInputFile), TRect(118, 15, 586, 36));
+    EXPECT_EQ(boundsOf(window.btnBrowseOutputFile), TRect(592, 42, 664, 63));
+    EXPECT_EQ(boundsOf(window.cmbFormatProfile), TRect(310, 98, 664, 119));
+    EXPECT_EQ(boundsOf(window.txtImagePath), TRect(310, 302, 588, 323));
+    EXPECT_FALSE(window.pnlImagePosition->Visible());
+    EXPECT_FALSE(window.btnImageBrowse->Enabled());
+
+    // Texts from the language file.
+    EXPECT_EQ(window.btnStartConvert->Caption(), "Start Conversion");
+    EXPECT_EQ(window.spSkinStdLabel1->Caption(), "Source File Name");
+    EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
+    EXPECT_FALSE(window.txtOutputFile->Enabled());
+    EXPECT_FALSE(window.btnBrowseOutputFile->Enabled());
+
+    // The View menu lists the eleven skins with the one in use checked; "CurSkin" is stored again.
+    ASSERT_EQ(window.spMainMenuBar->ItemCount(), 2);
+    const std::vector<std::string> skins = menuTexts(window.ViewMenu());
+    EXPECT_EQ(skins, (std::vector<std::string>{"Quarzel", "Verdanth", "Corvale", "Halvo", "ombrel", "sarnet", "Ferrin",
+                                               "Tavrel", "Moravel", "Dunmore", "Kestrin"}));
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(window.actChangeSkin[static_cast<std::size_t>(i)]->Checked(), i == 2) << i;
+    EXPECT_EQ(menuTexts(window.AboutMenu()),
+              (std::vector<std::string>{"Help", "Brightmill Home Page", "Brightmill Support Page", "E-mail us...", "-",
+                                        "About"}));
+
+    // Choosing a skin shows it and remembers it.
+    window.ViewMenu()->actions()[7]->trigger();
+    EXPECT_EQ(SkinData->GlobalSkinData.SkinIndex(), 7);
+    EXPECT_TRUE(window.actChangeSkin[7]->Checked());
+    EXPECT_FALSE(window.actChangeSkin[2]->Checked());
+    EXPECT_EQ(KZMRegistry(HKEY_LOCAL_MACHINE, KZM_PROGRAM_KEY).ReadInteger("CurSkin", -1), 7);
+
+    // The profile box: the editor entry, then the shipped profiles without the custom one.
+    ASSERT_GT(window.cmbFormatProfile->Items()->Count(), 5);
+    EXPECT_EQ((*window.cmbFormatProfile->Items())[0], "<Edit profiles...>");
+    EXPECT_EQ((*window.cmbFormatProfile->Items())[1], "Flash Video - small (320 x 240)");
+    EXPECT_EQ(window.cmbFormatProfile->ItemIndex(), 4);
+    EXPECT_NE(window.cmbFormatProfile->Hint().find("Video: Sorenson"), std::string::npos)
+        << window.cmbFormatProfile->Hint();
+}
+
+TEST(MainWindow, TheLanguageSettingTranslatesTheWindow)
+{
+    MainWindowHarness harness;
+    harness.SetMachineInteger("CurLang", 2);
+    TfrmMain& window = harness.Start();
+    EXPECT_EQ(window.btnStartConvert->Caption(), "Umwandlung starten");
+    EXPECT_EQ(window.chAddImage->Caption(), "Bild als Wasserzeichen hinzufügen");
+    EXPECT_EQ(window.actHelp->Caption(), "Hilfe");
+    EXPECT_EQ(menuTexts(window.ViewMenu()).front(), "Quarzel");
+}
+
+TEST(MainWindow, CommandLineOpensTheSourceAndSetsTheThreadMode)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files, "clip.mp4");
+    TfrmMain& window = harness.Start({"-th:1", clip});
+
+    EXPECT_EQ(window.txtInputFile->Text(), clip);
+    EXPECT_EQ(window.ThreadSwitch(), 1);
+    EXPECT_TRUE(window.txtOutputFile->Enabled());
+    EXPECT_TRUE(window.txtOutputFile->Text().ends_with("/clip_NEW.flv")) << window.txtOutputFile->Text();
+    // The source's properties in its hint, the duration with milliseconds in three digits.
+    const std::string hint = window.txtInputFile->Hint();
+    EXPECT_NE(hint.find("Video: "), std::string::npos) << hint;
+    EXPECT_NE(hint.find("160x120, 25 fps"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("Audio: "), std::string::npos) << hint;
+    EXPECT_NE(hint.find("Duration: 0:00:01.000"), std::string::npos) << hint;
+    // A source from the command line is not remembered.
+    EXPECT_EQ(KZMRegistry(HKEY_CURRENT_USER, KZM_PROGRAM_KEY).ReadString("LastSourcePath", "none"), "none");
+    EXPECT_TRUE(harness.Questions.empty());
+}
+
+TEST(MainWindow, ADroppedFileOpensAndItsFolderIsRemembered)
+{
+    MainWindowHarness harness;
+    const std::string first = makeClip(harness.Files, "first.mp4");
+    const std::string second = makeClip(harness.Files, "second.mp4");
+    TfrmMain& window = harness.Start();
+
+    // Only the first dropped name counts; a folder opens nothing.
+    PostMessage(window.txtInputFile->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({harness.Files.path()})),
+                0);
+    MainWindowHarness::Pump(50);
+    EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
+
+    PostMessage(window.txtInputFile->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({second, first})), 0);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.txtInputFile->Text() == second; }, 5000));
+    EXPECT_EQ(window.OutputName.RememberedSourceFolder, harness.Files.path() + "/");
+    EXPECT_TRUE(harness.Questions.empty());
+}
+
+TEST(MainWindow, AFileThatCannotBeOpenedIsReportedAndResets)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files, "clip.mp4");
+    const std::string small = harness.Files.write("small.avi", std::string(1024, 'x'));
+    TfrmMain& window = harness.Start({clip});
+    ASSERT_EQ(window.txtInputFile->Text(), clip);
+
+    window.OpenSourceFile(small, true);
+    ASSERT_EQ(harness.Questions.size(), 1u);
+    EXPECT_EQ(harness.Questions[0].kind, mtError);
+    EXPECT_EQ(harness.Questions[0].text, "The file cannot be opened: it is not a video that Reelform can read.");
+    EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
+    EXPECT_EQ(window.txtOutputFile->Text(), "");
+    EXPECT_FALSE(window.btnBrowseOutputFile->Enabled());
+}
+
+TEST(MainWindow, F1ShowsHelpFromAnyControl)
+{
+    MainWindowHarness harness;
+    // A help viewer that only notes what it was asked to show.
+    const std::string marker = harness.Files.file("viewer-called");
+    const std::string viewer =
+        harness.Files.write("bin/xchm", "#!/bin/sh\necho \"$@\" > '" + marker + "'\nexec sleep 30\n");
+    ::chmod(viewer.c_str(), 0755);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", (harness.Files.file("bin") + ":" + savedPath).c_str(), 1);
+
+    TfrmMain& window = harness.Start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(WidgetOf(window.cmbFormatProfile), &press);
+    const bool shown = MainWindowHarness::PumpUntil([&] { return std::filesystem::exists(marker); }, 5000);
+    KZMHelp::Deinitialize();
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(shown);
+    std::ifstream called(marker);
+    std::string arguments;
+    std::getline(called, arguments);
+    EXPECT_EQ(arguments, apptest::BuildDataFolder() + "Reelform.chm");
+}
+
+TEST(MainWindow, AnEmptyProfileSetLeavesTheBoxEmptyAndSafe)
+{
+    MainWindowHarness harness;
+    testsupport::TempDir install;
+    install.write("AppLocalized.dll", "<profileset ver=\"1\"></profileset>");
+    harness.SetMachineString("AppPath", install.path() + "/");
+    const std::string clip = makeClip(harness.Files, "clip.mp4");
+    TfrmMain& window = harness.Start({clip});
+
+    EXPECT_EQ(window.cmbFormatProfile->Items()->Count(), 0);
+    EXPECT_FALSE(window.cmbFormatProfile->Enabled());
+    EXPECT_EQ(window.txtInputFile->Text(), clip);
+    window.cmbFormatProfileClick(window.cmbFormatProfile);
+    EXPECT_EQ(window.SelectedProfile(), nullptr);
+
+    harness.ClickStart();
+    ASSERT_EQ(harness.Questions.size(), 1u);
+    EXPECT_EQ(harness.Questions[0].kind, mtWarning);
+    EXPECT_NE(harness.Questions[0].text.find("There is no output profile"), std::string::npos);
+}
+
+TEST(MainWindow, TheSavedProfileSetIsReadAtStart)
+{
+    MainWindowHarness harness;
+    const std::string saved = harness.UserDataFolder() + "profiles/swfprofiles.xml";
+    std::filesystem::create_directories(harness.UserDataFolder() + "profiles");
+    std::filesystem::copy_file(apptest::BuildDataFolder() + "AppLocalized.dll", saved);
+    std::string text;
+    {
+        std::ifstream in(saved);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string shippedName = "Flash Video - small (320 x 240)";
+    text.replace(text.find(shippedName), shippedName.size(), "My own small profile");
+    std::ofstream(saved, std::ios::trunc) << text;
+
+    TfrmMain& window = harness.Start();
+    EXPECT_EQ((*window.cmbFormatProfile->Items())[1], "My own small profile");
+}
+
+TEST(MainWindow, TheWebPageOptionMovesTheOutputIntoItsFolder)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files, "clip.mp4");
+    TfrmMain& window = harness.Start({clip});
+    const std::string plain = window.txtOutputFile->Text();
+    ASSERT_TRUE(plain.ends_with("/clip_NEW.flv"));
+    EXPECT_FALSE(window.cmbPlayerTemplates->Enabled());
+    EXPECT_FALSE(window.chLoopVideo->Enabled());
+
+    window.chCreateHTML->SetChecked(true);
+    EXPECT_TRUE(window.txtOutputFile->Text().ends_with("/clip/clip_NEW.flv")) << window.txtOutputFile->Text();
+    EXPECT_TRUE(window.cmbPlayerTemplates->Enabled());
+    EXPECT_TRUE(window.chLoopVideo->Enabled());
+    EXPECT_GE(window.cmbPlayerTemplates->ItemIndex(), 0);
+
+    window.chCreateHTML->SetChecked(false);
+    EXPECT_EQ(window.txtOutputFile->Text(), plain);
+    harness.Stop();
+    EXPECT_FALSE(KZMRegistry(HKEY_CURRENT_USER, KZM_PROGRAM_KEY).ReadBool("BuldHTML", true));
+}
