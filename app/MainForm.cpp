@@ -4,6 +4,7 @@
 #include "app/MainActions.h"
 #include "app/ProfileSetFiles.h"
 #include "app/shell/AppPath.h"
+#include "app/preview/ImageManager.h"
 #include "app/preview/KZMVideoFile.h"
 #include "foundation/FileUtils.h"
 #include "foundation/KZMDefinitions.h"
@@ -120,6 +121,7 @@ TfrmMain::TfrmMain(TComponent* owner)
     machineRegistry_ = std::make_unique<KZMRegistry>(HKEY_LOCAL_MACHINE, KZM_PROGRAM_KEY);
     LoadLocalizedTexts();
     profileList_ = std::make_unique<ZQ3::XMLProfileList>(new ZQ3::SWFProfile);
+    imageManager_ = std::make_unique<CImageManager>();
 
     DragAcceptFiles(txtInputFile->Handle(), true);
     videoFile_ = std::make_unique<KZMVideoFile>(
@@ -508,6 +510,7 @@ void TfrmMain::FormClose(TObject*, TCloseAction&)
         videoFile_->OnIndexingConfirm = nullptr;
         videoFile_.reset();
     }
+    imageManager_.reset();
 }
 
 void TfrmMain::SaveProfilesOnClose()

@@ -8,6 +8,7 @@
 //   MainFormWebPage.cpp     the web-page option and the page of a finished conversion
 //   MainFormConversion.cpp  starting, watching and finishing a conversion
 #include "app/MainPreview.h"
+#include "app/preview/ProgressStatistic.h"
 #include "app/shell/OutputName.h"
 #include "app/shell/TemporaryFolder.h"
 #include "app/shell/UpdateCheck.h"
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class CImageManager;
 class KZMRegistry;
 class KZMVideoFile;
 class QMenu;
@@ -267,17 +269,10 @@ private:
     void StopAndCloseTick();
     void FinishingTick(int state);
     void ShowFinishedDialog(int state);
-    // The conversion's progress: its share done and the texts the window shows.
-    void ProgressStart();
-    void ProgressReport(std::int32_t value);
-    double ProgressPercent() const;
-    bool ProgressAdvanced();
-    std::string ProgressPercentText() const;
-    std::string ProgressElapsedText() const;
-    std::string ProgressRemainingText();
 
     std::unique_ptr<ZQ3::XMLProfileList> profileList_;
     std::unique_ptr<KZMVideoFile> videoFile_;
+    std::unique_ptr<CImageManager> imageManager_;
     std::unique_ptr<IMainPreview> preview_;
     std::unique_ptr<KZMRegistry> userRegistry_;
     std::unique_ptr<KZMRegistry> machineRegistry_;
@@ -286,11 +281,10 @@ private:
     std::unique_ptr<QMenu> aboutMenu_;
     CTemporaryFolder temporaryFolder_;
     webpage::PlayerTemplateChoice pageChoice_;
+    CProgressStatistic statistic_{10000};
     TTexts texts_;
     std::int32_t converterError_ = 0;
     std::int32_t progress_ = 0;
-    std::int32_t progressMark_ = 0;
-    std::uint32_t progressStartTick_ = 0;
     int outWidth_ = 0;
     int outHeight_ = 0;
     std::uint16_t sourceFlags_ = 0;
@@ -302,8 +296,6 @@ private:
     bool openCancelled_ = false;
     // The remembered profile choice: the chosen entry minus one.
     int rememberedChoice_ = 0;
-    // The position group's alignment flags.
-    std::uint8_t imageAlignment_ = 12;
 };
 
 extern TfrmMain* frmMain;

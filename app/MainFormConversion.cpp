@@ -133,6 +133,7 @@ void TfrmMain::btnStartConvertClick(TObject*)
     if (SimpleConverter->get_Status() != 0)
         return;
     converterError_ = 0;
+    progress_ = 0;
     if (SimpleConverter->Start() != VARIANT_TRUE) {
         Ask(kStartRefusedText, mtError, TMsgDlgButtons{mbOK});
         return;
@@ -140,7 +141,8 @@ void TfrmMain::btnStartConvertClick(TObject*)
     EnableControls(false);
     preview_->ShowConversionOverlay();
     preview_->SetConversionPreview(convertionPreview_);
-    ProgressStart();
+    statistic_.Reset();
+    statistic_.Start();
     btnStartConvert->SetCaption(texts_.StopCaption);
     // It becomes the Stop button once the converter writes the file.
     btnStartConvert->SetEnabled(false);
@@ -192,7 +194,11 @@ void TfrmMain::ApplyCropParams()
     SimpleConverter->SetAdditionalParam("CropBottom", KZMVariant::fromI4(crop.bottom));
 }
 
-void TfrmMain::SimpleConverterProcess(TObject*, std::int32_t value) { ProgressReport(value); }
+void TfrmMain::SimpleConverterProcess(TObject*, std::int32_t value)
+{
+    progress_ = value;
+    statistic_.SetProgress(value);
+}
 
 void TfrmMain::SimpleConverterFileSave(TObject*, std::int32_t)
 {
@@ -233,15 +239,16 @@ void TfrmMain::OnConvertionTimer(TObject*)
 void TfrmMain::ConvertingTick()
 {
     if (Hidden()) {
-        SetApplicationTitle(ProgressPercentText() + " - " + texts_.Converting);
+        SetApplicationTitle(statistic_.GetPercentText() + " - " + texts_.Converting);
         Application->ProcessMessages();
     } else {
-        if (ProgressAdvanced() && convertionPreview_)
-            preview_->ShowConversionFrame(ProgressPercent());
-        const std::string remaining = texts_.RemainingPrefix + ProgressRemainingText();
-        const std::string elapsed = texts_.ElapsedPrefix + ProgressElapsedText();
-        preview_->SetConversionProgress(static_cast<int>(std::trunc(ProgressPercent())), ProgressPercentText(),
-                                        elapsed, remaining);
+        if (statistic_.HasAdvanced() && convertionPreview_)
+            preview_->ShowConversionFrame(statistic_.GetPercent());
+        const std::string remaining = texts_.RemainingPrefix + statistic_.GetRemainingText();
+        const std::string elapsed = texts_.ElapsedPrefix + statistic_.GetElapsedText();
+        const std::string percent = statistic_.GetPercentText();
+        preview_->SetConversionProgress(static_cast<int>(std::trunc(statistic_.GetPercent())), percent, elapsed,
+                                        remaining);
     }
     // The messages handled above may have finished the conversion already; it must not end twice.
     if (ConversionState() != csIdle)
@@ -276,7 +283,7 @@ void TfrmMain::FinishingTick(int state)
         Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
     btnStartConvert->SetEnabled(true);
     btnStartConvert->SetCaption(texts_.StartCaption);
-    preview_->SetConversionProgress(100, "100 %", texts_.ElapsedPrefix + ProgressElapsedText(),
+    preview_->SetConversionProgress(100, "100 %", texts_.ElapsedPrefix + statistic_.GetElapsedText(),
                                     texts_.RemainingPrefix + "0:00:00");
     Repaint();
     Sleep(kFinishedPauseMs);

@@ -1,14 +1,23 @@
-// The main window's side of opening a source: the engine's progress reports and its
-// question whether an unindexed file is to be indexed first.
+// The main window's side of opening a source: the progress window while the engine
+// opens (or indexes) it, and the engine's question whether to index an unindexed file.
 #include "app/MainForm.h"
+#include "app/preview/OpeningProgressForm.h"
 
-void TfrmMain::SourceOpenProgress(std::int32_t, std::int16_t& cancel)
+void TfrmMain::SourceOpenProgress(std::int32_t percent, std::int16_t& cancel)
 {
-    if (openCancelled_)
+    if (IsOpenProgressCancelled()) {
+        openCancelled_ = true;
         cancel = 1;
+        return;
+    }
+    ShowOpenProgress(percent);
 }
 
-void TfrmMain::CloseOpeningProgress() {}
+void TfrmMain::CloseOpeningProgress()
+{
+    openCancelled_ = openCancelled_ || IsOpenProgressCancelled();
+    CloseOpenProgress();
+}
 
 void TfrmMain::IndexingConfirm(bool& confirm)
 {

@@ -42,7 +42,6 @@ void TfrmMain::CreatePositionButtons()
         btnPositions[static_cast<std::size_t>(item)] = button;
     }
     btnImagePosition->SetCaption(kPictureGlyph[kItemPicture[kInitialItem]]);
-    imageAlignment_ = kPictureAlignment[kItemPicture[kInitialItem]];
 }
 
 void TfrmMain::LoadProfiles()
@@ -167,8 +166,7 @@ void TfrmMain::pnlImagePositionClick(int item)
     pnlImagePosition->SetVisible(false);
     const int picture = kItemPicture[item];
     btnImagePosition->SetCaption(kPictureGlyph[picture]);
-    imageAlignment_ = kPictureAlignment[picture];
-    SetWatermarkAlignment(imageAlignment_);
+    SetWatermarkAlignment(kPictureAlignment[picture]);
     UpdateOverlayPreview(false, true);
 }
 

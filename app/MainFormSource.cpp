@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/SourceInfoText.h"
 #include "app/preview/KZMVideoFile.h"
+#include "app/preview/OpeningProgressForm.h"
 #include "app/webpage/BrowserOpener.h"
 #include "foundation/DriveUtils.h"
 #include "foundation/FileUtils.h"
@@ -64,7 +65,7 @@ double shownFrameRate(double rate) { return std::trunc(rate * 1000 + 0.5) * 0.00
 
 void TfrmMain::btnBrowseInputFileClick(TObject*)
 {
-    if (opening_)
+    if (opening_ || IsOpenInProgress())
         return;
     TFileDialog dialog;
     dialog.Filter = kSourceFilter;
@@ -82,7 +83,7 @@ void TfrmMain::btnBrowseInputFileClick(TObject*)
 void TfrmMain::OpenSourceFile(const std::string& path, bool rememberFolder)
 {
     // One open at a time: the opening pumps messages, so a drop or a click may arrive meanwhile.
-    if (path.empty() || opening_)
+    if (path.empty() || opening_ || IsOpenInProgress())
         return;
     opening_ = true;
     preview_->StopPreview();

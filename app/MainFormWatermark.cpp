@@ -2,12 +2,16 @@
 // watermark shown over the preview and the one handed to the converter.
 #include "app/FileDialogs.h"
 #include "app/MainForm.h"
+#include "app/preview/ImageManager.h"
 #include "app/preview/KZMVideoFile.h"
 #include "platform/engine/Converter.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
 
 namespace {
+
+// Magenta stays transparent in the converter's watermark picture.
+constexpr std::int32_t kColorKey = 0xFF00FF;
 
 std::string nameOf(const std::string& path)
 {
@@ -17,9 +21,9 @@ std::string nameOf(const std::string& path)
 
 } // namespace
 
-void TfrmMain::SetWatermarkEnabled(bool) {}
+void TfrmMain::SetWatermarkEnabled(bool enabled) { imageManager_->ImageEnabled = enabled; }
 
-void TfrmMain::SetWatermarkAlignment(std::uint8_t) {}
+void TfrmMain::SetWatermarkAlignment(std::uint8_t alignment) { imageManager_->Alignment = alignment; }
 
 void TfrmMain::btnImageBrowseClick(TObject*)
 {
@@ -35,16 +39,57 @@ void TfrmMain::btnImageBrowseClick(TObject*)
         return;
     Repaint();
     OutputName.RememberImageFolder(dialog.FileName, *userRegistry_);
+    if (!imageManager_->LoadImage(dialog.FileName)) {
+        Ask("Image not open", mtCustom, TMsgDlgButtons{mbOK});
+        return;
+    }
     txtImagePath->SetText(dialog.FileName);
     UpdateOverlayPreview(true, true);
 }
 
-void TfrmMain::UpdateOverlayPreview(bool, bool) {}
+void TfrmMain::UpdateOverlayPreview(bool refit, bool reposition)
+{
+    TRect picture(0, 0, 0, 0);
+    if (videoFile_ && videoFile_->IsOpen())
+        picture = TRect(0, 0, videoFile_->GetWidth(), videoFile_->GetHeight());
+    if (chCropVideo->Checked()) {
+        const TRect crop = preview_->GetCropRect();
+        TRect inside;
+        if (IntersectRect(&inside, &crop, &picture))
+            picture = inside;
+    }
+    TPoint position(0, 0);
+    if (refit) {
+        KZMFramePtr frame;
+        imageManager_->BuildPreviewImage(picture, frame, position);
+        preview_->SetWatermark(frame.get(), position);
+    } else if (reposition) {
+        imageManager_->GetImagePosition(position, picture);
+        preview_->SetWatermark(nullptr, position);
+    } else {
+        preview_->SetWatermark(nullptr, position);
+    }
+}
 
 int TfrmMain::ApplyWatermarkParams()
 {
-    if (chAddImage->Checked() && txtImagePath->Text().empty())
+    const bool on = chAddImage->Checked();
+    if (on && txtImagePath->Text().empty())
         return 255;
+    const TRect output(0, 0, outWidth_, outHeight_);
+    imageManager_->Watermark.SetVideoRect(output);
+    imageManager_->Watermark.Render();
     SimpleConverter->SetAdditionalParam("TestPicture", KZMVariant::fromI4(0));
+    CImageManager::sImageInfo watermark;
+    if (!imageManager_->BuildConverterImage(output, watermark))
+        return 0;
+    const auto picture = KZMComPtr<IUnknown>::query(watermark.frame);
+    if (!picture)
+        return 0;
+    SimpleConverter->SetAdditionalParam("TestLeft", KZMVariant::fromI4(watermark.x));
+    SimpleConverter->SetAdditionalParam("TestTop", KZMVariant::fromI4(watermark.y));
+    SimpleConverter->SetAdditionalParam("TestPicture", KZMVariant::fromUnknown(picture.get()));
+    SimpleConverter->SetAdditionalParam("TestColorKey", KZMVariant::fromI4(kColorKey));
+    SimpleConverter->SetAdditionalParam("TestAlways", KZMVariant::fromI2(on ? -1 : 0));
     return 0;
 }

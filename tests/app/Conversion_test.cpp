@@ -1,6 +1,7 @@
 // Conversions through the whole program: the main window made as the program makes it,
 // a generated clip on its command line, the Start button pressed through the message
 // layer, every question answered by the test, and the files checked afterwards.
+#include "app/FileDialogs.h"
 #include "app/MainPreview.h"
 #include "app/ShowInFolder.h"
 #include "platform/engine/Converter.h"
@@ -12,6 +13,9 @@
 #include "tests/app/webpage/PageDocument.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +50,15 @@ std::string makeClip(const std::string& path, int width, int height, double seco
     recipe.seconds = seconds;
     EXPECT_EQ(testmedia::makeClip(path, recipe), "");
     return path;
+}
+
+void click(TControl* control)
+{
+    const TPoint centre(control->Width() / 2, control->Height() / 2);
+    const TPoint screen = control->ClientToScreen(centre);
+    SetCursorPos(screen.x, screen.y);
+    control->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    control->Perform(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
 }
 
 bool isFinishedDialog(const Question& q) { return !q.customButtons.empty(); }
@@ -99,6 +112,25 @@ TEST(Conversion, TrimmedCroppedRangeWithItsWebPage)
     // The second second of the source, cropped to the right half of the picture.
     window.SetPreview(std::make_unique<EditedPreview>(1000, 2000, TRect(160, 0, 320, 240)));
     window.chCropVideo->SetChecked(true);
+    // A blue watermark in the top-left corner, chosen in the image dialog and the position group.
+    QImage mark(32, 24, QImage::Format_RGB32);
+    mark.fill(QColor(0, 0, 255));
+    const std::string markFile = harness.Files.file("mark.bmp");
+    ASSERT_TRUE(mark.save(QString::fromStdString(markFile)));
+    window.chAddImage->SetChecked(true);
+    EXPECT_TRUE(window.btnImageBrowse->Enabled());
+    SetFileDialogRunner([&](TFileDialog& dialog) {
+        EXPECT_EQ(dialog.FilterIndex, 3);
+        dialog.FileName = markFile;
+        return true;
+    });
+    click(window.btnImageBrowse);
+    SetFileDialogRunner(nullptr);
+    EXPECT_EQ(window.txtImagePath->Text(), markFile);
+    click(window.btnImagePosition);
+    EXPECT_TRUE(window.pnlImagePosition->Visible());
+    click(window.btnPositions[0]);
+    EXPECT_FALSE(window.pnlImagePosition->Visible());
 
     std::string shownFile;
     SetShowInFolderHandler([&](const std::string& path) {
@@ -143,6 +175,8 @@ TEST(Conversion, TrimmedCroppedRangeWithItsWebPage)
     const auto at = [&](int x, int y) { return testmedia::pixelAt(first.rgb.data(), first.width * 3, x, y); };
     EXPECT_TRUE(testmedia::near(at(20, 90), {0, 255, 0})) << int(at(20, 90).r) << "," << int(at(20, 90).g);
     EXPECT_TRUE(testmedia::near(at(20, 130), {255, 255, 0}));
+    EXPECT_TRUE(testmedia::near(at(16, 12), {0, 0, 255})) << int(at(16, 12).r) << "," << int(at(16, 12).b);
+    EXPECT_TRUE(testmedia::near(at(40, 12), {255, 255, 255}) || testmedia::near(at(40, 12), {0, 0, 0}));
 
     // The web page beside it, with the player files and the template.
     ASSERT_NE(window.PageChoice().SelectedTemplate(), nullptr);
