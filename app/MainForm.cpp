@@ -81,7 +81,8 @@ TspSkinStdLabel* label(TfrmMain* form, TWinControl* parent, const char* name, in
 TspSkinCheckRadioBox* checkBox(TfrmMain* form, TWinControl* parent, const char* name, int left, int top,
                                const char* caption)
 {
-    auto* control = place<TspSkinCheckRadioBox>(form, parent, name, left, top, 360, 20);
+    // As wide as the panel leaves: the captions are long in some languages.
+    auto* control = place<TspSkinCheckRadioBox>(form, parent, name, left, top, kClientWidth - 2 - left, 20);
     control->SetCaption(caption);
     return control;
 }

@@ -1,0 +1,211 @@
+// The whole program: the time from start to the visible main window, and a conversion
+// started with the Start button against the ffmpeg command-line tool doing the same
+// transcode (same codecs, bitrates, size and rate, all threads).
+// Goals: the main window visible within 500 ms; the conversion within 10% of the tool.
+//
+//   app_bench [seconds]        (clip length, 10 by default)
+#include "BenchFigure.h"
+#include "app/MainForm.h"
+#include "app/StartUp.h"
+#include "foundation/KZMDefinitions.h"
+#include "foundation/KZMRegistry.h"
+#include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Input.h"
+#include "platform/vcl/Windowing.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/media/TestClip.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kProfile = "H.264 - medium (640 x 360)";
+constexpr int kStartRuns = 5;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The program's settings and the user's folders in a scratch folder, "AppPath" on the
+// build tree's data folder.
+void useScratchSettings(const testsupport::TempDir& dir)
+{
+    ::setenv("REELFORM_SETTINGS_DIR", dir.file("settings").c_str(), 1);
+    ::setenv("HOME", dir.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", dir.file(".config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", dir.file(".local/share").c_str(), 1);
+    KZMRegistry(HKEY_LOCAL_MACHINE, KZM_PROGRAM_KEY).WriteString("AppPath", std::string(REELFORM_BUILD_DATA_DIR) + "/");
+}
+
+// Makes the windows and shows the main window; the time until it is on the screen.
+double startToVisibleWindow(Clock::time_point start, const std::vector<std::string>& arguments = {})
+{
+    CreateProgramWindows(std::string(REELFORM_BUILD_DATA_DIR) + "/");
+    frmMain->Arguments = arguments;
+    frmMain->Show();
+    pumpUntil([] { return IsWindowVisible(frmMain->Handle()); }, 10000);
+    frmMain->Repaint();
+    return msSince(start);
+}
+
+int runProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) < 0)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The profile's transcode with the tool: H.264 900 kbit/s at 640 x 360, AAC 128 kbit/s
+// at 44.1 kHz stereo, the source's 25 frames per second.
+std::vector<std::string> cliCommand(const std::string& source, const std::string& out)
+{
+    return {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source, "-map", "0:v:0", "-map", "0:a:0",
+            "-c:v", "libx264", "-b:v", "900000", "-s", "640x360", "-r", "25", "-pix_fmt", "yuv420p", "-c:a", "aac",
+            "-b:a", "128000", "-ar", "44100", "-ac", "2", "-f", "flv", out};
+}
+
+struct ProgramTimes {
+    double conversion = -1; // the Start button to the converter's end
+    double total = -1;      // the Start button to the window ready again (finished dialog answered)
+};
+
+// One conversion through the main window, from a click on the Start button.
+ProgramTimes convertThroughProgram(const std::string& clip)
+{
+    startToVisibleWindow(Clock::now(), {"-th:2", clip});
+    TfrmMain& window = *frmMain;
+    window.AskUser = [](const std::string&, int, TMsgDlgButtons, tagTKZMMsgDlgParams*) { return mrYes; };
+    pumpUntil([&] { return !window.StartTimer->Enabled(); }, 10000);
+    TStrings* profiles = window.cmbFormatProfile->Items();
+    for (int i = 0; i < profiles->Count(); ++i)
+        if ((*profiles)[i] == kProfile)
+            window.SetItemIndexSilently(window.cmbFormatProfile, i, true);
+    ProgramTimes times;
+    TspSkinButton* start = window.btnStartConvert;
+    const TPoint centre(start->Width() / 2, start->Height() / 2);
+    const TPoint screen = start->ClientToScreen(centre);
+    SetCursorPos(screen.x, screen.y);
+    const Clock::time_point clicked = Clock::now();
+    start->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    start->Perform(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+    if (window.ConversionState() == TfrmMain::csConverting &&
+        pumpUntil([&] { return window.ConversionState() != TfrmMain::csConverting; }, 600000)) {
+        times.conversion = msSince(clicked) / 1000;
+        if (pumpUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }, 60000))
+            times.total = msSince(clicked) / 1000;
+    }
+    window.Close();
+    DestroyProgramWindows();
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Clock::time_point processStart = Clock::now();
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const double clipSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    testsupport::TempDir dir;
+    useScratchSettings(dir);
+    QApplication qt(argc, argv);
+    Application->Title = kApplicationTitle;
+
+    // Start-up: the first run pays for loading the skins and fonts; the others show the rest.
+    std::vector<double> starts{startToVisibleWindow(processStart)};
+    frmMain->Close();
+    DestroyProgramWindows();
+    for (int i = 1; i < kStartRuns; ++i) {
+        starts.push_back(startToVisibleWindow(Clock::now()));
+        frmMain->Close();
+        DestroyProgramWindows();
+    }
+    std::printf("start to visible main window (ms):");
+    for (double ms : starts)
+        std::printf(" %.1f", ms);
+    std::printf("\n");
+    ReportFigure("program start to visible main window, first", Figure(starts.front(), "ms"), "< 500 ms");
+    std::sort(starts.begin() + 1, starts.end());
+    ReportFigure("program start to visible main window, again", Figure(starts[starts.size() / 2], "ms"),
+                 "< 500 ms");
+
+    testmedia::ClipRecipe recipe;
+    recipe.width = 854;
+    recipe.height = 480;
+    recipe.seconds = clipSeconds;
+    recipe.videoBitrate = 3000000;
+    const std::string clip = dir.file("clip.mp4");
+    const std::string made = testmedia::makeClip(clip, recipe);
+    if (!made.empty()) {
+        std::printf("cannot make the clip: %s\n", made.c_str());
+        return 1;
+    }
+    ProgramTimes best;
+    for (int run = 0; run < 2; ++run) {
+        const ProgramTimes times = convertThroughProgram(clip);
+        if (times.conversion < 0) {
+            std::printf("the conversion through the program failed\n");
+            return 1;
+        }
+        if (best.conversion < 0 || times.conversion < best.conversion)
+            best = times;
+    }
+    double tool = -1;
+    if (runProgram({"ffmpeg", "-loglevel", "quiet", "-version"}) == 0)
+        for (int run = 0; run < 2; ++run) {
+            const Clock::time_point start = Clock::now();
+            if (runProgram(cliCommand(clip, dir.file("tool.flv"))) != 0)
+                break;
+            const double t = msSince(start) / 1000;
+            tool = tool < 0 ? t : std::min(tool, t);
+        }
+    std::printf("%.0f s 480p clip, %s: program %.3f s (%.3f s until ready again), ffmpeg %.3f s\n", clipSeconds,
+                kProfile, best.conversion, best.total, tool);
+    ReportFigure("conversion through the program (480p to H.264 360p)", Figure(best.conversion, "s", 2),
+                 "within 10% of ffmpeg", tool > 0 ? best.conversion / tool : -1);
+    ReportFigure("program ready again after the conversion", Figure(best.total, "s", 2), "-");
+    return 0;
+}

@@ -1,0 +1,142 @@
+// The main window on a real X server (Xvfb): a conversion through the program, and
+// screenshots of the window in two skins and two languages, kept in the build's test
+// artefacts. The outer test runs this program again under xvfb-run with the disabled
+// inner test switched on.
+#include "platform/engine/Converter.h"
+#include "platform/skin/SkinData.h"
+#include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinForm.h"
+#include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/QtInterop.h"
+#include "tests/app/MainWindowHarness.h"
+#include "tests/support/media/MediaProbe.h"
+#include "tests/support/media/TestClip.h"
+#include "ui/SkinDataModule.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using apptest::MainWindowHarness;
+
+namespace {
+
+const std::string kArtifacts = REELFORM_ARTIFACT_DIR;
+
+// What the X server shows of the window.
+QImage screenshot(TCustomForm& form)
+{
+    form.Repaint();
+    MainWindowHarness::Pump(400);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(WidgetOf(&form)->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The point of a control in its form's window.
+TPoint inForm(TControl* control, int x, int y)
+{
+    TPoint p{x, y};
+    for (TControl* c = control; c && !dynamic_cast<TCustomForm*>(c); c = c->Parent())
+        p = {p.x + c->Left(), p.y + c->Top()};
+    return p;
+}
+
+TColor painted(TspSkinControl* control, int x, int y)
+{
+    TBitmap look;
+    control->PaintToBitmap(&look);
+    return look.Canvas()->Pixel(x, y);
+}
+
+TColor shown(const QImage& shot, const TPoint& at) { return FromPixel(shot.pixel(at.x, at.y)); }
+
+struct Look {
+    TColor caption;
+    TColor button;
+    std::string startCaption;
+};
+
+Look photograph(int language, int skin, const std::string& clip)
+{
+    MainWindowHarness harness;
+    harness.SetMachineInteger("CurLang", language);
+    harness.SetMachineInteger("CurSkin", skin);
+    TfrmMain& window = harness.Start({clip});
+    EXPECT_EQ(window.txtInputFile->Text(), clip);
+    const QImage shot = screenshot(window);
+    const std::string name = "main-window-" + SkinData->GlobalSkinData.SkinName() + "-" +
+                             (language == 0 ? std::string("english") : std::string("german"));
+    std::filesystem::create_directories(kArtifacts);
+    EXPECT_TRUE(shot.save(QString::fromStdString(kArtifacts + "/" + name + ".png")));
+
+    // The skin draws the frame; the controls show as they paint themselves.
+    EXPECT_TRUE(window.SkinForm->SkinsFrame()) << name;
+    TspSkinButton* start = window.btnStartConvert;
+    const TPoint buttonPoint = inForm(start, 4, start->Height() / 2);
+    EXPECT_EQ(shown(shot, buttonPoint), painted(start, 4, start->Height() / 2)) << name;
+    TspSkinButton* browse = window.btnBrowseInputFile;
+    EXPECT_EQ(shown(shot, inForm(browse, 3, 10)), painted(browse, 3, 10)) << name;
+    const TRect insets = window.SkinForm->FrameInsets();
+    return {shown(shot, {window.Width() / 2, insets.top / 2}), shown(shot, buttonPoint), start->Caption()};
+}
+
+} // namespace
+
+TEST(MainWindowOnX, ConvertsAndIsPhotographed)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                       QCoreApplication::applicationFilePath(),
+                       QStringLiteral("--gtest_filter=MainWindowOnX.DISABLED_OnARealXServer"),
+                       QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(240000)) << "the X server run did not end";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+}
+
+// Run by the test above, on the X server.
+TEST(MainWindowOnX, DISABLED_OnARealXServer)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    testsupport::TempDir files;
+    testmedia::ClipRecipe recipe;
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.seconds = 2.0;
+    const std::string clip = files.file("clip.mp4");
+    ASSERT_EQ(testmedia::makeClip(clip, recipe), "");
+
+    const Look first = photograph(0, 4, clip);
+    const Look second = photograph(2, 0, clip);
+    EXPECT_EQ(first.startCaption, "Start Conversion");
+    EXPECT_EQ(second.startCaption, "Umwandlung starten");
+    EXPECT_NE(first.caption, second.caption);
+    EXPECT_NE(first.button, second.button);
+
+    // A conversion on the X server, from the Start button to the end.
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start({clip});
+    harness.ClickStart();
+    ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }, 120000));
+    const testmedia::MediaInfo info = testmedia::probeMedia(window.txtOutputFile->Text());
+    EXPECT_TRUE(info.opened);
+    EXPECT_NEAR(info.duration, 2.0, 0.2);
+}
