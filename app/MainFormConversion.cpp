@@ -309,29 +309,30 @@ void TfrmMain::ShowFinishedDialog(int state)
 {
     if (Hidden())
         FlashWindow(Handle(), true);
-    if (pageChoice_.CreateHtml()) {
-        std::string message = state == csFinished  ? texts_.Completed + "\n\n"
-                              : state == csStopped ? texts_.Stopped + "\n\n"
-                                                   : std::string();
-        const TPageOffer page = WriteWebPage(txtOutputFile->Text());
-        tagTKZMMsgDlgParams params;
-        std::vector<TFinishedAnswer> answers;
-        if (page.Complete) {
-            params.CustomButtons.Add(texts_.BtnOpenHtml);
-            answers.push_back(TFinishedAnswer::OpenPage);
-        }
-        params.CustomButtons.Add(texts_.BtnFindTarget);
-        answers.push_back(TFinishedAnswer::ShowFile);
-        params.CustomButtons.Add(texts_.BtnContinue);
-        answers.push_back(TFinishedAnswer::Continue);
-        message += (page.Complete ? texts_.PageLine : page.Problem) + "\n" + texts_.FindTarget;
-        const int answer = Ask(message, mtInformation, TMsgDlgButtons{}, &params) - mrCustomButton;
-        if (answer >= 0 && answer < static_cast<int>(answers.size())) {
-            if (answers[static_cast<std::size_t>(answer)] == TFinishedAnswer::OpenPage)
-                webpage::OpenUrlInBrowser(page.PagePath);
-            else if (answers[static_cast<std::size_t>(answer)] == TFinishedAnswer::ShowFile)
-                ShowFileInFolder(txtOutputFile->Text());
-        }
+    // Without the web page there is nothing to offer.
+    if (!pageChoice_.CreateHtml())
+        return;
+    std::string message = state == csFinished  ? texts_.Completed + "\n\n"
+                          : state == csStopped ? texts_.Stopped + "\n\n"
+                                               : std::string();
+    const TPageOffer page = WriteWebPage(txtOutputFile->Text());
+    tagTKZMMsgDlgParams params;
+    std::vector<TFinishedAnswer> answers;
+    if (page.Complete) {
+        params.CustomButtons.Add(texts_.BtnOpenHtml);
+        answers.push_back(TFinishedAnswer::OpenPage);
+    }
+    params.CustomButtons.Add(texts_.BtnFindTarget);
+    answers.push_back(TFinishedAnswer::ShowFile);
+    params.CustomButtons.Add(texts_.BtnContinue);
+    answers.push_back(TFinishedAnswer::Continue);
+    message += (page.Complete ? texts_.PageLine : page.Problem) + "\n" + texts_.FindTarget;
+    const int answer = Ask(message, mtInformation, TMsgDlgButtons{}, &params) - mrCustomButton;
+    if (answer >= 0 && answer < static_cast<int>(answers.size())) {
+        if (answers[static_cast<std::size_t>(answer)] == TFinishedAnswer::OpenPage)
+            webpage::OpenUrlInBrowser(page.PagePath);
+        else if (answers[static_cast<std::size_t>(answer)] == TFinishedAnswer::ShowFile)
+            ShowFileInFolder(txtOutputFile->Text());
     }
     if (Hidden())
         Application->Restore();
@@ -347,10 +348,11 @@ void TfrmMain::ShowConverterError(std::int32_t code)
 void TfrmMain::EnableControls(bool enable)
 {
     for (TControl* control : std::initializer_list<TControl*>{btnBrowseInputFile, btnBrowseOutputFile, txtInputFile,
-                                                              txtOutputFile, cmbFormatProfile, cmbPlayerTemplates,
-                                                              chCreateHTML, chCropVideo, chAddImage})
+                                                              txtOutputFile, cmbFormatProfile, chCreateHTML,
+                                                              chCropVideo, chAddImage})
         control->SetEnabled(enable);
     EnableWatermarkControls(enable && chAddImage->Checked());
-    chLoopVideo->SetEnabled(enable && pageChoice_.CreateHtml());
-    chAutostartVideo->SetEnabled(enable && pageChoice_.CreateHtml());
+    // The page's controls stay off while the web-page option is off.
+    for (TControl* control : std::initializer_list<TControl*>{cmbPlayerTemplates, chLoopVideo, chAutostartVideo})
+        control->SetEnabled(enable && pageChoice_.ControlsEnabled());
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using apptest::MainWindowHarness;
@@ -361,4 +362,35 @@ TEST(Conversion, ASecondOpenWhileOneRunsIsRefused)
     ASSERT_EQ(harness.Questions.size(), 1u);
     EXPECT_EQ(window.txtInputFile->Text(), unindexed);
     EXPECT_TRUE(window.SourceFlags() & 4) << "opened without index";
+}
+
+TEST(Conversion, WhileMinimisedTheTitleShowsTheProgress)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 6.0);
+    TfrmMain& window = harness.Start({"-th:1", clip});
+    harness.ChooseProfile("H.264 - large (854 x 480)");
+    window.SetWindowState(wsMinimized);
+    MainWindowHarness::Pump(100);
+    harness.ClickStart();
+    ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
+    std::vector<std::string> titles;
+    ASSERT_TRUE(MainWindowHarness::PumpUntil(
+        [&] {
+            if (titles.empty() || titles.back() != Application->Title)
+                titles.push_back(Application->Title);
+            return window.ConversionState() == TfrmMain::csIdle;
+        },
+        kConversionTimeoutMs));
+    EXPECT_EQ(Application->Title, "100 % - Finished");
+    const bool progressShown = std::any_of(titles.begin(), titles.end(), [](const std::string& title) {
+        return title.ends_with(" % - Converting") && title != "100 % - Converting";
+    });
+    EXPECT_TRUE(progressShown) << testing::PrintToString(titles);
+    // The window is back, with the program's own title.
+    window.SetWindowState(wsNormal);
+    MainWindowHarness::Pump(100);
+    EXPECT_EQ(Application->Title, "Brightmill Reelform");
+    // Controls of the web page stay off after a conversion with the option off.
+    EXPECT_FALSE(window.cmbPlayerTemplates->Enabled());
 }
