@@ -82,7 +82,7 @@ TspSkinCheckRadioBox* checkBox(TfrmMain* form, TWinControl* parent, const char* 
                                const char* caption)
 {
     // As wide as the panel leaves: the captions are long in some languages.
-    auto* control = place<TspSkinCheckRadioBox>(form, parent, name, left, top, kClientWidth - 2 - left, 20);
+    auto* control = place<TspSkinCheckRadioBox>(form, parent, name, left, top, kClientWidth - 8 - left, 20);
     control->SetCaption(caption);
     return control;
 }
