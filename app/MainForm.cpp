@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/CommandLine.h"
+#include "app/ConversionRules.h"
 #include "app/MainActions.h"
 #include "app/ProfileSetFiles.h"
 #include "app/shell/AppPath.h"
@@ -136,13 +137,10 @@ TfrmMain::TfrmMain(TComponent* owner)
     ConnectPreview();
 
     ConvertionTimer->SetInterval(100);
-    converterError_ = 0;
-    sourceFlags_ = 0;
-    threadSwitch_ = -1;
     // The conversion is background work: the desktop stays responsive while it runs.
     setpriority(PRIO_PROCESS, 0, 19);
     if (std::thread::hardware_concurrency() < 2)
-        sourceFlags_ |= 1;
+        sourceFlags_ |= kFewProcessors;
     SynchroniseSkinMenu();
     KZMHelp::Initialize(AppPath() + "Reelform.chm", khtFileOnly);
     Application->OnMessage = [this](TMsg& msg, bool& handled) { AppMessageHandler(msg, handled); };
@@ -154,8 +152,7 @@ TfrmMain::TfrmMain(TComponent* owner)
 TfrmMain::~TfrmMain()
 {
     Destroying();
-    if (Application->OnMessage && frmMain == this)
-        Application->OnMessage = nullptr;
+    Application->OnMessage = nullptr;
     // The converter's worker ends before the folder it was given goes.
     delete SimpleConverter;
     SimpleConverter = nullptr;
@@ -219,8 +216,8 @@ void TfrmMain::CreateComponents()
 
 void TfrmMain::CreateSourceControls()
 {
-    spSkinStdLabel1 = label(this, spSkinPanel1, "spSkinStdLabel1", 8, 19, 106, "Source File Name");
-    spSkinStdLabel3 = label(this, spSkinPanel1, "spSkinStdLabel3", 8, 46, 106, "Output File Name");
+    spSkinStdLabel1 = label(this, spSkinPanel1, "spSkinStdLabel1", 8, 19, 110, "Source File Name");
+    spSkinStdLabel3 = label(this, spSkinPanel1, "spSkinStdLabel3", 8, 46, 110, "Output File Name");
     txtInputFile = readOnlyEdit(this, spSkinPanel1, "txtInputFile", 118, 15, 468);
     txtInputFile->OnMouseEnter = [this](TObject* sender) { HintPauseLonger(sender); };
     txtInputFile->OnMouseLeave = [this](TObject* sender) { HintPauseBack(sender); };
