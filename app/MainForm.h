@@ -245,7 +245,8 @@ private:
     TInfoTexts InfoTexts() const;
 
     // Options.
-    void FillProfileBox(bool customPresetName);
+    // The entries after the editor's: the custom profile by the name "CmbCustomPreset".
+    void FillProfileBox();
     int RememberedProfileEntry() const;
     bool RunProfileEditor(int& profileIndex);
     void CancelProfileEditor();

@@ -103,22 +103,26 @@ void TfrmMain::cmbFormatProfileClick(TObject*)
         cmbFormatProfile->SetShowHint(true);
         return;
     }
-    int profile = rememberedChoice_ + (customPreset_ ? 0 : 1);
-    if (!RunProfileEditor(profile) || profile < 0) {
-        SetItemIndexSilently(cmbFormatProfile, rememberedChoice_ + 1, true);
-        return;
-    }
-    FillProfileBox(true);
+    const bool listedCustom = customPreset_;
+    const int shown = rememberedChoice_ + (customPreset_ ? 0 : 1);
+    int profile = shown;
+    const bool chosen = RunProfileEditor(profile);
+    if (!chosen)
+        profile = shown;
+    // A cancelled editor may still have made the custom profile one of the box's entries;
+    // the entries then move, and the box must show them as they now are.
+    if (chosen || customPreset_ != listedCustom)
+        FillProfileBox();
     SetItemIndexSilently(cmbFormatProfile, customPreset_ ? profile + 1 : profile, true);
 }
 
-void TfrmMain::FillProfileBox(bool customPresetName)
+void TfrmMain::FillProfileBox()
 {
     TStrings* items = cmbFormatProfile->Items();
     while (items->Count() > 1)
         items->Delete(items->Count() - 1);
     for (int i = customPreset_ ? 0 : 1; i < profileList_->GetCount(); ++i)
-        items->Add(i == 0 && customPresetName ? texts_.CustomPreset : profileList_->GetProfile(i)->Name);
+        items->Add(i == 0 ? texts_.CustomPreset : profileList_->GetProfile(i)->Name);
 }
 
 void TfrmMain::chCropVideoClick(TObject*)

@@ -1,0 +1,156 @@
+// The profile editor as the main window opens it from entry 0 of its profile box, and the
+// profile set saved at exit.
+#include "platform/skin/SkinEditControls.h"
+#include "tests/app/MainWindowHarness.h"
+#include "ui/dialogs/ProfileEditorForm.h"
+#include "ui/dialogs/ProfileEditorFrame.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using apptest::MainWindowHarness;
+using apptest::Question;
+
+namespace {
+
+// Runs the action inside the editor once it is open, then opens it from the box.
+void withEditor(TfrmMain& window, const std::function<void(TfrmSWFProfileEditor&)>& action)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        TfrmSWFProfileEditor* editor = OpenSWFProfileEditor();
+        ASSERT_NE(editor, nullptr);
+        acted = true;
+        action(*editor);
+    });
+    window.SetItemIndexSilently(window.cmbFormatProfile, 0, true);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(OpenSWFProfileEditor(), nullptr);
+}
+
+std::string entry(TfrmMain& window, int index) { return (*window.cmbFormatProfile->Items())[index]; }
+
+std::string selectedEntry(TfrmMain& window) { return entry(window, window.cmbFormatProfile->ItemIndex()); }
+
+// Answers the class library's question box that the next step opens.
+void answerQuestionBox(QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(button)->click();
+    });
+}
+
+} // namespace
+
+TEST(ProfileEditor, TheChosenProfileIsSelectedInTheBox)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const std::string wanted = "H.264 - medium (640 x 360)";
+    const int wantedEntry = harness.ProfileEntry(wanted);
+    ASSERT_GT(wantedEntry, 0);
+    withEditor(window, [&](TfrmSWFProfileEditor& editor) {
+        editor.SWFProfileFrame->SelectProfile(wantedEntry);
+        editor.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(selectedEntry(window), wanted);
+    EXPECT_NE(window.cmbFormatProfile->Hint().find("640x360"), std::string::npos) << window.cmbFormatProfile->Hint();
+}
+
+TEST(ProfileEditor, CancelKeepsTheChoice)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const std::string before = selectedEntry(window);
+    withEditor(window, [](TfrmSWFProfileEditor& editor) {
+        editor.SWFProfileFrame->SelectProfile(7);
+        editor.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(selectedEntry(window), before);
+}
+
+TEST(ProfileEditor, EscapeInAnyWindowCancelsTheEditor)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const std::string before = selectedEntry(window);
+    withEditor(window, [](TfrmSWFProfileEditor& editor) {
+        editor.SWFProfileFrame->SelectProfile(7);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(WidgetOf(editor.btnOk), &escape);
+        MainWindowHarness::PumpUntil([] { return OpenSWFProfileEditor() == nullptr; }, 500);
+        if (OpenSWFProfileEditor())
+            editor.SetModalResult(mrOk); // did not end: fail below rather than hang
+    });
+    EXPECT_EQ(selectedEntry(window), before);
+}
+
+TEST(ProfileEditor, TheCustomProfileIsListedByItsNameAndRemembered)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const std::string firstProfile = entry(window, 1);
+    withEditor(window, [](TfrmSWFProfileEditor& editor) {
+        editor.SWFProfileFrame->SelectProfile(0);
+        editor.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(window.cmbFormatProfile->ItemIndex(), 1);
+    EXPECT_EQ(entry(window, 1), "Custom");
+    EXPECT_EQ(entry(window, 2), firstProfile);
+    harness.Stop();
+
+    // The next start lists the custom profile too, by its own name.
+    TfrmMain& again = harness.Start();
+    EXPECT_EQ(entry(again, 2), firstProfile);
+    EXPECT_EQ(again.SelectedProfileIndex(), again.cmbFormatProfile->ItemIndex() - 1);
+}
+
+TEST(ProfileEditor, ChangedProfilesAreSavedForTheNextStart)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const std::string deleted = entry(window, 1);
+    withEditor(window, [](TfrmSWFProfileEditor& editor) {
+        editor.SWFProfileFrame->SelectProfile(1);
+        answerQuestionBox(QMessageBox::Yes);
+        editor.SWFProfileFrame->btnDeleteClick(nullptr);
+        editor.SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(window.ProfilesChanged());
+    EXPECT_NE(entry(window, 1), deleted);
+    harness.Stop();
+    EXPECT_EQ(harness.CountQuestions("The profiles were changed. Save them?"), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(harness.UserDataFolder() + "profiles/swfprofiles.xml"));
+
+    TfrmMain& again = harness.Start();
+    EXPECT_NE(entry(again, 1), deleted);
+}
+
+TEST(ProfileEditor, AProfileSetThatCannotBeSavedIsReported)
+{
+    MainWindowHarness harness;
+    // A file where the profiles' folder would go.
+    std::filesystem::create_directories(harness.UserDataFolder());
+    harness.Files.write("blocker", "");
+    std::filesystem::copy_file(harness.Files.file("blocker"), harness.UserDataFolder() + "profiles");
+    TfrmMain& window = harness.Start();
+    withEditor(window, [](TfrmSWFProfileEditor& editor) {
+        editor.SWFProfileFrame->SelectProfile(2);
+        answerQuestionBox(QMessageBox::Yes);
+        editor.SWFProfileFrame->btnDeleteClick(nullptr);
+        editor.SetModalResult(mrOk);
+    });
+    harness.Stop();
+    ASSERT_EQ(harness.CountQuestions("The profiles could not be saved to "), 1);
+    EXPECT_EQ(harness.Questions.back().kind, mtError);
+    EXPECT_NE(harness.Questions.back().text.find("profiles/swfprofiles.xml"), std::string::npos);
+}
