@@ -190,7 +190,8 @@ TEST(MainWindow, F1ShowsHelpFromAnyControl)
     TfrmMain& window = harness.Start();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(WidgetOf(window.cmbFormatProfile), &press);
-    const bool shown = MainWindowHarness::PumpUntil([&] { return std::filesystem::exists(marker); }, 5000);
+    const bool shown = MainWindowHarness::PumpUntil(
+        [&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }, 5000);
     KZMHelp::Deinitialize();
     ::setenv("PATH", savedPath.c_str(), 1);
     ASSERT_TRUE(shown);

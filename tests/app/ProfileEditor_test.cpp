@@ -85,11 +85,13 @@ TEST(ProfileEditor, EscapeInAnyWindowCancelsTheEditor)
     const std::string before = selectedEntry(window);
     withEditor(window, [](TfrmSWFProfileEditor& editor) {
         editor.SWFProfileFrame->SelectProfile(7);
+        // An editor that Escape does not end is closed with OK: the test fails rather than hangs.
+        QTimer::singleShot(2000, [&editor] {
+            if (OpenSWFProfileEditor() == &editor)
+                editor.SetModalResult(mrOk);
+        });
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(WidgetOf(editor.btnOk), &escape);
-        MainWindowHarness::PumpUntil([] { return OpenSWFProfileEditor() == nullptr; }, 500);
-        if (OpenSWFProfileEditor())
-            editor.SetModalResult(mrOk); // did not end: fail below rather than hang
     });
     EXPECT_EQ(selectedEntry(window), before);
 }
