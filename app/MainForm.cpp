@@ -2,11 +2,13 @@
 
 #include "app/CommandLine.h"
 #include "app/ConversionRules.h"
+#include "app/FramePreview.h"
 #include "app/MainActions.h"
 #include "app/ProfileSetFiles.h"
 #include "app/shell/AppPath.h"
 #include "app/preview/ImageManager.h"
 #include "app/preview/KZMVideoFile.h"
+#include "app/preview/PreviewFrame.h"
 #include "foundation/FileUtils.h"
 #include "foundation/KZMDefinitions.h"
 #include "foundation/KZMHelp.h"
@@ -106,7 +108,7 @@ TspSkinEdit* readOnlyEdit(TfrmMain* form, TWinControl* parent, const char* name,
 } // namespace
 
 TfrmMain::TfrmMain(TComponent* owner)
-    : TForm(owner), Arguments(programArguments()), preview_(std::make_unique<CSourceOnlyPreview>())
+    : TForm(owner), Arguments(programArguments())
 {
     Name = "frmMain";
     frmMain = this;
@@ -118,6 +120,7 @@ TfrmMain::TfrmMain(TComponent* owner)
     Font()->SetHeight(-11);
     SetClientSize(kClientWidth, kClientHeight);
     CreateComponents();
+    preview_ = std::make_unique<CFramePreview>(*SimplePlayerFrame, SkinData ? &SkinData->GlobalSkinData : nullptr);
 
     userRegistry_ = std::make_unique<KZMRegistry>(HKEY_CURRENT_USER, KZM_PROGRAM_KEY);
     machineRegistry_ = std::make_unique<KZMRegistry>(HKEY_LOCAL_MACHINE, KZM_PROGRAM_KEY);
@@ -184,6 +187,7 @@ void TfrmMain::CreateComponents()
                                        kClientHeight - kMenuBarHeight - kFooterHeight);
     spSkinPanel1->SetAnchors(TAnchors() << akLeft << akTop << akRight << akBottom);
     CreateSourceControls();
+    SimplePlayerFrame = place<TSimplePlayerFrame>(this, spSkinPanel1, "SimplePlayerFrame", 8, 78, 292, 252);
     CreateOptionControls();
 
     SimpleConverter = new TCKZMSimpleConverter(this);
@@ -323,14 +327,14 @@ void TfrmMain::LoadLocalizedTexts()
     t.PreviewOn = Text("PreviewOn");
     t.SwitchPreview = Text("SwitchPreview");
     btnStartConvert->SetCaption(t.StartCaption);
+    SimplePlayerFrame->StartLabel = t.ConvertStart;
+    SimplePlayerFrame->StopLabel = t.ConvertStop;
+    SimplePlayerFrame->NoSelectionHint = t.NoSelection;
+    SimplePlayerFrame->RangeLabel = t.ConvertRange;
+    SimplePlayerFrame->SwitchHint = t.SwitchPreview;
+    SimplePlayerFrame->PreviewOnCaption = t.PreviewOn;
+    SimplePlayerFrame->PreviewOffCaption = t.PreviewOff;
     ShowMenus();
-}
-
-void TfrmMain::SetPreview(std::unique_ptr<IMainPreview> preview)
-{
-    DisconnectPreview();
-    preview_ = std::move(preview);
-    ConnectPreview();
 }
 
 void TfrmMain::ConnectPreview()

@@ -30,6 +30,7 @@ class KZMVideoFile;
 class QMenu;
 class TCKZMSimpleConverter;
 class TMainAction;
+class TSimplePlayerFrame;
 class TsiLang;
 struct TInfoTexts;
 class TspDynamicSkinForm;
@@ -77,6 +78,7 @@ public:
     TspSkinButton* btnBrowseInputFile;
     TspSkinEdit* txtOutputFile;
     TspSkinButton* btnBrowseOutputFile;
+    TSimplePlayerFrame* SimplePlayerFrame;
     TspSkinStdLabel* spSkinStdLabel2;
     TspSkinComboBox* cmbFormatProfile;
     TspSkinStdLabel* spSkinStdLabel5;
@@ -104,9 +106,6 @@ public:
     TMainAction* actEmail;
     TMainAction* actAbout;
 
-    // The preview; without a preview frame, one that converts the whole source uncropped.
-    IMainPreview& Preview() { return *preview_; }
-    void SetPreview(std::unique_ptr<IMainPreview> preview);
 
     // Replaceable for tests; every message of the window goes through it.
     TAskUser AskUser;

@@ -62,7 +62,7 @@ void TfrmMain::UpdateOverlayPreview(bool refit, bool reposition)
     if (refit) {
         KZMFramePtr frame;
         imageManager_->BuildPreviewImage(picture, frame, position);
-        preview_->SetWatermark(frame.get(), position);
+        preview_->SetWatermark(frame.detach(), position);
     } else if (reposition) {
         imageManager_->GetImagePosition(position, picture);
         preview_->SetWatermark(nullptr, position);

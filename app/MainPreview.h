@@ -39,7 +39,7 @@ public:
 
     virtual void SetWatermarkVisible(bool visible) = 0;
     // A frame and its position: a frame only when the point lies outside the picture, the
-    // position only without a frame, both, or neither.
+    // position only without a frame, both, or neither. Takes over the caller's reference.
     virtual void SetWatermark(IKZMUncompressedVideoFrameSerialize* frame, const TPoint& position) = 0;
 
     // Dresses the preview in a player template's skin, or again in a stored skin.
@@ -66,41 +66,4 @@ public:
     TNotifyEvent OnPlayEnded;
     // The user asked to switch the conversion preview on or off.
     TNotifyEvent OnPreviewSwitch;
-};
-
-// A preview without a picture: it converts the whole source and crops nothing.
-class CSourceOnlyPreview : public IMainPreview {
-public:
-    void CreateVideoPanel() override { panel_ = true; }
-    void DestroyVideoPanel() override { panel_ = false; }
-    bool HasVideoPanel() const override { return panel_; }
-    void LoadSource(KZMVideoFile* source) override;
-    void CloseSource() override {}
-    void StopPreview() override {}
-    bool IsPlaying() override { return false; }
-    void TogglePlay() override {}
-    double GetSelectionStart() override { return 0; }
-    double GetSelectionEnd() override { return duration_; }
-    void ShowCropRectangle() override {}
-    void HideCropRectangle() override {}
-    TRect GetCropRect() override { return {0, 0, width_, height_}; }
-    void SetWatermarkVisible(bool) override {}
-    void SetWatermark(IKZMUncompressedVideoFrameSerialize*, const TPoint&) override {}
-    void LoadPlayerSkin(const std::string&, bool) override {}
-    void SetPlayerSkin(TspCompressedStoredSkin*) override {}
-    void ShowConversionOverlay() override { overlay_ = true; }
-    void HideConversionOverlay() override { overlay_ = false; }
-    bool ConversionOverlayShown() const override { return overlay_; }
-    void SetConversionProgress(int, const std::string&, const std::string&, const std::string&) override {}
-    void ShowConversionFrame(double) override {}
-    void SetConversionPreview(bool) override {}
-    void UpdatePositionDisplay() override {}
-    void EndCropDrag() override {}
-
-private:
-    bool panel_ = false;
-    bool overlay_ = false;
-    double duration_ = 0;
-    int width_ = 0;
-    int height_ = 0;
 };

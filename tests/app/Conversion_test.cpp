@@ -2,7 +2,7 @@
 // a generated clip on its command line, the Start button pressed through the message
 // layer, every question answered by the test, and the files checked afterwards.
 #include "app/FileDialogs.h"
-#include "app/MainPreview.h"
+#include "app/preview/PreviewFrame.h"
 #include "app/ShowInFolder.h"
 #include "platform/engine/Converter.h"
 #include "platform/skin/SkinEditControls.h"
@@ -29,19 +29,6 @@ namespace {
 
 const std::string kOddName = "a \"b\" <c> & d'";
 constexpr int kConversionTimeoutMs = 120000;
-
-// The trim range and crop rectangle the user set in the preview.
-class EditedPreview : public CSourceOnlyPreview {
-public:
-    EditedPreview(double start, double end, TRect crop) : start_(start), end_(end), crop_(crop) {}
-    double GetSelectionStart() override { return start_; }
-    double GetSelectionEnd() override { return end_; }
-    TRect GetCropRect() override { return crop_; }
-
-private:
-    double start_, end_;
-    TRect crop_;
-};
 
 std::string makeClip(const std::string& path, int width, int height, double seconds)
 {
@@ -110,9 +97,14 @@ TEST(Conversion, TrimmedCroppedRangeWithItsWebPage)
 
     // A profile of another size and frame rate than the source: 176 x 144 at 15 fps.
     harness.ChooseProfile("Flash Video - mobile (176 x 144)");
-    // The second second of the source, cropped to the right half of the picture.
-    window.SetPreview(std::make_unique<EditedPreview>(1000, 2000, TRect(160, 0, 320, 240)));
+    // The second second of the source on the trim bar, cropped to the right half of the picture.
+    TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
+    ASSERT_EQ(preview.tbPlayTime->Selections.GetCount(), 1);
+    ASSERT_TRUE(preview.tbPlayTime->Selections.GetSelection(0)->SetRange(1000, 2000));
     window.chCropVideo->SetChecked(true);
+    ASSERT_NE(preview.VideoPanel(), nullptr);
+    preview.VideoPanel()->BeginCrop(160, 0, 320, 240);
+    EXPECT_EQ(preview.GetCropRect(), TRect(160, 0, 320, 240));
     // A blue watermark in the top-left corner, chosen in the image dialog and the position group.
     QImage mark(32, 24, QImage::Format_RGB32);
     mark.fill(QColor(0, 0, 255));
@@ -266,11 +258,19 @@ TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
     harness.ClickStart();
     EXPECT_TRUE(window.SimpleConverter->get_OneThread());
     ASSERT_TRUE(waitForProgress(window, 2500));
+    // The preview's overlay shows the progress.
+    TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
+    MainWindowHarness::Pump(250);
+    ASSERT_TRUE(preview.OverlayShown());
+    EXPECT_GE(preview.ProgressGauge()->Value(), 20);
+    EXPECT_EQ(preview.ElapsedLabel()->Caption().rfind("Elapsed: 0:00:", 0), 0u) << preview.ElapsedLabel()->Caption();
+    EXPECT_EQ(preview.RemainingLabel()->Caption().rfind("Remaining: ", 0), 0u);
     harness.ClickStart();
     EXPECT_EQ(window.ConversionState(), TfrmMain::csStopped);
     ASSERT_TRUE(waitUntilIdle(window));
     MainWindowHarness::Pump(300);
 
+    EXPECT_FALSE(preview.OverlayShown());
     ASSERT_EQ(finishedDialogs(harness), 1);
     EXPECT_EQ(harness.Questions.back().text.rfind("The conversion was stopped.", 0), 0u);
     expectPlayable(window.txtOutputFile->Text(), 7.0);
