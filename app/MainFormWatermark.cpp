@@ -7,6 +7,7 @@
 #include "platform/engine/Converter.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Dialogs.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ void TfrmMain::btnImageBrowseClick(TObject*)
     Repaint();
     OutputName.RememberImageFolder(dialog.FileName, *userRegistry_);
     if (!imageManager_->LoadImage(dialog.FileName)) {
-        Ask("Image not open", mtCustom, TMsgDlgButtons{mbOK});
+        // The class library's own box, as for the profile editor's deletion question.
+        ShowMessage("Image not open");
         return;
     }
     txtImagePath->SetText(dialog.FileName);

@@ -14,8 +14,12 @@
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -393,4 +397,30 @@ TEST(Conversion, WhileMinimisedTheTitleShowsTheProgress)
     EXPECT_EQ(Application->Title, "Brightmill Reelform");
     // Controls of the web page stay off after a conversion with the option off.
     EXPECT_FALSE(window.cmbPlayerTemplates->Enabled());
+}
+
+TEST(Conversion, AnImageThatCannotBeReadIsNotTaken)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
+    const std::string broken = harness.Files.write("broken.bmp", "BM not a picture");
+    TfrmMain& window = harness.Start({clip});
+    window.chAddImage->SetChecked(true);
+    SetFileDialogRunner([&](TFileDialog& dialog) {
+        dialog.FileName = broken;
+        return true;
+    });
+    std::string shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text().toStdString();
+        box->button(QMessageBox::Ok)->click();
+    });
+    click(window.btnImageBrowse);
+    SetFileDialogRunner(nullptr);
+    EXPECT_EQ(shown, "Image not open");
+    EXPECT_EQ(window.txtImagePath->Text(), "");
+    // The watermark option on without an image passes no watermark at all.
+    EXPECT_EQ(window.ApplyWatermarkParams(), 255);
 }
