@@ -107,8 +107,7 @@ TspSkinEdit* readOnlyEdit(TfrmMain* form, TWinControl* parent, const char* name,
 
 } // namespace
 
-TfrmMain::TfrmMain(TComponent* owner)
-    : TForm(owner), Arguments(programArguments())
+TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), Arguments(programArguments())
 {
     Name = "frmMain";
     frmMain = this;
@@ -129,10 +128,8 @@ TfrmMain::TfrmMain(TComponent* owner)
     imageManager_ = std::make_unique<CImageManager>();
 
     DragAcceptFiles(txtInputFile->Handle(), true);
-    videoFile_ = std::make_unique<KZMVideoFile>(
-        [this](TCVideoFile3*, std::int32_t, std::int32_t percent, std::int16_t& cancel) {
-            SourceOpenProgress(percent, cancel);
-        });
+    videoFile_ = std::make_unique<KZMVideoFile>([this](TCVideoFile3*, std::int32_t, std::int32_t percent,
+                                                       std::int16_t& cancel) { SourceOpenProgress(percent, cancel); });
     videoFile_->OnRegionMismatch = [](KZMVideoFile*, std::string&, std::uint8_t, std::uint8_t, bool& retry) {
         retry = false;
     };
@@ -175,8 +172,8 @@ void TfrmMain::CreateComponents()
     spMainMenuBar->SetAlign(alNone);
     spMainMenuBar->SetAnchors(TAnchors() << akLeft << akTop << akRight);
 
-    pnlFooter = place<TspSkinPanel>(this, this, "pnlFooter", 0, kClientHeight - kFooterHeight, kClientWidth,
-                                    kFooterHeight);
+    pnlFooter =
+        place<TspSkinPanel>(this, this, "pnlFooter", 0, kClientHeight - kFooterHeight, kClientWidth, kFooterHeight);
     pnlFooter->SetAnchors(TAnchors() << akLeft << akRight << akBottom);
     btnStartConvert = place<TspSkinButton>(this, pnlFooter, "btnStartConvert", 530, 10, 156, 43);
     btnStartConvert->SetCaption("Start Convertion");
@@ -241,8 +238,8 @@ void TfrmMain::CreateOptionControls()
     cmbFormatProfile->OnMouseEnter = [this](TObject* sender) { HintPauseLonger(sender); };
     cmbFormatProfile->OnMouseLeave = [this](TObject* sender) { HintPauseBack(sender); };
     spSkinStdLabel5 = label(this, spSkinPanel1, "spSkinStdLabel5", 310, 130, 200, "Additional parameters:");
-    chCreateHTML = checkBox(this, spSkinPanel1, "chCreateHTML", 306, 149,
-                            "Create SWF Player and HTML page for web sharing");
+    chCreateHTML =
+        checkBox(this, spSkinPanel1, "chCreateHTML", 306, 149, "Create SWF Player and HTML page for web sharing");
     chCreateHTML->OnClick = [this](TObject* sender) { chCreateHTMLClick(sender); };
     cmbPlayerTemplates = place<TspSkinComboBox>(this, spSkinPanel1, "cmbPlayerTemplates", 310, 176, 354, 21);
     cmbPlayerTemplates->OnChange = [this](TObject* sender) { cmbPlayerTemplatesClick(sender); };
@@ -426,9 +423,7 @@ void TfrmMain::DropFiles(TMsg& msg)
 void TfrmMain::Dispatch(TMessage& message)
 {
     switch (message.Msg) {
-    case WM_SHOWWINDOW:
-        WMShowWindow(message);
-        break;
+    case WM_SHOWWINDOW: WMShowWindow(message); break;
     case WM_SIZE:
         // Minimising hides the window from the user as hiding does.
         if (message.WParam == SIZE_MINIMIZED)
@@ -436,11 +431,8 @@ void TfrmMain::Dispatch(TMessage& message)
         else if (Hidden())
             SetHidden(false);
         break;
-    case WM_ACTIVATEAPP:
-        WMActivateApp(message);
-        break;
-    default:
-        break;
+    case WM_ACTIVATEAPP: WMActivateApp(message); break;
+    default: break;
     }
     TForm::Dispatch(message);
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The main window: the source, the profile and the options of one conversion, the Start
 // button and the menus. Its code is split by role:
-//   MainForm.cpp            construction, start-up work, the message hook, closing
-//   MainFormMenus.cpp       menus and their commands: skins, help, links, About, update check
-//   MainFormSource.cpp      opening a source, its properties, output naming
-//   MainFormOptions.cpp     the profile box, crop and watermark options
-//   MainFormWebPage.cpp     the web-page option and the page of a finished conversion
-//   MainFormConversion.cpp  starting, watching and finishing a conversion
+//   MainForm.cpp               construction, start-up work, the message hook, closing
+//   MainFormMenus.cpp          menus and their commands: skins, help, links, About, update check
+//   MainFormSource.cpp         opening a source, its properties, output naming
+//   MainFormOpening.cpp        the engine's progress and questions while a source opens
+//   MainFormOptions.cpp        the profile box, crop option and watermark position
+//   MainFormProfileEditor.cpp  the way to the profile editor
+//   MainFormWatermark.cpp      the watermark image, in the preview and for the converter
+//   MainFormWebPage.cpp        the web-page option and the page of a finished conversion
+//   MainFormConversion.cpp     starting, watching and finishing a conversion
+// The preview frame is reached through IMainPreview (FramePreview.h).
 #include "app/MainPreview.h"
 #include "app/preview/ProgressStatistic.h"
 #include "app/shell/OutputName.h"
@@ -106,7 +110,6 @@ public:
     TMainAction* actEmail;
     TMainAction* actAbout;
 
-
     // Replaceable for tests; every message of the window goes through it.
     TAskUser AskUser;
     // The command-line arguments after the program's name (read at construction).
@@ -135,8 +138,6 @@ public:
     std::string GetProfileVideoInfo();
     std::string GetProfileAudioInfo();
     std::string GetProfileDescription();
-    // A source is being opened: no other open may start.
-    bool OpeningSource() const { return opening_; }
 
     // Options (MainFormOptions.cpp).
     void LoadProfiles();
@@ -176,8 +177,6 @@ public:
     void ShowConverterError(std::int32_t code);
     void EnableControls(bool enable);
     int ConversionState() const;
-    int OutWidth() const { return outWidth_; }
-    int OutHeight() const { return outHeight_; }
     std::uint16_t SourceFlags() const { return sourceFlags_; }
     int ThreadSwitch() const { return threadSwitch_; }
     // The last conversion's progress (0 to 10000) as the converter reported it.

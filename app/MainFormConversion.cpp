@@ -224,15 +224,9 @@ void TfrmMain::OnConvertionTimer(TObject*)
 {
     ConvertionTimer->SetEnabled(false);
     switch (const int state = ConversionState()) {
-    case csConverting:
-        ConvertingTick();
-        break;
-    case csStopAndClose:
-        StopAndCloseTick();
-        break;
-    default:
-        FinishingTick(state);
-        break;
+    case csConverting: ConvertingTick(); break;
+    case csStopAndClose: StopAndCloseTick(); break;
+    default: FinishingTick(state); break;
     }
 }
 
@@ -347,9 +341,9 @@ void TfrmMain::ShowConverterError(std::int32_t code)
 
 void TfrmMain::EnableControls(bool enable)
 {
-    for (TControl* control : std::initializer_list<TControl*>{btnBrowseInputFile, btnBrowseOutputFile, txtInputFile,
-                                                              txtOutputFile, cmbFormatProfile, chCreateHTML,
-                                                              chCropVideo, chAddImage})
+    for (TControl* control :
+         std::initializer_list<TControl*>{btnBrowseInputFile, btnBrowseOutputFile, txtInputFile, txtOutputFile,
+                                          cmbFormatProfile, chCreateHTML, chCropVideo, chAddImage})
         control->SetEnabled(enable);
     EnableWatermarkControls(enable && chAddImage->Checked());
     // The page's controls stay off while the web-page option is off.

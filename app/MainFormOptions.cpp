@@ -14,7 +14,7 @@ namespace {
 // The position group: item i shows picture kItemPicture[i]; picture p stands for column
 // p / 3 (left to right) and row p % 3 (top to bottom) of the picture.
 constexpr int kItemPicture[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
-constexpr const char* kItemHint[9] = {"LeftTop",    "TopCenter", "RightTop",   "LeftCenter",  "Center",
+constexpr const char* kItemHint[9] = {"LeftTop",     "TopCenter",  "RightTop",     "LeftCenter", "Center",
                                       "RightCenter", "LeftBottom", "BottomCenter", "RightBottom"};
 // Alignment flags (1 left, 2 top, 4 right, 8 bottom, 16 centre) by picture.
 constexpr std::uint8_t kPictureAlignment[9] = {3, 17, 9, 18, 16, 24, 6, 20, 12};
@@ -98,8 +98,7 @@ void TfrmMain::cmbFormatProfileClick(TObject*)
         const std::string description = GetProfileDescription();
         cmbFormatProfile->SetHint(
             (description.empty() ? std::string() : texts_.DescriptionLabel + ": " + description + "\n") +
-            texts_.VideoLabel + ": " + GetProfileVideoInfo() + "\n" + texts_.AudioLabel + ": " +
-            GetProfileAudioInfo());
+            texts_.VideoLabel + ": " + GetProfileVideoInfo() + "\n" + texts_.AudioLabel + ": " + GetProfileAudioInfo());
         cmbFormatProfile->SetShowHint(true);
         return;
     }
@@ -180,8 +179,8 @@ void TfrmMain::OnPlayerCropChanged(int kind)
         UpdateOverlayPreview(true, true);
     } else if (kind == 2) {
         const TRect crop = preview_->GetCropRect();
-        const bool inside = videoFile_ && crop.left >= 0 && crop.top >= 0 &&
-                            crop.right <= videoFile_->GetWidth() && crop.bottom <= videoFile_->GetHeight();
+        const bool inside = videoFile_ && crop.left >= 0 && crop.top >= 0 && crop.right <= videoFile_->GetWidth() &&
+                            crop.bottom <= videoFile_->GetHeight();
         UpdateOverlayPreview(!inside, true);
     }
 }

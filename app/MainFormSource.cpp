@@ -178,8 +178,8 @@ std::string TfrmMain::GetSourceVideoInfo()
     if (!videoFile_ || !videoFile_->IsOpen())
         return {};
     return FormatVideoInfo(videoFile_->GetVideoCodecName(), videoFile_->GetVideoBitrate(),
-                           shownFrameRate(videoFile_->GetFrameRate()), videoFile_->GetWidth(),
-                           videoFile_->GetHeight(), false, InfoTexts());
+                           shownFrameRate(videoFile_->GetFrameRate()), videoFile_->GetWidth(), videoFile_->GetHeight(),
+                           false, InfoTexts());
 }
 
 std::string TfrmMain::GetSourceAudioInfo()
@@ -188,8 +188,8 @@ std::string TfrmMain::GetSourceAudioInfo()
         return {};
     if (videoFile_->GetAudioDuration() == 0)
         return Text("NoAudio");
-    return FormatAudioInfo(videoFile_->GetAudioCodecName(), videoFile_->GetAudioBitrate(),
-                           videoFile_->GetSampleRate(), videoFile_->GetChannels(), InfoTexts());
+    return FormatAudioInfo(videoFile_->GetAudioCodecName(), videoFile_->GetAudioBitrate(), videoFile_->GetSampleRate(),
+                           videoFile_->GetChannels(), InfoTexts());
 }
 
 std::string TfrmMain::GetProfileVideoInfo()

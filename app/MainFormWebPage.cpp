@@ -59,11 +59,10 @@ void TfrmMain::RefreshPageControls()
 
 TfrmMain::TPageOffer TfrmMain::WriteWebPage(const std::string& outputFile)
 {
-    const webpage::WebPageResult page = webpage::BuildHtmlPage({AppPath(), outputFile, pageChoice_.SelectedTemplate(),
-                                                                pageChoice_.LoopChecked(),
-                                                                pageChoice_.AutostartChecked(),
-                                                                static_cast<std::uint32_t>(outWidth_),
-                                                                static_cast<std::uint32_t>(outHeight_)});
+    const webpage::WebPageResult page =
+        webpage::BuildHtmlPage({AppPath(), outputFile, pageChoice_.SelectedTemplate(), pageChoice_.LoopChecked(),
+                                pageChoice_.AutostartChecked(), static_cast<std::uint32_t>(outWidth_),
+                                static_cast<std::uint32_t>(outHeight_)});
     TPageOffer offer;
     offer.PagePath = page.PagePath;
     offer.Complete = page.Complete();

@@ -22,10 +22,9 @@ bool askFileManager(const QUrl& file)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("ShowItems"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{file.toString()} << QString();
     const QDBusMessage reply = bus.call(call, QDBus::Block, kFileManagerTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -41,10 +40,7 @@ bool showWithDesktop(const std::string& path)
 
 } // namespace
 
-bool ShowFileInFolder(const std::string& path)
-{
-    return handler() ? handler()(path) : showWithDesktop(path);
-}
+bool ShowFileInFolder(const std::string& path) { return handler() ? handler()(path) : showWithDesktop(path); }
 
 void SetShowInFolderHandler(std::function<bool(const std::string& path)> newHandler)
 {

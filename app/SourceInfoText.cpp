@@ -39,10 +39,7 @@ std::string sizeText(double value, int style, const char* unit)
 
 } // namespace
 
-std::string GeneralFloatText(double value)
-{
-    return numberLocale().toString(value, 'g', 15).toStdString();
-}
+std::string GeneralFloatText(double value) { return numberLocale().toString(value, 'g', 15).toStdString(); }
 
 std::string FormatVideoInfo(const std::string& codec, std::int32_t bitrate, double frameRate, std::int32_t width,
                             std::int32_t height, bool profileStyle, const TInfoTexts& texts)
@@ -59,31 +56,19 @@ std::string FormatVideoInfo(const std::string& codec, std::int32_t bitrate, doub
 std::string ChannelLayoutText(std::int32_t channels, const TInfoTexts& texts)
 {
     switch (channels) {
-    case 1:
-        return "1 (" + texts.Mono + ")";
-    case 2:
-        return "2 (" + texts.Stereo + ")";
-    case 3:
-        return "2.1";
+    case 1: return "1 (" + texts.Mono + ")";
+    case 2: return "2 (" + texts.Stereo + ")";
+    case 3: return "2.1";
     case 4:
-    case 10:
-        return "3.0";
-    case 5:
-        return "3.1";
-    case 6:
-        return "2.2";
-    case 7:
-        return "3.2";
-    case 8:
-        return "4.1";
-    case 9:
-        return "5.1";
-    case 11:
-        return "5.2";
-    case 12:
-        return "7.1";
-    default:
-        return "-";
+    case 10: return "3.0";
+    case 5: return "3.1";
+    case 6: return "2.2";
+    case 7: return "3.2";
+    case 8: return "4.1";
+    case 9: return "5.1";
+    case 11: return "5.2";
+    case 12: return "7.1";
+    default: return "-";
     }
 }
 

@@ -28,8 +28,8 @@ constexpr const char* kLanguageFileStem = "reelform";
 std::string executableFolder(const char* argv0)
 {
     const QString exe = QCoreApplication::applicationFilePath();
-    const QString folder = exe.isEmpty() ? QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath()
-                                         : QFileInfo(exe).absolutePath();
+    const QString folder =
+        exe.isEmpty() ? QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath() : QFileInfo(exe).absolutePath();
     return folder.toStdString() + "/";
 }
 

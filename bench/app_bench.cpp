@@ -101,9 +101,10 @@ int runProgram(const std::vector<std::string>& args)
 // at 44.1 kHz stereo, the source's 25 frames per second.
 std::vector<std::string> cliCommand(const std::string& source, const std::string& out)
 {
-    return {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source, "-map", "0:v:0", "-map", "0:a:0",
-            "-c:v", "libx264", "-b:v", "900000", "-s", "640x360", "-r", "25", "-pix_fmt", "yuv420p", "-c:a", "aac",
-            "-b:a", "128000", "-ar", "44100", "-ac", "2", "-f", "flv", out};
+    return {"ffmpeg",  "-nostdin", "-loglevel", "error",    "-y",      "-i",   source,   "-map",
+            "0:v:0",   "-map",     "0:a:0",     "-c:v",     "libx264", "-b:v", "900000", "-s",
+            "640x360", "-r",       "25",        "-pix_fmt", "yuv420p", "-c:a", "aac",    "-b:a",
+            "128000",  "-ar",      "44100",     "-ac",      "2",       "-f",   "flv",    out};
 }
 
 struct ProgramTimes {
@@ -169,8 +170,7 @@ int main(int argc, char** argv)
     std::printf("\n");
     ReportFigure("program start to visible main window, first", Figure(starts.front(), "ms"), "< 500 ms");
     std::sort(starts.begin() + 1, starts.end());
-    ReportFigure("program start to visible main window, again", Figure(starts[starts.size() / 2], "ms"),
-                 "< 500 ms");
+    ReportFigure("program start to visible main window, again", Figure(starts[starts.size() / 2], "ms"), "< 500 ms");
 
     testmedia::ClipRecipe recipe;
     recipe.width = 854;

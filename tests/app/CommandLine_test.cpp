@@ -11,15 +11,9 @@ TEST(CommandLine, ThreadSwitch)
         std::vector<std::string> arguments;
         int value;
     } cases[] = {
-        {{}, -1},
-        {{"-th:1", "clip.avi"}, 1},
-        {{"x-th:1"}, -1}, // the fifth character is the colon
-        {{"-TH:2"}, 2},
-        {{"-th:1", "-th:3"}, 3},
-        {{"-th:3", "-th:x"}, -1},
-        {{"-th:"}, -1},
-        {{"-th:0"}, 0},
-        {{"/opt/-th:7"}, -1},
+        {{}, -1},       {{"-th:1", "clip.avi"}, 1}, {{"x-th:1"}, -1}, // the fifth character is the colon
+        {{"-TH:2"}, 2}, {{"-th:1", "-th:3"}, 3},    {{"-th:3", "-th:x"}, -1}, {{"-th:"}, -1},
+        {{"-th:0"}, 0}, {{"/opt/-th:7"}, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseThreadSwitch(c.arguments), c.value) << testing::PrintToString(c.arguments);

@@ -10,12 +10,12 @@ TEST(ConversionRules, ThreadSwitchWinsOverTheSource)
         std::uint16_t flags;
         bool oneThread;
     } cases[] = {
-        {1, 0, 0, true},          // forced single
+        {1, 0, 0, true},           // forced single
         {2, 0, kSlowDrive, false}, // forced multi, even from a CD
         {9, 4, kFewProcessors, false},
-        {-1, 0, 0, false},        // automatic on a fast machine
+        {-1, 0, 0, false}, // automatic on a fast machine
         {0, 0, 0, false},
-        {-1, 4, 0, true},         // a file type that is always single
+        {-1, 4, 0, true}, // a file type that is always single
         {-1, 0, kFewProcessors, true},
         {-1, 0, kSlowDrive, true},
         {0, 0, kNoIndexOrSeeking, true},

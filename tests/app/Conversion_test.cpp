@@ -178,8 +178,8 @@ TEST(Conversion, TrimmedCroppedRangeWithItsWebPage)
     // The web page beside it, with the player files and the template.
     ASSERT_NE(window.PageChoice().SelectedTemplate(), nullptr);
     const std::string theme = window.PageChoice().SelectedTemplate()->Name + ".swf";
-    for (const std::string& name : {std::string("index.htm"), std::string("swfobject.js"),
-                                    std::string("brx_player.swf"), theme})
+    for (const std::string& name :
+         {std::string("index.htm"), std::string("swfobject.js"), std::string("brx_player.swf"), theme})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / name)) << name;
     const std::string html = testsupport::readFile((folder / "index.htm").string());
     const PageDocument page(html);
@@ -202,7 +202,8 @@ TEST(Conversion, OnlyYesReplacesAnExistingOutput)
     const std::string output = window.txtOutputFile->Text();
     std::filesystem::create_directories(std::filesystem::path(output).parent_path());
     harness.Files.write("old.flv", "old");
-    std::filesystem::copy_file(harness.Files.file("old.flv"), output, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(harness.Files.file("old.flv"), output,
+                               std::filesystem::copy_options::overwrite_existing);
 
     // Escape (and the close box) answer 2, then No: neither replaces the file.
     for (const int answer : {mrCancel, mrNo}) {

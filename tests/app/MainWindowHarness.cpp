@@ -46,8 +46,7 @@ TfrmMain& MainWindowHarness::Start(const std::vector<std::string>& arguments)
     started_ = true;
     TfrmMain& window = *frmMain;
     window.Arguments = arguments;
-    window.AskUser = [this](const std::string& text, int kind, TMsgDlgButtons buttons,
-                            tagTKZMMsgDlgParams* params) {
+    window.AskUser = [this](const std::string& text, int kind, TMsgDlgButtons buttons, tagTKZMMsgDlgParams* params) {
         Question question{text, kind, buttons, {}};
         if (params)
             for (int i = 0; i < params->CustomButtons.Count(); ++i)
