@@ -97,15 +97,16 @@ void MainWindowHarness::Pump(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-void MainWindowHarness::ClickStart()
+void MainWindowHarness::Click(TControl* control)
 {
-    TspSkinButton* button = Window().btnStartConvert;
-    const TPoint centre(button->Width() / 2, button->Height() / 2);
-    const TPoint screen = button->ClientToScreen(centre);
+    const TPoint centre(control->Width() / 2, control->Height() / 2);
+    const TPoint screen = control->ClientToScreen(centre);
     SetCursorPos(screen.x, screen.y);
-    button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
-    button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+    control->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    control->Perform(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
 }
+
+void MainWindowHarness::ClickStart() { Click(Window().btnStartConvert); }
 
 int MainWindowHarness::ProfileEntry(const std::string& name)
 {

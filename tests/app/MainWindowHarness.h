@@ -44,7 +44,8 @@ public:
     static bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
     static void Pump(int ms);
 
-    // Clicks the Start button as the mouse does: the pointer over it, button down and up.
+    // Clicks a control as the mouse does: the pointer over it, button down and up.
+    static void Click(TControl* control);
     void ClickStart();
     // The profile box entry whose text is name; -1 when none.
     int ProfileEntry(const std::string& name);

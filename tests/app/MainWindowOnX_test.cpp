@@ -1,16 +1,15 @@
-// The main window on a real X server (Xvfb): a conversion through the program, and
+// The main window on a real X server (Xvfb): a conversion with every option, and
 // screenshots of the window in two skins and two languages, kept in the build's test
 // artefacts. The outer test runs this program again under xvfb-run with the disabled
 // inner test switched on.
-#include "platform/engine/Converter.h"
 #include "platform/skin/SkinData.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
+#include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
-#include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
 #include "ui/SkinDataModule.h"
 
@@ -130,13 +129,7 @@ TEST(MainWindowOnX, DISABLED_OnARealXServer)
     EXPECT_NE(first.caption, second.caption);
     EXPECT_NE(first.button, second.button);
 
-    // A conversion on the X server, from the Start button to the end.
+    // The whole road of a conversion on the X server.
     MainWindowHarness harness;
-    TfrmMain& window = harness.Start({clip});
-    harness.ClickStart();
-    ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
-    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }, 120000));
-    const testmedia::MediaInfo info = testmedia::probeMedia(window.txtOutputFile->Text());
-    EXPECT_TRUE(info.opened);
-    EXPECT_NEAR(info.duration, 2.0, 0.2);
+    apptest::ConvertWithEveryOption(harness);
 }
