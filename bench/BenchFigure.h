@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <string>
 
-inline void ReportFigure(const std::string& what, const std::string& value, const std::string& goal,
-                         double ratio = -1)
+inline void ReportFigure(const std::string& what, const std::string& value, const std::string& goal, double ratio = -1)
 {
     char ratioText[32] = "-";
     if (ratio >= 0)

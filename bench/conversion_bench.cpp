@@ -59,8 +59,8 @@ const OutputKind kKinds[] = {
 };
 
 // The memory rows: 1080p to 1080p H.264/AAC.
-const OutputKind kLarge = {"FLV H.264 1920x1080", kFlv, 1, 1920, 1080, 25, 6000000, 1, 44100, 2, 128000,
-                           "flv", "libx264", "aac"};
+const OutputKind kLarge = {
+    "FLV H.264 1920x1080", kFlv, 1, 1920, 1080, 25, 6000000, 1, 44100, 2, 128000, "flv", "libx264", "aac"};
 
 // Runs a program with its output discarded and waits for it: its exit status.
 int runProgram(const std::vector<std::string>& args)
@@ -133,11 +133,17 @@ std::vector<std::string> cliCommand(const std::string& source, const std::string
     std::vector<std::string> args{"ffmpeg", "-nostdin", "-loglevel", "error", "-y"};
     if (oneThread)
         args.insert(args.end(), {"-threads", "1", "-filter_threads", "1"});
-    args.insert(args.end(), {"-i", source, "-map", "0:v:0", "-map", "0:a:0", "-c:v", kind.cliVideo, "-b:v",
-                             std::to_string(kind.videoBitrate), "-s",
-                             std::to_string(kind.width) + "x" + std::to_string(kind.height), "-pix_fmt", "yuv420p",
-                             "-c:a", kind.cliAudio, "-b:a", std::to_string(kind.audioBitrate), "-ar",
-                             std::to_string(kind.sampleRate), "-ac", std::to_string(kind.channels)});
+    args.insert(args.end(), {"-i",       source,
+                             "-map",     "0:v:0",
+                             "-map",     "0:a:0",
+                             "-c:v",     kind.cliVideo,
+                             "-b:v",     std::to_string(kind.videoBitrate),
+                             "-s",       std::to_string(kind.width) + "x" + std::to_string(kind.height),
+                             "-pix_fmt", "yuv420p",
+                             "-c:a",     kind.cliAudio,
+                             "-b:a",     std::to_string(kind.audioBitrate),
+                             "-ar",      std::to_string(kind.sampleRate),
+                             "-ac",      std::to_string(kind.channels)});
     if (kind.frameRate > 0)
         args.insert(args.end(), {"-r", std::to_string(kind.frameRate)});
     if (oneThread)
@@ -146,10 +152,7 @@ std::vector<std::string> cliCommand(const std::string& source, const std::string
     return args;
 }
 
-bool haveCli()
-{
-    return runProgram({"ffmpeg", "-loglevel", "quiet", "-version"}) == 0;
-}
+bool haveCli() { return runProgram({"ffmpeg", "-loglevel", "quiet", "-version"}) == 0; }
 
 // The wall time of `work` in seconds; negative when it failed.
 template <typename Work>
@@ -212,9 +215,9 @@ int compare(double clipSeconds, const std::string& self)
     hevc.preset = "fast"; // references and B-pyramid as cameras and encoding tools use them
     const std::string hevc1080 = dir.file("1080p-hevc10.mp4");
     const std::string length = std::to_string(int(clipSeconds)) + " s";
-    if (!make(source, speed, ("a 720p H.264/AAC clip of " + length).c_str())
-        || !make(source1080, large, "a 1080p H.264/AAC clip of 6 s")
-        || !make(hevc1080, hevc, "a 1080p 10-bit H.265/AAC clip of 6 s"))
+    if (!make(source, speed, ("a 720p H.264/AAC clip of " + length).c_str()) ||
+        !make(source1080, large, "a 1080p H.264/AAC clip of 6 s") ||
+        !make(hevc1080, hevc, "a 1080p 10-bit H.265/AAC clip of 6 s"))
         return 1;
 
     std::printf("\nfrom the 720p clip of %s:\n%-28s %-7s %10s %10s %7s\n", length.c_str(), "output", "threads",

@@ -55,7 +55,8 @@ BENCHMARK(BM_LoadFromXML)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFromFile(benchmark::State& state)
 {
-    const std::string path = std::filesystem::temp_directory_path() / ("reelform_profile_set_bench_" + std::to_string(::getpid()) + ".xml");
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("reelform_profile_set_bench_" + std::to_string(::getpid()) + ".xml");
     std::ofstream(path, std::ios::binary) << SetText();
     ZQ3::XMLProfileList list(new ZQ3::SWFProfile);
     for (auto _ : state) {

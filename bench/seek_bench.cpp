@@ -51,8 +51,9 @@ int main(int argc, char** argv)
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("seek + ReadVideo, 1080p H.264, %d random frames: median %.1f ms, slowest %.1f ms (goal: median < 50 ms)\n",
-                reads, ms[ms.size() / 2], ms.back());
+    std::printf(
+        "seek + ReadVideo, 1080p H.264, %d random frames: median %.1f ms, slowest %.1f ms (goal: median < 50 ms)\n",
+        reads, ms[ms.size() / 2], ms.back());
     ReportFigure("seek + ReadVideo, 1080p H.264 (median)", Figure(ms[ms.size() / 2], "ms"), "< 50 ms");
     ReportFigure("seek + ReadVideo, 1080p H.264 (slowest)", Figure(ms.back(), "ms"), "-");
     return 0;

@@ -27,10 +27,7 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 }
 
 // Key k of a file of the given number of keys; a file of one key holds the program key itself.
-std::string keyOf(int keys, int k)
-{
-    return keys > 1 ? kProgramKey + "\\Key" + std::to_string(k) : kProgramKey;
-}
+std::string keyOf(int keys, int k) { return keys > 1 ? kProgramKey + "\\Key" + std::to_string(k) : kProgramKey; }
 
 // keys sections of valuesPerKey values; every fourth value a number, the others texts.
 std::string settingsText(int keys, int valuesPerKey)
@@ -122,13 +119,13 @@ void largeFile(const testsupport::TempDir& dir)
     }
     const double write = secondsSince(start);
 
-    rusage usage {};
+    rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("%.1f MB file of %d values: first read %.2f s (goal: under 2 s); then one key opened and one value "
                 "read %.1f us on average over %d reads (goal: microseconds; checksum %lld); one write %.2f s; "
                 "peak memory %ld MB\n",
-                static_cast<double>(text.size()) / 1e6, kKeys * kValuesPerKey, load, reads / kReads * 1e6, kReads,
-                sum, write, usage.ru_maxrss / 1024);
+                static_cast<double>(text.size()) / 1e6, kKeys * kValuesPerKey, load, reads / kReads * 1e6, kReads, sum,
+                write, usage.ru_maxrss / 1024);
     ReportFigure("settings, 50 MB file: first read", Figure(load, "s", 2), "< 2 s");
     ReportFigure("settings, loaded store: one read", Figure(reads / kReads * 1e6, "us"), "microseconds");
 }

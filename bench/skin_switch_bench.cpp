@@ -58,10 +58,10 @@ int main(int argc, char** argv)
     double sum = 0;
     for (double t : times)
         sum += t;
-    std::printf("skin switch with %d controls: mean %.1f ms, median %.1f ms, max %.1f ms (goal < 100 ms)\n",
-                kControls, sum / times.size(), times[times.size() / 2], times.back());
-    ReportFigure("skin switch, " + std::to_string(kControls) + " controls (median)", Figure(times[times.size() / 2], "ms"),
-                 "< 100 ms");
+    std::printf("skin switch with %d controls: mean %.1f ms, median %.1f ms, max %.1f ms (goal < 100 ms)\n", kControls,
+                sum / times.size(), times[times.size() / 2], times.back());
+    ReportFigure("skin switch, " + std::to_string(kControls) + " controls (median)",
+                 Figure(times[times.size() / 2], "ms"), "< 100 ms");
     std::filesystem::remove_all(settings);
     return times[times.size() / 2] < 100 ? 0 : 1;
 }

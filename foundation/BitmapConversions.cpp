@@ -20,10 +20,7 @@ bool usable(TBitmap* bitmap)
            static_cast<long long>(bitmap->Width()) * bitmap->Height() <= ImageCodecs::kMaxPixels;
 }
 
-size_t bufferSize(int width, int height)
-{
-    return static_cast<size_t>(width) * 4 * static_cast<size_t>(height);
-}
+size_t bufferSize(int width, int height) { return static_cast<size_t>(width) * 4 * static_cast<size_t>(height); }
 
 // The header of a 32-bit bottom-up device-independent picture of the size.
 BITMAPINFO bottomUpInfo(int width, int height)
@@ -159,8 +156,8 @@ std::unique_ptr<TBitmap> SafeArrayToBitmap(const ImageSafeArray* array)
         return nullptr;
     bitmap->SetPixelFormat(pf32bit);
     BITMAPINFO info = bottomUpInfo(width, height);
-    SetDIBitsToDevice(bitmap->Canvas()->Handle(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                      0, 0, 0, static_cast<unsigned>(height), array->data.data(), &info, DIB_RGB_COLORS);
+    SetDIBitsToDevice(bitmap->Canvas()->Handle(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      0, 0, static_cast<unsigned>(height), array->data.data(), &info, DIB_RGB_COLORS);
     return bitmap;
 }
 

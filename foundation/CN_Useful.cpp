@@ -63,14 +63,10 @@ namespace CN_Useful {
 std::string AxGetShellFolder(const std::string& valueName)
 {
     static const std::map<std::string, QStandardPaths::StandardLocation> folders{
-        {"AppData", QStandardPaths::GenericDataLocation},
-        {"Local AppData", QStandardPaths::GenericDataLocation},
-        {"Cache", QStandardPaths::GenericCacheLocation},
-        {"Desktop", QStandardPaths::DesktopLocation},
-        {"Personal", QStandardPaths::DocumentsLocation},
-        {"My Pictures", QStandardPaths::PicturesLocation},
-        {"My Music", QStandardPaths::MusicLocation},
-        {"My Video", QStandardPaths::MoviesLocation},
+        {"AppData", QStandardPaths::GenericDataLocation}, {"Local AppData", QStandardPaths::GenericDataLocation},
+        {"Cache", QStandardPaths::GenericCacheLocation},  {"Desktop", QStandardPaths::DesktopLocation},
+        {"Personal", QStandardPaths::DocumentsLocation},  {"My Pictures", QStandardPaths::PicturesLocation},
+        {"My Music", QStandardPaths::MusicLocation},      {"My Video", QStandardPaths::MoviesLocation},
         {"Fonts", QStandardPaths::FontsLocation},
     };
     const auto found = folders.find(valueName);

@@ -90,7 +90,8 @@ int ClipString(const std::string& text, TCanvas* canvas, int width, int /*unused
         // The longest beginning of the rest that fits; a character wider than the
         // width makes a line of its own, so that the count always ends.
         size_t end = lineStart + 1;
-        while (end < count && canvas->TextWidth(text.substr(starts[lineStart], starts[end + 1] - starts[lineStart])) <= width)
+        while (end < count &&
+               canvas->TextWidth(text.substr(starts[lineStart], starts[end + 1] - starts[lineStart])) <= width)
             ++end;
         lineStart = end;
         if (++lines == lineLimit)

@@ -10,10 +10,7 @@
 
 namespace {
 
-void fill(TCanvas* canvas, const TRect& r)
-{
-    ExtTextOut(canvas, r.left, r.top, ETO_OPAQUE, &r, "");
-}
+void fill(TCanvas* canvas, const TRect& r) { ExtTextOut(canvas, r.left, r.top, ETO_OPAQUE, &r, ""); }
 
 int clampChannel(int value, int delta)
 {
@@ -39,15 +36,11 @@ void dashes(long long first, long long last, int dash, long long visibleFrom, lo
         fillDash(at, at + dash);
 }
 
-int toInt(long long value)
-{
-    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
+int toInt(long long value) { return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX)); }
 
 } // namespace
 
-void DrawAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font,
-                   TKZMAlignStyle align)
+void DrawAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font, TKZMAlignStyle align)
 {
     if (!canvas || !font)
         return;
@@ -114,10 +107,7 @@ TColor ColorChannelsChange(TColor color, int delta)
 
 namespace KZMUTILS {
 
-TColor ColorChannelsChange(TColor color, int delta)
-{
-    return ColorChannelsChange(color, delta, delta, delta);
-}
+TColor ColorChannelsChange(TColor color, int delta) { return ColorChannelsChange(color, delta, delta, delta); }
 
 TColor ColorChannelsChange(TColor color, int redDelta, int greenDelta, int blueDelta)
 {
@@ -130,8 +120,8 @@ TColor ColorChannelsCombine(TColor first, TColor second)
 {
     const auto a = static_cast<COLORREF>(ColorToRGB(first));
     const auto b = static_cast<COLORREF>(ColorToRGB(second));
-    return static_cast<TColor>(RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2,
-                                   (GetBValue(a) + GetBValue(b)) / 2));
+    return static_cast<TColor>(
+        RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2));
 }
 
 } // namespace KZMUTILS

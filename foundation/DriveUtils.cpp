@@ -117,10 +117,7 @@ std::int64_t DiskFree(const std::string& path)
     return static_cast<std::int64_t>(freeBytes);
 }
 
-bool GetDiskFreeSpace(const std::string& path, std::uint64_t& freeBytes)
-{
-    return freeSpace(path, freeBytes);
-}
+bool GetDiskFreeSpace(const std::string& path, std::uint64_t& freeBytes) { return freeSpace(path, freeBytes); }
 
 char FirstDriveFromMask(std::uint32_t mask)
 {
@@ -131,14 +128,8 @@ char FirstDriveFromMask(std::uint32_t mask)
     return static_cast<char>('A' + index);
 }
 
-std::string ExtractDrive(const std::string& path)
-{
-    return driveLength(path) > 0 ? path.substr(0, 1) : std::string();
-}
+std::string ExtractDrive(const std::string& path) { return driveLength(path) > 0 ? path.substr(0, 1) : std::string(); }
 
-std::string ExcludeDrive(const std::string& path)
-{
-    return path.substr(driveLength(path));
-}
+std::string ExcludeDrive(const std::string& path) { return path.substr(driveLength(path)); }
 
 } // namespace KZMUTILS

@@ -23,10 +23,7 @@ std::string withTrailingSlash(const std::string& folder)
     return (!folder.empty() && folder.back() == '/') ? folder : folder + "/";
 }
 
-bool statPath(const std::string& path, struct stat& info)
-{
-    return !path.empty() && ::stat(path.c_str(), &info) == 0;
-}
+bool statPath(const std::string& path, struct stat& info) { return !path.empty() && ::stat(path.c_str(), &info) == 0; }
 
 // How a folder scan treats one entry. A link to a folder is never descended: that
 // keeps scans finite and keeps deletion inside the folder it was asked to clear.
@@ -82,18 +79,14 @@ TCopyProgressRoutine treeProgress(TreeCopy& copy)
     };
 }
 
-bool copyEntry(const std::string& source, const std::string& destination, const Entry& entry,
-               TreeCopy& copy)
+bool copyEntry(const std::string& source, const std::string& destination, const Entry& entry, TreeCopy& copy)
 {
     const std::string from = source + entry.name;
     const std::string to = destination + entry.name;
     std::error_code error;
     switch (entry.kind) {
-    case EntryKind::Folder:
-        return copyTree(from + "/", to + "/", copy);
-    case EntryKind::LinkedFolder:
-        fs::copy_symlink(from, to, error);
-        return !error;
+    case EntryKind::Folder: return copyTree(from + "/", to + "/", copy);
+    case EntryKind::LinkedFolder: fs::copy_symlink(from, to, error); return !error;
     case EntryKind::File:
         if (!CopyFile(from, to, treeProgress(copy), copy.cancel, copy.flags))
             return false;
@@ -147,8 +140,8 @@ bool deleteTree(const std::string& folder, bool contentsOnly)
     bool result = listFolder(folder, entries);
     for (const Entry& entry : entries) {
         const std::string path = folder + entry.name;
-        const bool deleted = entry.kind == EntryKind::Folder ? deleteTree(path + "/", false)
-                                                              : ::unlink(path.c_str()) == 0;
+        const bool deleted =
+            entry.kind == EntryKind::Folder ? deleteTree(path + "/", false) : ::unlink(path.c_str()) == 0;
         result = result && deleted;
     }
     if (!contentsOnly) {
@@ -175,8 +168,7 @@ struct OpenFile {
 
 // Copies the bytes, reporting after each chunk; false on an error, a set cancel
 // flag or a routine that asks to stop.
-bool copyBytes(int from, int to, const struct stat& info, const TCopyProgressRoutine& progress,
-               const bool* cancel)
+bool copyBytes(int from, int to, const struct stat& info, const TCopyProgressRoutine& progress, const bool* cancel)
 {
     TCopyProgress state;
     state.TotalFileSize = state.StreamSize = static_cast<std::uint64_t>(info.st_size);
@@ -281,8 +273,8 @@ int FileCount(const std::string& folder, bool recursive)
     return count;
 }
 
-bool CopyFile(const std::string& source, const std::string& destination,
-              const TCopyProgressRoutine& progress, const bool* cancel, std::uint32_t flags)
+bool CopyFile(const std::string& source, const std::string& destination, const TCopyProgressRoutine& progress,
+              const bool* cancel, std::uint32_t flags)
 {
     if (source.empty() || destination.empty())
         return false;
@@ -295,8 +287,7 @@ bool CopyFile(const std::string& source, const std::string& destination,
         return false;
     struct stat target {};
     // Copying a file onto itself would truncate it before reading it.
-    if (::stat(destination.c_str(), &target) == 0 && target.st_dev == info.st_dev &&
-        target.st_ino == info.st_ino)
+    if (::stat(destination.c_str(), &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino)
         return false;
     int mode = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
     if (flags & COPY_FILE_FAIL_IF_EXISTS)
@@ -317,8 +308,8 @@ bool CopyFile(const std::string& source, const std::string& destination,
     return ok;
 }
 
-bool CopyDirectory(const std::string& source, const std::string& destination,
-                   const TCopyProgressRoutine& progress, const bool* cancel, std::uint32_t flags)
+bool CopyDirectory(const std::string& source, const std::string& destination, const TCopyProgressRoutine& progress,
+                   const bool* cancel, std::uint32_t flags)
 {
     if (source.empty() || destination.empty() || !DirectoryExists(source))
         return false;
@@ -346,8 +337,7 @@ bool DeleteDirectory(const std::string& folder, bool contentsOnly)
     return deleteTree(withTrailingSlash(folder), contentsOnly);
 }
 
-std::string GenerateFileName(const std::string& folder, const std::string& baseName,
-                             const std::string& extension)
+std::string GenerateFileName(const std::string& folder, const std::string& baseName, const std::string& extension)
 {
     const std::string base = withTrailingSlash(folder) + baseName + "_";
     for (int number = 1; number <= 99; ++number) {
@@ -360,15 +350,9 @@ std::string GenerateFileName(const std::string& folder, const std::string& baseN
     return {};
 }
 
-bool CheckFileName(const std::string& name)
-{
-    return name.find_first_of("\\/:*?\"<>|") == std::string::npos;
-}
+bool CheckFileName(const std::string& name) { return name.find_first_of("\\/:*?\"<>|") == std::string::npos; }
 
-bool ValidFileTime(std::uint64_t fileTime)
-{
-    return fileTime != 0;
-}
+bool ValidFileTime(std::uint64_t fileTime) { return fileTime != 0; }
 
 std::string MinimizeFileSize(std::int64_t size)
 {

@@ -34,7 +34,7 @@ struct TCopyProgress {
     std::uint64_t StreamBytesTransferred = 0;
     std::uint32_t StreamNumber = 1;
     std::uint32_t CallbackReason = CALLBACK_STREAM_SWITCH;
-    int SourceFile = -1;      // descriptors of the copy in progress
+    int SourceFile = -1; // descriptors of the copy in progress
     int DestinationFile = -1;
 };
 using TCopyProgressRoutine = std::function<std::uint32_t(const TCopyProgress&)>;
@@ -51,22 +51,19 @@ int FileCount(const std::string& folder, bool recursive);
 
 // Copies one file in chunks, reporting each to the routine; setting *cancel stops
 // the copy. A failed or cancelled copy leaves no partial destination behind.
-bool CopyFile(const std::string& source, const std::string& destination,
-              const TCopyProgressRoutine& progress = {}, const bool* cancel = nullptr,
-              std::uint32_t flags = 0);
+bool CopyFile(const std::string& source, const std::string& destination, const TCopyProgressRoutine& progress = {},
+              const bool* cancel = nullptr, std::uint32_t flags = 0);
 // Copies the folder tree; the routine sees the progress of the whole tree. Stops at
 // the first entry that cannot be copied.
-bool CopyDirectory(const std::string& source, const std::string& destination,
-                   const TCopyProgressRoutine& progress = {}, const bool* cancel = nullptr,
-                   std::uint32_t flags = 0);
+bool CopyDirectory(const std::string& source, const std::string& destination, const TCopyProgressRoutine& progress = {},
+                   const bool* cancel = nullptr, std::uint32_t flags = 0);
 // Deletes the folder's contents and, unless contentsOnly, the folder; true when
 // everything is gone. Links inside are removed, never followed.
 bool DeleteDirectory(const std::string& folder, bool contentsOnly);
 
 // folder/base_001ext, the first such name (up to 099) that does not exist yet; empty
 // when all are taken.
-std::string GenerateFileName(const std::string& folder, const std::string& baseName,
-                             const std::string& extension);
+std::string GenerateFileName(const std::string& folder, const std::string& baseName, const std::string& extension);
 // False when the name holds a character that file names may not hold: \ / : * ? " < > |
 bool CheckFileName(const std::string& name);
 bool ValidFileTime(std::uint64_t fileTime);

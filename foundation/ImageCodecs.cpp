@@ -11,10 +11,7 @@ namespace ImageCodecs {
 
 namespace {
 
-bool sizeAccepted(long long width, long long height)
-{
-    return width > 0 && height > 0 && width * height <= kMaxPixels;
-}
+bool sizeAccepted(long long width, long long height) { return width > 0 && height > 0 && width * height <= kMaxPixels; }
 
 bool pixelsValid(const Pixels& p)
 {
@@ -28,10 +25,7 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void jpegErrorExit(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
+void jpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 
 void jpegSilence(j_common_ptr, int) {}
 
@@ -152,10 +146,7 @@ void pngWrite(png_structp png, png_bytep data, png_size_t length)
 void pngFlush(png_structp) {}
 
 // libpng's default handlers print and abort; errors jump back to the caller instead.
-void pngError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void pngWarning(png_structp, png_const_charp) {}
 
@@ -176,8 +167,8 @@ std::vector<std::uint8_t> EncodePng(const Pixels& pixels, bool withAlpha)
     }
     png_set_write_fn(png, &file, pngWrite, pngFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
-                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_set_bgr(png);
     if (!withAlpha)

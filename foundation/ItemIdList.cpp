@@ -9,10 +9,7 @@ namespace {
 // The items of a list are walked until the terminator; a malformed count (one
 // that cannot even hold itself) ends the list there, so a damaged list is read
 // as shorter rather than walked forever.
-bool isItem(const std::uint8_t* item)
-{
-    return KZMUTILS::ItemIDSize(item) >= 2;
-}
+bool isItem(const std::uint8_t* item) { return KZMUTILS::ItemIDSize(item) >= 2; }
 
 std::vector<std::string> components(const std::string& path)
 {
@@ -41,10 +38,7 @@ std::uint16_t ItemIDSize(const void* item)
     return cb;
 }
 
-void SetItemIDSize(void* item, std::uint16_t size)
-{
-    std::memcpy(item, &size, sizeof size);
-}
+void SetItemIDSize(void* item, std::uint16_t size) { std::memcpy(item, &size, sizeof size); }
 
 LPITEMIDLIST CreatePIDL(unsigned size)
 {
@@ -54,10 +48,7 @@ LPITEMIDLIST CreatePIDL(unsigned size)
     return static_cast<LPITEMIDLIST>(block);
 }
 
-void DisposePIDL(LPITEMIDLIST pidl)
-{
-    std::free(pidl);
-}
+void DisposePIDL(LPITEMIDLIST pidl) { std::free(pidl); }
 
 LPITEMIDLIST NextPIDL(LPCITEMIDLIST item)
 {

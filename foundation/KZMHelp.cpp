@@ -148,24 +148,12 @@ void Show(const std::string& topic)
     s.viewer = startViewer(viewer, argument);
 }
 
-void Deinitialize()
-{
-    terminateViewer(state().viewer);
-}
+void Deinitialize() { terminateViewer(state().viewer); }
 
-std::string GetPath()
-{
-    return state().filePath;
-}
+std::string GetPath() { return state().filePath; }
 
-int ViewerProcessId()
-{
-    return state().viewer.pid;
-}
+int ViewerProcessId() { return state().viewer.pid; }
 
-void SetOnlineCheck(std::function<bool()> check)
-{
-    state().onlineCheck = std::move(check);
-}
+void SetOnlineCheck(std::function<bool()> check) { state().onlineCheck = std::move(check); }
 
 } // namespace KZMHelp

@@ -4,10 +4,7 @@
 
 namespace {
 
-std::int64_t counterNow()
-{
-    return std::chrono::steady_clock::now().time_since_epoch().count();
-}
+std::int64_t counterNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 } // namespace
 
@@ -18,10 +15,7 @@ KZMStopWatch::KZMStopWatch()
     overhead_ = Stop();
 }
 
-void KZMStopWatch::Start()
-{
-    start_ = counterNow();
-}
+void KZMStopWatch::Start() { start_ = counterNow(); }
 
 double KZMStopWatch::Stop() const
 {

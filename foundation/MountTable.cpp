@@ -43,18 +43,18 @@ bool startsWith(const std::string& text, const std::string& prefix)
 const std::set<std::string>& networkFileSystems()
 {
     static const std::set<std::string> names{
-        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "coda", "9p", "ceph",
-        "glusterfs", "lustre", "davfs", "fuse.sshfs", "fuse.rclone", "fuse.davfs2",
-        "fuse.glusterfs", "fuse.s3fs", "fuse.gvfsd-fuse"};
+        "nfs",         "nfs4",        "cifs",           "smb3",      "smbfs",          "ncpfs", "afs",
+        "coda",        "9p",          "ceph",           "glusterfs", "lustre",         "davfs", "fuse.sshfs",
+        "fuse.rclone", "fuse.davfs2", "fuse.glusterfs", "fuse.s3fs", "fuse.gvfsd-fuse"};
     return names;
 }
 
 const std::set<std::string>& virtualFileSystems()
 {
     static const std::set<std::string> names{
-        "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs",
-        "tracefs", "pstore", "bpf", "mqueue", "hugetlbfs", "configfs", "fusectl", "autofs",
-        "binfmt_misc", "efivarfs", "nsfs", "rpc_pipefs", "selinuxfs"};
+        "proc",    "sysfs",   "devtmpfs",    "devpts",   "cgroup", "cgroup2",    "securityfs",
+        "debugfs", "tracefs", "pstore",      "bpf",      "mqueue", "hugetlbfs",  "configfs",
+        "fusectl", "autofs",  "binfmt_misc", "efivarfs", "nsfs",   "rpc_pipefs", "selinuxfs"};
     return names;
 }
 
@@ -81,20 +81,17 @@ const TMountEntry* FindMount(const std::vector<TMountEntry>& table, const std::s
 {
     const TMountEntry* best = nullptr;
     for (const TMountEntry& entry : table)
-        if (holds(entry.mountPoint, path) &&
-            (!best || entry.mountPoint.size() >= best->mountPoint.size()))
+        if (holds(entry.mountPoint, path) && (!best || entry.mountPoint.size() >= best->mountPoint.size()))
             best = &entry;
     return best;
 }
 
-int MountDriveType(const TMountEntry& mount,
-                   const std::function<bool(const std::string& device)>& isRemovable)
+int MountDriveType(const TMountEntry& mount, const std::function<bool(const std::string& device)>& isRemovable)
 {
     const std::string& type = mount.fileSystem;
     if (networkFileSystems().count(type))
         return DRIVE_REMOTE;
-    if (type == "iso9660" || startsWith(mount.device, "/dev/sr") ||
-        startsWith(mount.device, "/dev/cdrom"))
+    if (type == "iso9660" || startsWith(mount.device, "/dev/sr") || startsWith(mount.device, "/dev/cdrom"))
         return DRIVE_CDROM;
     if (type == "tmpfs" || type == "ramfs")
         return DRIVE_RAMDISK;

@@ -23,7 +23,6 @@ std::vector<TMountEntry> ParseMountTable(const std::string& text);
 const TMountEntry* FindMount(const std::vector<TMountEntry>& table, const std::string& path);
 
 // Drive type of a mount; isRemovable tells whether a block device is removable media.
-int MountDriveType(const TMountEntry& mount,
-                   const std::function<bool(const std::string& device)>& isRemovable);
+int MountDriveType(const TMountEntry& mount, const std::function<bool(const std::string& device)>& isRemovable);
 
 } // namespace KZMUTILS

@@ -24,27 +24,18 @@ using P = RFTParser::Properties;
 constexpr int kEof = -1;
 constexpr int kMaxWordLetters = 29;
 
-bool isLetter(int ch)
-{
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-}
+bool isLetter(int ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
-bool isDigit(int ch)
-{
-    return ch >= '0' && ch <= '9';
-}
+bool isDigit(int ch) { return ch >= '0' && ch <= '9'; }
 
-long long clampToInt(long long value)
-{
-    return std::clamp<long long>(value, INT_MIN, INT_MAX);
-}
+long long clampToInt(long long value) { return std::clamp<long long>(value, INT_MIN, INT_MAX); }
 
 } // namespace
 
 struct RFTParser::Entry {
     const char* word;
     Kind kind;
-    int value;        // the character, the default or fixed value, or the Special
+    int value; // the character, the default or fixed value, or the Special
     Field field = nullptr;
     Fixed fixed = Fixed::No;
 };
@@ -319,8 +310,7 @@ int RFTParser::ReadControlWord(Source& source)
 
 int RFTParser::Translate(const std::string& word, int parameter, bool hasParameter)
 {
-    if (word == "fcharset" && parameter > 0 && parameter <= 255 && target_ &&
-        parameter != target_->FontCharset())
+    if (word == "fcharset" && parameter > 0 && parameter <= 255 && target_ && parameter != target_->FontCharset())
         documentCharset_ = static_cast<std::uint8_t>(parameter);
 
     const Entry* entry = std::find_if(std::begin(kControlWords), std::end(kControlWords),
@@ -333,16 +323,10 @@ int RFTParser::Translate(const std::string& word, int parameter, bool hasParamet
     }
     skipUnknown_ = false;
     switch (entry->kind) {
-    case Kind::Character:
-        return DataCharacter(entry->value);
-    case Kind::Destination:
-        destination_ = Destination::Skip;
-        return 0;
-    case Kind::Property:
-        ApplyProperty(*entry, parameter, hasParameter);
-        return 0;
-    case Kind::Special:
-        return ApplySpecial(*entry);
+    case Kind::Character: return DataCharacter(entry->value);
+    case Kind::Destination: destination_ = Destination::Skip; return 0;
+    case Kind::Property: ApplyProperty(*entry, parameter, hasParameter); return 0;
+    case Kind::Special: return ApplySpecial(*entry);
     }
     return rtfBadTable;
 }
@@ -370,9 +354,7 @@ int RFTParser::ApplySpecial(const Entry& entry)
         hexValue_ = 0;
         hexDigits_ = 0;
         return 0;
-    case Special::SkipDestination:
-        skipUnknown_ = true;
-        return 0;
+    case Special::SkipDestination: skipUnknown_ = true; return 0;
     }
     return rtfBadTable;
 }

@@ -27,14 +27,14 @@ public:
 
 // Result codes of RFTParser::DrawFile; any other value is the drawn height.
 enum RtfError : int {
-    rtfStackUnderflow = 1,   // a "}" closed more groups than were open
-    rtfStackOverflow = 2,    // no room for the saved state of a new group
-    rtfUnmatchedBrace = 3,   // the document ended with groups still open
-    rtfInvalidHex = 4,       // a character after "\'" was not a hexadecimal digit
-    rtfBadTable = 5,         // a table entry of an unknown kind
-    rtfAssertion = 6,        // an input state outside the known ones
-    rtfEndOfFile = 7,        // the document ended inside a control word
-    rtfCannotOpen = 8,       // the file cannot be opened
+    rtfStackUnderflow = 1, // a "}" closed more groups than were open
+    rtfStackOverflow = 2,  // no room for the saved state of a new group
+    rtfUnmatchedBrace = 3, // the document ended with groups still open
+    rtfInvalidHex = 4,     // a character after "\'" was not a hexadecimal digit
+    rtfBadTable = 5,       // a table entry of an unknown kind
+    rtfAssertion = 6,      // an input state outside the known ones
+    rtfEndOfFile = 7,      // the document ended inside a control word
+    rtfCannotOpen = 8,     // the file cannot be opened
 };
 
 class RFTParser {

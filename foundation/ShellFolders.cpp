@@ -27,15 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string joinPath(const std::string& base, LPCITEMIDLIST pidl)
-{
-    return KZMUTILS::PIDLToPath(pidl, base);
-}
+std::string joinPath(const std::string& base, LPCITEMIDLIST pidl) { return KZMUTILS::PIDLToPath(pidl, base); }
 
-bool hasItems(LPCITEMIDLIST pidl)
-{
-    return pidl && KZMUTILS::PIDLSize(pidl) > 2;
-}
+bool hasItems(LPCITEMIDLIST pidl) { return pidl && KZMUTILS::PIDLSize(pidl) > 2; }
 
 bool hasSubfolder(const std::string& path)
 {
@@ -166,10 +160,7 @@ ShellFolder::ShellFolder(std::string path) : path_(std::move(path))
         path_ = "/";
 }
 
-std::unique_ptr<ShellFolder> ShellFolder::Desktop()
-{
-    return std::make_unique<ShellFolder>("/");
-}
+std::unique_ptr<ShellFolder> ShellFolder::Desktop() { return std::make_unique<ShellFolder>("/"); }
 
 bool ShellFolder::GetAttributesOf(LPCITEMIDLIST pidl, std::uint32_t& attributes) const
 {
@@ -258,8 +249,7 @@ bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options
     return true;
 }
 
-bool SelectDirectory(const std::string& caption, std::string& folder, const KZMSelDirParams& options,
-                     HWND owner)
+bool SelectDirectory(const std::string& caption, std::string& folder, const KZMSelDirParams& options, HWND owner)
 {
     TWinControl* ownerControl = owner ? FindControl(owner) : nullptr;
     FolderDialog dialog(ownerControl ? WidgetOf(ownerControl) : nullptr, QString::fromStdString(caption), options);
@@ -307,8 +297,9 @@ std::unique_ptr<TBitmap> SystemIcon(int index, bool large)
         QFileIconProvider provider;
         bool drive = name.rfind("drive", 0) == 0;
         bool folder = name.rfind("folder", 0) == 0;
-        icon = provider.icon(drive ? QFileIconProvider::Drive
-                                   : folder ? QFileIconProvider::Folder : QFileIconProvider::File);
+        icon = provider.icon(drive    ? QFileIconProvider::Drive
+                             : folder ? QFileIconProvider::Folder
+                                      : QFileIconProvider::File);
     }
     const int size = large ? 32 : 16;
     auto bitmap = std::make_unique<TBitmap>(size, size);

@@ -77,8 +77,7 @@ namespace KZMUTILS {
 // The folder dialog over the owner window (none for null), starting at the folder;
 // true with the chosen folder written into it (no trailing slash except for the
 // root), false when cancelled.
-bool SelectDirectory(const std::string& caption, std::string& folder, const KZMSelDirParams& options,
-                     HWND owner);
+bool SelectDirectory(const std::string& caption, std::string& folder, const KZMSelDirParams& options, HWND owner);
 // Whether the dialog lets the folder be chosen under the options.
 bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options);
 

@@ -69,8 +69,8 @@ std::string LongToStr(std::int32_t n, int length)
     return digits;
 }
 
-std::string FormatString(const std::string& pattern, const std::string& first,
-                         const std::string& second, const std::string& third)
+std::string FormatString(const std::string& pattern, const std::string& first, const std::string& second,
+                         const std::string& third)
 {
     return replaceAll(replaceAll(replaceAll(pattern, "%1", first), "%2", second), "%3", third);
 }

@@ -14,8 +14,8 @@ std::string LongToString(std::int32_t n, int widthCode, const std::string& suffi
 // Decimal text of n, "0"-padded at the front to the minimum length.
 std::string LongToStr(std::int32_t n, int length);
 // Replaces "%1", then "%2", then "%3" by the texts.
-std::string FormatString(const std::string& pattern, const std::string& first,
-                         const std::string& second, const std::string& third);
+std::string FormatString(const std::string& pattern, const std::string& first, const std::string& second,
+                         const std::string& third);
 // The text in double quotes, quoted exactly once (a quoted text is unquoted first).
 std::string MakeQuotedString(const std::string& text);
 // Blanks as "%20" and line feeds as "%0d%0a", for a mail link.

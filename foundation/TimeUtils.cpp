@@ -81,15 +81,15 @@ std::string TimeToStr(std::int32_t milliseconds, int kind)
 {
     const std::int64_t ms = milliseconds < 0 ? 0 : milliseconds;
     std::array<char, 48> text{};
-    int length = std::snprintf(text.data(), text.size(), "%02lld:%02lld:%02lld",
-                               static_cast<long long>(ms / kHour),
-                               static_cast<long long>(ms / kMinute % 60),
-                               static_cast<long long>(ms / kSecond % 60));
+    int length = std::snprintf(text.data(), text.size(), "%02lld:%02lld:%02lld", static_cast<long long>(ms / kHour),
+                               static_cast<long long>(ms / kMinute % 60), static_cast<long long>(ms / kSecond % 60));
     const std::int64_t part = ms % kSecond;
     if (kind == 1)
-        length += std::snprintf(text.data() + length, text.size() - length, ".%01lld", static_cast<long long>(part / 100));
+        length +=
+            std::snprintf(text.data() + length, text.size() - length, ".%01lld", static_cast<long long>(part / 100));
     else if (kind == 2)
-        length += std::snprintf(text.data() + length, text.size() - length, ".%02lld", static_cast<long long>(part / 10));
+        length +=
+            std::snprintf(text.data() + length, text.size() - length, ".%02lld", static_cast<long long>(part / 10));
     else if (kind != 0)
         length += std::snprintf(text.data() + length, text.size() - length, ".%03lld", static_cast<long long>(part));
     return std::string(text.data(), static_cast<size_t>(length));

@@ -47,29 +47,20 @@ std::string GetVersionInfo(const std::string& file, const std::string& key)
     return kNoVersion;
 }
 
-std::string FileVersion(const std::string& file)
-{
-    return GetVersionInfo(file, "FileVersion");
-}
+std::string FileVersion(const std::string& file) { return GetVersionInfo(file, "FileVersion"); }
 
 std::string FileVersion(const std::string& file, std::int32_t kind)
 {
     const std::string version = FileVersion(file);
     std::array<long, 4> parts{};
-    const int read = std::sscanf(version.c_str(), "%ld.%ld.%ld.%ld", &parts[0], &parts[1],
-                                 &parts[2], &parts[3]);
+    const int read = std::sscanf(version.c_str(), "%ld.%ld.%ld.%ld", &parts[0], &parts[1], &parts[2], &parts[3]);
     if (read < 1)
         return version;
     switch (kind) {
-    case 1:
-        return std::to_string(parts[0]);
-    case 2:
-        return std::to_string(parts[0]) + "." + std::to_string(parts[1]);
-    case 3:
-        return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." +
-               std::to_string(parts[2]);
-    default:
-        return version;
+    case 1: return std::to_string(parts[0]);
+    case 2: return std::to_string(parts[0]) + "." + std::to_string(parts[1]);
+    case 3: return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]);
+    default: return version;
     }
 }
 

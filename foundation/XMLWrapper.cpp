@@ -29,8 +29,8 @@ void ignoreStructuredError(void*, xmlErrorPtr) {}
 class SilentErrors {
 public:
     SilentErrors()
-        : generic_(xmlGenericError), genericContext_(xmlGenericErrorContext),
-          structured_(xmlStructuredError), structuredContext_(xmlStructuredErrorContext)
+        : generic_(xmlGenericError), genericContext_(xmlGenericErrorContext), structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext)
     {
         xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
         xmlSetStructuredErrorFunc(nullptr, ignoreStructuredError);
@@ -65,10 +65,7 @@ std::string takeXml(xmlChar* text)
     return result;
 }
 
-bool isValidUtf8(const std::string& text)
-{
-    return xmlCheckUTF8(X(text)) != 0 && text.find('\0') == std::string::npos;
-}
+bool isValidUtf8(const std::string& text) { return xmlCheckUTF8(X(text)) != 0 && text.find('\0') == std::string::npos; }
 
 // Text that a saved document can hold and read back: XML has no way to write most
 // control characters (not even as references), and a file holding one no longer loads.
@@ -97,8 +94,7 @@ bool isElement(const xmlNode* node) { return node && node->type == XML_ELEMENT_N
 std::string qualifiedName(const xmlNode* node)
 {
     std::string name = fromXml(node->name);
-    if ((node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE) && node->ns &&
-        node->ns->prefix)
+    if ((node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE) && node->ns && node->ns->prefix)
         return fromXml(node->ns->prefix) + ":" + name;
     return name;
 }
@@ -150,8 +146,7 @@ void dropBlankText(xmlNodePtr parent)
     xmlNodePtr child = parent->children;
     while (child) {
         xmlNodePtr next = child->next;
-        if (child->type == XML_TEXT_NODE && isBlank(child->content) &&
-            xmlNodeGetSpacePreserve(parent) != 1) {
+        if (child->type == XML_TEXT_NODE && isBlank(child->content) && xmlNodeGetSpacePreserve(parent) != 1) {
             xmlUnlinkNode(child);
             xmlFreeNode(child);
         } else if (child->type == XML_ELEMENT_NODE) {
@@ -203,8 +198,8 @@ std::string serialize(xmlNodePtr node, bool isDocument)
         return {};
     std::string result;
     if (xmlSaveCtxtPtr context = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML)) {
-        const long written = isDocument ? xmlSaveDoc(context, reinterpret_cast<xmlDocPtr>(node))
-                                        : xmlSaveTree(context, node);
+        const long written =
+            isDocument ? xmlSaveDoc(context, reinterpret_cast<xmlDocPtr>(node)) : xmlSaveTree(context, node);
         xmlSaveClose(context);
         if (written >= 0)
             result.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
@@ -298,17 +293,13 @@ bool canHoldChild(xmlNodePtr parent, xmlElementType childType)
     switch (childType) {
     case XML_ELEMENT_NODE:
         return parent->type == XML_ELEMENT_NODE ||
-               (parent->type == XML_DOCUMENT_NODE &&
-                !xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(parent)));
+               (parent->type == XML_DOCUMENT_NODE && !xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(parent)));
     case XML_COMMENT_NODE:
-    case XML_PI_NODE:
-        return parent->type == XML_ELEMENT_NODE || parent->type == XML_DOCUMENT_NODE;
+    case XML_PI_NODE: return parent->type == XML_ELEMENT_NODE || parent->type == XML_DOCUMENT_NODE;
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
-    case XML_ENTITY_REF_NODE:
-        return parent->type == XML_ELEMENT_NODE;
-    default:
-        return false;
+    case XML_ENTITY_REF_NODE: return parent->type == XML_ELEMENT_NODE;
+    default: return false;
     }
 }
 
@@ -374,8 +365,8 @@ bool XMLDocumentWrapper::Load(const std::string& path)
     if (!readWholeFile(path, bytes) || bytes.size() > static_cast<size_t>(INT32_MAX))
         return adoptParsed(*state_, nullptr, {});
     SilentErrors silent;
-    xmlDocPtr parsed = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), path.c_str(),
-                                     nullptr, kParseOptions);
+    xmlDocPtr parsed =
+        xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), path.c_str(), nullptr, kParseOptions);
     return adoptParsed(*state_, parsed, path);
 }
 
@@ -412,11 +403,10 @@ bool XMLDocumentWrapper::Save(const std::string& path)
     xmlDocPtr document = state_->tree->doc;
     xmlChar* bytes = nullptr;
     int size = -1;
-    xmlDocDumpMemoryEnc(document, &bytes, &size,
-                        reinterpret_cast<const char*>(document->encoding));
-    const bool ok = bytes && size >= 0 &&
-                    files::ReplaceFile(target, std::string_view(reinterpret_cast<const char*>(bytes),
-                                                                static_cast<size_t>(size)));
+    xmlDocDumpMemoryEnc(document, &bytes, &size, reinterpret_cast<const char*>(document->encoding));
+    const bool ok =
+        bytes && size >= 0 &&
+        files::ReplaceFile(target, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
     xmlFree(bytes);
     return ok;
 }
@@ -463,8 +453,7 @@ XMLNodeWrapper XMLDocumentWrapper::CreateNode(const std::string& name)
     return XMLNodeWrapper(state_->tree, element);
 }
 
-std::int32_t XMLDocumentWrapper::CreateProcessingInstruction(const std::string& target,
-                                                             const std::string& data)
+std::int32_t XMLDocumentWrapper::CreateProcessingInstruction(const std::string& target, const std::string& data)
 {
     if (!state_->tree)
         return XML_E_FAIL;
@@ -514,10 +503,7 @@ XMLNodeWrapper::XMLNodeWrapper(std::shared_ptr<detail::Tree> tree, xmlNodePtr no
 {
 }
 
-XMLNodeWrapper XMLNodeWrapper::wrap(xmlNodePtr node) const
-{
-    return XMLNodeWrapper(tree_, node);
-}
+XMLNodeWrapper XMLNodeWrapper::wrap(xmlNodePtr node) const { return XMLNodeWrapper(tree_, node); }
 
 int XMLNodeWrapper::GetNodesCount() const
 {
@@ -545,10 +531,7 @@ XMLNodeWrapper XMLNodeWrapper::GetNode(const std::string& pattern) const
     return found.empty() ? XMLNodeWrapper() : wrap(found.front());
 }
 
-XMLNodeWrapper XMLNodeWrapper::FindNode(const std::string& pattern) const
-{
-    return GetNode(pattern);
-}
+XMLNodeWrapper XMLNodeWrapper::FindNode(const std::string& pattern) const { return GetNode(pattern); }
 
 XMLNodeListWrapper XMLNodeWrapper::FindNodes(const std::string& pattern) const
 {
@@ -581,10 +564,7 @@ XMLNodeWrapper XMLNodeWrapper::GetNextSibling() const
     return wrap(node_->next);
 }
 
-bool XMLNodeWrapper::IsElement() const
-{
-    return node_ && node_->type == XML_ELEMENT_NODE;
-}
+bool XMLNodeWrapper::IsElement() const { return node_ && node_->type == XML_ELEMENT_NODE; }
 
 bool XMLNodeWrapper::GetName(std::string& name) const
 {
@@ -599,11 +579,8 @@ bool XMLNodeWrapper::GetName(std::string& name) const
         break;
     }
     case XML_PI_NODE:
-    case XML_ENTITY_REF_NODE:
-        name = fromXml(node_->name);
-        break;
-    default:
-        name.clear();
+    case XML_ENTITY_REF_NODE: name = fromXml(node_->name); break;
+    default: name.clear();
     }
     return true;
 }
@@ -640,17 +617,12 @@ bool XMLNodeWrapper::SetText(const std::string& text)
         xmlNodePtr textNode = xmlNewDocText(tree_->doc, X(text));
         return textNode && xmlAddChild(node_, textNode);
     }
-    case XML_ATTRIBUTE_NODE:
-        setAttributeText(*tree_, reinterpret_cast<xmlAttrPtr>(node_), text);
-        return true;
+    case XML_ATTRIBUTE_NODE: setAttributeText(*tree_, reinterpret_cast<xmlAttrPtr>(node_), text); return true;
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
-    case XML_PI_NODE:
-        xmlNodeSetContent(node_, X(text));
-        return true;
-    default:
-        return false;
+    case XML_PI_NODE: xmlNodeSetContent(node_, X(text)); return true;
+    default: return false;
     }
 }
 
@@ -684,8 +656,8 @@ XMLNodeWrapper XMLNodeWrapper::AppendNode(const XMLNodeWrapper& other)
 
 XMLNodeWrapper XMLNodeWrapper::RemoveNode(const XMLNodeWrapper& child)
 {
-    if (!node_ || !child.node_ || child.node_->parent != node_ ||
-        child.node_->type == XML_ATTRIBUTE_NODE || child.tree_ != tree_)
+    if (!node_ || !child.node_ || child.node_->parent != node_ || child.node_->type == XML_ATTRIBUTE_NODE ||
+        child.tree_ != tree_)
         return {};
     tree_->detach(child.node_);
     return wrap(child.node_);
@@ -807,10 +779,7 @@ XMLNodeListWrapper& XMLNodeListWrapper::operator=(const XMLNodeListWrapper&) = d
 
 XMLNodeListWrapper::XMLNodeListWrapper(std::shared_ptr<detail::NodeList> list) : list_(std::move(list)) {}
 
-int XMLNodeListWrapper::GetCount() const
-{
-    return list_ ? static_cast<int>(list_->nodes.size()) : 0;
-}
+int XMLNodeListWrapper::GetCount() const { return list_ ? static_cast<int>(list_->nodes.size()) : 0; }
 
 XMLNodeWrapper XMLNodeListWrapper::GetNode(int index) const
 {

@@ -99,8 +99,8 @@ bool AVProfile::Save(XML::XMLNodeWrapper node)
         XML::XMLNodeWrapper videoInfo = ChildOrNew(node, "videoinfo");
         videoInfo.SetAttributeValue("filetype", GetFileType());
         const bool videoWritten = WriteFormat(serializer.get(), VideoHandler.Format.get(), videoInfo);
-        const bool audioWritten
-            = WriteFormat(serializer.get(), AudioHandler.Format.get(), ChildOrNew(node, "audioinfo"));
+        const bool audioWritten =
+            WriteFormat(serializer.get(), AudioHandler.Format.get(), ChildOrNew(node, "audioinfo"));
         FinalActions.SaveTo(ChildOrNew(node, "final_actions"));
         if (!AdditionalParam.empty()) {
             XML::XMLDocumentWrapper additional;
@@ -201,11 +201,11 @@ void WriteValue(const KZMComPtr<Format>& format, HRESULT (Format::*setter)(T), T
         (format.get()->*setter)(value);
 }
 
-#define ZQ3_FORMAT_VALUE(Handler, Interface, Type, Property, Getter, Setter)                       \
-    Type AVProfile::Getter()                                                                       \
-    {                                                                                              \
-        return ReadValue(Handler.Format, &Interface::get_##Property, #Interface "::get_" #Property); \
-    }                                                                                              \
+#define ZQ3_FORMAT_VALUE(Handler, Interface, Type, Property, Getter, Setter)                                           \
+    Type AVProfile::Getter()                                                                                           \
+    {                                                                                                                  \
+        return ReadValue(Handler.Format, &Interface::get_##Property, #Interface "::get_" #Property);                   \
+    }                                                                                                                  \
     void AVProfile::Setter(Type value) { WriteValue(Handler.Format, &Interface::set_##Property, value); }
 
 ZQ3_FORMAT_VALUE(VideoHandler, IKZMVideoFormat, int32_t, Width, GetWidth, SetWidth)

@@ -155,15 +155,9 @@ HRESULT AVProfile::MediaFormatInformer::GetAudioFormat(int32_t fileType, int ind
     return KZMQuery(copy.get(), out);
 }
 
-int AVProfile::GetVideoFormatsCount()
-{
-    return FormatInformer().GetVideoFormatsCount(GetFileType());
-}
+int AVProfile::GetVideoFormatsCount() { return FormatInformer().GetVideoFormatsCount(GetFileType()); }
 
-int AVProfile::GetAudioFormatsCount()
-{
-    return FormatInformer().GetAudioFormatsCount(GetFileType());
-}
+int AVProfile::GetAudioFormatsCount() { return FormatInformer().GetAudioFormatsCount(GetFileType()); }
 
 HRESULT AVProfile::CreateVideoFormatHandler(int index, VideoFormatHandler** out)
 {
@@ -230,8 +224,8 @@ HRESULT AVProfile::GetVideoFormatFor(IUnknown** out, IUnknown* source)
     height = height / 2 * 2;
     format->set_Width(width);
     format->set_Height(height);
-    if (HRCHECK_GET(format, IKZMVideoFormat, AspectRatioX) == 0
-        && HRCHECK_GET(format, IKZMVideoFormat, AspectRatioY) == 0) {
+    if (HRCHECK_GET(format, IKZMVideoFormat, AspectRatioX) == 0 &&
+        HRCHECK_GET(format, IKZMVideoFormat, AspectRatioY) == 0) {
         format->set_AspectRatioX(width);
         format->set_AspectRatioY(height);
     }
@@ -257,8 +251,7 @@ HRESULT AVProfile::GetAudioFormatFor(IUnknown** out, IUnknown* source)
     };
     fillZero(&IKZMAudioFormat::get_SampleRate, &IKZMAudioFormat::set_SampleRate, "IKZMAudioFormat::get_SampleRate",
              44100);
-    fillZero(&IKZMAudioFormat::get_SampleSize, &IKZMAudioFormat::set_SampleSize, "IKZMAudioFormat::get_SampleSize",
-             16);
+    fillZero(&IKZMAudioFormat::get_SampleSize, &IKZMAudioFormat::set_SampleSize, "IKZMAudioFormat::get_SampleSize", 16);
     fillZero(&IKZMAudioFormat::get_Channels, &IKZMAudioFormat::set_Channels, "IKZMAudioFormat::get_Channels", 2);
     return KZMQuery(format, out);
 }

@@ -20,15 +20,9 @@ std::string FinalActionList::FinalAction::GetTarget(int index)
     return target ? *target : std::string();
 }
 
-bool FinalActionList::FinalAction::CanLoad(XML::XMLNodeWrapper node)
-{
-    return IsElementNamed(node, "final_action");
-}
+bool FinalActionList::FinalAction::CanLoad(XML::XMLNodeWrapper node) { return IsElementNamed(node, "final_action"); }
 
-bool FinalActionList::FinalAction::CanSave(XML::XMLNodeWrapper node)
-{
-    return IsElementNamed(node, "final_action");
-}
+bool FinalActionList::FinalAction::CanSave(XML::XMLNodeWrapper node) { return IsElementNamed(node, "final_action"); }
 
 bool FinalActionList::FinalAction::Load(XML::XMLNodeWrapper node)
 {
@@ -56,15 +50,9 @@ bool FinalActionList::FinalAction::Save(XML::XMLNodeWrapper node)
     }
 }
 
-bool FinalActionList::CanLoad(XML::XMLNodeWrapper node)
-{
-    return IsElementNamed(node, "final_actions");
-}
+bool FinalActionList::CanLoad(XML::XMLNodeWrapper node) { return IsElementNamed(node, "final_actions"); }
 
-bool FinalActionList::CanSave(XML::XMLNodeWrapper node)
-{
-    return IsElementNamed(node, "final_actions");
-}
+bool FinalActionList::CanSave(XML::XMLNodeWrapper node) { return IsElementNamed(node, "final_actions"); }
 
 bool FinalActionList::Load(XML::XMLNodeWrapper node)
 {

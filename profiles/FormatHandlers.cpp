@@ -20,10 +20,7 @@ uint32_t LowerFourCC(uint32_t fourCC)
 
 } // namespace
 
-VideoFormatHandler::VideoFormatHandler(IKZMVideoFormat* format)
-    : Format(KZMComPtr<IKZMVideoFormat>::adopt(format))
-{
-}
+VideoFormatHandler::VideoFormatHandler(IKZMVideoFormat* format) : Format(KZMComPtr<IKZMVideoFormat>::adopt(format)) {}
 
 std::string VideoFormatHandler::GetCodecName() const
 {
@@ -44,14 +41,11 @@ bool VideoFormatHandler::IsSameCodec(const VideoFormatHandler* other) const
 {
     if (!other)
         return false;
-    return LowerFourCC(GetFccHandler()) == LowerFourCC(other->GetFccHandler())
-        && GetInternalCodecType() == other->GetInternalCodecType();
+    return LowerFourCC(GetFccHandler()) == LowerFourCC(other->GetFccHandler()) &&
+           GetInternalCodecType() == other->GetInternalCodecType();
 }
 
-AudioFormatHandler::AudioFormatHandler(IKZMAudioFormat* format)
-    : Format(KZMComPtr<IKZMAudioFormat>::adopt(format))
-{
-}
+AudioFormatHandler::AudioFormatHandler(IKZMAudioFormat* format) : Format(KZMComPtr<IKZMAudioFormat>::adopt(format)) {}
 
 std::string AudioFormatHandler::GetCodecName() const
 {
@@ -73,10 +67,10 @@ bool AudioFormatHandler::IsSameCodec(const AudioFormatHandler* other) const
     auto theirs = KZMComPtr<IKZMRMAudioFormat>::query(other->Format);
     if (!mine || !theirs)
         return true;
-    return HRCHECK_GET(mine.get(), IKZMRMAudioFormat, FormatIndex)
-            == HRCHECK_GET(theirs.get(), IKZMRMAudioFormat, FormatIndex)
-        && HRCHECK_GET(mine.get(), IKZMRMAudioFormat, CodecIndex)
-            == HRCHECK_GET(theirs.get(), IKZMRMAudioFormat, CodecIndex);
+    return HRCHECK_GET(mine.get(), IKZMRMAudioFormat, FormatIndex) ==
+               HRCHECK_GET(theirs.get(), IKZMRMAudioFormat, FormatIndex) &&
+           HRCHECK_GET(mine.get(), IKZMRMAudioFormat, CodecIndex) ==
+               HRCHECK_GET(theirs.get(), IKZMRMAudioFormat, CodecIndex);
 }
 
 } // namespace ZQ3

@@ -4,10 +4,7 @@
 
 namespace ZQ3 {
 
-SWFProfile::SWFProfile()
-    : AVProfile(kSWF)
-{
-}
+SWFProfile::SWFProfile() : AVProfile(kSWF) {}
 
 bool SWFProfile::Load(XML::XMLNodeWrapper node)
 {
@@ -24,10 +21,7 @@ bool SWFProfile::Load(XML::XMLNodeWrapper node)
     return true;
 }
 
-std::string SWFProfile::GetExtension()
-{
-    return FileType == kFLV ? ".flv" : ".swf";
-}
+std::string SWFProfile::GetExtension() { return FileType == kFLV ? ".flv" : ".swf"; }
 
 void SWFProfile::SetFileType(int32_t type)
 {

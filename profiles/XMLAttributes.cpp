@@ -18,8 +18,8 @@ bool ScanDecimal(const std::string& text, int32_t& value)
     if (pos >= text.size() || !std::isdigit(static_cast<unsigned char>(text[pos])))
         return false;
     int64_t magnitude = 0;
-    const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
-                                   : std::numeric_limits<int32_t>::max();
+    const int64_t limit =
+        negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
     for (; pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])); ++pos) {
         magnitude = magnitude * 10 + (text[pos] - '0');
         if (magnitude > limit)
@@ -44,8 +44,7 @@ int32_t GetIntAttribute(XML::XMLNodeWrapper node, const std::string& name, int32
     }
 }
 
-std::string GetStringAttribute(XML::XMLNodeWrapper node, const std::string& name,
-                               const std::string& defaultValue)
+std::string GetStringAttribute(XML::XMLNodeWrapper node, const std::string& name, const std::string& defaultValue)
 {
     try {
         std::string text;

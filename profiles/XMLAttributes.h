@@ -14,7 +14,6 @@ namespace ZQ3 {
 int32_t GetIntAttribute(XML::XMLNodeWrapper node, const std::string& name, int32_t defaultValue);
 
 // The attribute's text when present, otherwise the default.
-std::string GetStringAttribute(XML::XMLNodeWrapper node, const std::string& name,
-                               const std::string& defaultValue);
+std::string GetStringAttribute(XML::XMLNodeWrapper node, const std::string& name, const std::string& defaultValue);
 
 } // namespace ZQ3

@@ -14,15 +14,9 @@ bool IsProfileElement(XML::XMLNodeWrapper node)
 
 } // namespace
 
-bool XMLProfile::CanLoad(XML::XMLNodeWrapper node)
-{
-    return IsProfileElement(node);
-}
+bool XMLProfile::CanLoad(XML::XMLNodeWrapper node) { return IsProfileElement(node); }
 
-bool XMLProfile::CanSave(XML::XMLNodeWrapper node)
-{
-    return IsProfileElement(node);
-}
+bool XMLProfile::CanSave(XML::XMLNodeWrapper node) { return IsProfileElement(node); }
 
 bool XMLProfile::Load(XML::XMLNodeWrapper node)
 {
@@ -57,10 +51,7 @@ bool XMLProfile::LoadFrom(XML::XMLNodeWrapper node)
     return true;
 }
 
-bool XMLProfile::SaveTo(XML::XMLNodeWrapper node)
-{
-    return CanSave(node) && Save(node);
-}
+bool XMLProfile::SaveTo(XML::XMLNodeWrapper node) { return CanSave(node) && Save(node); }
 
 bool XMLProfile::LoadFromXML(const std::string& xml)
 {

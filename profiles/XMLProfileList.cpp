@@ -17,15 +17,11 @@ bool IsProfileSet(XML::XMLNodeWrapper root)
 } // namespace
 
 XMLProfileList::XMLProfileList(XMLProfile* prototype)
-    : Profiles(std::make_unique<KZMSafeList<XMLProfile>>())
-    , Prototype(prototype)
+    : Profiles(std::make_unique<KZMSafeList<XMLProfile>>()), Prototype(prototype)
 {
 }
 
-XMLProfileList::~XMLProfileList()
-{
-    delete Prototype;
-}
+XMLProfileList::~XMLProfileList() { delete Prototype; }
 
 bool XMLProfileList::GetVersion(const std::string& fileName, int32_t& version)
 {
@@ -151,10 +147,7 @@ bool XMLProfileList::SaveToXML(std::string& xml)
     }
 }
 
-XMLProfile* XMLProfileList::Add()
-{
-    return Insert(Profiles->GetCount());
-}
+XMLProfile* XMLProfileList::Add() { return Insert(Profiles->GetCount()); }
 
 XMLProfile* XMLProfileList::Insert(int index)
 {
@@ -169,24 +162,12 @@ XMLProfile* XMLProfileList::Insert(int index)
     return profile.release();
 }
 
-void XMLProfileList::Delete(int index)
-{
-    Profiles->Delete(index);
-}
+void XMLProfileList::Delete(int index) { Profiles->Delete(index); }
 
-void XMLProfileList::Clear()
-{
-    Profiles->Clear();
-}
+void XMLProfileList::Clear() { Profiles->Clear(); }
 
-int XMLProfileList::GetCount()
-{
-    return Profiles->GetCount();
-}
+int XMLProfileList::GetCount() { return Profiles->GetCount(); }
 
-XMLProfile* XMLProfileList::GetProfile(int index)
-{
-    return Profiles->Get(index);
-}
+XMLProfile* XMLProfileList::GetProfile(int index) { return Profiles->Get(index); }
 
 } // namespace ZQ3

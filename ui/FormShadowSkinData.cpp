@@ -2,7 +2,10 @@
 
 using namespace skin;
 
-TKZMFormShadowSkinData::TKZMFormShadowSkinData(std::string name) : SkinDataClass(std::move(name)) { ApplyOwnDefaults(); }
+TKZMFormShadowSkinData::TKZMFormShadowSkinData(std::string name) : SkinDataClass(std::move(name))
+{
+    ApplyOwnDefaults();
+}
 
 const SkinKeyTable<TKZMFormShadowSkinData>& TKZMFormShadowSkinData::Keys()
 {

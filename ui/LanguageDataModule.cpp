@@ -46,7 +46,7 @@ const std::vector<DialogCaption>& dialogCaptions()
 
 const std::vector<std::string>& BuiltInLanguageNames()
 {
-    static const std::vector<std::string> names = {"English", "Russian", "German", "French",
+    static const std::vector<std::string> names = {"English", "Russian", "German",   "French",
                                                    "Spanish", "Italian", "Hungarian"};
     return names;
 }
@@ -64,8 +64,7 @@ std::string LanguageFileFor(const std::string& executable)
 }
 
 TLanguageData::TLanguageData(TComponent* owner, const std::string& executable)
-    : TDataModule(owner),
-      LangDispatcher(new TsiLangDispatcher(this, BuiltInLanguageNames())),
+    : TDataModule(owner), LangDispatcher(new TsiLangDispatcher(this, BuiltInLanguageNames())),
       Lang(new TsiLang(this, "LanguageData", BuiltInLanguageNames()))
 {
     Name = "LanguageData";

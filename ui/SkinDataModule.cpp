@@ -10,16 +10,11 @@ TSkinData* SkinData = nullptr;
 TFontCharset SkinCharsetForLanguage(int curLang)
 {
     switch (curLang) {
-    case 1:
-        return 204; // Cyrillic
-    case 6:
-        return 238; // Central European
-    case 7:
-        return ANSI_CHARSET;
-    case 8:
-        return 162; // Turkish
-    default:
-        return DEFAULT_CHARSET;
+    case 1: return 204; // Cyrillic
+    case 6: return 238; // Central European
+    case 7: return ANSI_CHARSET;
+    case 8: return 162; // Turkish
+    default: return DEFAULT_CHARSET;
     }
 }
 

@@ -41,10 +41,7 @@ KZMVideoFile::~KZMVideoFile()
     }
 }
 
-void KZMVideoFile::SetDriveAccess(std::unique_ptr<KZMDriveAccess> access)
-{
-    drives_ = std::move(access);
-}
+void KZMVideoFile::SetDriveAccess(std::unique_ptr<KZMDriveAccess> access) { drives_ = std::move(access); }
 
 std::int64_t KZMVideoFile::GetFrameCount()
 {
@@ -122,7 +119,8 @@ std::int64_t KZMVideoFile::GetDuration() { return GetVideoDuration(); }
 
 std::int64_t KZMVideoFile::GetAudioDuration()
 {
-    return IsOpen() && audioFormat_ ? static_cast<std::int64_t>(HRCHECK_GET(file_.get(), IVideoFile3, audioDuration)) : 0;
+    return IsOpen() && audioFormat_ ? static_cast<std::int64_t>(HRCHECK_GET(file_.get(), IVideoFile3, audioDuration))
+                                    : 0;
 }
 
 std::string KZMVideoFile::GetVideoCodecName()
@@ -135,15 +133,9 @@ std::string KZMVideoFile::GetAudioCodecName()
     return IsOpen() && audioFormat_ ? HRCHECK_GET(audioFormat_.get(), IKZMAudioFormat, CodecName) : std::string();
 }
 
-bool KZMVideoFile::HasAudio()
-{
-    return IsOpen() && HRCHECK_GET(file_.get(), IVideoFile3, audioTracksCount) > 0;
-}
+bool KZMVideoFile::HasAudio() { return IsOpen() && HRCHECK_GET(file_.get(), IVideoFile3, audioTracksCount) > 0; }
 
-bool KZMVideoFile::HasVideo()
-{
-    return IsOpen() && HRCHECK_GET(file_.get(), IVideoFile3, videoTracksCount) > 0;
-}
+bool KZMVideoFile::HasVideo() { return IsOpen() && HRCHECK_GET(file_.get(), IVideoFile3, videoTracksCount) > 0; }
 
 std::string KZMVideoFile::GetAudioLanguage()
 {
@@ -325,10 +317,7 @@ bool KZMVideoFile::IsDVDSource()
     return ext == ".vob" || ext == ".ifo";
 }
 
-bool KZMVideoFile::IsOnCDROM()
-{
-    return IsOpen() && drives_ && drives_->DriveType(path_) == KZMUTILS::DRIVE_CDROM;
-}
+bool KZMVideoFile::IsOnCDROM() { return IsOpen() && drives_ && drives_->DriveType(path_) == KZMUTILS::DRIVE_CDROM; }
 
 bool KZMVideoFile::CanOpen(std::string path)
 {

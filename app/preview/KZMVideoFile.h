@@ -39,8 +39,8 @@ class KZMVideoFile {
 public:
     using ProcessHandler = TCVideoFile3::ProcessHandler;
     // sender, drive, the drive's allowed regions, the disc's allowed regions, retry (in-out).
-    using RegionMismatchHandler = std::function<void(KZMVideoFile* sender, std::string& drive, std::uint8_t driveAllowed,
-                                                     std::uint8_t discAllowed, bool& retry)>;
+    using RegionMismatchHandler = std::function<void(KZMVideoFile* sender, std::string& drive,
+                                                     std::uint8_t driveAllowed, std::uint8_t discAllowed, bool& retry)>;
     using IndexingConfirmHandler = std::function<void(bool& confirm)>;
 
     explicit KZMVideoFile(ProcessHandler handler);

@@ -13,10 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-int KZMDriveAccess::DriveType(const std::string& path)
-{
-    return KZMUTILS::GetDriveType(path);
-}
+int KZMDriveAccess::DriveType(const std::string& path) { return KZMUTILS::GetDriveType(path); }
 
 std::string KZMDriveAccess::DriveOf(const std::string& path)
 {
@@ -29,10 +26,7 @@ std::string KZMDriveAccess::DriveOf(const std::string& path)
     return mount ? mount->device : std::string();
 }
 
-std::uint8_t KZMDriveAccess::RegionMask(const std::string& drive)
-{
-    return GetDriveRegionMask(drive);
-}
+std::uint8_t KZMDriveAccess::RegionMask(const std::string& drive) { return GetDriveRegionMask(drive); }
 
 std::array<std::uint8_t, 12> RegionKeyCommand()
 {

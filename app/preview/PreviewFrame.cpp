@@ -187,13 +187,15 @@ TRect TSimplePlayerFrame::GetCropRect() const { return panel_ ? panel_->GetCropR
 
 double TSimplePlayerFrame::GetSelectionStart() const
 {
-    const TKZMMTSelection* range = tbPlayTime->Selections.GetCount() > 0 ? tbPlayTime->Selections.GetSelection(0) : nullptr;
+    const TKZMMTSelection* range =
+        tbPlayTime->Selections.GetCount() > 0 ? tbPlayTime->Selections.GetSelection(0) : nullptr;
     return range ? range->SPos() : 0.0;
 }
 
 double TSimplePlayerFrame::GetSelectionEnd() const
 {
-    const TKZMMTSelection* range = tbPlayTime->Selections.GetCount() > 0 ? tbPlayTime->Selections.GetSelection(0) : nullptr;
+    const TKZMMTSelection* range =
+        tbPlayTime->Selections.GetCount() > 0 ? tbPlayTime->Selections.GetSelection(0) : nullptr;
     return range ? range->EPos() : tbPlayTime->MaxValue();
 }
 

@@ -86,10 +86,7 @@ void TSimplePlayerFrame::ShowConversionOverlay()
     overlayShown_ = true;
 }
 
-void TSimplePlayerFrame::removeOverlayPart(const std::string& name)
-{
-    delete pnlVideoPlayer->FindComponent(name);
-}
+void TSimplePlayerFrame::removeOverlayPart(const std::string& name) { delete pnlVideoPlayer->FindComponent(name); }
 
 void TSimplePlayerFrame::HideConversionOverlay()
 {

@@ -39,15 +39,9 @@ std::string nameOf(const std::string& path)
 }
 
 // The name without its extension ("clip.avi" gives "clip", ".profile" stays whole).
-std::string stemOf(const std::string& name)
-{
-    return fs::path(name).stem().string();
-}
+std::string stemOf(const std::string& name) { return fs::path(name).stem().string(); }
 
-bool usableFolder(const std::string& folder)
-{
-    return !folder.empty() && KZMUTILS::DirectoryExists(folder);
-}
+bool usableFolder(const std::string& folder) { return !folder.empty() && KZMUTILS::DirectoryExists(folder); }
 
 // A special folder that exists, with its trailing "/"; empty otherwise.
 std::string existingSpecialFolder(int csidl)
@@ -136,10 +130,7 @@ std::string tagOutputName::ChooseOutputFolder(const std::string& path, bool useR
     return DriveType(folder) == KZMUTILS::DRIVE_FIXED ? folder : SpecialFolders.ApplicationData;
 }
 
-void tagOutputName::SetOutputFolder(const std::string& folder)
-{
-    OutputFolder = withSlash(folder);
-}
+void tagOutputName::SetOutputFolder(const std::string& folder) { OutputFolder = withSlash(folder); }
 
 std::string tagOutputName::GetRememberedOutputFolder() const
 {
@@ -147,10 +138,7 @@ std::string tagOutputName::GetRememberedOutputFolder() const
     return usableFolder(RememberedOutputFolder) ? RememberedOutputFolder : std::string();
 }
 
-void tagOutputName::SetRememberedOutputFolder(const std::string& folder)
-{
-    RememberedOutputFolder = folder;
-}
+void tagOutputName::SetRememberedOutputFolder(const std::string& folder) { RememberedOutputFolder = folder; }
 
 std::string tagOutputName::GetSourceFolder() const
 {
@@ -165,12 +153,9 @@ std::string tagOutputName::GetImageFolder() const
 std::string tagOutputName::GetDialogFolder(int kind, const std::string& shownPath) const
 {
     switch (kind) {
-    case CSIDL_MYVIDEO:
-        return firstUsable({folderOf(shownPath), GetSourceFolder()}, SpecialFolders.Videos);
-    case CSIDL_MYPICTURES:
-        return firstUsable({folderOf(shownPath), GetImageFolder()}, SpecialFolders.Pictures);
-    default:
-        return SpecialFolders.Documents;
+    case CSIDL_MYVIDEO: return firstUsable({folderOf(shownPath), GetSourceFolder()}, SpecialFolders.Videos);
+    case CSIDL_MYPICTURES: return firstUsable({folderOf(shownPath), GetImageFolder()}, SpecialFolders.Pictures);
+    default: return SpecialFolders.Documents;
     }
 }
 

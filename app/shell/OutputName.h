@@ -24,8 +24,8 @@ struct tagOutputName {
     tagOutputName();
     explicit tagOutputName(TDriveTypeQuery driveType);
 
-    std::string OutputFileName;         // "clip_NEW.flv" for the source "clip.avi"
-    std::string PageFolderName;         // "clip/": the web page's own folder
+    std::string OutputFileName; // "clip_NEW.flv" for the source "clip.avi"
+    std::string PageFolderName; // "clip/": the web page's own folder
     std::string OutputFolder;
     std::string RememberedOutputFolder; // "LastOutputPath"
     std::string RememberedSourceFolder; // "LastSourcePath"

@@ -14,8 +14,7 @@ bool OpenWithDesktop(const std::string& address)
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::TolerantMode));
 }
 
-std::string SupportEmailLink(const std::string& productName, const std::string& fileVersion,
-                             const std::string& body)
+std::string SupportEmailLink(const std::string& productName, const std::string& fileVersion, const std::string& body)
 {
     const std::string product = "(" + productName + " " + fileVersion + ")";
     return KZMUTILS::ConvertToInternetSafe(
@@ -27,25 +26,13 @@ CShellLinks::CShellLinks(KZMRegistry& machineSettings, TAddressOpener opener)
 {
 }
 
-std::string CShellLinks::HomePageAddress() const
-{
-    return pageAddress("IHome", KZM_HOME_PAGE_URL);
-}
+std::string CShellLinks::HomePageAddress() const { return pageAddress("IHome", KZM_HOME_PAGE_URL); }
 
-std::string CShellLinks::SupportPageAddress() const
-{
-    return pageAddress("ISupport", KZM_SUPPORT_PAGE_URL);
-}
+std::string CShellLinks::SupportPageAddress() const { return pageAddress("ISupport", KZM_SUPPORT_PAGE_URL); }
 
-bool CShellLinks::OpenHomePage() const
-{
-    return opener_(HomePageAddress());
-}
+bool CShellLinks::OpenHomePage() const { return opener_(HomePageAddress()); }
 
-bool CShellLinks::OpenSupportPage() const
-{
-    return opener_(SupportPageAddress());
-}
+bool CShellLinks::OpenSupportPage() const { return opener_(SupportPageAddress()); }
 
 bool CShellLinks::OpenEmail(const std::string& productName, const std::string& fileVersion,
                             const std::string& body) const

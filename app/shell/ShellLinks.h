@@ -14,8 +14,7 @@ bool OpenWithDesktop(const std::string& address);
 
 // The mail link to support: "mailto:Brightmill Support<address>?Subject=question
 // Brightmill (product version) &body=body", blanks and line breaks made safe.
-std::string SupportEmailLink(const std::string& productName, const std::string& fileVersion,
-                             const std::string& body);
+std::string SupportEmailLink(const std::string& productName, const std::string& fileVersion, const std::string& body);
 
 class CShellLinks {
 public:

@@ -5,10 +5,7 @@
 
 #include <cstdlib>
 
-CTemporaryFolder::~CTemporaryFolder()
-{
-    Remove();
-}
+CTemporaryFolder::~CTemporaryFolder() { Remove(); }
 
 std::string CTemporaryFolder::Prepare(const std::string& fallbackFolder)
 {

@@ -21,10 +21,7 @@ constexpr const char* kUserAgent = "Microsoft Internet Explorer";
 // The system's proxy settings for this program's requests only.
 class SystemProxyFactory : public QNetworkProxyFactory {
 public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
-    {
-        return systemProxyForQuery(query);
-    }
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override { return systemProxyForQuery(query); }
 };
 
 std::string trimmed(const std::string& text)
@@ -38,10 +35,7 @@ std::string trimmed(const std::string& text)
 
 } // namespace
 
-std::string ReadUpdateHost(KZMRegistry& machineSettings)
-{
-    return machineSettings.ReadString(kUpdateHostValue, "");
-}
+std::string ReadUpdateHost(KZMRegistry& machineSettings) { return machineSettings.ReadString(kUpdateHostValue, ""); }
 
 std::string VersionFileAddress(const std::string& host)
 {

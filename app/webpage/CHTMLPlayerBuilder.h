@@ -30,7 +30,7 @@ public:
     std::string Image;  // file name of a picture shown before playing
     std::string TopCaption;
     std::string BottomCaption;
-    std::uint32_t Width = 0;  // the video's size; the page does not use it
+    std::uint32_t Width = 0; // the video's size; the page does not use it
     std::uint32_t Height = 0;
     bool Repeat = false;
     bool Autostart = false;

@@ -48,7 +48,10 @@ const SkinKeyTable<TKZMAudioTransformDisplaySkinData>& TKZMAudioTransformDisplay
     return table;
 }
 
-TKZMTraffGraphicSkinData::TKZMTraffGraphicSkinData(std::string name) : SkinDataClass(std::move(name)) { ApplyOwnDefaults(); }
+TKZMTraffGraphicSkinData::TKZMTraffGraphicSkinData(std::string name) : SkinDataClass(std::move(name))
+{
+    ApplyOwnDefaults();
+}
 
 const SkinKeyTable<TKZMTraffGraphicSkinData>& TKZMTraffGraphicSkinData::Keys()
 {
@@ -70,7 +73,10 @@ const SkinKeyTable<TKZMTraffGraphicSkinData>& TKZMTraffGraphicSkinData::Keys()
     return table;
 }
 
-TKZMSimpleDiagramSkinData::TKZMSimpleDiagramSkinData(std::string name) : SkinDataClass(std::move(name)) { ApplyOwnDefaults(); }
+TKZMSimpleDiagramSkinData::TKZMSimpleDiagramSkinData(std::string name) : SkinDataClass(std::move(name))
+{
+    ApplyOwnDefaults();
+}
 
 const SkinKeyTable<TKZMSimpleDiagramSkinData>& TKZMSimpleDiagramSkinData::Keys()
 {

@@ -2,7 +2,10 @@
 
 using namespace skin;
 
-TKZMScaleSliderSkinData::TKZMScaleSliderSkinData(std::string name) : SkinDataClass(std::move(name)) { ApplyOwnDefaults(); }
+TKZMScaleSliderSkinData::TKZMScaleSliderSkinData(std::string name) : SkinDataClass(std::move(name))
+{
+    ApplyOwnDefaults();
+}
 
 const SkinKeyTable<TKZMScaleSliderSkinData>& TKZMScaleSliderSkinData::Keys()
 {
@@ -41,7 +44,10 @@ const SkinKeyTable<TKZMBoundlessSliderSkinData>& TKZMBoundlessSliderSkinData::Ke
     return table;
 }
 
-TKZMEditTrackBarSkinData::TKZMEditTrackBarSkinData(std::string name) : SkinDataClass(std::move(name)) { ApplyOwnDefaults(); }
+TKZMEditTrackBarSkinData::TKZMEditTrackBarSkinData(std::string name) : SkinDataClass(std::move(name))
+{
+    ApplyOwnDefaults();
+}
 
 const SkinKeyTable<TKZMEditTrackBarSkinData>& TKZMEditTrackBarSkinData::Keys()
 {

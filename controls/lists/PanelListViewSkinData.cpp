@@ -2,7 +2,10 @@
 
 using namespace skin;
 
-TKZMPanelListViewSkinData::TKZMPanelListViewSkinData(std::string name) : SkinDataClass(std::move(name)) { ApplyOwnDefaults(); }
+TKZMPanelListViewSkinData::TKZMPanelListViewSkinData(std::string name) : SkinDataClass(std::move(name))
+{
+    ApplyOwnDefaults();
+}
 
 const SkinKeyTable<TKZMPanelListViewSkinData>& TKZMPanelListViewSkinData::Keys()
 {

@@ -2,7 +2,10 @@
 
 using namespace skin;
 
-TKZMTabControlSkinData::TKZMTabControlSkinData(std::string name) : SkinDataClass(std::move(name)) { ApplyOwnDefaults(); }
+TKZMTabControlSkinData::TKZMTabControlSkinData(std::string name) : SkinDataClass(std::move(name))
+{
+    ApplyOwnDefaults();
+}
 
 const SkinKeyTable<TKZMTabControlSkinData>& TKZMTabControlSkinData::Keys()
 {

@@ -35,7 +35,10 @@ const SkinKeyTable<TKZMTreeViewSkinData>& TKZMTreeViewSkinData::Keys()
     return table;
 }
 
-TKZMExtTreeViewSkinData::TKZMExtTreeViewSkinData(std::string name) : SkinDataClass(std::move(name)) { ApplyOwnDefaults(); }
+TKZMExtTreeViewSkinData::TKZMExtTreeViewSkinData(std::string name) : SkinDataClass(std::move(name))
+{
+    ApplyOwnDefaults();
+}
 
 const SkinKeyTable<TKZMExtTreeViewSkinData>& TKZMExtTreeViewSkinData::Keys()
 {
@@ -70,7 +73,10 @@ const SkinKeyTable<TKZMExtTreeViewSkinData>& TKZMExtTreeViewSkinData::Keys()
     return table;
 }
 
-TKZMTreeComboBoxSkinData::TKZMTreeComboBoxSkinData(std::string name) : SkinDataClass(std::move(name)) { ApplyOwnDefaults(); }
+TKZMTreeComboBoxSkinData::TKZMTreeComboBoxSkinData(std::string name) : SkinDataClass(std::move(name))
+{
+    ApplyOwnDefaults();
+}
 
 const SkinKeyTable<TKZMTreeComboBoxSkinData>& TKZMTreeComboBoxSkinData::Keys()
 {

@@ -30,8 +30,8 @@ public:
     int RootItemFontHeight;
     TColor RootItemFontColor;
     std::string SkinHeaderName, SkinCheckBoxName, SkinVScrollName, SkinHScrollName;
-    TColor ItemColor, ItemSecondColor, ItemActiveColor, GridColor, LevelDrawColor, TransparentColor,
-        ActiveFontColor, SelectedFontColor, DisabledFontColor;
+    TColor ItemColor, ItemSecondColor, ItemActiveColor, GridColor, LevelDrawColor, TransparentColor, ActiveFontColor,
+        SelectedFontColor, DisabledFontColor;
     TRect Expand, NotExpand;
 
     static const skin::SkinKeyTable<TKZMExtTreeViewSkinData>& Keys();

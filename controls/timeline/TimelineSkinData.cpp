@@ -78,7 +78,8 @@ const SkinKeyTable<TKZMScaleSliderSkinData3>& TKZMScaleSliderSkinData3::Keys()
         },
         {},
         // The three cursor keys are written right after the normal select area.
-        {{"CursorRect", "BigSelectAreaRect"}, {"SmallCursorRect", "BigSelectAreaRect"},
+        {{"CursorRect", "BigSelectAreaRect"},
+         {"SmallCursorRect", "BigSelectAreaRect"},
          {"YForSmallCursor", "BigSelectAreaRect"}});
     return table;
 }

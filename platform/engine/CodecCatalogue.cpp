@@ -13,27 +13,80 @@ extern "C" {
 namespace kzm {
 namespace {
 
-const VideoCodecEntry kSorenson{"Sorenson H.263 (Flash Video)", "flv", KZMFourCC('F', 'L', 'V', '1'), kzmVideoCodecSorensonH263};
+const VideoCodecEntry kSorenson{"Sorenson H.263 (Flash Video)", "flv", KZMFourCC('F', 'L', 'V', '1'),
+                                kzmVideoCodecSorensonH263};
 const VideoCodecEntry kH264{"H.264", "libx264", KZMFourCC('H', '2', '6', '4'), kzmVideoCodecH264};
 const VideoCodecEntry kMotionJpeg{"Motion JPEG", "mjpeg", KZMFourCC('M', 'J', 'P', 'G'), kzmVideoCodecMotionJpeg};
 
 const std::vector<std::int32_t> kFlashRates{11025, 22050, 44100};
 
-const AudioCodecEntry kMp3{"MP3", "libmp3lame", nullptr, 0x0055, kFlashRates, 2, AudioBitrateRule::Mp3,
-                           0, 0, 0, {44100, 16, 2, 128000, "MP3", 0x0055}};
-const AudioCodecEntry kAac{"AAC", "aac", nullptr, 0x00FF,
-                           {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}, 2,
-                           AudioBitrateRule::Range, 8000, 160000, 0, {44100, 16, 2, 128000, "AAC", 0x00FF}};
+const AudioCodecEntry kMp3{"MP3",
+                           "libmp3lame",
+                           nullptr,
+                           0x0055,
+                           kFlashRates,
+                           2,
+                           AudioBitrateRule::Mp3,
+                           0,
+                           0,
+                           0,
+                           {44100, 16, 2, 128000, "MP3", 0x0055}};
+const AudioCodecEntry kAac{"AAC",
+                           "aac",
+                           nullptr,
+                           0x00FF,
+                           {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000},
+                           2,
+                           AudioBitrateRule::Range,
+                           8000,
+                           160000,
+                           0,
+                           {44100, 16, 2, 128000, "AAC", 0x00FF}};
 // Nellymoser has no wave format tag of its own; 0x4E4D ("NM") is the engine's.
-const AudioCodecEntry kNellymoser{"Nellymoser", "nellymoser", nullptr, 0x4E4D,
-                                  {8000, 11025, 16000, 22050, 44100}, 1, AudioBitrateRule::PerSample,
-                                  0, 0, 2, {22050, 16, 1, 44100, "Nellymoser", 0x4E4D}};
-const AudioCodecEntry kSpeex{"Speex", "libspeex", nullptr, 0xA109, {16000}, 1, AudioBitrateRule::Range,
-                             4000, 44000, 0, {16000, 16, 1, 24000, "Speex", 0xA109}};
-const AudioCodecEntry kAdpcm{"ADPCM (Flash)", "adpcm_swf", nullptr, 0x5346, kFlashRates, 2,
-                             AudioBitrateRule::PerSample, 0, 0, 4, {22050, 16, 1, 88200, "ADPCM (Flash)", 0x5346}};
-const AudioCodecEntry kPcm{"PCM", "pcm_s16le", "pcm_u8", 0x0001, {5512, 11025, 22050, 44100}, 2,
-                           AudioBitrateRule::PerSample, 0, 0, 0, {22050, 16, 1, 352800, "PCM", 0x0001}};
+const AudioCodecEntry kNellymoser{"Nellymoser",
+                                  "nellymoser",
+                                  nullptr,
+                                  0x4E4D,
+                                  {8000, 11025, 16000, 22050, 44100},
+                                  1,
+                                  AudioBitrateRule::PerSample,
+                                  0,
+                                  0,
+                                  2,
+                                  {22050, 16, 1, 44100, "Nellymoser", 0x4E4D}};
+const AudioCodecEntry kSpeex{"Speex",
+                             "libspeex",
+                             nullptr,
+                             0xA109,
+                             {16000},
+                             1,
+                             AudioBitrateRule::Range,
+                             4000,
+                             44000,
+                             0,
+                             {16000, 16, 1, 24000, "Speex", 0xA109}};
+const AudioCodecEntry kAdpcm{"ADPCM (Flash)",
+                             "adpcm_swf",
+                             nullptr,
+                             0x5346,
+                             kFlashRates,
+                             2,
+                             AudioBitrateRule::PerSample,
+                             0,
+                             0,
+                             4,
+                             {22050, 16, 1, 88200, "ADPCM (Flash)", 0x5346}};
+const AudioCodecEntry kPcm{"PCM",
+                           "pcm_s16le",
+                           "pcm_u8",
+                           0x0001,
+                           {5512, 11025, 22050, 44100},
+                           2,
+                           AudioBitrateRule::PerSample,
+                           0,
+                           0,
+                           0,
+                           {22050, 16, 1, 352800, "PCM", 0x0001}};
 
 const std::vector<const VideoCodecEntry*> kFlvVideo{&kSorenson, &kH264};
 const std::vector<const AudioCodecEntry*> kFlvAudio{&kMp3, &kAac, &kNellymoser, &kSpeex, &kAdpcm, &kPcm};
@@ -43,11 +96,18 @@ const std::vector<const VideoCodecEntry*> kNoVideo;
 const std::vector<const AudioCodecEntry*> kNoAudio;
 
 // Layout codes 1..12 in order.
-const std::array<std::uint64_t, 12> kLayouts{
-    AV_CH_LAYOUT_MONO,    AV_CH_LAYOUT_STEREO,  AV_CH_LAYOUT_2POINT1,    AV_CH_LAYOUT_SURROUND,
-    AV_CH_LAYOUT_3POINT1, AV_CH_LAYOUT_2_2,     AV_CH_LAYOUT_5POINT0,    AV_CH_LAYOUT_4POINT1,
-    AV_CH_LAYOUT_5POINT1, AV_CH_LAYOUT_2_1,     AV_CH_LAYOUT_5POINT1 | AV_CH_LOW_FREQUENCY_2,
-    AV_CH_LAYOUT_7POINT1};
+const std::array<std::uint64_t, 12> kLayouts{AV_CH_LAYOUT_MONO,
+                                             AV_CH_LAYOUT_STEREO,
+                                             AV_CH_LAYOUT_2POINT1,
+                                             AV_CH_LAYOUT_SURROUND,
+                                             AV_CH_LAYOUT_3POINT1,
+                                             AV_CH_LAYOUT_2_2,
+                                             AV_CH_LAYOUT_5POINT0,
+                                             AV_CH_LAYOUT_4POINT1,
+                                             AV_CH_LAYOUT_5POINT1,
+                                             AV_CH_LAYOUT_2_1,
+                                             AV_CH_LAYOUT_5POINT1 | AV_CH_LOW_FREQUENCY_2,
+                                             AV_CH_LAYOUT_7POINT1};
 
 std::int32_t nearestOf(const std::vector<std::int32_t>& values, std::int32_t wanted)
 {
@@ -72,7 +132,7 @@ const std::vector<const AudioCodecEntry*>& audioCatalogue(std::int32_t fileType)
 
 KZMVideoFormatValues videoDefaults(const VideoCodecEntry& entry)
 {
-    return {320, 240, 25.0, entry.type == kzmVideoCodecMotionJpeg ? 2000000 : 400000, 4, 3,
+    return {320,        240,       25.0,      entry.type == kzmVideoCodecMotionJpeg ? 2000000 : 400000, 4, 3,
             entry.name, entry.fcc, entry.type};
 }
 
@@ -109,15 +169,15 @@ bool videoCodecAllowed(std::int32_t fileType, const VideoCodecEntry& entry)
     return std::find(list.begin(), list.end(), &entry) != list.end();
 }
 
-std::int32_t acceptedAudioBitrate(const AudioCodecEntry& entry, std::int32_t requested,
-                                  std::int32_t sampleRate, std::int32_t sampleSize, std::int32_t channels)
+std::int32_t acceptedAudioBitrate(const AudioCodecEntry& entry, std::int32_t requested, std::int32_t sampleRate,
+                                  std::int32_t sampleSize, std::int32_t channels)
 {
     const std::int32_t count = outputChannelCount(entry, channels);
     switch (entry.rule) {
     case AudioBitrateRule::Mp3: {
-        static const std::vector<std::int32_t> mpeg1{32000, 40000, 48000, 56000, 64000, 80000, 96000,
+        static const std::vector<std::int32_t> mpeg1{32000,  40000,  48000,  56000,  64000,  80000,  96000,
                                                      112000, 128000, 160000, 192000, 224000, 256000, 320000};
-        static const std::vector<std::int32_t> mpeg2{8000, 16000, 24000, 32000, 40000, 48000, 56000,
+        static const std::vector<std::int32_t> mpeg2{8000,  16000, 24000, 32000,  40000,  48000,  56000,
                                                      64000, 80000, 96000, 112000, 128000, 144000, 160000};
         return nearestOf(nearestSampleRate(entry, sampleRate) >= 32000 ? mpeg1 : mpeg2, requested);
     }
@@ -141,10 +201,7 @@ std::int32_t outputChannelCount(const AudioCodecEntry& entry, std::int32_t chann
     return std::clamp(channelCount(channelCode), 1, entry.maxChannels);
 }
 
-std::int32_t channelCount(std::int32_t channelCode)
-{
-    return std::max(1, av_popcount64(channelMask(channelCode)));
-}
+std::int32_t channelCount(std::int32_t channelCode) { return std::max(1, av_popcount64(channelMask(channelCode))); }
 
 std::uint64_t channelMask(std::int32_t channelCode)
 {

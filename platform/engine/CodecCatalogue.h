@@ -29,8 +29,8 @@ enum class AudioBitrateRule {
 
 struct AudioCodecEntry {
     const char* name;
-    const char* encoder;      // FFmpeg encoder name (16-bit samples)
-    const char* encoder8Bit;  // encoder for 8-bit samples, or nullptr
+    const char* encoder;     // FFmpeg encoder name (16-bit samples)
+    const char* encoder8Bit; // encoder for 8-bit samples, or nullptr
     std::int32_t formatTag;
     std::vector<std::int32_t> sampleRates; // the rates the codec takes in this container
     std::int32_t maxChannels;              // 1 or 2
@@ -58,8 +58,8 @@ bool audioCodecAllowed(std::int32_t fileType, const AudioCodecEntry& entry);
 bool videoCodecAllowed(std::int32_t fileType, const VideoCodecEntry& entry);
 
 // The bitrate a codec really encodes at when asked for `requested` (the nearest it can).
-std::int32_t acceptedAudioBitrate(const AudioCodecEntry& entry, std::int32_t requested,
-                                  std::int32_t sampleRate, std::int32_t sampleSize, std::int32_t channels);
+std::int32_t acceptedAudioBitrate(const AudioCodecEntry& entry, std::int32_t requested, std::int32_t sampleRate,
+                                  std::int32_t sampleSize, std::int32_t channels);
 // The nearest sample rate the codec takes (ties to the higher rate).
 std::int32_t nearestSampleRate(const AudioCodecEntry& entry, std::int32_t sampleRate);
 // The channel count the codec is fed for a layout code (mono-only codecs get 1).

@@ -29,10 +29,7 @@ struct TCKZMSimpleConverter::Impl {
     HWND window = nullptr;
     UINT message = 0;
 
-    void post(EventKind kind, std::int32_t value)
-    {
-        PostMessage(window, message, kind, value);
-    }
+    void post(EventKind kind, std::int32_t value) { PostMessage(window, message, kind, value); }
 
     void run(kzm::ConverterError prepared, kzm::TranscodeRequest request)
     {
@@ -103,9 +100,15 @@ void TCKZMSimpleConverter::set_DestinationFile(const std::string& path) { impl_-
 std::string TCKZMSimpleConverter::get_DestinationFile() const { return impl_->settings.destinationFile; }
 void TCKZMSimpleConverter::set_DestinationFileType(std::int32_t type) { impl_->settings.destinationFileType = type; }
 std::int32_t TCKZMSimpleConverter::get_DestinationFileType() const { return impl_->settings.destinationFileType; }
-void TCKZMSimpleConverter::set_VideoFormat(IUnknown* format) { impl_->settings.videoFormat = KZMComPtr<IUnknown>(format); }
+void TCKZMSimpleConverter::set_VideoFormat(IUnknown* format)
+{
+    impl_->settings.videoFormat = KZMComPtr<IUnknown>(format);
+}
 KZMComPtr<IUnknown> TCKZMSimpleConverter::get_VideoFormat() const { return impl_->settings.videoFormat; }
-void TCKZMSimpleConverter::set_AudioFormat(IUnknown* format) { impl_->settings.audioFormat = KZMComPtr<IUnknown>(format); }
+void TCKZMSimpleConverter::set_AudioFormat(IUnknown* format)
+{
+    impl_->settings.audioFormat = KZMComPtr<IUnknown>(format);
+}
 KZMComPtr<IUnknown> TCKZMSimpleConverter::get_AudioFormat() const { return impl_->settings.audioFormat; }
 void TCKZMSimpleConverter::set_SourceFileBeginTime(double ms) { impl_->settings.beginTime = ms; }
 double TCKZMSimpleConverter::get_SourceFileBeginTime() const { return impl_->settings.beginTime; }

@@ -17,9 +17,8 @@ struct ParamKind {
 };
 
 const ParamKind kParams[] = {
-    {"TestPicture", true}, {"TestLeft", false},  {"TestTop", false},   {"TestColorKey", false},
-    {"TestAlways", false}, {"CropEnable", false}, {"CropLeft", false}, {"CropTop", false},
-    {"CropRight", false},  {"CropBottom", false},
+    {"TestPicture", true}, {"TestLeft", false}, {"TestTop", false}, {"TestColorKey", false}, {"TestAlways", false},
+    {"CropEnable", false}, {"CropLeft", false}, {"CropTop", false}, {"CropRight", false},    {"CropBottom", false},
 };
 
 bool isNumber(const KZMVariant& v)
@@ -71,9 +70,9 @@ ConverterError audioRequest(IUnknown* format, std::int32_t fileType, TranscodeAu
     audio.maxChannels = codec->maxChannels;
     audio.sampleRate = values.sampleRate > 0 ? nearestSampleRate(*codec, values.sampleRate) : 0;
     audio.channels = values.channels > 0 ? outputChannelCount(*codec, values.channels) : 0;
-    audio.bitrate = audio.sampleRate > 0
-        ? acceptedAudioBitrate(*codec, values.bitrate, audio.sampleRate, values.sampleSize, values.channels)
-        : values.bitrate;
+    audio.bitrate = audio.sampleRate > 0 ? acceptedAudioBitrate(*codec, values.bitrate, audio.sampleRate,
+                                                                values.sampleSize, values.channels)
+                                         : values.bitrate;
     return kConvertOk;
 }
 
@@ -143,11 +142,10 @@ std::optional<TranscodeCrop> ConverterParams::crop() const
     return crop;
 }
 
-ConverterError buildRequest(const ConverterSettings& settings, const ConverterParams& params,
-                            TranscodeRequest& request)
+ConverterError buildRequest(const ConverterSettings& settings, const ConverterParams& params, TranscodeRequest& request)
 {
-    if (settings.sourceFile.empty() || settings.destinationFile.empty()
-        || (!settings.videoFormat && !settings.audioFormat))
+    if (settings.sourceFile.empty() || settings.destinationFile.empty() ||
+        (!settings.videoFormat && !settings.audioFormat))
         return kConvertNotConfigured;
     const char* muxer = muxerName(settings.destinationFileType);
     if (!muxer)

@@ -26,5 +26,5 @@ T checkedGet(I* object, HRESULT (I::*getter)(T*), const char* call, T fallback =
 } // namespace kzm
 
 #define HRCHECK(call) ::kzm::hrCheck((call), #call)
-#define HRCHECK_GET(object, Interface, property) \
+#define HRCHECK_GET(object, Interface, property)                                                                       \
     ::kzm::checkedGet((object), &Interface::get_##property, #Interface "::get_" #property)

@@ -12,7 +12,7 @@
 namespace {
 // Pictures beyond this many pixels are refused.
 constexpr qint64 kMaxImagePixels = qint64(16384) * 16384;
-}
+} // namespace
 
 HRESULT TImageFile3::LoadImage2(const std::string& path, VARIANT_BOOL* success, IUnknown** frame)
 {

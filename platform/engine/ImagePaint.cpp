@@ -16,10 +16,7 @@ QImage imageOf(const KZMFrameView& view)
     return QImage(view.pixels, view.width, view.height, view.stride, QImage::Format_ARGB32);
 }
 
-QColor colorOf(std::uint32_t bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+QColor colorOf(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 } // namespace
 
@@ -66,10 +63,17 @@ HRESULT TImagePaint3::DrawText(double x, double y, const std::string& text)
     painter.setFont(font);
     painter.setPen(colorOf(brushColor1));
     const QString lines = QString::fromStdString(text);
-    const QRect bounds = QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::AlignLeft | Qt::AlignTop, lines);
-    const double left = x - bounds.width() * (settingsAlignmentHorizontal == 1 ? 0.5 : settingsAlignmentHorizontal == 2 ? 1.0 : 0.0);
-    const double top = y - bounds.height() * (settingsAlignmentVertical == 1 ? 0.5 : settingsAlignmentVertical == 2 ? 1.0 : 0.0);
-    const Qt::Alignment align = settingsAlignmentHorizontal == 1 ? Qt::AlignHCenter : settingsAlignmentHorizontal == 2 ? Qt::AlignRight : Qt::AlignLeft;
+    const QRect bounds =
+        QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::AlignLeft | Qt::AlignTop, lines);
+    const double left = x - bounds.width() * (settingsAlignmentHorizontal == 1   ? 0.5
+                                              : settingsAlignmentHorizontal == 2 ? 1.0
+                                                                                 : 0.0);
+    const double top = y - bounds.height() * (settingsAlignmentVertical == 1   ? 0.5
+                                              : settingsAlignmentVertical == 2 ? 1.0
+                                                                               : 0.0);
+    const Qt::Alignment align = settingsAlignmentHorizontal == 1   ? Qt::AlignHCenter
+                                : settingsAlignmentHorizontal == 2 ? Qt::AlignRight
+                                                                   : Qt::AlignLeft;
     painter.drawText(QRectF(left, top, bounds.width(), bounds.height()), align | Qt::AlignTop, lines);
     return S_OK;
 }

@@ -26,7 +26,8 @@ public:
     // `image` unscaled with its top-left corner at (x, y).
     HRESULT DrawMediaImage(std::int32_t x, std::int32_t y, IUnknown* image);
     // `image` scaled to the rectangle (nearest pixel, so a colour key stays exact).
-    HRESULT DrawMediaImageScale(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, IUnknown* image);
+    HRESULT DrawMediaImageScale(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                IUnknown* image);
 
 private:
     KZMComPtr<IUnknown> target_;

@@ -60,8 +60,16 @@ class KZMComPtr {
 public:
     KZMComPtr() = default;
     KZMComPtr(std::nullptr_t) {}
-    explicit KZMComPtr(T* raw) : p_(raw) { if (p_) p_->AddRef(); }
-    KZMComPtr(const KZMComPtr& other) : p_(other.p_) { if (p_) p_->AddRef(); }
+    explicit KZMComPtr(T* raw) : p_(raw)
+    {
+        if (p_)
+            p_->AddRef();
+    }
+    KZMComPtr(const KZMComPtr& other) : p_(other.p_)
+    {
+        if (p_)
+            p_->AddRef();
+    }
     KZMComPtr(KZMComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
     ~KZMComPtr() { reset(); }
 
@@ -98,7 +106,10 @@ public:
         return result;
     }
     template <class U>
-    static KZMComPtr query(const KZMComPtr<U>& object) { return query(object.get()); }
+    static KZMComPtr query(const KZMComPtr<U>& object)
+    {
+        return query(object.get());
+    }
 
     void reset()
     {

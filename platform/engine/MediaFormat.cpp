@@ -89,9 +89,9 @@ public:
     HRESULT set_Bitrate(std::int32_t value) override
     {
         const kzm::AudioCodecEntry* codec = kzm::findAudioCodec(values_.formatTag);
-        values_.bitrate = codec ? kzm::acceptedAudioBitrate(*codec, value, values_.sampleRate,
-                                                            values_.sampleSize, values_.channels)
-                                : value;
+        values_.bitrate =
+            codec ? kzm::acceptedAudioBitrate(*codec, value, values_.sampleRate, values_.sampleSize, values_.channels)
+                  : value;
         return S_OK;
     }
 
@@ -103,7 +103,6 @@ public:
 private:
     KZMAudioFormatValues values_;
 };
-
 
 } // namespace
 

@@ -49,7 +49,10 @@ class Writer {
 public:
     explicit Writer(xmlNode* node) : node_(node) {}
     template <class T>
-    void number(const char* name, T value) { text(name, numberText(value)); }
+    void number(const char* name, T value)
+    {
+        text(name, numberText(value));
+    }
     template <class T>
     void numberUnlessZero(const char* name, T value)
     {
@@ -95,7 +98,10 @@ public:
             ok_ = false;
     }
     template <class T>
-    void numberUnlessZero(const char* name, T& out) { number(name, out); }
+    void numberUnlessZero(const char* name, T& out)
+    {
+        number(name, out);
+    }
     void hex(const char* name, std::uint32_t& out) { number(name, out, 16); }
     void text(const char* name, std::string& out) const { out = text(name).value_or(""); }
     bool ok() const { return ok_; }

@@ -92,10 +92,7 @@ public:
         return S_OK;
     }
 
-    HRESULT get_VideoFileType(std::int32_t* value) override
-    {
-        return KZMCopyOut(value, reader_ ? type_ : outputType_);
-    }
+    HRESULT get_VideoFileType(std::int32_t* value) override { return KZMCopyOut(value, reader_ ? type_ : outputType_); }
 
     HRESULT set_VideoFileType(std::int32_t value) override
     {
@@ -143,16 +140,28 @@ public:
         });
     }
 
-    HRESULT get_videoCurrentTime(double* ms) override { return answer(ms, [&] { return reader_->currentTimeMs(); }); }
-    HRESULT get_audioCurrentTime(double* ms) override { return answer(ms, [&] { return reader_->currentTimeMs(); }); }
-    HRESULT get_videoTracksCount(std::int32_t* value) override { return answer(value, [] { return 1; }); }
+    HRESULT get_videoCurrentTime(double* ms) override
+    {
+        return answer(ms, [&] { return reader_->currentTimeMs(); });
+    }
+    HRESULT get_audioCurrentTime(double* ms) override
+    {
+        return answer(ms, [&] { return reader_->currentTimeMs(); });
+    }
+    HRESULT get_videoTracksCount(std::int32_t* value) override
+    {
+        return answer(value, [] { return 1; });
+    }
 
     HRESULT get_audioTracksCount(std::int32_t* value) override
     {
         return answer(value, [&] { return static_cast<std::int32_t>(reader_->audioTracks().size()); });
     }
 
-    HRESULT get_audioTrackNumber(std::int32_t* value) override { return answer(value, [&] { return track_; }); }
+    HRESULT get_audioTrackNumber(std::int32_t* value) override
+    {
+        return answer(value, [&] { return track_; });
+    }
 
     HRESULT set_audioTrackNumber(std::int32_t value) override
     {
@@ -257,7 +266,8 @@ public:
             return KZM_E_NOTOPEN;
         if (indexed_)
             return S_OK;
-        const HRESULT hr = reader_->buildKeyFrameIndex([this](std::int32_t p) { return report(kzmProgressIndexing, p); });
+        const HRESULT hr =
+            reader_->buildKeyFrameIndex([this](std::int32_t p) { return report(kzmProgressIndexing, p); });
         indexed_ = hr == S_OK;
         return hr;
     }
@@ -326,14 +336,8 @@ public:
         return Object::QueryInterface(iid, object);
     }
 
-    HRESULT get_audioLanguageCode(std::uint16_t* value) override
-    {
-        return KZMCopyOut(value, owner_->audioLanguage());
-    }
-    HRESULT get_DVDRegionMask(std::int32_t* value) override
-    {
-        return KZMCopyOut(value, owner_->regionMask());
-    }
+    HRESULT get_audioLanguageCode(std::uint16_t* value) override { return KZMCopyOut(value, owner_->audioLanguage()); }
+    HRESULT get_DVDRegionMask(std::int32_t* value) override { return KZMCopyOut(value, owner_->regionMask()); }
     HRESULT get_IndexingEnabled(VARIANT_BOOL* value) override
     {
         return KZMCopyOut(value, owner_->indexed() ? VARIANT_TRUE : VARIANT_FALSE);
@@ -355,10 +359,7 @@ HRESULT VideoFile3::GetInternalInterface(IUnknown** object)
 
 } // namespace
 
-KZMComPtr<IUnknown> KZMCreateVideoFile3()
-{
-    return KZMComPtr<IUnknown>::query(kzm::make<VideoFile3>().get());
-}
+KZMComPtr<IUnknown> KZMCreateVideoFile3() { return KZMComPtr<IUnknown>::query(kzm::make<VideoFile3>().get()); }
 
 TCVideoFile3::~TCVideoFile3()
 {

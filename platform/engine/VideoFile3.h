@@ -12,12 +12,12 @@
 // File types the reader reports (see docs/engine.md).
 enum KZMFileType : std::int32_t {
     kzmFileUnknown = 0,
-    kzmFileMedia = 1,      // a seekable audio/video file
-    kzmFileWmv = 3,        // Windows Media (ASF)
-    kzmFileStream = 4,     // a stream that cannot seek (converted on one thread)
-    kzmFileSwf = 7,        // output type: Flash movie
-    kzmFileFlv = 10,       // output type: Flash Video
-    kzmFileDvdTitle = 11,  // the main title of a DVD-Video folder
+    kzmFileMedia = 1,     // a seekable audio/video file
+    kzmFileWmv = 3,       // Windows Media (ASF)
+    kzmFileStream = 4,    // a stream that cannot seek (converted on one thread)
+    kzmFileSwf = 7,       // output type: Flash movie
+    kzmFileFlv = 10,      // output type: Flash Video
+    kzmFileDvdTitle = 11, // the main title of a DVD-Video folder
 };
 
 // Progress report of the reader: `id` 1 while opening, 2 while building an index;
@@ -99,7 +99,8 @@ protected:
 // reports to OnProcessVideoFile (sender, id, percent, cancel).
 class TCVideoFile3 {
 public:
-    using ProcessHandler = std::function<void(TCVideoFile3* sender, std::int32_t id, std::int32_t percent, std::int16_t& cancel)>;
+    using ProcessHandler =
+        std::function<void(TCVideoFile3* sender, std::int32_t id, std::int32_t percent, std::int16_t& cancel)>;
 
     TCVideoFile3() = default;
     ~TCVideoFile3();

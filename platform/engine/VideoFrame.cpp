@@ -5,12 +5,9 @@
 namespace {
 // Frames beyond this many pixels are refused (absurd sizes from broken files).
 constexpr std::int64_t kMaxPixels = std::int64_t(16384) * 16384;
-}
+} // namespace
 
-HRESULT CKZMUncompressedVideoFrame::get_ColorSpace(std::uint32_t* value)
-{
-    return KZMCopyOut(value, colorSpace_);
-}
+HRESULT CKZMUncompressedVideoFrame::get_ColorSpace(std::uint32_t* value) { return KZMCopyOut(value, colorSpace_); }
 
 HRESULT CKZMUncompressedVideoFrame::set_ColorSpace(std::uint32_t value)
 {
@@ -20,10 +17,7 @@ HRESULT CKZMUncompressedVideoFrame::set_ColorSpace(std::uint32_t value)
     return S_OK;
 }
 
-HRESULT CKZMUncompressedVideoFrame::get_Width(std::int32_t* value)
-{
-    return KZMCopyOut(value, width_);
-}
+HRESULT CKZMUncompressedVideoFrame::get_Width(std::int32_t* value) { return KZMCopyOut(value, width_); }
 
 HRESULT CKZMUncompressedVideoFrame::set_Width(std::int32_t value)
 {
@@ -33,10 +27,7 @@ HRESULT CKZMUncompressedVideoFrame::set_Width(std::int32_t value)
     return S_OK;
 }
 
-HRESULT CKZMUncompressedVideoFrame::get_Height(std::int32_t* value)
-{
-    return KZMCopyOut(value, height_);
-}
+HRESULT CKZMUncompressedVideoFrame::get_Height(std::int32_t* value) { return KZMCopyOut(value, height_); }
 
 HRESULT CKZMUncompressedVideoFrame::set_Height(std::int32_t value)
 {
@@ -96,10 +87,7 @@ HRESULT CKZMUncompressedVideoFrame::get_BufferSize(std::int32_t* value)
     return KZMCopyOut(value, static_cast<std::int32_t>(buffer_.size()));
 }
 
-HRESULT CKZMUncompressedVideoFrame::get_Timestamp(double* value)
-{
-    return KZMCopyOut(value, timestamp_);
-}
+HRESULT CKZMUncompressedVideoFrame::get_Timestamp(double* value) { return KZMCopyOut(value, timestamp_); }
 
 HRESULT CKZMUncompressedVideoFrame::set_Timestamp(double value)
 {

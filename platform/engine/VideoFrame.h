@@ -91,6 +91,9 @@ struct KZMFrameView {
     std::int32_t height = 0;
     std::int32_t stride = 0;
     explicit operator bool() const { return pixels != nullptr; }
-    std::uint32_t* row(std::int32_t y) const { return reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride); }
+    std::uint32_t* row(std::int32_t y) const
+    {
+        return reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+    }
 };
 KZMFrameView KZMViewFrame(IUnknown* frame);

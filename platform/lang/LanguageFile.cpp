@@ -39,8 +39,8 @@ std::string unescape(const std::string& text)
             continue;
         }
         const char next = text[++i];
-        const auto* pair = std::find_if(std::begin(kEscapes), std::end(kEscapes),
-                                        [next](const auto& p) { return p.first == next; });
+        const auto* pair =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes), [next](const auto& p) { return p.first == next; });
         out += pair == std::end(kEscapes) ? next : pair->second;
     }
     return out;
@@ -52,8 +52,8 @@ std::string escape(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const bool edge = i == 0 || i + 1 == text.size();
-        const auto* pair = std::find_if(std::begin(kEscapes), std::end(kEscapes),
-                                        [c](const auto& p) { return p.second == c; });
+        const auto* pair =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes), [c](const auto& p) { return p.second == c; });
         if (pair != std::end(kEscapes) && (c != ' ' || edge))
             out += {'\\', pair->first};
         else

@@ -2,12 +2,10 @@
 
 TspResourceStrData::TspResourceStrData()
     : texts_{
-          {"MI_RESTORECAPTION", "Restore"},   {"MI_MOVECAPTION", "Move"},
-          {"MI_SIZECAPTION", "Size"},         {"MI_MINCAPTION", "Minimize"},
-          {"MI_MAXCAPTION", "Maximize"},      {"MI_CLOSECAPTION", "Close"},
-          {"MI_ROLLUPCAPTION", "Roll up"},    {"MI_ROLLDOWNCAPTION", "Roll down"},
-          {"CLOSEBUTTON_HINT", "Close"},      {"MINBUTTON_HINT", "Minimize"},
-          {"MAXBUTTON_HINT", "Maximize"},     {"RESTOREBUTTON_HINT", "Restore"},
+          {"MI_RESTORECAPTION", "Restore"},      {"MI_MOVECAPTION", "Move"},          {"MI_SIZECAPTION", "Size"},
+          {"MI_MINCAPTION", "Minimize"},         {"MI_MAXCAPTION", "Maximize"},       {"MI_CLOSECAPTION", "Close"},
+          {"MI_ROLLUPCAPTION", "Roll up"},       {"MI_ROLLDOWNCAPTION", "Roll down"}, {"CLOSEBUTTON_HINT", "Close"},
+          {"MINBUTTON_HINT", "Minimize"},        {"MAXBUTTON_HINT", "Maximize"},      {"RESTOREBUTTON_HINT", "Restore"},
           {"SYSMENUBUTTON_HINT", "System menu"},
       }
 {

@@ -26,7 +26,10 @@ class Reader {
 public:
     Reader(const std::string& bytes, std::size_t position = 0) : bytes_(bytes), pos_(position) {}
 
-    bool u8(std::uint8_t& value) { return take(1, [&](const unsigned char* p) { value = p[0]; }); }
+    bool u8(std::uint8_t& value)
+    {
+        return take(1, [&](const unsigned char* p) { value = p[0]; });
+    }
     bool u16(std::uint16_t& value)
     {
         return take(2, [&](const unsigned char* p) { value = static_cast<std::uint16_t>(p[0] | (p[1] << 8)); });
@@ -83,9 +86,8 @@ std::string PackSkinArchive(const std::vector<SkinArchiveFile>& files)
     }
     uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
     std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-                  reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()),
-                  Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(plain.data()),
+                  static_cast<uLong>(plain.size()), Z_BEST_COMPRESSION) != Z_OK)
         return {};
     packed.resize(packedSize);
 

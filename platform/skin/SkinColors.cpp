@@ -14,15 +14,24 @@ struct NamedColor {
 };
 
 constexpr NamedColor kColors[] = {
-    {"cBtnFace", clBtnFace},           {"cBtnText", clBtnText},
-    {"cBtnShadow", clBtnShadow},       {"cBtnHighLight", clBtnHighlight},
-    {"cBtnDkShadow", cl3DDkShadow},    {"cBtnLight", cl3DLight},
-    {"cHighLight", clHighlight},       {"cHighLightText", clHighlightText},
-    {"cWindow", clWindow},             {"cWindowText", clWindowText},
-    {"cGrayText", clGrayText},         {"cInfoBk", clInfoBk},
-    {"cInfoText", clInfoText},         {"cCaptionText", clCaptionText},
-    {"cInactiveCaptionText", clInactiveCaptionText}, {"cMenu", clMenu},
-    {"cMenuText", clMenuText},         {"cScrollBar", clScrollBar},
+    {"cBtnFace", clBtnFace},
+    {"cBtnText", clBtnText},
+    {"cBtnShadow", clBtnShadow},
+    {"cBtnHighLight", clBtnHighlight},
+    {"cBtnDkShadow", cl3DDkShadow},
+    {"cBtnLight", cl3DLight},
+    {"cHighLight", clHighlight},
+    {"cHighLightText", clHighlightText},
+    {"cWindow", clWindow},
+    {"cWindowText", clWindowText},
+    {"cGrayText", clGrayText},
+    {"cInfoBk", clInfoBk},
+    {"cInfoText", clInfoText},
+    {"cCaptionText", clCaptionText},
+    {"cInactiveCaptionText", clInactiveCaptionText},
+    {"cMenu", clMenu},
+    {"cMenuText", clMenuText},
+    {"cScrollBar", clScrollBar},
 };
 
 } // namespace
@@ -59,10 +68,7 @@ void TspSkinColors::SaveToFile(TCustomIniFile& ini) const
         ini.WriteInteger(kSection, kColors[i].name, colors_[i]);
 }
 
-TColor TspSkinColors::Color(int index) const
-{
-    return index >= 0 && index < Count() ? colors_[index] : clBlack;
-}
+TColor TspSkinColors::Color(int index) const { return index >= 0 && index < Count() ? colors_[index] : clBlack; }
 
 int TspSkinColors::indexOf(const std::string& name) const
 {

@@ -115,14 +115,9 @@ void TspSkinControl::Dispatch(TMessage& message)
     case WM_ERASEBKGND: // the bitmap covers every pixel
         message.Result = 1;
         return;
-    case SP_BEFORECHANGESKINDATA:
-        entry_ = nullptr;
-        return;
-    case SP_CHANGESKINDATA:
-        ChangeSkinData();
-        return;
-    case SP_AFTERCHANGESKINDATA:
-        return;
+    case SP_BEFORECHANGESKINDATA: entry_ = nullptr; return;
+    case SP_CHANGESKINDATA: ChangeSkinData(); return;
+    case SP_AFTERCHANGESKINDATA: return;
     case WM_MOVE: // a control showing its parent's picture shows another part of it
         Invalidate();
         break;
@@ -130,8 +125,7 @@ void TspSkinControl::Dispatch(TMessage& message)
         for (int i = 0; i < ControlCount(); ++i)
             Controls(i)->Invalidate();
         break;
-    default:
-        break;
+    default: break;
     }
     TCustomControl::Dispatch(message);
     if (message.Msg == CM_ENABLEDCHANGED || message.Msg == CM_TEXTCHANGED || message.Msg == CM_FONTCHANGED)

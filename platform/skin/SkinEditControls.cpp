@@ -80,8 +80,8 @@ void TspSkinEdit::placeEditor()
         font = ToQFont(entryFont);
     }
     line->setFont(font);
-    line->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: %1; color: %2; }")
-                            .arg(colorName(back), colorName(text)));
+    line->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; background: %1; color: %2; }").arg(colorName(back), colorName(text)));
 }
 
 void TspSkinEdit::CreateWnd()
@@ -92,9 +92,8 @@ void TspSkinEdit::CreateWnd()
     auto* line = new QLineEdit(Widget());
     line->setText(ToQString(Text()));
     line->setReadOnly(readOnly_);
-    QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString& text) {
-        CallFromEventLoop(this, [&] { SetText(FromQString(text)); });
-    });
+    QObject::connect(line, &QLineEdit::textEdited, line,
+                     [this](const QString& text) { CallFromEventLoop(this, [&] { SetText(FromQString(text)); }); });
     editor_->line = line;
     // Focusing the edit focuses its text entry.
     Widget()->setFocusProxy(line);
@@ -125,8 +124,7 @@ void TspSkinEdit::Dispatch(TMessage& message)
         if (Editor())
             Editor()->setEnabled(Enabled());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -269,7 +267,7 @@ void TspSkinComboBox::CreateControlSkinImage(TBitmap* bitmap)
     part.ClientRect = {e.ItemLeftTopPoint, e.ItemRightBottomPoint};
     const TRect picture = DroppedDown() && !e.DownItemRect.IsEmpty() ? e.DownItemRect
                           : MouseIn() && !e.ActiveItemRect.IsEmpty() ? e.ActiveItemRect
-                                                                      : e.ItemRect;
+                                                                     : e.ItemRect;
     if (!button.IsEmpty())
         DrawEntryPicture(SkinData(), part, picture, bitmap, button);
     drawText(bitmap, {e.ClientRect.left + 1, 0, button.left - 2, r.bottom});

@@ -88,7 +88,9 @@ protected:
             if (side_ == alTop)
                 window->startSystemMove();
             else
-                window->startSystemResize(side_ == alLeft ? Qt::LeftEdge : side_ == alRight ? Qt::RightEdge : Qt::BottomEdge);
+                window->startSystemResize(side_ == alLeft    ? Qt::LeftEdge
+                                          : side_ == alRight ? Qt::RightEdge
+                                                             : Qt::BottomEdge);
         }
     }
 
@@ -145,10 +147,7 @@ const char* buttonEntryName(TspDynamicSkinForm::TCaptionButton button)
 
 TspDynamicSkinForm::TspDynamicSkinForm(TComponent* owner) : TspSkinComponent(owner) {}
 
-TspDynamicSkinForm::~TspDynamicSkinForm()
-{
-    SetSkinData(nullptr);
-}
+TspDynamicSkinForm::~TspDynamicSkinForm() { SetSkinData(nullptr); }
 
 TCustomForm* TspDynamicSkinForm::form() const { return dynamic_cast<TCustomForm*>(Owner()); }
 
@@ -163,8 +162,9 @@ void TspDynamicSkinForm::ChangeSkinData()
     if (entry && f && !(ComponentState().Contains(csDestroying)))
         insets = {entry->ClientRect.left, entry->ClientRect.top, entry->SkinRect.Width() - entry->ClientRect.right,
                   entry->SkinRect.Height() - entry->ClientRect.bottom};
-    const bool wanted = entry && f && skinData->SkinnableForm && f->BorderStyle() != bsNone && !entry->ClientRect.IsEmpty() &&
-                        insets.left >= 0 && insets.top >= 0 && insets.right >= 0 && insets.bottom >= 0;
+    const bool wanted = entry && f && skinData->SkinnableForm && f->BorderStyle() != bsNone &&
+                        !entry->ClientRect.IsEmpty() && insets.left >= 0 && insets.top >= 0 && insets.right >= 0 &&
+                        insets.bottom >= 0;
     if (!wanted || insets != insets_)
         unframe();
     if (wanted && !framed_)
@@ -282,15 +282,9 @@ void TspDynamicSkinForm::PressCaptionButton(TCaptionButton button)
     if (!f)
         return;
     switch (button) {
-    case cbClose:
-        f->Close();
-        break;
-    case cbMinimize:
-        f->SetWindowState(wsMinimized);
-        break;
-    case cbMaximize:
-        f->SetWindowState(f->WindowState() == wsMaximized ? wsNormal : wsMaximized);
-        break;
+    case cbClose: f->Close(); break;
+    case cbMinimize: f->SetWindowState(wsMinimized); break;
+    case cbMaximize: f->SetWindowState(f->WindowState() == wsMaximized ? wsNormal : wsMaximized); break;
     case cbSystemMenu: {
         const TspResourceStrData fallback;
         const TspResourceStrData* texts =
@@ -303,16 +297,14 @@ void TspDynamicSkinForm::PressCaptionButton(TCaptionButton button)
             if (CaptionButtonRect(action).IsEmpty())
                 continue;
             QAction* item = menu->addAction(ToQString(texts->GetResStr(text)));
-            QObject::connect(item, &QAction::triggered, menu, [this, a = action] {
-                CallFromEventLoop(this, [&] { PressCaptionButton(a); });
-            });
+            QObject::connect(item, &QAction::triggered, menu,
+                             [this, a = action] { CallFromEventLoop(this, [&] { PressCaptionButton(a); }); });
         }
         const TRect r = CaptionButtonRect(cbSystemMenu);
         menu->popup(f->Widget()->mapToGlobal(QPoint(r.left, r.bottom)));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -359,7 +351,9 @@ void TspDynamicSkinForm::paintFrame(TBitmap* bitmap, TCaptionButton hot, bool do
         if (const TRect r = CaptionButtonRect(b); !r.IsEmpty())
             textRight = std::min(textRight, r.left - 4);
     TRect text{textLeft, 0, textRight, insets_.top};
-    const unsigned align = entry->Alignment == "tacenter" ? DT_CENTER : entry->Alignment == "tarightjustify" ? DT_RIGHT : DT_LEFT;
+    const unsigned align = entry->Alignment == "tacenter"         ? DT_CENTER
+                           : entry->Alignment == "tarightjustify" ? DT_RIGHT
+                                                                  : DT_LEFT;
     c->DrawText(f->Caption(), text, align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 

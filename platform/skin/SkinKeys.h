@@ -26,14 +26,46 @@ struct SkinKey {
     const char* textDefault = "";
 };
 
-template <class T> SkinKey<T> RectKey(const char* key, TRect T::*f) { return {key, SkinValueKind::Rect, f}; }
-template <class T> SkinKey<T> PointKey(const char* key, TPoint T::*f) { return {key, SkinValueKind::Point, f}; }
-template <class T> SkinKey<T> IntKey(const char* key, int T::*f, int def = 0) { return {key, SkinValueKind::Integer, f, def}; }
-template <class T> SkinKey<T> ColorKey(const char* key, TColor T::*f, TColor def = 0) { return {key, SkinValueKind::Color, f, def}; }
-template <class T> SkinKey<T> PictureKey(const char* key, int T::*f, int def = -1) { return {key, SkinValueKind::PictureIndex, f, def}; }
-template <class T> SkinKey<T> BoolKey(const char* key, bool T::*f) { return {key, SkinValueKind::Bool, f}; }
-template <class T> SkinKey<T> StyleKey(const char* key, TFontStyles T::*f) { return {key, SkinValueKind::FontStyle, f}; }
-template <class T> SkinKey<T> TextKey(const char* key, std::string T::*f, const char* def = "") { return {key, SkinValueKind::Text, f, 0, def}; }
+template <class T>
+SkinKey<T> RectKey(const char* key, TRect T::*f)
+{
+    return {key, SkinValueKind::Rect, f};
+}
+template <class T>
+SkinKey<T> PointKey(const char* key, TPoint T::*f)
+{
+    return {key, SkinValueKind::Point, f};
+}
+template <class T>
+SkinKey<T> IntKey(const char* key, int T::*f, int def = 0)
+{
+    return {key, SkinValueKind::Integer, f, def};
+}
+template <class T>
+SkinKey<T> ColorKey(const char* key, TColor T::*f, TColor def = 0)
+{
+    return {key, SkinValueKind::Color, f, def};
+}
+template <class T>
+SkinKey<T> PictureKey(const char* key, int T::*f, int def = -1)
+{
+    return {key, SkinValueKind::PictureIndex, f, def};
+}
+template <class T>
+SkinKey<T> BoolKey(const char* key, bool T::*f)
+{
+    return {key, SkinValueKind::Bool, f};
+}
+template <class T>
+SkinKey<T> StyleKey(const char* key, TFontStyles T::*f)
+{
+    return {key, SkinValueKind::FontStyle, f};
+}
+template <class T>
+SkinKey<T> TextKey(const char* key, std::string T::*f, const char* def = "")
+{
+    return {key, SkinValueKind::Text, f, 0, def};
+}
 
 // "Put key before other": one step that turns the field order into a read or write order.
 struct KeyMove {
@@ -51,7 +83,8 @@ inline const std::vector<KeyMove>& HeightBeforeStyle()
 template <class T>
 class SkinKeyTable {
 public:
-    SkinKeyTable(std::vector<SkinKey<T>> keys, std::vector<KeyMove> readMoves = {}, std::vector<KeyMove> writeMoves = {})
+    SkinKeyTable(std::vector<SkinKey<T>> keys, std::vector<KeyMove> readMoves = {},
+                 std::vector<KeyMove> writeMoves = {})
         : keys_(std::move(keys)), readOrder_(order(readMoves)), writeOrder_(order(writeMoves))
     {
     }
@@ -86,12 +119,14 @@ private:
         for (std::size_t i = 0; i < result.size(); ++i)
             result[i] = i;
         for (const KeyMove& move : moves) {
-            const auto from = std::find_if(result.begin(), result.end(), [&](std::size_t i) { return !std::strcmp(keys_[i].key, move.key); });
+            const auto from = std::find_if(result.begin(), result.end(),
+                                           [&](std::size_t i) { return !std::strcmp(keys_[i].key, move.key); });
             if (from == result.end())
                 continue;
             const std::size_t moved = *from;
             result.erase(from);
-            const auto to = std::find_if(result.begin(), result.end(), [&](std::size_t i) { return !std::strcmp(keys_[i].key, move.before); });
+            const auto to = std::find_if(result.begin(), result.end(),
+                                         [&](std::size_t i) { return !std::strcmp(keys_[i].key, move.before); });
             result.insert(to, moved);
         }
         return result;

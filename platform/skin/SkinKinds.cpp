@@ -8,10 +8,10 @@ namespace {
 
 // Standard kinds without a class of their own read the generic state entry.
 constexpr const char* kStdKinds[] = {
-    "slider", "bevel", "expanel", "menubutton", "button", "checkradio", "gauge", "splitter",
-    "label", "stdlabel", "bitlabel", "frameregulator", "framegauge", "animate", "updown", "switch", "grid",
-    "tab", "mainmenubar", "controlbar", "memo", "checklistbox", "listbox", "combobox", "scrollbar",
-    "spinedit", "scrollbox", "listview", "richedit"};
+    "slider",    "bevel",    "expanel",     "menubutton",     "button",     "checkradio",   "gauge",   "splitter",
+    "label",     "stdlabel", "bitlabel",    "frameregulator", "framegauge", "animate",      "updown",  "switch",
+    "grid",      "tab",      "mainmenubar", "controlbar",     "memo",       "checklistbox", "listbox", "combobox",
+    "scrollbar", "spinedit", "scrollbox",   "listview",       "richedit"};
 
 template <class C>
 SkinEntryFactory make()

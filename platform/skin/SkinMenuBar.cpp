@@ -42,8 +42,7 @@ TRect TspSkinMainMenuBar::ItemRect(int index) const
     int x = 2;
     for (int i = 0; i < index; ++i)
         x += c->TextWidth(items_[static_cast<std::size_t>(i)].caption) + 2 * kItemPadding;
-    return {x, 1, x + c->TextWidth(items_[static_cast<std::size_t>(index)].caption) + 2 * kItemPadding,
-            Height() - 1};
+    return {x, 1, x + c->TextWidth(items_[static_cast<std::size_t>(index)].caption) + 2 * kItemPadding, Height() - 1};
 }
 
 int TspSkinMainMenuBar::itemAt(int x, int y) const
@@ -64,10 +63,13 @@ void TspSkinMainMenuBar::OpenItem(int index)
     if (!menu)
         return;
     const TRect r = ItemRect(index);
-    QObject::connect(menu, &QMenu::aboutToHide, menu, [this] {
-        hot_ = -1;
-        Invalidate();
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        menu, &QMenu::aboutToHide, menu,
+        [this] {
+            hot_ = -1;
+            Invalidate();
+        },
+        Qt::SingleShotConnection);
     menu->popup(Widget()->mapToGlobal(QPoint(r.left, Height())));
 }
 

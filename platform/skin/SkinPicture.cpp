@@ -6,15 +6,9 @@
 
 namespace {
 
-bool hasArea(const TRect& r)
-{
-    return r.Width() >= 1 && r.Height() >= 1;
-}
+bool hasArea(const TRect& r) { return r.Width() >= 1 && r.Height() >= 1; }
 
-bool within(const TPoint& p, int width, int height)
-{
-    return p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height;
-}
+bool within(const TPoint& p, int width, int height) { return p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height; }
 
 // Copies a part of the skin picture into a part of the composed picture, scaled
 // when the sizes differ; parts that came out empty are left out.
@@ -26,8 +20,8 @@ void copyPart(TCanvas* to, const TRect& destination, TCanvas* from, const TRect&
 
 } // namespace
 
-bool CheckCorrectSkinRectParam(const TRect& source, const TRect& client, const TPoint& leftTop,
-                               const TPoint& rightTop, const TPoint& leftBottom, const TPoint& rightBottom)
+bool CheckCorrectSkinRectParam(const TRect& source, const TRect& client, const TPoint& leftTop, const TPoint& rightTop,
+                               const TPoint& leftBottom, const TPoint& rightBottom)
 {
     const int w = source.Width();
     const int h = source.Height();
@@ -36,8 +30,7 @@ bool CheckCorrectSkinRectParam(const TRect& source, const TRect& client, const T
 }
 
 void DrawSkinRect(TBitmap* skin, TBitmap* destination, const TRect& dest, const TRect& source, const TRect& client,
-                  const TPoint& leftTop, const TPoint& rightTop, const TPoint& leftBottom,
-                  const TPoint& rightBottom)
+                  const TPoint& leftTop, const TPoint& rightTop, const TPoint& leftBottom, const TPoint& rightBottom)
 {
     if (!skin || !destination || !hasArea(dest) || !hasArea(source) || !hasArea(client))
         return;
@@ -53,13 +46,16 @@ void DrawSkinRect(TBitmap* skin, TBitmap* destination, const TRect& dest, const 
     auto composed = std::make_unique<TBitmap>(aw, ah);
     TCanvas* to = composed->Canvas();
     TCanvas* from = skin->Canvas();
-    auto src = [&](int l, int t, int r, int b) { return TRect(source.left + l, source.top + t, source.left + r, source.top + b); };
+    auto src = [&](int l, int t, int r, int b) {
+        return TRect(source.left + l, source.top + t, source.left + r, source.top + b);
+    };
 
     // Edges and client, stretched.
     copyPart(to, TRect(leftTop.x, 0, rightTop.x + dw, client.top), from, src(leftTop.x, 0, rightTop.x, client.top));
     copyPart(to, TRect(leftBottom.x, client.bottom + dh, rightBottom.x + dw, ah), from,
              src(leftBottom.x, client.bottom, rightBottom.x, sh));
-    copyPart(to, TRect(0, leftTop.y, client.left, leftBottom.y + dh), from, src(0, leftTop.y, client.left, leftBottom.y));
+    copyPart(to, TRect(0, leftTop.y, client.left, leftBottom.y + dh), from,
+             src(0, leftTop.y, client.left, leftBottom.y));
     copyPart(to, TRect(client.right + dw, rightTop.y, aw, rightBottom.y + dh), from,
              src(client.right, rightTop.y, sw, rightBottom.y));
     copyPart(to, TRect(client.left, client.top, client.right + dw, client.bottom + dh), from,
@@ -68,7 +64,8 @@ void DrawSkinRect(TBitmap* skin, TBitmap* destination, const TRect& dest, const 
     copyPart(to, TRect(0, 0, leftTop.x, leftTop.y), from, src(0, 0, leftTop.x, leftTop.y));
     copyPart(to, TRect(rightTop.x + dw, 0, aw, rightTop.y), from, src(rightTop.x, 0, sw, rightTop.y));
     copyPart(to, TRect(0, leftBottom.y + dh, leftBottom.x, ah), from, src(0, leftBottom.y, leftBottom.x, sh));
-    copyPart(to, TRect(rightBottom.x + dw, rightBottom.y + dh, aw, ah), from, src(rightBottom.x, rightBottom.y, sw, sh));
+    copyPart(to, TRect(rightBottom.x + dw, rightBottom.y + dh, aw, ah), from,
+             src(rightBottom.x, rightBottom.y, sw, sh));
 
     destination->Canvas()->Draw(dest.left, dest.top, composed.get());
 }

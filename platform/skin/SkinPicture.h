@@ -10,11 +10,10 @@ class TBitmap;
 // rightBottom, all relative to source) keep their size, the edges between them
 // and the client rectangle (relative to source) are stretched.
 void DrawSkinRect(TBitmap* skin, TBitmap* destination, const TRect& dest, const TRect& source, const TRect& client,
-                  const TPoint& leftTop, const TPoint& rightTop, const TPoint& leftBottom,
-                  const TPoint& rightBottom);
+                  const TPoint& leftTop, const TPoint& rightTop, const TPoint& leftBottom, const TPoint& rightBottom);
 // The nine-part form with the client rectangle (p1, p2) and the corners it spans.
 void DrawSkinRect(TBitmap* skin, TBitmap* destination, const TRect& dest, const TRect& source, const TPoint& p1,
                   const TPoint& p2);
 // True when the client rectangle and the points lie within the source's size, bounds included.
-bool CheckCorrectSkinRectParam(const TRect& source, const TRect& client, const TPoint& leftTop,
-                               const TPoint& rightTop, const TPoint& leftBottom, const TPoint& rightBottom);
+bool CheckCorrectSkinRectParam(const TRect& source, const TRect& client, const TPoint& leftTop, const TPoint& rightTop,
+                               const TPoint& leftBottom, const TPoint& rightBottom);

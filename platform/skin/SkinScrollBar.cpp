@@ -92,7 +92,7 @@ void TspSkinScrollBar::CreateControlSkinImage(TBitmap* bitmap)
     thumb.LeftBottomPoint = {e.ItemLeftTopPoint.x, e.ItemRightBottomPoint.y};
     thumb.RightBottomPoint = e.ItemRightBottomPoint;
     thumb.ClientRect = {e.ItemLeftTopPoint, e.ItemRightBottomPoint};
-    const TRect part = dragging_ && !e.DownItemRect.IsEmpty()  ? e.DownItemRect
+    const TRect part = dragging_ && !e.DownItemRect.IsEmpty()     ? e.DownItemRect
                        : MouseIn() && !e.ActiveItemRect.IsEmpty() ? e.ActiveItemRect
                                                                   : e.ItemRect;
     DrawEntryPicture(SkinData(), thumb, part, bitmap, ThumbRect());

@@ -55,7 +55,7 @@ TRect TspSkinStateControl::StateRect(bool checked) const
     const auto pick = [&](const TRect& r) { return r.IsEmpty() ? e->SkinRect : r; };
     if (checked)
         return (mouseIn_ || down_) && !e->ActiveCheckedSkinRect.IsEmpty() ? e->ActiveCheckedSkinRect
-                                                                            : pick(e->CheckedSkinRect);
+                                                                          : pick(e->CheckedSkinRect);
     if (!Enabled())
         return pick(e->DisabledSkinRect);
     if (down_ && mouseIn_)
@@ -337,7 +337,9 @@ void TspSkinPanel::CreateControlSkinImage(TBitmap* bitmap)
     TCanvas* c = bitmap->Canvas();
     setFont(c, e.FontName, e.FontHeight, e.FontStyle, e.FontColor);
     c->Brush()->SetStyle(bsClear);
-    const unsigned align = e.Alignment == "taleftjustify" ? DT_LEFT : e.Alignment == "tarightjustify" ? DT_RIGHT : DT_CENTER;
+    const unsigned align = e.Alignment == "taleftjustify"    ? DT_LEFT
+                           : e.Alignment == "tarightjustify" ? DT_RIGHT
+                                                             : DT_CENTER;
     TRect text = r;
     c->DrawText(Caption(), text, align | DT_VCENTER | DT_SINGLELINE);
 }

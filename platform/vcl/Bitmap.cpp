@@ -45,22 +45,13 @@ private:
 
 TBitmap::TBitmap() : image_(std::make_unique<QImage>()) {}
 
-TBitmap::TBitmap(int width, int height) : TBitmap()
-{
-    SetSize(width, height);
-}
+TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
 
 TBitmap::~TBitmap() = default;
 
-int TBitmap::Width() const
-{
-    return image_->width();
-}
+int TBitmap::Width() const { return image_->width(); }
 
-int TBitmap::Height() const
-{
-    return image_->height();
-}
+int TBitmap::Height() const { return image_->height(); }
 
 void TBitmap::SetSize(int width, int height)
 {
@@ -125,8 +116,7 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& r)
         TransparentBlt(canvas, r.left, r.top, r.Width(), r.Height(), Canvas(), 0, 0, Width(), Height(),
                        static_cast<COLORREF>(ColorToRGB(TransparentColor())));
     else
-        StretchBlt(canvas, r.left, r.top, r.Width(), r.Height(), Canvas(), 0, 0, Width(), Height(),
-                   canvas->CopyMode());
+        StretchBlt(canvas, r.left, r.top, r.Width(), r.Height(), Canvas(), 0, 0, Width(), Height(), canvas->CopyMode());
 }
 
 namespace {
@@ -259,10 +249,7 @@ bool TPicture::LoadFromFile(const std::string& path)
     return true;
 }
 
-bool TPicture::SaveToFile(const std::string& path) const
-{
-    return graphic_ && graphic_->SaveToFile(path);
-}
+bool TPicture::SaveToFile(const std::string& path) const { return graphic_ && graphic_->SaveToFile(path); }
 
 void TPicture::Assign(const TPersistent* source)
 {

@@ -186,10 +186,7 @@ void TCanvas::SyncBrush()
     bkMode_ = brush_.Style() == bsClear ? TRANSPARENT : OPAQUE;
 }
 
-void TCanvas::SyncFont()
-{
-    textColor_ = font_.Color();
-}
+void TCanvas::SyncFont() { textColor_ = font_.Color(); }
 
 bool TCanvas::HandleAllocated() const
 {
@@ -275,9 +272,8 @@ void TCanvas::DrawInBox(int left, int top, int right, int bottom, Shape&& draw)
 
 void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
 {
-    DrawInBox(left, top, right, bottom, [&](QPainter& p, const QRect& box) {
-        p.drawRoundedRect(box, cornerWidth / 2.0, cornerHeight / 2.0);
-    });
+    DrawInBox(left, top, right, bottom,
+              [&](QPainter& p, const QRect& box) { p.drawRoundedRect(box, cornerWidth / 2.0, cornerHeight / 2.0); });
 }
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom)
@@ -425,15 +421,9 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
     return height;
 }
 
-int TCanvas::TextWidth(const std::string& text) const
-{
-    return TextExtent(text).cx;
-}
+int TCanvas::TextWidth(const std::string& text) const { return TextExtent(text).cx; }
 
-int TCanvas::TextHeight(const std::string& text) const
-{
-    return TextExtent(text).cy;
-}
+int TCanvas::TextHeight(const std::string& text) const { return TextExtent(text).cy; }
 
 TSize TCanvas::TextExtent(const std::string& text) const
 {
@@ -512,20 +502,11 @@ void TCanvas::SetClipRect(const TRect& logical)
     clip_ = device;
 }
 
-TColor TCanvas::SetBkColor(TColor color)
-{
-    return std::exchange(bkColor_, color);
-}
+TColor TCanvas::SetBkColor(TColor color) { return std::exchange(bkColor_, color); }
 
-int TCanvas::SetBkMode(int mode)
-{
-    return std::exchange(bkMode_, mode);
-}
+int TCanvas::SetBkMode(int mode) { return std::exchange(bkMode_, mode); }
 
-TColor TCanvas::SetTextColor(TColor color)
-{
-    return std::exchange(textColor_, color);
-}
+TColor TCanvas::SetTextColor(TColor color) { return std::exchange(textColor_, color); }
 
 int TCanvas::SaveState()
 {

@@ -7,8 +7,19 @@
 #include <string>
 #include <vector>
 
-enum TComponentStateItem { csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
-                           csFixups, csFreeNotification, csInline, csDesignInstance };
+enum TComponentStateItem {
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csAncestor,
+    csUpdating,
+    csFixups,
+    csFreeNotification,
+    csInline,
+    csDesignInstance
+};
 using TComponentState = TSet<TComponentStateItem>;
 enum TOperation { opInsert, opRemove };
 

@@ -182,10 +182,7 @@ void TControl::VisibleChanged()
     }
 }
 
-bool TControl::Showing() const
-{
-    return visible_ && parent_ && parent_->Showing();
-}
+bool TControl::Showing() const { return visible_ && parent_ && parent_->Showing(); }
 
 void TControl::SetEnabled(bool enabled)
 {
@@ -291,7 +288,8 @@ void TControl::SetMouseCapture(bool capture)
         return;
     }
     if (parent_)
-        parent_->captureControl_ = capture ? this : (parent_->captureControl_ == this ? nullptr : parent_->captureControl_);
+        parent_->captureControl_ =
+            capture ? this : (parent_->captureControl_ == this ? nullptr : parent_->captureControl_);
 }
 
 void TControl::Invalidate()
@@ -358,9 +356,7 @@ void TControl::MouseMessage(TMessage& m)
     const TPoint p = MessagePoint(m);
     const TShiftState shift = KeysToShiftState(m.WParam);
     switch (m.Msg) {
-    case WM_MOUSEMOVE:
-        MouseMove(shift, p.x, p.y);
-        return;
+    case WM_MOUSEMOVE: MouseMove(shift, p.x, p.y); return;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
@@ -397,8 +393,7 @@ void TControl::MouseMessage(TMessage& m)
         MouseUp(b, shift, p.x, p.y);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -439,27 +434,18 @@ void TControl::Dispatch(TMessage& m)
         if (OnMouseLeave)
             OnMouseLeave(this);
         return;
-    case CM_HINTSHOW:
-        m.Result = 0;
-        return;
+    case CM_HINTSHOW: m.Result = 0; return;
     case CM_ENABLEDCHANGED:
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:
-    case CM_TEXTCHANGED:
-        Invalidate();
-        return;
-    case CM_PARENTFONTCHANGED:
-        ApplyParentFont();
-        return;
-    case CM_PARENTCOLORCHANGED:
-        ApplyParentColor();
-        return;
+    case CM_TEXTCHANGED: Invalidate(); return;
+    case CM_PARENTFONTCHANGED: ApplyParentFont(); return;
+    case CM_PARENTCOLORCHANGED: ApplyParentColor(); return;
     case CM_PARENTSHOWHINTCHANGED:
         if (parentShowHint_ && parent_)
             showHint_ = parent_->ShowHint();
         return;
-    default:
-        DefaultHandler(m);
+    default: DefaultHandler(m);
     }
 }
 

@@ -33,8 +33,15 @@ using TAnchors = TSet<TAnchorKind>;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateItem>;
-enum TControlStyleItem { csAcceptsControls, csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque,
-                         csNoStdEvents, csReplicatable };
+enum TControlStyleItem {
+    csAcceptsControls,
+    csCaptureMouse,
+    csClickEvents,
+    csDoubleClicks,
+    csOpaque,
+    csNoStdEvents,
+    csReplicatable
+};
 using TControlStyle = TSet<TControlStyleItem>;
 enum TControlStateItem { csLButtonDown, csClicked, csFocusing, csCreating, csAlignmentNeeded };
 using TControlState = TSet<TControlStateItem>;
@@ -80,10 +87,10 @@ using TWndMethod = std::function<void(TMessage& Message)>;
 // text or the position, and answers Result 0 to show it.
 struct THintInfo {
     class TControl* HintControl = nullptr;
-    TPoint HintPos;          // screen
+    TPoint HintPos; // screen
     std::string HintStr;
-    TPoint CursorPos;        // client coordinates of the control
-    TRect CursorRect;        // the hint is hidden when the pointer leaves it
+    TPoint CursorPos; // client coordinates of the control
+    TRect CursorRect; // the hint is hidden when the pointer leaves it
     int HideTimeout = 0;
 };
 

@@ -159,15 +159,9 @@ QPointer<QWidget>& AskingWidget()
 
 } // namespace
 
-void SetCursorTarget(QWidget* widget)
-{
-    AskingWidget() = widget;
-}
+void SetCursorTarget(QWidget* widget) { AskingWidget() = widget; }
 
-QCursor QCursorOf(HCURSOR__* cursor)
-{
-    return cursor ? cursor->cursor : QCursor(Qt::ArrowCursor);
-}
+QCursor QCursorOf(HCURSOR__* cursor) { return cursor ? cursor->cursor : QCursor(Qt::ArrowCursor); }
 
 HCURSOR LoadCursor(HINSTANCE, const std::string& name)
 {
@@ -216,15 +210,9 @@ HCURSOR SetCursor(HCURSOR cursor)
     return previous;
 }
 
-HCURSOR GetCursor()
-{
-    return current;
-}
+HCURSOR GetCursor() { return current; }
 
-TCursor ScreenCursor()
-{
-    return screenCursor;
-}
+TCursor ScreenCursor() { return screenCursor; }
 
 void SetScreenCursor(TCursor cursor)
 {

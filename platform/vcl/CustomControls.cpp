@@ -7,10 +7,7 @@
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
 
-TCanvas* TCustomControl::Canvas()
-{
-    return paintCanvas_ ? paintCanvas_ : WindowCanvas();
-}
+TCanvas* TCustomControl::Canvas() { return paintCanvas_ ? paintCanvas_ : WindowCanvas(); }
 
 void TCustomControl::PaintWindow(TCanvas* canvas)
 {

@@ -6,10 +6,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner)
-{
-    Update();
-}
+TTimer::TTimer(TComponent* owner) : TComponent(owner) { Update(); }
 
 TTimer::~TTimer()
 {

@@ -18,10 +18,7 @@
 
 namespace {
 
-bool OnWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 QRect AvailableScreen()
 {
@@ -303,10 +300,7 @@ void TCustomForm::Close()
         Release();
 }
 
-void TCustomForm::Release()
-{
-    PostMessage(Handle(), CM_RELEASE);
-}
+void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE); }
 
 void TCustomForm::CloseModal()
 {
@@ -360,15 +354,9 @@ TModalResult TCustomForm::ShowModal()
     return modalResult_;
 }
 
-bool TCustomForm::Active() const
-{
-    return Screen->ActiveForm() == this;
-}
+bool TCustomForm::Active() const { return Screen->ActiveForm() == this; }
 
-bool TCustomForm::Showing() const
-{
-    return Visible() && widget_ && widget_->isVisible();
-}
+bool TCustomForm::Showing() const { return Visible() && widget_ && widget_->isVisible(); }
 
 TPoint TCustomForm::ClientOrigin() const
 {
@@ -382,12 +370,8 @@ TPoint TCustomForm::ClientOrigin() const
 void TCustomForm::Dispatch(TMessage& m)
 {
     switch (m.Msg) {
-    case WM_CLOSE:
-        Close();
-        return;
-    case CM_RELEASE:
-        delete this;
-        return;
+    case WM_CLOSE: Close(); return;
+    case CM_RELEASE: delete this; return;
     case CM_TEXTCHANGED:
         if (widget_)
             widget_->setWindowTitle(ToQString(Caption()));
@@ -401,8 +385,7 @@ void TCustomForm::Dispatch(TMessage& m)
             OnDeactivate(this);
         }
         return;
-    default:
-        TCustomControl::Dispatch(m);
+    default: TCustomControl::Dispatch(m);
     }
 }
 
@@ -670,10 +653,7 @@ int TScreen::Height() const
     return 768;
 }
 
-TRect TScreen::WorkAreaRect() const
-{
-    return FromQRect(AvailableScreen());
-}
+TRect TScreen::WorkAreaRect() const { return FromQRect(AvailableScreen()); }
 
 TRect TScreen::DesktopRect() const
 {
@@ -689,7 +669,4 @@ TPoint TMouse::CursorPos() const
     return p;
 }
 
-void TMouse::SetCursorPos(const TPoint& p)
-{
-    ::SetCursorPos(p.x, p.y);
-}
+void TMouse::SetCursorPos(const TPoint& p) { ::SetCursorPos(p.x, p.y); }

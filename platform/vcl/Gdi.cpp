@@ -195,30 +195,18 @@ COLORREF SetBkColor(HDC dc, COLORREF color)
     return dc ? static_cast<COLORREF>(dc->SetBkColor(static_cast<TColor>(color))) : 0;
 }
 
-COLORREF GetBkColor(HDC dc)
-{
-    return dc ? static_cast<COLORREF>(dc->BkColor()) : 0;
-}
+COLORREF GetBkColor(HDC dc) { return dc ? static_cast<COLORREF>(dc->BkColor()) : 0; }
 
-int SetBkMode(HDC dc, int mode)
-{
-    return dc ? dc->SetBkMode(mode) : 0;
-}
+int SetBkMode(HDC dc, int mode) { return dc ? dc->SetBkMode(mode) : 0; }
 
 COLORREF SetTextColor(HDC dc, COLORREF color)
 {
     return dc ? static_cast<COLORREF>(dc->SetTextColor(static_cast<TColor>(color))) : 0;
 }
 
-int SaveDC(HDC dc)
-{
-    return dc ? dc->SaveState() : 0;
-}
+int SaveDC(HDC dc) { return dc ? dc->SaveState() : 0; }
 
-bool RestoreDC(HDC dc, int level)
-{
-    return dc && dc->RestoreState(level);
-}
+bool RestoreDC(HDC dc, int level) { return dc && dc->RestoreState(level); }
 
 bool ExtTextOut(HDC dc, int x, int y, unsigned options, const TRect* rect, const std::string& text)
 {

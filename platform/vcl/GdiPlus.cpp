@@ -14,10 +14,7 @@ namespace {
 std::atomic<int> startedCount{0};
 std::atomic<ULONG_PTR> nextToken{1};
 
-QColor ToQ(const Color& c)
-{
-    return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA());
-}
+QColor ToQ(const Color& c) { return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA()); }
 
 QPen ToQ(const Pen& pen)
 {
@@ -67,10 +64,7 @@ void GdiplusShutdown(ULONG_PTR token)
         --startedCount;
 }
 
-int GdiplusStartedCount()
-{
-    return startedCount;
-}
+int GdiplusStartedCount() { return startedCount; }
 
 Status Pen::SetDashPattern(const REAL* pattern, INT count)
 {
@@ -92,15 +86,9 @@ Status SolidBrush::GetColor(Color* color) const
 Image::Image() : image_(std::make_unique<QImage>()) {}
 Image::~Image() = default;
 
-unsigned Image::GetWidth() const
-{
-    return static_cast<unsigned>(image_->width());
-}
+unsigned Image::GetWidth() const { return static_cast<unsigned>(image_->width()); }
 
-unsigned Image::GetHeight() const
-{
-    return static_cast<unsigned>(image_->height());
-}
+unsigned Image::GetHeight() const { return static_cast<unsigned>(image_->height()); }
 
 Bitmap::Bitmap(INT width, INT height, PixelFormat)
 {

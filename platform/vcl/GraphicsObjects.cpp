@@ -21,10 +21,7 @@ struct HFONT__ {
     LOGFONT description;
 };
 
-HFONT CreateFontIndirect(const LOGFONT* description)
-{
-    return description ? new HFONT__{*description} : nullptr;
-}
+HFONT CreateFontIndirect(const LOGFONT* description) { return description ? new HFONT__{*description} : nullptr; }
 
 bool DeleteObject(HFONT font)
 {
@@ -78,15 +75,9 @@ void TFont::SetHeight(int height)
         Changed();
 }
 
-int TFont::Size() const
-{
-    return -MulDiv(height_, 72, ScreenPixelsPerInch);
-}
+int TFont::Size() const { return -MulDiv(height_, 72, ScreenPixelsPerInch); }
 
-void TFont::SetSize(int points)
-{
-    SetHeight(-MulDiv(points, ScreenPixelsPerInch, 72));
-}
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, ScreenPixelsPerInch, 72)); }
 
 void TFont::SetStyle(TFontStyles style)
 {
@@ -172,8 +163,7 @@ void TPen::Assign(const TPersistent* source)
         TPersistent::Assign(source);
         return;
     }
-    const bool changed = color_ != pen->color_ || width_ != pen->width_ || style_ != pen->style_ ||
-                         mode_ != pen->mode_;
+    const bool changed = color_ != pen->color_ || width_ != pen->width_ || style_ != pen->style_ || mode_ != pen->mode_;
     color_ = pen->color_;
     width_ = pen->width_;
     style_ = pen->style_;

@@ -70,17 +70,13 @@ QImage Masked(TBitmap* image, TBitmap* mask)
     if (!mask || mask->Empty())
         return Keyed(*image->Surface(), [](int, int, quint32) { return false; });
     const QImage& m = *mask->Surface();
-    return Keyed(*image->Surface(), [&m](int x, int y, quint32) {
-        return m.valid(x, y) && (m.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
-    });
+    return Keyed(*image->Surface(),
+                 [&m](int x, int y, quint32) { return m.valid(x, y) && (m.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; });
 }
 
 } // namespace
 
-int TCustomImageList::Add(TBitmap* image, TBitmap* mask)
-{
-    return AddImages(Masked(image, mask));
-}
+int TCustomImageList::Add(TBitmap* image, TBitmap* mask) { return AddImages(Masked(image, mask)); }
 
 int TCustomImageList::AddMasked(TBitmap* image, TColor maskColor)
 {

@@ -233,10 +233,7 @@ void TCustomIniFile::WriteFloat(const std::string& section, const std::string& i
     WriteString(section, ident, out.str());
 }
 
-bool TCustomIniFile::SectionExists(const std::string& section) const
-{
-    return FindSection(section) != nullptr;
-}
+bool TCustomIniFile::SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
 
 bool TCustomIniFile::ValueExists(const std::string& section, const std::string& ident) const
 {
@@ -310,10 +307,7 @@ void TCustomIniFile::GetStrings(TStrings& lines) const
     lines.EndUpdate();
 }
 
-void TCustomIniFile::SetStrings(const TStrings& lines)
-{
-    Parse(lines.Text());
-}
+void TCustomIniFile::SetStrings(const TStrings& lines) { Parse(lines.Text()); }
 
 bool TCustomIniFile::UpdateFile()
 {
@@ -326,15 +320,9 @@ bool TCustomIniFile::UpdateFile()
     return static_cast<bool>(out);
 }
 
-TMemIniFile::TMemIniFile(const std::string& fileName) : TCustomIniFile(fileName)
-{
-    LoadFile();
-}
+TMemIniFile::TMemIniFile(const std::string& fileName) : TCustomIniFile(fileName) { LoadFile(); }
 
-TIniFile::TIniFile(const std::string& fileName) : TCustomIniFile(fileName)
-{
-    LoadFile();
-}
+TIniFile::TIniFile(const std::string& fileName) : TCustomIniFile(fileName) { LoadFile(); }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& defaultValue) const

@@ -83,10 +83,7 @@ short GetKeyState(int virtualKey)
     return keys[static_cast<std::size_t>(virtualKey)] ? static_cast<short>(0x8000) : 0;
 }
 
-short GetAsyncKeyState(int virtualKey)
-{
-    return GetKeyState(virtualKey);
-}
+short GetAsyncKeyState(int virtualKey) { return GetKeyState(virtualKey); }
 
 void SetKeyDown(int virtualKey, bool down)
 {

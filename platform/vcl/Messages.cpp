@@ -169,10 +169,7 @@ UINT RegisterWindowMessage(const std::string& name)
     return registeredNames[key] = nextRegistered++;
 }
 
-void SetQueuedMessageHook(std::function<bool(TMsg&)> hook)
-{
-    QueueHook() = std::move(hook);
-}
+void SetQueuedMessageHook(std::function<bool(TMsg&)> hook) { QueueHook() = std::move(hook); }
 
 bool RunQueuedMessageHook(TMsg& msg)
 {
@@ -180,10 +177,7 @@ bool RunQueuedMessageHook(TMsg& msg)
     return hook && hook(msg);
 }
 
-DWORD QueueTime()
-{
-    return static_cast<DWORD>(Clock().elapsed());
-}
+DWORD QueueTime() { return static_cast<DWORD>(Clock().elapsed()); }
 
 bool DeliverMessage(HWND handle, TMessage& message)
 {
@@ -216,8 +210,7 @@ LRESULT SendMessage(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)
         return m.Result;
     }
     QMetaObject::invokeMethod(
-        Dispatcher(), [&] { CallForWindow(handle, [&] { DeliverMessage(handle, m); }); },
-        Qt::BlockingQueuedConnection);
+        Dispatcher(), [&] { CallForWindow(handle, [&] { DeliverMessage(handle, m); }); }, Qt::BlockingQueuedConnection);
     return m.Result;
 }
 
@@ -246,7 +239,8 @@ void DeallocateHWnd(HWND handle)
         return;
     // The window is ending itself from inside its own method: free it afterwards.
     if (QCoreApplication::instance())
-        QMetaObject::invokeMethod(Dispatcher(), [r = gone.release()] { delete r; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            Dispatcher(), [r = gone.release()] { delete r; }, Qt::QueuedConnection);
 }
 
 void PostQuitMessage(int exitCode)

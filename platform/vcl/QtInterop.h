@@ -27,16 +27,13 @@ inline QColor ToQColor(TColor color, int alpha = 255)
 }
 inline TColor FromQColor(const QColor& c) { return static_cast<TColor>(RGB(c.red(), c.green(), c.blue())); }
 // A surface pixel (raw 0xAARRGGBB) to 0x00BBGGRR, the alpha byte ignored.
-inline TColor FromPixel(quint32 p)
-{
-    return static_cast<TColor>(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-}
+inline TColor FromPixel(quint32 p) { return static_cast<TColor>(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)); }
 // An opaque surface pixel of a colour.
 inline quint32 ToPixel(TColor color)
 {
     const TColor rgb = ColorToRGB(color);
-    return 0xFF000000u | (static_cast<quint32>(GetRValue(rgb)) << 16) |
-           (static_cast<quint32>(GetGValue(rgb)) << 8) | static_cast<quint32>(GetBValue(rgb));
+    return 0xFF000000u | (static_cast<quint32>(GetRValue(rgb)) << 16) | (static_cast<quint32>(GetGValue(rgb)) << 8) |
+           static_cast<quint32>(GetBValue(rgb));
 }
 
 inline QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }

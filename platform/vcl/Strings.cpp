@@ -177,10 +177,7 @@ void TStrings::Changed()
         OnChange(this);
 }
 
-int TStringList::Compare(const std::string& a, const std::string& b) const
-{
-    return compareText(a, b, caseSensitive_);
-}
+int TStringList::Compare(const std::string& a, const std::string& b) const { return compareText(a, b, caseSensitive_); }
 
 void TStringList::SetSorted(bool sorted)
 {

@@ -18,10 +18,7 @@ bool OnUiThread()
 
 } // namespace
 
-void Sleep(unsigned milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void Sleep(unsigned milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 std::uint32_t GetTickCount()
 {
@@ -55,7 +52,9 @@ void TThread::Start()
 void TThread::Run()
 {
     // A thread that frees itself reads thread_ in the destructor: wait until Start stored it.
-    { std::lock_guard lock(startMutex_); }
+    {
+        std::lock_guard lock(startMutex_);
+    }
     try {
         Execute();
     } catch (...) {

@@ -83,7 +83,9 @@ constexpr unsigned INFINITE = 0xFFFFFFFF;
 class TEvent : public TObject {
 public:
     explicit TEvent(bool manualReset = true, bool initialState = false)
-        : manualReset_(manualReset), signaled_(initialState) {}
+        : manualReset_(manualReset), signaled_(initialState)
+    {
+    }
     void SetEvent();
     void ResetEvent();
     TWaitResult WaitFor(unsigned milliseconds = INFINITE);

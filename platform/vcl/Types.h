@@ -27,7 +27,9 @@ struct TRect {
     constexpr TRect() = default;
     constexpr TRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
     constexpr TRect(const TPoint& topLeft, const TPoint& bottomRight)
-        : left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y) {}
+        : left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y)
+    {
+    }
 
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
@@ -35,19 +37,13 @@ struct TRect {
     constexpr TPoint BottomRight() const { return {right, bottom}; }
     // True when the rectangle covers no pixel.
     constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool Contains(const TPoint& p) const
-    {
-        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
-    }
+    constexpr bool Contains(const TPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
 
 constexpr TPoint Point(int x, int y) { return {x, y}; }
 constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
-constexpr TRect Bounds(int left, int top, int width, int height)
-{
-    return {left, top, left + width, top + height};
-}
+constexpr TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
 
 // The window system's rectangle calls, with its results.
 inline bool SetRect(TRect* r, int left, int top, int right, int bottom)

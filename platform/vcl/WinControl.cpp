@@ -60,15 +60,9 @@ QWidget* TWinControl::Widget()
     return widget_;
 }
 
-QWidget* WidgetOf(TWinControl* control)
-{
-    return control ? control->Widget() : nullptr;
-}
+QWidget* WidgetOf(TWinControl* control) { return control ? control->Widget() : nullptr; }
 
-TWinControl* FindControl(HWND handle)
-{
-    return dynamic_cast<TWinControl*>(ReceiverOf(handle));
-}
+TWinControl* FindControl(HWND handle) { return dynamic_cast<TWinControl*>(ReceiverOf(handle)); }
 
 void TWinControl::ReceiveMessage(TMessage& m)
 {
@@ -202,10 +196,7 @@ TControl* TWinControl::ControlAtPos(const TPoint& p, bool allowDisabled) const
     return nullptr;
 }
 
-bool TWinControl::Focused() const
-{
-    return widget_ && widget_->hasFocus();
-}
+bool TWinControl::Focused() const { return widget_ && widget_->hasFocus(); }
 
 bool TWinControl::CanFocus() const
 {
@@ -231,10 +222,7 @@ void TWinControl::SetTabStop(bool tabStop)
         widget_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void TWinControl::Invalidate()
-{
-    InvalidateRect(ClientRect());
-}
+void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
 
 void TWinControl::InvalidateRect(const TRect& r)
 {
@@ -497,18 +485,10 @@ void TWinControl::Dispatch(TMessage& m)
         Realign();
         Resize();
         return;
-    case WM_SETFOCUS:
-        Perform(CM_ENTER);
-        return;
-    case WM_KILLFOCUS:
-        Perform(CM_EXIT);
-        return;
-    case CM_ENTER:
-        DoEnter();
-        return;
-    case CM_EXIT:
-        DoExit();
-        return;
+    case WM_SETFOCUS: Perform(CM_ENTER); return;
+    case WM_KILLFOCUS: Perform(CM_EXIT); return;
+    case CM_ENTER: DoEnter(); return;
+    case CM_EXIT: DoExit(); return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         WORD key = static_cast<WORD>(m.WParam);
@@ -572,8 +552,7 @@ void TWinControl::Dispatch(TMessage& m)
         for (TControl* c : controls_)
             c->Perform(CM_PARENTSHOWHINTCHANGED);
         return;
-    default:
-        TControl::Dispatch(m);
+    default: TControl::Dispatch(m);
     }
 }
 

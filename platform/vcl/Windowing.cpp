@@ -65,10 +65,7 @@ HDC GetDC(HWND window)
     return control ? TWinControlAccess::Canvas(control) : nullptr;
 }
 
-int ReleaseDC(HWND, HDC dc)
-{
-    return dc ? 1 : 0;
-}
+int ReleaseDC(HWND, HDC dc) { return dc ? 1 : 0; }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 {
@@ -81,10 +78,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
     return paint->hdc;
 }
 
-bool EndPaint(HWND window, const PAINTSTRUCT* paint)
-{
-    return IsWindow(window) && paint;
-}
+bool EndPaint(HWND window, const PAINTSTRUCT* paint) { return IsWindow(window) && paint; }
 
 bool IsWindowVisible(HWND window)
 {
@@ -144,15 +138,9 @@ bool FlashWindow(HWND window, bool)
     return true;
 }
 
-LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM)
-{
-    return 0;
-}
+LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-HWND SetCapture(HWND window)
-{
-    return std::exchange(captured, window);
-}
+HWND SetCapture(HWND window) { return std::exchange(captured, window); }
 
 bool ReleaseCapture()
 {
@@ -160,15 +148,9 @@ bool ReleaseCapture()
     return true;
 }
 
-HWND GetCapture()
-{
-    return IsWindow(captured) ? captured : nullptr;
-}
+HWND GetCapture() { return IsWindow(captured) ? captured : nullptr; }
 
-bool TrackMouseEvent(TRACKMOUSEEVENT* track)
-{
-    return track && IsWindow(track->hwndTrack);
-}
+bool TrackMouseEvent(TRACKMOUSEEVENT* track) { return track && IsWindow(track->hwndTrack); }
 
 void DragAcceptFiles(HWND window, bool accept)
 {
@@ -195,20 +177,11 @@ UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size)
     return static_cast<UINT>(n);
 }
 
-void DragFinish(HDROP drop)
-{
-    delete drop;
-}
+void DragFinish(HDROP drop) { delete drop; }
 
-HDROP MakeDrop(const std::vector<std::string>& files)
-{
-    return new HDROP__{files};
-}
+HDROP MakeDrop(const std::vector<std::string>& files) { return new HDROP__{files}; }
 
-DWORD GetCurrentThreadId()
-{
-    return static_cast<DWORD>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-}
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(std::hash<std::thread::id>{}(std::this_thread::get_id())); }
 
 HHOOK SetWindowsHookEx(int kind, HOOKPROC procedure, HINSTANCE__*, DWORD)
 {

@@ -33,8 +33,7 @@ int createBeside(const std::string& target, std::string& temporary)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++);
+        temporary = target + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -65,10 +64,7 @@ std::optional<pid_t> writerOf(std::string_view entry, std::string_view prefix)
     return writer;
 }
 
-bool processRuns(pid_t process)
-{
-    return ::kill(process, 0) == 0 || errno == EPERM;
-}
+bool processRuns(pid_t process) { return ::kill(process, 0) == 0 || errno == EPERM; }
 
 void removeStaleTemporaries(const std::string& target)
 {

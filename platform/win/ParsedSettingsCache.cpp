@@ -11,10 +11,7 @@ namespace {
 constexpr std::size_t kMaxFiles = 16;
 constexpr std::time_t kSettledAfterSeconds = 2;
 
-bool sameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 bool sameVersion(const struct stat& a, const struct stat& b)
 {
@@ -22,10 +19,7 @@ bool sameVersion(const struct stat& a, const struct stat& b)
            sameTime(a.st_ctim, b.st_ctim);
 }
 
-bool settled(const struct stat& info)
-{
-    return std::time(nullptr) - info.st_mtim.tv_sec >= kSettledAfterSeconds;
-}
+bool settled(const struct stat& info) { return std::time(nullptr) - info.st_mtim.tv_sec >= kSettledAfterSeconds; }
 
 } // namespace
 

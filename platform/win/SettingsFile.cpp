@@ -64,10 +64,7 @@ bool makeFolders(const std::string& folder)
 }
 
 // Whether entries of the folder can be made and renamed (moved aside).
-bool canChangeEntriesOf(const std::string& folder)
-{
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
+bool canChangeEntriesOf(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
 // The nearest folder on the way up that exists, answering whether it can take new
 // entries (so the missing folders below it could be made).
@@ -131,7 +128,7 @@ bool isLink(const std::string& path)
 std::string utcStamp()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm parts {};
+    std::tm parts{};
     ::gmtime_r(&now, &parts);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
@@ -217,16 +214,10 @@ bool SettingsFile::update(const std::function<bool(Key&)>& change) const
     const FileContents contents = readContents(path_);
     std::optional<Key> current;
     switch (contents.state) {
-    case FileState::NotAFile:
-        return false;
-    case FileState::Missing:
-        current.emplace();
-        break;
-    case FileState::Unusable:
-        break;
-    case FileState::Read:
-        current = parseSettings(contents.text);
-        break;
+    case FileState::NotAFile: return false;
+    case FileState::Missing: current.emplace(); break;
+    case FileState::Unusable: break;
+    case FileState::Read: current = parseSettings(contents.text); break;
     }
     const bool damaged = !current;
     if (damaged)

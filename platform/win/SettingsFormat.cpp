@@ -41,10 +41,7 @@ std::optional<unsigned char> parseHexByte(std::string_view text, std::size_t pos
     return static_cast<unsigned char>(high * 16 + low);
 }
 
-bool isControl(unsigned char c)
-{
-    return c < 0x20 || c == 0x7F;
-}
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // Quoted text: backslash escapes for the quote, the backslash, line breaks, tabs,
 // and \xHH for other control bytes and bytes that are not well-formed UTF-8.
@@ -117,12 +114,9 @@ std::optional<std::string> unescapeKeyPath(std::string_view text)
 std::string formatValue(const Value& value)
 {
     switch (value.type) {
-    case ValueType::String:
-        return "sz:" + quote(value.data);
-    case ValueType::ExpandString:
-        return "expand_sz:" + quote(value.data);
-    case ValueType::DWord:
-        return "dword:" + std::to_string(static_cast<std::int32_t>(value.asDword()));
+    case ValueType::String: return "sz:" + quote(value.data);
+    case ValueType::ExpandString: return "expand_sz:" + quote(value.data);
+    case ValueType::DWord: return "dword:" + std::to_string(static_cast<std::int32_t>(value.asDword()));
     case ValueType::Binary: {
         std::string out = "binary:";
         for (std::size_t i = 0; i < value.data.size(); ++i) {
@@ -197,7 +191,8 @@ public:
                 return std::nullopt;
             const char escaped = line_[pos_++];
             switch (escaped) {
-            case '"': case '\\': out += escaped; break;
+            case '"':
+            case '\\': out += escaped; break;
             case 'n': out += '\n'; break;
             case 'r': out += '\r'; break;
             case 't': out += '\t'; break;
@@ -209,8 +204,7 @@ public:
                 pos_ += 2;
                 break;
             }
-            default:
-                return std::nullopt;
+            default: return std::nullopt;
             }
         }
         return std::nullopt;

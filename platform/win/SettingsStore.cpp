@@ -68,14 +68,11 @@ std::optional<SettingsHive> SettingsHive::forRoot(std::uint32_t root)
 {
     const SettingsLocations places = settingsLocations();
     switch (root) {
-    case HKEY_CURRENT_USER:
-        return SettingsHive({SettingsFile(places.currentUser)}, false);
+    case HKEY_CURRENT_USER: return SettingsHive({SettingsFile(places.currentUser)}, false);
     case HKEY_LOCAL_MACHINE:
         return SettingsHive({SettingsFile(places.localMachineOverlay), SettingsFile(places.localMachine)}, false);
-    case HKEY_CLASSES_ROOT:
-        return SettingsHive({SettingsFile(places.classesRoot)}, true);
-    default:
-        return std::nullopt;
+    case HKEY_CLASSES_ROOT: return SettingsHive({SettingsFile(places.classesRoot)}, true);
+    default: return std::nullopt;
     }
 }
 

@@ -48,8 +48,7 @@ public:
     bool deleteKey(const KeyPath& path) const;
 
 private:
-    SettingsHive(std::vector<SettingsFile> layers, bool readOnly)
-        : layers_(std::move(layers)), readOnly_(readOnly) {}
+    SettingsHive(std::vector<SettingsFile> layers, bool readOnly) : layers_(std::move(layers)), readOnly_(readOnly) {}
 
     std::vector<std::shared_ptr<const Key>> loadLayers() const;
     const SettingsFile* writeTarget() const;

@@ -36,10 +36,17 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos)
         return 1;
     std::size_t length = 0;
     std::uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; code = lead & 0x1F; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; code = lead & 0x0F; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; code = lead & 0x07; }
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else
+        return 0;
     if (pos + length > text.size())
         return 0;
     for (std::size_t i = 1; i < length; ++i) {
@@ -56,10 +63,7 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos)
 
 namespace {
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string asciiFolded(std::string_view text)
 {
@@ -118,10 +122,7 @@ std::string foldName(std::string_view name)
     return folded;
 }
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return foldName(a) == foldName(b);
-}
+bool sameName(std::string_view a, std::string_view b) { return foldName(a) == foldName(b); }
 
 const std::size_t* Key::find(const Index& index, std::string_view name)
 {
@@ -212,10 +213,7 @@ const Key* findKey(const Key& root, const KeyPath& path)
     return key;
 }
 
-Key* findKey(Key& root, const KeyPath& path)
-{
-    return const_cast<Key*>(findKey(std::as_const(root), path));
-}
+Key* findKey(Key& root, const KeyPath& path) { return const_cast<Key*>(findKey(std::as_const(root), path)); }
 
 Key& ensureKey(Key& root, const KeyPath& path)
 {

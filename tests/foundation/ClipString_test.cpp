@@ -112,12 +112,8 @@ TEST_F(ClipStringTest, LineCountCutsAnywhereUpToTheLimit)
         int lines;
     };
     const Case cases[] = {
-        {"", three, 5, 1},
-        {"abc", three, 5, 1},
-        {"abcdefgh", three, 5, 3},
-        {"abcdefgh", three, 2, 2},
-        {"abcdefghijkl", three, 0, 4},
-        {"abcdef", W("W") - 1, 5, 1}, // not even "W" fits
+        {"", three, 5, 1},         {"abc", three, 5, 1},          {"abcdefgh", three, 5, 3},
+        {"abcdefgh", three, 2, 2}, {"abcdefghijkl", three, 0, 4}, {"abcdef", W("W") - 1, 5, 1}, // not even "W" fits
     };
     for (const Case& c : cases)
         EXPECT_EQ(KZMUTILS::ClipString(c.text, canvas(), c.width, 0, c.limit), c.lines) << c.text << " " << c.width;

@@ -109,10 +109,10 @@ TEST(DrawFrameRect, FlatAndRaisedFrames)
         DrawFrameRect(b.Canvas(), clRed, c.flat, TRect(1, 1, 7, 5));
         TCanvas* cv = b.Canvas();
         EXPECT_EQ(cv->Pixel(1, 1), c.light);
-        EXPECT_EQ(cv->Pixel(6, 1), c.light);  // top edge runs to the right end
+        EXPECT_EQ(cv->Pixel(6, 1), c.light); // top edge runs to the right end
         EXPECT_EQ(cv->Pixel(1, 3), c.light);
         EXPECT_EQ(cv->Pixel(6, 2), c.dark);
-        EXPECT_EQ(cv->Pixel(1, 4), c.dark);   // bottom edge starts at the left end
+        EXPECT_EQ(cv->Pixel(1, 4), c.dark); // bottom edge starts at the left end
         EXPECT_EQ(cv->Pixel(6, 4), c.dark);
         EXPECT_EQ(cv->Pixel(3, 2), clWhite);
         EXPECT_EQ(cv->Pixel(0, 0), clWhite);
@@ -133,9 +133,15 @@ TEST(DrawAlignText, PlacesTheLineAsTheStyleSays)
         unsigned flags;
     };
     const Case cases[] = {
-        {alsNone, 0, 0},           {alsLeftTop, 0, 0},         {alsCenterTop, 0, DT_CENTER},
-        {alsRightTop, 0, DT_RIGHT}, {alsLeftCenter, 2, 0},      {alsCenterCenter, 2, DT_CENTER},
-        {alsRightCenter, 2, DT_RIGHT}, {alsLeftBottom, 6, 0},   {alsCenterBottom, 6, DT_CENTER},
+        {alsNone, 0, 0},
+        {alsLeftTop, 0, 0},
+        {alsCenterTop, 0, DT_CENTER},
+        {alsRightTop, 0, DT_RIGHT},
+        {alsLeftCenter, 2, 0},
+        {alsCenterCenter, 2, DT_CENTER},
+        {alsRightCenter, 2, DT_RIGHT},
+        {alsLeftBottom, 6, 0},
+        {alsCenterBottom, 6, DT_CENTER},
         {alsRightBottom, 6, DT_RIGHT},
     };
     for (const Case& c : cases) {

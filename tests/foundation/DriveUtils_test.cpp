@@ -9,20 +9,19 @@ using namespace KZMUTILS;
 
 TEST(DriveUtils, MountTableKinds)
 {
-    const std::string table =
-        "/dev/vda1 / ext4 rw 0 0\n"
-        "proc /proc proc rw 0 0\n"
-        "tmpfs /tmp tmpfs rw 0 0\n"
-        "/dev/sdb1 /media/my\\040stick vfat rw 0 0\n"
-        "/dev/sr0 /media/cdrom iso9660 ro 0 0\n"
-        "/dev/loop3 /mnt/image iso9660 ro 0 0\n"
-        "server:/export /mnt/nfs nfs4 rw 0 0\n"
-        "//server/share /mnt/smb cifs rw 0 0\n"
-        "user@host:/ /mnt/ssh fuse.sshfs rw 0 0\n"
-        "/dev/sdc1 /mnt/disk xfs rw 0 0\n"
-        "/dev/sdd1 /mnt/disk xfs rw 0 0\n"
-        "garbage\n"
-        "overlay /var/lib/docker/x overlay rw 0 0\n";
+    const std::string table = "/dev/vda1 / ext4 rw 0 0\n"
+                              "proc /proc proc rw 0 0\n"
+                              "tmpfs /tmp tmpfs rw 0 0\n"
+                              "/dev/sdb1 /media/my\\040stick vfat rw 0 0\n"
+                              "/dev/sr0 /media/cdrom iso9660 ro 0 0\n"
+                              "/dev/loop3 /mnt/image iso9660 ro 0 0\n"
+                              "server:/export /mnt/nfs nfs4 rw 0 0\n"
+                              "//server/share /mnt/smb cifs rw 0 0\n"
+                              "user@host:/ /mnt/ssh fuse.sshfs rw 0 0\n"
+                              "/dev/sdc1 /mnt/disk xfs rw 0 0\n"
+                              "/dev/sdd1 /mnt/disk xfs rw 0 0\n"
+                              "garbage\n"
+                              "overlay /var/lib/docker/x overlay rw 0 0\n";
     const std::vector<TMountEntry> mounts = ParseMountTable(table);
     ASSERT_EQ(mounts.size(), 12u);
     const auto removable = [](const std::string& device) { return device == "/dev/sdb1"; };
@@ -77,8 +76,8 @@ TEST(DriveUtils, FreeSpace)
 
 TEST(DriveUtils, DriveLettersAndDriveParts)
 {
-    const std::pair<std::uint32_t, char> masks[] = {
-        {0, '['}, {1, 'A'}, {4, 'C'}, {12, 'C'}, {1u << 25, 'Z'}, {1u << 26, '['}, {0xFFFFFFFF, 'A'}};
+    const std::pair<std::uint32_t, char> masks[] = {{0, '['},        {1, 'A'},        {4, 'C'},         {12, 'C'},
+                                                    {1u << 25, 'Z'}, {1u << 26, '['}, {0xFFFFFFFF, 'A'}};
     for (const auto& [mask, letter] : masks)
         EXPECT_EQ(FirstDriveFromMask(mask), letter) << mask;
     struct Case {

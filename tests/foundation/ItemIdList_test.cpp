@@ -12,10 +12,7 @@ struct PidlDeleter {
 };
 using Pidl = std::unique_ptr<ITEMIDLIST, PidlDeleter>;
 
-Pidl fromPath(const std::string& path)
-{
-    return Pidl(KZMUTILS::PathToPIDL(path));
-}
+Pidl fromPath(const std::string& path) { return Pidl(KZMUTILS::PathToPIDL(path)); }
 
 std::string bytesOf(LPCITEMIDLIST pidl)
 {
@@ -40,7 +37,12 @@ TEST(ItemIdList, PathsRoundTripAsSizePrefixedItems)
         EXPECT_EQ(KZMUTILS::PIDLSize(pidl.get()), c.size) << c.path;
         EXPECT_EQ(KZMUTILS::PIDLToPath(pidl.get()), c.back) << c.path;
     }
-    const std::string ab("\x03\x00" "a" "\x04\x00" "bc" "\x00\x00", 9);
+    const std::string ab("\x03\x00"
+                         "a"
+                         "\x04\x00"
+                         "bc"
+                         "\x00\x00",
+                         9);
     EXPECT_EQ(bytesOf(fromPath("/a/bc").get()), ab);
     EXPECT_FALSE(fromPath(""));
     EXPECT_FALSE(fromPath("relative/path"));
@@ -72,7 +74,10 @@ TEST(ItemIdList, MalformedCountEndsTheList)
     EXPECT_EQ(KZMUTILS::PIDLToPath(pidl), "/a");
     EXPECT_EQ(reinterpret_cast<std::uint8_t*>(KZMUTILS::StripLastID(pidl)), bytes);
     Pidl copy(KZMUTILS::CopyPIDL(pidl));
-    EXPECT_EQ(bytesOf(copy.get()), std::string("\x03\x00" "a" "\x00\x00", 5));
+    EXPECT_EQ(bytesOf(copy.get()), std::string("\x03\x00"
+                                               "a"
+                                               "\x00\x00",
+                                               5));
 }
 
 TEST(ItemIdList, CopyConcatAndStripWorkOnWholeLists)
@@ -84,7 +89,8 @@ TEST(ItemIdList, CopyConcatAndStripWorkOnWholeLists)
 
     auto* third = reinterpret_cast<std::uint8_t*>(abc.get()) + 3 + 4;
     EXPECT_EQ(reinterpret_cast<std::uint8_t*>(KZMUTILS::StripLastID(abc.get())), third);
-    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(KZMUTILS::NextPIDL(abc.get())), reinterpret_cast<std::uint8_t*>(abc.get()) + 3);
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(KZMUTILS::NextPIDL(abc.get())),
+              reinterpret_cast<std::uint8_t*>(abc.get()) + 3);
 
     Pidl joined(KZMUTILS::ConcatPIDLs(fromPath("/a/bb").get(), fromPath("/x").get()));
     EXPECT_EQ(KZMUTILS::PIDLToPath(joined.get()), "/a/bb/x");

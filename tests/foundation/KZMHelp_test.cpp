@@ -13,10 +13,7 @@
 
 namespace {
 
-bool processAlive(int pid)
-{
-    return pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH);
-}
+bool processAlive(int pid) { return pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH); }
 
 // A stand-in CHM viewer on PATH that records its arguments and keeps running.
 class HelpLauncher : public testing::Test {
@@ -25,8 +22,8 @@ protected:
     {
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
-        std::string script = "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + dir_.file("args.txt") +
-                             "'\nexec sleep 30\n";
+        std::string script =
+            "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + dir_.file("args.txt") + "'\nexec sleep 30\n";
         std::string viewer = dir_.write("xchm", script);
         chmod(viewer.c_str(), 0755);
         setenv("PATH", (dir_.path() + ":/usr/bin:/bin").c_str(), 1);

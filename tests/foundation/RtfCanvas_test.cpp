@@ -100,14 +100,10 @@ TEST(CodePages, CharacterSetsConvertThroughTheirCodePages)
         std::string utf8;
     };
     const Case cases[] = {
-        {"plain", 204, "plain"},
-        {"caf\xe9", 0, "café"},
-        {"caf\xe9", 1, "café"},
-        {"\xcf\xf0\xe8", 204, "При"},
-        {"\xe1\xe5\xe3", 161, "αεγ"},
-        {"\x8a\xe8", 238, "Šč"},
-        {"a\x81z", 0, "a?z"},
-        {"\x82\xa0", 128, "\xe3\x81\x82"},
+        {"plain", 204, "plain"},      {"caf\xe9", 0, "café"},
+        {"caf\xe9", 1, "café"},       {"\xcf\xf0\xe8", 204, "При"},
+        {"\xe1\xe5\xe3", 161, "αεγ"}, {"\x8a\xe8", 238, "Šč"},
+        {"a\x81z", 0, "a?z"},         {"\x82\xa0", 128, "\xe3\x81\x82"},
         {"\x82", 128, "?"},
     };
     for (const Case& c : cases)

@@ -27,10 +27,7 @@ struct PidlDeleter {
 };
 using Pidl = std::unique_ptr<ITEMIDLIST, PidlDeleter>;
 
-Pidl fromPath(const std::string& path)
-{
-    return Pidl(KZMUTILS::PathToPIDL(path));
-}
+Pidl fromPath(const std::string& path) { return Pidl(KZMUTILS::PathToPIDL(path)); }
 
 // root/sub/inner/, root/empty/, root/file.txt, root/link -> sub
 class ShellFolderTree : public testing::Test {
@@ -55,8 +52,8 @@ TEST_F(ShellFolderTree, FolderTestsAskTheFolder)
         bool children;
     };
     const Case cases[] = {
-        {"/sub", true, true},       {"/empty", true, false}, {"/file.txt", false, false},
-        {"/link", true, true},      {"/sub/inner", true, false},             {"/missing", false, false},
+        {"/sub", true, true},  {"/empty", true, false},     {"/file.txt", false, false},
+        {"/link", true, true}, {"/sub/inner", true, false}, {"/missing", false, false},
     };
     for (const Case& c : cases) {
         Pidl pidl = fromPath(c.relative);
@@ -76,10 +73,8 @@ TEST_F(ShellFolderTree, DisplayNamesInNormalAndParsingForm)
     };
     const std::string root = dir_.path();
     const Case cases[] = {
-        {"/sub/inner", false, "inner"},
-        {"/sub/inner", true, root + "/sub/inner"},
-        {"/file.txt", false, "file.txt"},
-        {"/missing", false, "0"},
+        {"/sub/inner", false, "inner"},   {"/sub/inner", true, root + "/sub/inner"},
+        {"/file.txt", false, "file.txt"}, {"/missing", false, "0"},
         {"/missing", true, "0"},
     };
     for (const Case& c : cases)

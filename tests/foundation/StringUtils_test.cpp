@@ -7,8 +7,8 @@ using namespace KZMUTILS;
 TEST(StringUtils, StringToDouble)
 {
     const std::pair<const char*, double> cases[] = {
-        {"12,5", 12.5}, {"12.5", 12.5}, {"7", 7.0},   {"", 0.0},       {"0.125", 0.125},
-        {"-2.5", -2.5}, {"-7", -7.0},   {"+3", 3.0},  {"-0,25", -0.25}, {"10.", 10.0},
+        {"12,5", 12.5}, {"12.5", 12.5}, {"7", 7.0},  {"", 0.0},        {"0.125", 0.125},
+        {"-2.5", -2.5}, {"-7", -7.0},   {"+3", 3.0}, {"-0,25", -0.25}, {"10.", 10.0},
     };
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ(StringToDouble(text), value) << text;
@@ -23,7 +23,7 @@ TEST(StringUtils, NumberTexts)
         const char* text;
     };
     const Case cases[] = {
-        {0, -1, ":", ""},   {5, -1, ":", "5:"},   {5, 2, ":", "05:"}, {15, 2, "", "15"},
+        {0, -1, ":", ""},    {5, -1, ":", "5:"}, {5, 2, ":", "05:"},  {15, 2, "", "15"},
         {5, 3, ".", "005."}, {42, 3, "", "042"}, {420, 3, "", "420"}, {7, 0, "", "7"},
     };
     for (const Case& c : cases)
@@ -65,8 +65,12 @@ TEST(StringUtils, ConvertToInternetSafe)
 TEST(StringUtils, LastString)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"first\nsecond\nthird", "third"}, {"only\n", "only\n"}, {"a\nb\n", "b\n"},
-        {"single", "single"},              {"", ""},             {"\n", "\n"},
+        {"first\nsecond\nthird", "third"},
+        {"only\n", "only\n"},
+        {"a\nb\n", "b\n"},
+        {"single", "single"},
+        {"", ""},
+        {"\n", "\n"},
     };
     for (const auto& [text, last] : cases)
         EXPECT_EQ(LastString(text), last) << text;

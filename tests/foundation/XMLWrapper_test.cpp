@@ -46,7 +46,8 @@ TEST(XMLWrapper, LoadAnswersForEveryKindOfFile)
         const char* root;
         const char* title;
     };
-    const std::string cp1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><set title=\"\xcf\xf0\xe8\xe2\xe5\xf2\"/>";
+    const std::string cp1251 =
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><set title=\"\xcf\xf0\xe8\xe2\xe5\xf2\"/>";
     const std::string utf16 = std::string("\xff\xfe<\0a\0/\0>\0", 10);
     const Case cases[] = {
         {"missing.xml", "", false, "", ""},
@@ -58,7 +59,8 @@ TEST(XMLWrapper, LoadAnswersForEveryKindOfFile)
         {"garbage.xml", std::string("\x00\x01\x02\xff", 4), false, "", ""},
         {"plain.xml", "<set title=\"plain\"/>", true, "set", "plain"},
         {"with spaces and \"quotes\".xml", "<set title=\"q\"/>", true, "set", "q"},
-        {"\xd0\xbf\xd1\x80\xd0\xbe\xd1\x84\xd0\xb8\xd0\xbb\xd0\xb8.xml", "<set title=\"\xc3\xa9t\xc3\xa9\"/>", true, "set", "\xc3\xa9t\xc3\xa9"},
+        {"\xd0\xbf\xd1\x80\xd0\xbe\xd1\x84\xd0\xb8\xd0\xbb\xd0\xb8.xml", "<set title=\"\xc3\xa9t\xc3\xa9\"/>", true,
+         "set", "\xc3\xa9t\xc3\xa9"},
         {"cp1251.xml", cp1251, true, "set", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"},
         {"utf16.xml", utf16, true, "a", "<missing>"},
         {"percent%41.xml", "<set title=\"pct\"/>", true, "set", "pct"},
@@ -110,9 +112,9 @@ TEST(XMLWrapper, ChildrenByIndexCountEveryKind)
 
 TEST(XMLWrapper, PatternsSelectRelativeToTheNode)
 {
-    XMLNodeWrapper root = parsed(
-        "<set xmlns:k=\"urn:k\"><profile name=\"a\"><format id=\"1\"/></profile>"
-        "<profile name=\"b\"><format id=\"2\"/></profile><k:extra/></set>").GetRootNode();
+    XMLNodeWrapper root = parsed("<set xmlns:k=\"urn:k\"><profile name=\"a\"><format id=\"1\"/></profile>"
+                                 "<profile name=\"b\"><format id=\"2\"/></profile><k:extra/></set>")
+                              .GetRootNode();
     EXPECT_EQ(attribute(root.GetNode("profile"), "name"), "a");
     EXPECT_EQ(attribute(root.GetNode("profile").GetNextSibling().GetNode("format"), "id"), "2");
     EXPECT_EQ(attribute(root.FindNode("profile[@name='b']/format"), "id"), "2");
@@ -129,8 +131,7 @@ TEST(XMLWrapper, PatternsSelectRelativeToTheNode)
 
 TEST(XMLWrapper, NamesComeWithoutTheirPrefix)
 {
-    XMLNodeWrapper root =
-        parsed("<r xmlns:k=\"urn:k\"><k:declared/><u:undeclared/><plain/><u:a:b/></r>").GetRootNode();
+    XMLNodeWrapper root = parsed("<r xmlns:k=\"urn:k\"><k:declared/><u:undeclared/><plain/><u:a:b/></r>").GetRootNode();
     const char* names[] = {"declared", "undeclared", "plain", "b"};
     ASSERT_EQ(root.GetNodesCount(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -199,9 +200,15 @@ TEST(XMLWrapper, NumbersAreWrittenAsTheDocumentModelWritesThem)
         const char* text;
     };
     const Case cases[] = {
-        {0, "0"},           {-5, "-5"},          {2147483647, "2147483647"},
-        {25.0, "25"},       {0.1, "0.1"},        {-0.001, "-0.001"},
-        {29.97, "29.97"},   {1.0 / 3, "0.3333333333333333"}, {1e21, "1e+21"},
+        {0, "0"},
+        {-5, "-5"},
+        {2147483647, "2147483647"},
+        {25.0, "25"},
+        {0.1, "0.1"},
+        {-0.001, "-0.001"},
+        {29.97, "29.97"},
+        {1.0 / 3, "0.3333333333333333"},
+        {1e21, "1e+21"},
         {std::string("a<b&\"c\""), "a<b&\"c\""},
     };
     for (const Case& c : cases) {
@@ -225,8 +232,14 @@ TEST(XMLWrapper, SettersRefuseWhatCannotBeWritten)
     }
     // Text that would make the saved file unreadable: broken UTF-8, control
     // characters, a zero, the non-characters U+FFFE and U+FFFF.
-    const std::string unwritable[] = {"\xc3", "a\x01" "b", "\x1f", "\x0b", std::string("x\0y", 3),
-                                      "\xef\xbf\xbe", "\xef\xbf\xbf"};
+    const std::string unwritable[] = {"\xc3",
+                                      "a\x01"
+                                      "b",
+                                      "\x1f",
+                                      "\x0b",
+                                      std::string("x\0y", 3),
+                                      "\xef\xbf\xbe",
+                                      "\xef\xbf\xbf"};
     for (const std::string& text : unwritable) {
         EXPECT_FALSE(root.SetAttributeValue("a", text)) << text;
         EXPECT_FALSE(root.SetText(text)) << text;
@@ -421,8 +434,8 @@ TEST(XMLWrapper, EntitiesReadNothingOutsideAndCannotExplode)
 {
     TempDir dir;
     const std::string secret = dir.write("secret.txt", "SECRET");
-    const std::string outside = dir.write(
-        "outside.xml", "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]><r>&x;</r>");
+    const std::string outside =
+        dir.write("outside.xml", "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]><r>&x;</r>");
     std::string laughs = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
     for (int i = 1; i < 10; ++i) {
         laughs += "<!ENTITY l" + std::to_string(i) + " \"";

@@ -15,10 +15,7 @@ namespace {
 // sanitizers, and the fuzzer would report them as hangs. Such files are opened, not read.
 constexpr std::int64_t kMaxReadPixels = std::int64_t(2048) * 2048;
 
-std::string scratchFile()
-{
-    return "/tmp/reelform-media-fuzz-" + std::to_string(::getpid()) + ".bin";
-}
+std::string scratchFile() { return "/tmp/reelform-media-fuzz-" + std::to_string(::getpid()) + ".bin"; }
 
 bool hugePictures(IVideoFile3* reader)
 {

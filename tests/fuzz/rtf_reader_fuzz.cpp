@@ -14,7 +14,10 @@ public:
     int TextWidth(const std::string& bytes) override { return 7 * static_cast<int>(bytes.size()); }
     int TextHeight(const std::string&) override { return 13; }
     int ClipWidth() override { return 320; }
-    void TextOut(int x, int y, const std::string& bytes) override { drawn_ += static_cast<size_t>(x + y) + bytes.size(); }
+    void TextOut(int x, int y, const std::string& bytes) override
+    {
+        drawn_ += static_cast<size_t>(x + y) + bytes.size();
+    }
     std::uint8_t FontCharset() override { return 0; }
 
 private:

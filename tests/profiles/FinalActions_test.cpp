@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"<final_actions><final_action type=\"open\"><target/></final_action></final_actions>", true, 1,
                   "<final_actions><final_action type=\"open\"><target name=\"\"/></final_action></final_actions>"},
         // Comments, white space and processing instructions are no actions.
-        RoundTrip{"<final_actions>\n  <!-- note --><?pi x?>\n  <final_action type=\"a\"/>\n</final_actions>", true,
-                  1, "<final_actions><final_action type=\"a\"/></final_actions>"},
+        RoundTrip{"<final_actions>\n  <!-- note --><?pi x?>\n  <final_action type=\"a\"/>\n</final_actions>", true, 1,
+                  "<final_actions><final_action type=\"a\"/></final_actions>"},
         // A foreign element stays an action without type, written back as such.
         RoundTrip{"<final_actions><other x=\"1\"><target name=\"t\"/></other></final_actions>", true, 1,
                   "<final_actions><final_action type=\"\"/></final_actions>"},
@@ -68,8 +68,8 @@ TEST(FinalAction, ReadsTypeAndTargetsInOrder)
 {
     XML::XMLDocumentWrapper document;
     ZQ3::FinalActionList::FinalAction action;
-    EXPECT_TRUE(action.LoadFrom(
-        RootOf(document, "<final_action type=\"mail\"><target name=\"one\"/><x/><target name=\"two\"/></final_action>")));
+    EXPECT_TRUE(action.LoadFrom(RootOf(
+        document, "<final_action type=\"mail\"><target name=\"one\"/><x/><target name=\"two\"/></final_action>")));
     EXPECT_EQ(action.GetType(), "mail");
     ASSERT_EQ(action.GetTargetsCount(), 2);
     EXPECT_EQ(action.GetTarget(0), "one");
@@ -85,8 +85,8 @@ TEST(FinalAction, SaveReplacesExistingTargets)
     action.LoadFrom(RootOf(source, "<final_action type=\"t\"><target name=\"new\"/></final_action>"));
 
     XML::XMLDocumentWrapper target;
-    XML::XMLNodeWrapper node
-        = RootOf(target, "<final_action type=\"old\"><target name=\"a\"/><target name=\"b\"/></final_action>");
+    XML::XMLNodeWrapper node =
+        RootOf(target, "<final_action type=\"old\"><target name=\"a\"/><target name=\"b\"/></final_action>");
     EXPECT_TRUE(action.SaveTo(node));
     std::string xml;
     node.GetXML(xml);
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntAttribute,
                                          IntCase{"v=\"-3\"", -3}, IntCase{"v=\"x1\"", -7}, IntCase{"v=\"\"", -7},
                                          IntCase{"w=\"1\"", -7}, IntCase{"v=\"-\"", -7},
                                          IntCase{"v=\"2147483647\"", 2147483647},
-                                         IntCase{"v=\"-2147483648\"", INT32_MIN},
-                                         IntCase{"v=\"99999999999\"", -7}, IntCase{"v=\"1e9\"", 1}));
+                                         IntCase{"v=\"-2147483648\"", INT32_MIN}, IntCase{"v=\"99999999999\"", -7},
+                                         IntCase{"v=\"1e9\"", 1}));
 
 TEST(StringAttribute, GivesTextOrDefault)
 {

@@ -96,26 +96,25 @@ TEST_P(VideoFormatFor, AdaptsTheProfilesZerosToTheSource)
     EXPECT_EQ(VideoValues(profile.VideoHandler.Format.get()), mine);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VideoFormatFor,
-    testing::Values(
-        // No source: 320 x 240 at 25 fps.
-        PictureCase{0, 0, 0, 0, 0.0, false, 0, 0, 0, 0, 320, 240, 320, 240, 25.0},
-        PictureCase{0, 0, 0, 0, 0.0, true, 720, 576, 4, 3, 768, 576, 768, 576, 29.97},
-        PictureCase{0, 0, 0, 0, 0.0, true, 720, 480, 4, 3, 720, 540, 720, 540, 29.97},
-        PictureCase{0, 0, 0, 0, 15.0, true, 641, 363, 0, 0, 640, 362, 640, 362, 15.0},
-        PictureCase{0, 360, 0, 0, 25.0, true, 1280, 720, 16, 9, 640, 360, 640, 360, 25.0},
-        PictureCase{0, 100, 0, 0, 25.0, true, 1280, 720, 16, 9, 176, 100, 176, 100, 25.0},
-        PictureCase{0, 100, 0, 0, 25.0, true, 1280, 720, 0, 9, 1280, 100, 1280, 100, 25.0},
-        PictureCase{320, 0, 0, 0, 25.0, true, 1920, 1080, 16, 9, 320, 180, 320, 180, 25.0},
-        PictureCase{320, 0, 0, 0, 25.0, true, 1920, 1080, 0, 0, 320, 1080, 320, 1080, 25.0},
-        PictureCase{321, 241, 0, 0, 25.0, true, 1920, 1080, 16, 9, 320, 240, 320, 240, 25.0},
-        PictureCase{640, 480, 4, 3, 0.0, true, 1920, 1080, 16, 9, 640, 480, 4, 3, 29.97},
-        // Absurd values give a defined result.
-        PictureCase{-641, -3, 0, 0, 1e9, true, 720, 576, 4, 3, -640, -2, -640, -2, 1e9},
-        // The product 2e9 x 16 wraps to 32 bits as the engine's values are 32-bit.
-        PictureCase{0, 2000000000, 0, 0, 25.0, true, 720, 576, 16, 9, 215025436, 2000000000, 215025436,
-                    2000000000, 25.0}));
+INSTANTIATE_TEST_SUITE_P(Cases, VideoFormatFor,
+                         testing::Values(
+                             // No source: 320 x 240 at 25 fps.
+                             PictureCase{0, 0, 0, 0, 0.0, false, 0, 0, 0, 0, 320, 240, 320, 240, 25.0},
+                             PictureCase{0, 0, 0, 0, 0.0, true, 720, 576, 4, 3, 768, 576, 768, 576, 29.97},
+                             PictureCase{0, 0, 0, 0, 0.0, true, 720, 480, 4, 3, 720, 540, 720, 540, 29.97},
+                             PictureCase{0, 0, 0, 0, 15.0, true, 641, 363, 0, 0, 640, 362, 640, 362, 15.0},
+                             PictureCase{0, 360, 0, 0, 25.0, true, 1280, 720, 16, 9, 640, 360, 640, 360, 25.0},
+                             PictureCase{0, 100, 0, 0, 25.0, true, 1280, 720, 16, 9, 176, 100, 176, 100, 25.0},
+                             PictureCase{0, 100, 0, 0, 25.0, true, 1280, 720, 0, 9, 1280, 100, 1280, 100, 25.0},
+                             PictureCase{320, 0, 0, 0, 25.0, true, 1920, 1080, 16, 9, 320, 180, 320, 180, 25.0},
+                             PictureCase{320, 0, 0, 0, 25.0, true, 1920, 1080, 0, 0, 320, 1080, 320, 1080, 25.0},
+                             PictureCase{321, 241, 0, 0, 25.0, true, 1920, 1080, 16, 9, 320, 240, 320, 240, 25.0},
+                             PictureCase{640, 480, 4, 3, 0.0, true, 1920, 1080, 16, 9, 640, 480, 4, 3, 29.97},
+                             // Absurd values give a defined result.
+                             PictureCase{-641, -3, 0, 0, 1e9, true, 720, 576, 4, 3, -640, -2, -640, -2, 1e9},
+                             // The product 2e9 x 16 wraps to 32 bits as the engine's values are 32-bit.
+                             PictureCase{0, 2000000000, 0, 0, 25.0, true, 720, 576, 16, 9, 215025436, 2000000000,
+                                         215025436, 2000000000, 25.0}));
 
 TEST(VideoFormatFor, RefusesWithoutOutOrFormat)
 {

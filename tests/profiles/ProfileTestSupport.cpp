@@ -20,8 +20,8 @@ std::string ProfileElement(const std::string& attributes, const char* videoInfoA
 {
     std::string xml = "<profile" + (attributes.empty() ? "" : " " + attributes) + ">";
     if (videoInfo)
-        xml += std::string("<videoinfo") + (videoInfoAttributes ? videoInfoAttributes : "") + ">" + videoInfo
-            + "</videoinfo>";
+        xml += std::string("<videoinfo") + (videoInfoAttributes ? videoInfoAttributes : "") + ">" + videoInfo +
+               "</videoinfo>";
     if (audioInfo)
         xml += std::string("<audioinfo>") + audioInfo + "</audioinfo>";
     return xml + extra + "</profile>";

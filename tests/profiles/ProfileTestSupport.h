@@ -34,14 +34,8 @@ inline KZMAudioFormatValues Mp3(int sampleRate = 44100, int channels = 2, int bi
 
 // The engine serializer's "format" element for a format object.
 std::string FormatElement(IUnknown* format);
-inline std::string VideoElement(const KZMVideoFormatValues& v)
-{
-    return FormatElement(KZMNewVideoFormat(v).get());
-}
-inline std::string AudioElement(const KZMAudioFormatValues& v)
-{
-    return FormatElement(KZMNewAudioFormat(v).get());
-}
+inline std::string VideoElement(const KZMVideoFormatValues& v) { return FormatElement(KZMNewVideoFormat(v).get()); }
+inline std::string AudioElement(const KZMAudioFormatValues& v) { return FormatElement(KZMNewAudioFormat(v).get()); }
 
 // A "profile" element; `videoInfo` and `audioInfo` are the inner texts of "videoinfo" and
 // "audioinfo" (nullptr leaves the element out).

@@ -105,7 +105,8 @@ TEST_P(FileTypeOnLoad, ReadsSevenOrTen)
 {
     const FileTypeCase& c = GetParam();
     const std::string audio = AudioElement(Mp3());
-    auto profile = Loaded(ProfileElement("", c.videoInfoAttributes, c.videoInfoAttributes ? "" : nullptr, audio.c_str()));
+    auto profile =
+        Loaded(ProfileElement("", c.videoInfoAttributes, c.videoInfoAttributes ? "" : nullptr, audio.c_str()));
     EXPECT_EQ(profile->GetFileType(), c.fileType);
     EXPECT_EQ(profile->GetExtension(), c.extension);
 }
@@ -113,9 +114,8 @@ TEST_P(FileTypeOnLoad, ReadsSevenOrTen)
 INSTANTIATE_TEST_SUITE_P(Cases, FileTypeOnLoad,
                          testing::Values(FileTypeCase{" filetype=\"10\"", 10, ".flv"},
                                          FileTypeCase{" filetype=\"7\"", 7, ".swf"},
-                                         FileTypeCase{" filetype=\"flv\"", 7, ".swf"},
-                                         FileTypeCase{"", 7, ".swf"}, FileTypeCase{nullptr, 7, ".swf"},
-                                         FileTypeCase{" filetype=\"12\"", 7, ".swf"},
+                                         FileTypeCase{" filetype=\"flv\"", 7, ".swf"}, FileTypeCase{"", 7, ".swf"},
+                                         FileTypeCase{nullptr, 7, ".swf"}, FileTypeCase{" filetype=\"12\"", 7, ".swf"},
                                          FileTypeCase{" filetype=\" 10 \"", 10, ".flv"}));
 
 TEST(SWFProfile, SetFileTypeTakesOnlySevenAndTen)
@@ -241,7 +241,8 @@ TEST(SWFProfile, AdditionalParamMustSurviveASave)
         EXPECT_EQ(profile.GetAdditionalParam(), "");
     }
     EXPECT_TRUE(profile.SetAdditionalParam("<AdditionalParam><crop l=\"1\"/></AdditionalParam>"));
-    EXPECT_NE(SavedXML(profile).find("<AdditionalParam><crop l=\"1\"/></AdditionalParam></profile>"), std::string::npos);
+    EXPECT_NE(SavedXML(profile).find("<AdditionalParam><crop l=\"1\"/></AdditionalParam></profile>"),
+              std::string::npos);
     EXPECT_TRUE(profile.SetAdditionalParam(""));
     EXPECT_EQ(SavedXML(profile).find("AdditionalParam"), std::string::npos);
 }

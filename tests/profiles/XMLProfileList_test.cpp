@@ -61,8 +61,8 @@ TEST(XMLProfileList, SkipsWhatIsNoReadableProfile)
 {
     ZQ3::XMLProfileList list(new ZQ3::SWFProfile);
     const std::string formatless = ProfileElement("name=\"none\"", " filetype=\"10\"", "", "");
-    ASSERT_TRUE(list.LoadFromXML(Set("<!-- shipped -->\n  " + FlvProfile("one") + formatless + "<foreign/>text"
-                                     + FlvProfile("three"))));
+    ASSERT_TRUE(list.LoadFromXML(
+        Set("<!-- shipped -->\n  " + FlvProfile("one") + formatless + "<foreign/>text" + FlvProfile("three"))));
     EXPECT_EQ(Names(list), (std::vector<std::string>{"one", "three"}));
 }
 
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSet{"wrong root", "<profiles>" + FlvProfile("a") + "</profiles>"},
                     BadSet{"root in other case", "<ProfileSet>" + FlvProfile("a") + "</ProfileSet>"},
                     BadSet{"no profiles", Set("")},
-                    BadSet{"only unreadable formats",
-                           Set(ProfileElement("name=\"x\"", "", "<format width=\"wide\"/>", "<format channels=\"\"/>"))}),
+                    BadSet{"only unreadable formats", Set(ProfileElement("name=\"x\"", "", "<format width=\"wide\"/>",
+                                                                         "<format channels=\"\"/>"))}),
     [](const testing::TestParamInfo<BadSet>& info) {
         std::string name = info.param.what;
         for (char& ch : name)
@@ -113,8 +113,8 @@ TEST(XMLProfileList, AbsurdValuesLoadAsWritten)
     const std::string absurd = VideoElement(video);
     const std::string foreign = VideoElement(unknown);
     ZQ3::XMLProfileList list(new ZQ3::SWFProfile);
-    ASSERT_TRUE(list.LoadFromXML(Set(ProfileElement("name=\"absurd\"", " filetype=\"-10\"", absurd.c_str(), "")
-                                     + ProfileElement("name=\"unknown\"", " filetype=\"10\"", foreign.c_str(), ""))));
+    ASSERT_TRUE(list.LoadFromXML(Set(ProfileElement("name=\"absurd\"", " filetype=\"-10\"", absurd.c_str(), "") +
+                                     ProfileElement("name=\"unknown\"", " filetype=\"10\"", foreign.c_str(), ""))));
     ASSERT_EQ(list.GetCount(), 2);
     auto* profile = static_cast<ZQ3::SWFProfile*>(list.GetProfile(0));
     EXPECT_EQ(profile->GetFileType(), 7);

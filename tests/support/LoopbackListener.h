@@ -37,5 +37,4 @@ private:
     int port_ = 0;
 };
 
-
 } // namespace testsupport

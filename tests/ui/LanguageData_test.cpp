@@ -8,9 +8,8 @@
 
 namespace {
 
-const char* const kSevenLanguages =
-    "languages: English, Russian, German, French, Spanish, Italian, Hungarian\n"
-    "[LanguageData]\nstring SMsgDlgYes\n  English = Yes\n  German = Ja\n";
+const char* const kSevenLanguages = "languages: English, Russian, German, French, Spanish, Italian, Hungarian\n"
+                                    "[LanguageData]\nstring SMsgDlgYes\n  English = Yes\n  German = Ja\n";
 
 class LanguageModule : public testing::Test {
 protected:
@@ -29,8 +28,8 @@ protected:
 TEST_F(LanguageModule, ActivatesTheStoredLanguageWhenAFileIsPresent)
 {
     dir.write("reelform.sil", kSevenLanguages);
-    const std::pair<const char*, int> cases[] = {
-        {"dword:2", 3}, {"dword:0", 1}, {"dword:6", 7}, {"dword:7", 1}, {"dword:9", 1}, {"dword:-1", 1}, {"sz:\"2\"", 1}};
+    const std::pair<const char*, int> cases[] = {{"dword:2", 3}, {"dword:0", 1},  {"dword:6", 7}, {"dword:7", 1},
+                                                 {"dword:9", 1}, {"dword:-1", 1}, {"sz:\"2\"", 1}};
     for (const auto& [value, expected] : cases) {
         StoreCurLang(value);
         TLanguageData module(nullptr, exe());

@@ -128,12 +128,12 @@ TEST_F(SkinControlList, TwoEntriesOfOneNameLeaveTheLaterKeysInTheirSection)
 
 TEST_F(SkinControlList, ValueKindsFollowTheirReadRules)
 {
-    const auto skinData = read(
-        "[SKINCONTROLS]\ncount=3\n0=T:multytrim\n1=E:trntabcontrol\n2=L:line\n"
-        "[T]\nskinrect=1,-5,7,8\nvertical=2\nbuttontransparent=true\nYForThumb=$FF\nTriangleColor=0xff\n"
-        "YForMarker=abc\nstretchtype=weird\n"
-        "[E]\nButtonTransparent=1\nButtonOffsetX=oops\nfontstyle=fsitalic fsbold\nFontStyle=fsitalic,fsbold\n"
-        "[L]\nDisRightLineRect=1,1,1,1\nSelRightLineRect=2,2,2,2\nRightLineRect=3,3,3,3\n");
+    const auto skinData =
+        read("[SKINCONTROLS]\ncount=3\n0=T:multytrim\n1=E:trntabcontrol\n2=L:line\n"
+             "[T]\nskinrect=1,-5,7,8\nvertical=2\nbuttontransparent=true\nYForThumb=$FF\nTriangleColor=0xff\n"
+             "YForMarker=abc\nstretchtype=weird\n"
+             "[E]\nButtonTransparent=1\nButtonOffsetX=oops\nfontstyle=fsitalic fsbold\nFontStyle=fsitalic,fsbold\n"
+             "[L]\nDisRightLineRect=1,1,1,1\nSelRightLineRect=2,2,2,2\nRightLineRect=3,3,3,3\n");
     const auto* trim = skinData->Control(0);
     const auto* trimData = dynamic_cast<const TspDataSkinTrackBarControl*>(trim);
     ASSERT_NE(trimData, nullptr);
@@ -166,39 +166,70 @@ TEST_F(SkinControlList, MissingKeysTakeTheirDefaults)
         const char* expected;
     };
     const Case cases[] = {
-        {"multytrim", "SelectionRect", "0,0,0,0"}, {"multytrim", "LTSelPoint", "0,0"},
-        {"multytrim", "YBetweenScale", "0"},        {"multytrim", "TransparentColor", "0"},
-        {"multytrim", "buttontransparentcolor", "0"}, {"multytrim", "stretchtype", "stfull"},
-        {"multytrim", "cursorindex", "-1"},         {"multytrim", "pictureindex", "-1"},
-        {"formshadow", "FormImageIndex", "-1"},     {"timeline", "MoveRectColor", "0"},
-        {"envelope", "SelectedPointColor", "0"},    {"scaleslider3", "YForMarker", "0"},
-        {"line", "DrawOffset", "0"},                {"line", "FadeColor", "0"},
-        {"groupline", "OpenHeaderRect", "0,0,0,0"}, {"audioselection", "WaveColor", "0"},
-        {"ucpskindata", "FontName", "Arial"},       {"ucpskindata", "FontHeight", "12"},
-        {"ucpskindata", "RgbaSupport", "0"},        {"scaleslider", "TransparentColor", "0"},
-        {"boundlessslider", "ThumbLT", "0,0"},      {"edittrackbar", "SkinEditName", "edit"},
-        {"edittrackbar", "FontHeight", "12"},       {"kzmslider", "MaskButtonPicture", "-1"},
-        {"kzmslider", "OrientationType", "-1"},     {"ozuslider", "FrameSize", "0"},
+        {"multytrim", "SelectionRect", "0,0,0,0"},
+        {"multytrim", "LTSelPoint", "0,0"},
+        {"multytrim", "YBetweenScale", "0"},
+        {"multytrim", "TransparentColor", "0"},
+        {"multytrim", "buttontransparentcolor", "0"},
+        {"multytrim", "stretchtype", "stfull"},
+        {"multytrim", "cursorindex", "-1"},
+        {"multytrim", "pictureindex", "-1"},
+        {"formshadow", "FormImageIndex", "-1"},
+        {"timeline", "MoveRectColor", "0"},
+        {"envelope", "SelectedPointColor", "0"},
+        {"scaleslider3", "YForMarker", "0"},
+        {"line", "DrawOffset", "0"},
+        {"line", "FadeColor", "0"},
+        {"groupline", "OpenHeaderRect", "0,0,0,0"},
+        {"audioselection", "WaveColor", "0"},
+        {"ucpskindata", "FontName", "Arial"},
+        {"ucpskindata", "FontHeight", "12"},
+        {"ucpskindata", "RgbaSupport", "0"},
+        {"scaleslider", "TransparentColor", "0"},
+        {"boundlessslider", "ThumbLT", "0,0"},
+        {"edittrackbar", "SkinEditName", "edit"},
+        {"edittrackbar", "FontHeight", "12"},
+        {"kzmslider", "MaskButtonPicture", "-1"},
+        {"kzmslider", "OrientationType", "-1"},
+        {"ozuslider", "FrameSize", "0"},
         {"audiotransformdisplay", "EnvelopePointSize", "4"},
         {"audiotransformdisplay", "EnvelopeLineSize", "1"},
-        {"traffgraphic", "AxisColor", "32768"},     {"traffgraphic", "GridColor", "8421504"},
-        {"traffgraphic", "AxisWidth", "1"},         {"traffgraphic", "FontHeight", "14"},
-        {"simplediagram", "FontColor", "16777215"}, {"simplediagram", "AxisColor", "65535"},
-        {"simplediagram", "ActiveSectionColor", "3289650"}, {"simplediagram", "LineSectionColor", "12632256"},
-        {"exttreeview", "SkinHeaderName", "resizebutton"}, {"exttreeview", "ActiveLineColor", "-16777197"},
-        {"exttreeview", "Transparent", "16711935"}, {"exttreeview", "FontActiveColor", "16711680"},
-        {"exttreeview", "fontname", "Arial"},       {"exttreeview", "fontheight", "14"},
-        {"trntreeview", "SkinCheckBoxName", "checkbox"}, {"trntreeview", "ItemColor", "16777215"},
-        {"trntreeview", "RootItemFontHeight", "12"}, {"treecombobox", "SkinExtTreeViewName", "TRNExtTreeView"},
-        {"treecombobox", "LeftOffset", "1"},        {"treecombobox", "SkinPanelName", "panel"},
-        {"panellistview", "SkinVScrollName", "vscrollbar"}, {"trntabcontrol", "ScrollButtonSkinName", ""},
-        {"trntabcontrol", "ButtonOffsetY", "2"},    {"trntabcontrol", "SelectedFontColor", "16777215"},
-        {"maskspin", "SkinUpDownName", "vupdown"},  {"maskspin", "ButtonSkin", "button"},
-        {"maskspin", "fontheight", "14"},           {"storyboard", "CaptionFontHeight", "14"},
-        {"storyboard", "DisCaptionRBPoint", "0,0"}, {"thumbnailbrowser", "LeftButtonSkinDataName", "button"},
-        {"thumbnailbrowser", "PLFontHeight1", "14"}, {"diskinfo", "fontheight", "14"},
-        {"diskinfoview", "UsedRect", "0,0,0,0"},    {"relationTV", "RBBPoint", "0,0"},
-        {"videodevice", "AspectX", "0"},            {"panel", "alignment", "tacenter"},
+        {"traffgraphic", "AxisColor", "32768"},
+        {"traffgraphic", "GridColor", "8421504"},
+        {"traffgraphic", "AxisWidth", "1"},
+        {"traffgraphic", "FontHeight", "14"},
+        {"simplediagram", "FontColor", "16777215"},
+        {"simplediagram", "AxisColor", "65535"},
+        {"simplediagram", "ActiveSectionColor", "3289650"},
+        {"simplediagram", "LineSectionColor", "12632256"},
+        {"exttreeview", "SkinHeaderName", "resizebutton"},
+        {"exttreeview", "ActiveLineColor", "-16777197"},
+        {"exttreeview", "Transparent", "16711935"},
+        {"exttreeview", "FontActiveColor", "16711680"},
+        {"exttreeview", "fontname", "Arial"},
+        {"exttreeview", "fontheight", "14"},
+        {"trntreeview", "SkinCheckBoxName", "checkbox"},
+        {"trntreeview", "ItemColor", "16777215"},
+        {"trntreeview", "RootItemFontHeight", "12"},
+        {"treecombobox", "SkinExtTreeViewName", "TRNExtTreeView"},
+        {"treecombobox", "LeftOffset", "1"},
+        {"treecombobox", "SkinPanelName", "panel"},
+        {"panellistview", "SkinVScrollName", "vscrollbar"},
+        {"trntabcontrol", "ScrollButtonSkinName", ""},
+        {"trntabcontrol", "ButtonOffsetY", "2"},
+        {"trntabcontrol", "SelectedFontColor", "16777215"},
+        {"maskspin", "SkinUpDownName", "vupdown"},
+        {"maskspin", "ButtonSkin", "button"},
+        {"maskspin", "fontheight", "14"},
+        {"storyboard", "CaptionFontHeight", "14"},
+        {"storyboard", "DisCaptionRBPoint", "0,0"},
+        {"thumbnailbrowser", "LeftButtonSkinDataName", "button"},
+        {"thumbnailbrowser", "PLFontHeight1", "14"},
+        {"diskinfo", "fontheight", "14"},
+        {"diskinfoview", "UsedRect", "0,0,0,0"},
+        {"relationTV", "RBBPoint", "0,0"},
+        {"videodevice", "AspectX", "0"},
+        {"panel", "alignment", "tacenter"},
         {"button", "fontname", "Arial"},
     };
     for (const Case& c : cases) {
@@ -230,11 +261,12 @@ TEST_F(SkinControlList, SectionsAreWrittenInWriteOrder)
         std::vector<std::string> inOrder;
     };
     const Case cases[] = {
-        {"multytrim", {"pictureindex", "skinrect", "lefttoppoint", "stretchtype", "activeskinrect",
-                       "buttontransparentcolor", "SmallButtonRect", "ActiveSmallButtonRect", "YForThumb",
-                       "ResizeBorderRect", "YBetweenScale"}},
-        {"scaleslider3", {"RBSAPoint", "CursorRect", "SmallCursorRect", "YForSmallCursor", "BigSelectAreaRect",
-                          "RBCSPoint", "CriticalLabelRect", "MoveCursorRect"}},
+        {"multytrim",
+         {"pictureindex", "skinrect", "lefttoppoint", "stretchtype", "activeskinrect", "buttontransparentcolor",
+          "SmallButtonRect", "ActiveSmallButtonRect", "YForThumb", "ResizeBorderRect", "YBetweenScale"}},
+        {"scaleslider3",
+         {"RBSAPoint", "CursorRect", "SmallCursorRect", "YForSmallCursor", "BigSelectAreaRect", "RBCSPoint",
+          "CriticalLabelRect", "MoveCursorRect"}},
         {"traffgraphic", {"FontName", "FontStyle", "FontHeight", "FontColor", "AxisColor", "GridWidth"}},
         {"trntreeview", {"FontName", "FontHeight", "FontStyle", "RootItemFontHeight", "RootItemFontStyle"}},
         {"audiotransformdisplay", {"GainColor", "PostAmplifyColor", "FontName", "FontHeight", "FontStyle"}},

@@ -31,12 +31,16 @@ const char* const kSkinNames[] = {"Quarzel", "Verdanth", "Corvale", "Halvo",   "
                                   "Ferrin",  "Tavrel",   "Moravel", "Dunmore", "Kestrin"};
 
 // Every system kind but the form shadow's: forms of the program keep no shadow.
-const char* const kSystemKeywords[] = {
-    "multytrim", "timeline", "envelope", "scaleslider3", "selection", "line", "groupline",
-    "audioselection", "ucpskindata", "scaleslider", "boundlessslider", "edittrackbar", "kzmslider", "ozuslider",
-    "audiotransformdisplay", "traffgraphic", "simplediagram", "exttreeview", "trntreeview", "treecombobox",
-    "panellistview", "trntabcontrol", "maskspin", "storyboard", "thumbnailbrowser", "diskinfo", "diskinfoview",
-    "relationTV", "videodevice"};
+const char* const kSystemKeywords[] = {"multytrim",        "timeline",        "envelope",
+                                       "scaleslider3",     "selection",       "line",
+                                       "groupline",        "audioselection",  "ucpskindata",
+                                       "scaleslider",      "boundlessslider", "edittrackbar",
+                                       "kzmslider",        "ozuslider",       "audiotransformdisplay",
+                                       "traffgraphic",     "simplediagram",   "exttreeview",
+                                       "trntreeview",      "treecombobox",    "panellistview",
+                                       "trntabcontrol",    "maskspin",        "storyboard",
+                                       "thumbnailbrowser", "diskinfo",        "diskinfoview",
+                                       "relationTV",       "videodevice"};
 
 } // namespace
 
@@ -53,17 +57,42 @@ TEST(StoredSkins, EverySkinHoldsTheEntriesTheControlsAskFor)
 {
     // Entry name and the keyword of the class the asking control expects.
     const std::pair<const char*, const char*> wanted[] = {
-        {"form", "panel"}, {"closebutton", "button"}, {"maxbutton", "button"}, {"minbutton", "button"},
-        {"sysmenubutton", "button"}, {"mainmenubar", "mainmenubar"}, {"hint", "panel"}, {"button", "button"},
-        {"resizebutton", "button"}, {"panel", "panel"}, {"label", "label"}, {"stdlabel", "stdlabel"},
-        {"edit", "edit"}, {"combobox", "combobox"}, {"checkbox", "checkradio"}, {"radiobox", "checkradio"},
-        {"gauge", "gauge"}, {"bevel", "bevel"}, {"hscrollbar", "scrollbar"}, {"vscrollbar", "scrollbar"},
-        {"trackbar", "trackbar"}, {"listbox", "listbox"}, {"treeview", "treeview"}, {"vupdown", "updown"},
-        {"KZMMultyTrim", "multytrim"}, {"KZMTimeline", "timeline"}, {"envelope", "envelope"},
-        {"KZMScaleSlider3", "scaleslider3"}, {"KZMSelection", "selection"}, {"KZMLine", "line"},
-        {"KZMGroupLine", "groupline"}, {"KZMAudioSelection", "audioselection"},
-        {"KZMAudioTransformDisplaySkinData", "audiotransformdisplay"}, {"KZMTraffGraphic", "traffgraphic"},
-        {"KZMExtTreeView", "trntreeview"}, {"TRNExtTreeView", "trntreeview"},
+        {"form", "panel"},
+        {"closebutton", "button"},
+        {"maxbutton", "button"},
+        {"minbutton", "button"},
+        {"sysmenubutton", "button"},
+        {"mainmenubar", "mainmenubar"},
+        {"hint", "panel"},
+        {"button", "button"},
+        {"resizebutton", "button"},
+        {"panel", "panel"},
+        {"label", "label"},
+        {"stdlabel", "stdlabel"},
+        {"edit", "edit"},
+        {"combobox", "combobox"},
+        {"checkbox", "checkradio"},
+        {"radiobox", "checkradio"},
+        {"gauge", "gauge"},
+        {"bevel", "bevel"},
+        {"hscrollbar", "scrollbar"},
+        {"vscrollbar", "scrollbar"},
+        {"trackbar", "trackbar"},
+        {"listbox", "listbox"},
+        {"treeview", "treeview"},
+        {"vupdown", "updown"},
+        {"KZMMultyTrim", "multytrim"},
+        {"KZMTimeline", "timeline"},
+        {"envelope", "envelope"},
+        {"KZMScaleSlider3", "scaleslider3"},
+        {"KZMSelection", "selection"},
+        {"KZMLine", "line"},
+        {"KZMGroupLine", "groupline"},
+        {"KZMAudioSelection", "audioselection"},
+        {"KZMAudioTransformDisplaySkinData", "audiotransformdisplay"},
+        {"KZMTraffGraphic", "traffgraphic"},
+        {"KZMExtTreeView", "trntreeview"},
+        {"TRNExtTreeView", "trntreeview"},
         {"KZMPanelListView", "panellistview"},
     };
     for (int index = 0; index < static_cast<int>(std::size(kSkinNames)); ++index) {

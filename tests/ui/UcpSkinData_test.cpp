@@ -58,10 +58,17 @@ TEST(UcpSkinData, GetRectFindsNamesWithoutCaseAndClientRectanglesBySuffix)
         TRect expected;
     };
     const Case cases[] = {
-        {"Beta", {2, 2, 2, 2}},   {"BETA", {2, 2, 2, 2}},    {"Beta.Client", {3, 3, 3, 3}},
-        {"Beta.client", {}},      {".Client", {5, 5, 5, 5}}, {"Eps", {7, 7, 7, 7}},
-        {"Alpha", {1, 1, 1, 1}},  {"gamma", {4, 4, 4, 4}},   {"delta", {6, 6, 6, 6}},
-        {"Zeta", {}},             {"", {}},
+        {"Beta", {2, 2, 2, 2}},
+        {"BETA", {2, 2, 2, 2}},
+        {"Beta.Client", {3, 3, 3, 3}},
+        {"Beta.client", {}},
+        {".Client", {5, 5, 5, 5}},
+        {"Eps", {7, 7, 7, 7}},
+        {"Alpha", {1, 1, 1, 1}},
+        {"gamma", {4, 4, 4, 4}},
+        {"delta", {6, 6, 6, 6}},
+        {"Zeta", {}},
+        {"", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(entry->GetRect(c.name), c.expected) << c.name;

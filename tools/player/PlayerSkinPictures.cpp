@@ -110,8 +110,7 @@ void drawMark(QPainter& painter, const QRectF& r, Mark mark, const QColor& color
     case Mark::Marker:
         painter.drawPolygon(QPolygonF({r.topLeft(), r.topRight(), QPointF(r.center().x(), r.bottom())}));
         break;
-    case Mark::None:
-        break;
+    case Mark::None: break;
     }
     painter.restore();
 }

@@ -32,15 +32,11 @@ QColor Mix(const QColor& a, const QColor& b, double t)
 QColor SkinArt::StateFill(PartState state) const
 {
     switch (state) {
-    case PartState::Active:
-        return Mix(p_.face, p_.accent, 0.3);
-    case PartState::Down:
-        return Mix(p_.face, p_.accent, 0.55);
-    case PartState::Disabled:
-        return Mix(p_.face, QColor(128, 128, 128), 0.45);
+    case PartState::Active: return Mix(p_.face, p_.accent, 0.3);
+    case PartState::Down: return Mix(p_.face, p_.accent, 0.55);
+    case PartState::Disabled: return Mix(p_.face, QColor(128, 128, 128), 0.45);
     case PartState::Normal:
-    case PartState::Focused:
-        break;
+    case PartState::Focused: break;
     }
     return p_.face;
 }
@@ -105,12 +101,8 @@ void SkinArt::DrawGlyph(QPainter& painter, const QRect& r, Glyph glyph, const QC
         painter.drawLine(g.topLeft(), g.bottomRight());
         painter.drawLine(g.topRight(), g.bottomLeft());
         break;
-    case Glyph::Maximize:
-        painter.drawRect(g);
-        break;
-    case Glyph::Minimize:
-        painter.drawLine(g.bottomLeft(), g.bottomRight());
-        break;
+    case Glyph::Maximize: painter.drawRect(g); break;
+    case Glyph::Minimize: painter.drawLine(g.bottomLeft(), g.bottomRight()); break;
     case Glyph::SystemMenu:
         painter.setBrush(color);
         painter.drawEllipse(g.center(), g.width() / 3, g.height() / 3);
@@ -127,8 +119,8 @@ void SkinArt::DrawGlyph(QPainter& painter, const QRect& r, Glyph glyph, const QC
     }
     case Glyph::Check:
         painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(QPolygonF({QPointF(g.left(), g.center().y()), QPointF(g.center().x() - 1, g.bottom()),
-                                        QPointF(g.right(), g.top())}));
+        painter.drawPolyline(QPolygonF(
+            {QPointF(g.left(), g.center().y()), QPointF(g.center().x() - 1, g.bottom()), QPointF(g.right(), g.top())}));
         break;
     case Glyph::Dot:
         painter.setBrush(color);

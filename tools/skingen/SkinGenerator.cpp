@@ -50,7 +50,8 @@ public:
         const QImage picture = atlas_.Used();
         QImage mask(picture.size(), QImage::Format_RGB32);
         mask.fill(Qt::white);
-        return skin::PackSkinArchive({{"skin.ini", skin::IniText(ini_)}, {"skin.png", png(picture)}, {"mask.png", png(mask)}});
+        return skin::PackSkinArchive(
+            {{"skin.ini", skin::IniText(ini_)}, {"skin.png", png(picture)}, {"mask.png", png(mask)}});
     }
 
 private:
@@ -102,13 +103,24 @@ private:
     {
         const QColor shadow = p_.face.darker(150), light = p_.face.lighter(140);
         const std::pair<const char*, QColor> colors[] = {
-            {"cBtnFace", p_.face},           {"cBtnText", p_.text},          {"cBtnShadow", shadow},
-            {"cBtnHighLight", light},        {"cBtnDkShadow", shadow.darker(140)}, {"cBtnLight", p_.face.lighter(115)},
-            {"cHighLight", p_.accent},       {"cHighLightText", p_.accentText}, {"cWindow", p_.window},
-            {"cWindowText", p_.windowText},  {"cGrayText", Mix(p_.text, p_.face, 0.55)},
-            {"cInfoBk", Mix(p_.window, p_.accent, 0.12)}, {"cInfoText", p_.windowText},
-            {"cCaptionText", p_.captionText}, {"cInactiveCaptionText", Mix(p_.captionText, p_.frame, 0.5)},
-            {"cMenu", p_.face},              {"cMenuText", p_.text},         {"cScrollBar", p_.face.darker(110)},
+            {"cBtnFace", p_.face},
+            {"cBtnText", p_.text},
+            {"cBtnShadow", shadow},
+            {"cBtnHighLight", light},
+            {"cBtnDkShadow", shadow.darker(140)},
+            {"cBtnLight", p_.face.lighter(115)},
+            {"cHighLight", p_.accent},
+            {"cHighLightText", p_.accentText},
+            {"cWindow", p_.window},
+            {"cWindowText", p_.windowText},
+            {"cGrayText", Mix(p_.text, p_.face, 0.55)},
+            {"cInfoBk", Mix(p_.window, p_.accent, 0.12)},
+            {"cInfoText", p_.windowText},
+            {"cCaptionText", p_.captionText},
+            {"cInactiveCaptionText", Mix(p_.captionText, p_.frame, 0.5)},
+            {"cMenu", p_.face},
+            {"cMenuText", p_.text},
+            {"cScrollBar", p_.face.darker(110)},
         };
         for (const auto& [name, color] : colors)
             ini_.WriteInteger("SKINCOLORS", name, toColor(color));
@@ -343,10 +355,7 @@ private:
     std::string color(const QColor& c) { return std::to_string(toColor(c)); }
     std::string rect(const QRect& r) { return skin::RectText(toRect(r)); }
 
-    Keys fontKeys(const QColor& c)
-    {
-        return {{"FontName", "Arial"}, {"FontHeight", "13"}, {"FontColor", color(c)}};
-    }
+    Keys fontKeys(const QColor& c) { return {{"FontName", "Arial"}, {"FontHeight", "13"}, {"FontColor", color(c)}}; }
 
     void buildSystemControls()
     {
@@ -360,7 +369,8 @@ private:
     // The pictures and colours the component library's entries share.
     struct SystemPictures {
         QColor accentSoft;
-        QRect trough, thumb, thumbActive, selection, fade, boundary, marker, rowFace, header, headerActive, headerDisabled, item, itemSelected, itemActive, expand, collapse;
+        QRect trough, thumb, thumbActive, selection, fade, boundary, marker, rowFace, header, headerActive,
+            headerDisabled, item, itemSelected, itemActive, expand, collapse;
     };
 
     SystemPictures drawSystemPictures()
@@ -395,56 +405,91 @@ private:
     {
         addKeys("KZMMultyTrim", "multytrim",
                 joined(pictureKeys(s.trough, 4),
-                              // The track and the selection's nine parts lie within their rectangles
-                              // (relative to them); the thumb and the markers sit on the track.
-                              {{"trackarea", "4,2,60,22"}, {"buttonrect", rect(s.thumb)},
-                               {"activebuttonrect", rect(s.thumbActive)}, {"SmallButtonRect", rect(s.thumb)},
-                               {"ActiveSmallButtonRect", rect(s.thumbActive)}, {"SelectionRect", rect(s.selection)},
-                               {"ClSelRect", "3,3,29,13"}, {"LTSelPoint", "3,3"}, {"RTSelPoint", "29,3"},
-                               {"LBSelPoint", "3,13"}, {"RBSelPoint", "29,13"}, {"FadeRect", rect(s.fade)},
-                               {"LeftBoundaryRect", rect(s.boundary)},
-                               {"RightBoundaryRect", rect(s.boundary)}, {"MarkerRect", rect(s.marker)},
-                               {"ActiveMarkerRect", rect(s.marker)}, {"FixedMarkerRect", rect(s.marker)},
-                               {"YForThumb", "12"}, {"YForBoundaryRect", "2"}, {"YForMarker", "5"},
-                               {"InternalSelectionMouseInterval", "3"}, {"ExternalSelectionMouseInterval", "3"},
-                               {"TriangleColor", color(p_.accent)}, {"TriangleBorderColor", color(p_.text)},
-                               {"TransparentColor", color(QColor(255, 0, 255))}, {"YBetweenScale", "2"}}));
+                       // The track and the selection's nine parts lie within their rectangles
+                       // (relative to them); the thumb and the markers sit on the track.
+                       {{"trackarea", "4,2,60,22"},
+                        {"buttonrect", rect(s.thumb)},
+                        {"activebuttonrect", rect(s.thumbActive)},
+                        {"SmallButtonRect", rect(s.thumb)},
+                        {"ActiveSmallButtonRect", rect(s.thumbActive)},
+                        {"SelectionRect", rect(s.selection)},
+                        {"ClSelRect", "3,3,29,13"},
+                        {"LTSelPoint", "3,3"},
+                        {"RTSelPoint", "29,3"},
+                        {"LBSelPoint", "3,13"},
+                        {"RBSelPoint", "29,13"},
+                        {"FadeRect", rect(s.fade)},
+                        {"LeftBoundaryRect", rect(s.boundary)},
+                        {"RightBoundaryRect", rect(s.boundary)},
+                        {"MarkerRect", rect(s.marker)},
+                        {"ActiveMarkerRect", rect(s.marker)},
+                        {"FixedMarkerRect", rect(s.marker)},
+                        {"YForThumb", "12"},
+                        {"YForBoundaryRect", "2"},
+                        {"YForMarker", "5"},
+                        {"InternalSelectionMouseInterval", "3"},
+                        {"ExternalSelectionMouseInterval", "3"},
+                        {"TriangleColor", color(p_.accent)},
+                        {"TriangleBorderColor", color(p_.text)},
+                        {"TransparentColor", color(QColor(255, 0, 255))},
+                        {"YBetweenScale", "2"}}));
         addKeys("KZMTimeline", "timeline",
-                joined(pictureKeys(s.rowFace, 4),
-                              {{"CursorColor", color(p_.accent)}, {"MoveCursorColor", color(p_.accent.lighter(130))},
-                               {"FullLineColor", color(p_.face.darker(130))}, {"MarkerColor", color(p_.accent)},
-                               {"ActivedMarkerColor", color(p_.accent.lighter(140))},
-                               {"FixedMarkerColor", color(p_.text)}, {"MoveRectColor", color(s.accentSoft)}}));
+                joined(pictureKeys(s.rowFace, 4), {{"CursorColor", color(p_.accent)},
+                                                   {"MoveCursorColor", color(p_.accent.lighter(130))},
+                                                   {"FullLineColor", color(p_.face.darker(130))},
+                                                   {"MarkerColor", color(p_.accent)},
+                                                   {"ActivedMarkerColor", color(p_.accent.lighter(140))},
+                                                   {"FixedMarkerColor", color(p_.text)},
+                                                   {"MoveRectColor", color(s.accentSoft)}}));
         addKeys("envelope", "envelope",
-                {{"LineColor", color(p_.accent)}, {"DisabledLineColor", color(p_.face.darker(140))},
-                 {"SelectedLineColor", color(p_.accent.lighter(140))}, {"PointColor", color(p_.text)},
-                 {"DisabledPointColor", color(p_.face.darker(140))}, {"SelectedPointColor", color(p_.accent)}});
+                {{"LineColor", color(p_.accent)},
+                 {"DisabledLineColor", color(p_.face.darker(140))},
+                 {"SelectedLineColor", color(p_.accent.lighter(140))},
+                 {"PointColor", color(p_.text)},
+                 {"DisabledPointColor", color(p_.face.darker(140))},
+                 {"SelectedPointColor", color(p_.accent)}});
         addKeys("KZMScaleSlider3", "scaleslider3",
-                joined(pictureKeys(s.trough, 4),
-                              {{"SelectAreaRect", rect(s.selection)}, {"ClSARect", rect(s.selection.adjusted(3, 3, -3, -3))},
-                               {"LTSAPoint", "3,3"}, {"RBSAPoint", "29,13"}, {"BigSelectAreaRect", rect(s.selection)},
-                               {"CriticalSelectAreaRect", rect(s.fade)}, {"CursorRect", rect(s.boundary)},
-                               {"SmallCursorRect", rect(s.boundary)}, {"MoveCursorRect", rect(s.boundary)},
-                               {"MarkerRect", rect(s.marker)}, {"ActivedMarkerRect", rect(s.marker)},
-                               {"FixedMarkerRect", rect(s.marker)}, {"TransparentColor", color(QColor(255, 0, 255))}}));
-        const Keys selectionKeys = joined(
-            pictureKeys(s.selection, 3), {{"ActivedRect", rect(s.itemActive)}, {"DisabledRect", rect(s.fade)},
-                                        {"FadeColor", color(s.accentSoft)}, {"SelectFadeColor", color(p_.accent)},
-                                        {"DisabledFadeColor", color(p_.face.darker(120))}});
+                joined(pictureKeys(s.trough, 4), {{"SelectAreaRect", rect(s.selection)},
+                                                  {"ClSARect", rect(s.selection.adjusted(3, 3, -3, -3))},
+                                                  {"LTSAPoint", "3,3"},
+                                                  {"RBSAPoint", "29,13"},
+                                                  {"BigSelectAreaRect", rect(s.selection)},
+                                                  {"CriticalSelectAreaRect", rect(s.fade)},
+                                                  {"CursorRect", rect(s.boundary)},
+                                                  {"SmallCursorRect", rect(s.boundary)},
+                                                  {"MoveCursorRect", rect(s.boundary)},
+                                                  {"MarkerRect", rect(s.marker)},
+                                                  {"ActivedMarkerRect", rect(s.marker)},
+                                                  {"FixedMarkerRect", rect(s.marker)},
+                                                  {"TransparentColor", color(QColor(255, 0, 255))}}));
+        const Keys selectionKeys =
+            joined(pictureKeys(s.selection, 3), {{"ActivedRect", rect(s.itemActive)},
+                                                 {"DisabledRect", rect(s.fade)},
+                                                 {"FadeColor", color(s.accentSoft)},
+                                                 {"SelectFadeColor", color(p_.accent)},
+                                                 {"DisabledFadeColor", color(p_.face.darker(120))}});
         addKeys("KZMSelection", "selection", selectionKeys);
         addKeys("KZMLine", "line",
-                joined(selectionKeys,
-                              {{"HeaderRect", rect(s.header)}, {"HeaderClientRect", rect(s.header.adjusted(4, 4, -4, -4))},
-                               {"HeaderSelectedRect", rect(s.headerActive)}, {"HeaderDisabledRect", rect(s.headerDisabled)},
-                               {"LTHPoint", "4,4"}, {"RBHPoint", "44,24"}, {"LeftLineRect", rect(s.rowFace)},
-                               {"RightLineRect", rect(s.rowFace)}, {"DrawOffset", "2"}}));
+                joined(selectionKeys, {{"HeaderRect", rect(s.header)},
+                                       {"HeaderClientRect", rect(s.header.adjusted(4, 4, -4, -4))},
+                                       {"HeaderSelectedRect", rect(s.headerActive)},
+                                       {"HeaderDisabledRect", rect(s.headerDisabled)},
+                                       {"LTHPoint", "4,4"},
+                                       {"RBHPoint", "44,24"},
+                                       {"LeftLineRect", rect(s.rowFace)},
+                                       {"RightLineRect", rect(s.rowFace)},
+                                       {"DrawOffset", "2"}}));
         addKeys("KZMGroupLine", "groupline",
-                joined(selectionKeys, {{"HeaderRect", rect(s.header)}, {"HeaderSelectedRect", rect(s.headerActive)},
-                                              {"HeaderDisabledRect", rect(s.headerDisabled)},
-                                              {"OpenHeaderRect", rect(s.headerActive)}, {"DrawOffset", "2"}}));
+                joined(selectionKeys, {{"HeaderRect", rect(s.header)},
+                                       {"HeaderSelectedRect", rect(s.headerActive)},
+                                       {"HeaderDisabledRect", rect(s.headerDisabled)},
+                                       {"OpenHeaderRect", rect(s.headerActive)},
+                                       {"DrawOffset", "2"}}));
         addKeys("KZMAudioSelection", "audioselection",
-                joined(selectionKeys, {{"ClosedRect", rect(s.selection)}, {"LeftOpenRect", rect(s.selection)},
-                                              {"RightOpenRect", rect(s.selection)}, {"WaveColor", color(p_.accent)}}));
+                joined(selectionKeys, {{"ClosedRect", rect(s.selection)},
+                                       {"LeftOpenRect", rect(s.selection)},
+                                       {"RightOpenRect", rect(s.selection)},
+                                       {"WaveColor", color(p_.accent)}}));
     }
 
     void buildItemViewEntries(const SystemPictures& s)
@@ -473,119 +518,142 @@ private:
     void buildAudioEntries(const SystemPictures& s)
     {
         addKeys("KZMScaleSlider", "scaleslider",
-                joined(pictureKeys(s.trough, 4), {{"SelectAreaRect", rect(s.selection)}, {"CursorRect", rect(s.boundary)},
-                                                       {"MarkerRect", rect(s.marker)}}));
+                joined(pictureKeys(s.trough, 4), {{"SelectAreaRect", rect(s.selection)},
+                                                  {"CursorRect", rect(s.boundary)},
+                                                  {"MarkerRect", rect(s.marker)}}));
         addKeys("KZMBoundlessSlider", "boundlessslider",
-                joined(pictureKeys(s.trough, 4), {{"ThumbRect", rect(s.thumb)}, {"ThumbLT", "3,3"}, {"ThumbRB", "9,17"},
-                                                       {"ProgressArea", rect(s.selection)}}));
+                joined(pictureKeys(s.trough, 4), {{"ThumbRect", rect(s.thumb)},
+                                                  {"ThumbLT", "3,3"},
+                                                  {"ThumbRB", "9,17"},
+                                                  {"ProgressArea", rect(s.selection)}}));
         addKeys("KZMEditTrackBar", "edittrackbar",
-                joined(pictureKeys(s.trough, 4),
-                              joined({{"trackarea", rect(s.trough)}, {"buttonrect", rect(s.thumb)},
-                                             {"activebuttonrect", rect(s.thumbActive)}, {"EditRect", "0,0,48,20"}},
-                                            fontKeys(p_.text))));
+                joined(pictureKeys(s.trough, 4), joined({{"trackarea", rect(s.trough)},
+                                                         {"buttonrect", rect(s.thumb)},
+                                                         {"activebuttonrect", rect(s.thumbActive)},
+                                                         {"EditRect", "0,0,48,20"}},
+                                                        fontKeys(p_.text))));
         for (const auto& [name, keyword] : {std::pair{"KZMSlider", "kzmslider"}, std::pair{"OZUSlider", "ozuslider"}})
             addKeys(name, keyword,
-                    joined(pictureKeys(s.trough, 4),
-                                  {{"LeftTrackFrame", rect(s.selection)}, {"RightTrackFrame", rect(s.trough)},
-                                   {"ButtonRect", rect(s.thumb)}, {"DisabledButtonRect", rect(s.thumbActive)},
-                                   {"FrameSize", "3"}, {"OrientationType", "0"}}));
+                    joined(pictureKeys(s.trough, 4), {{"LeftTrackFrame", rect(s.selection)},
+                                                      {"RightTrackFrame", rect(s.trough)},
+                                                      {"ButtonRect", rect(s.thumb)},
+                                                      {"DisabledButtonRect", rect(s.thumbActive)},
+                                                      {"FrameSize", "3"},
+                                                      {"OrientationType", "0"}}));
         addKeys("KZMAudioTransformDisplaySkinData", "audiotransformdisplay",
-                joined(pictureKeys(s.rowFace, 4),
-                              joined({{"RectForScale", rect(s.rowFace)}, {"BezierLineColor", color(p_.accent)},
-                                             {"WaveFormBorder", color(p_.accent.darker(130))},
-                                             {"WaveForm", color(s.accentSoft)},
-                                             {"ResultWaveFormBorder", color(p_.text)},
-                                             {"ResultWaveForm", color(Mix(p_.text, p_.window, 0.5))},
-                                             {"EnvelopePointColor", color(p_.accent)},
-                                             {"EnvelopeLineColor", color(p_.accent)},
-                                             {"EnvelopeActivePointColor", color(p_.accent.lighter(140))},
-                                             {"GridLinesColor", color(p_.face.darker(120))},
-                                             {"CentralLineColor", color(p_.text)},
-                                             {"GainColor", color(p_.accent)},
-                                             {"PostAmplifyColor", color(p_.face.darker(150))}},
-                                            fontKeys(p_.text))));
+                joined(pictureKeys(s.rowFace, 4), joined({{"RectForScale", rect(s.rowFace)},
+                                                          {"BezierLineColor", color(p_.accent)},
+                                                          {"WaveFormBorder", color(p_.accent.darker(130))},
+                                                          {"WaveForm", color(s.accentSoft)},
+                                                          {"ResultWaveFormBorder", color(p_.text)},
+                                                          {"ResultWaveForm", color(Mix(p_.text, p_.window, 0.5))},
+                                                          {"EnvelopePointColor", color(p_.accent)},
+                                                          {"EnvelopeLineColor", color(p_.accent)},
+                                                          {"EnvelopeActivePointColor", color(p_.accent.lighter(140))},
+                                                          {"GridLinesColor", color(p_.face.darker(120))},
+                                                          {"CentralLineColor", color(p_.text)},
+                                                          {"GainColor", color(p_.accent)},
+                                                          {"PostAmplifyColor", color(p_.face.darker(150))}},
+                                                         fontKeys(p_.text))));
         addKeys("KZMTraffGraphic", "traffgraphic",
-                joined(pictureKeys(s.rowFace, 4),
-                              joined({{"AxisColor", color(p_.accent)}, {"AxisWidth", "1"},
-                                             {"GridColor", color(p_.face.darker(125))}, {"GridWidth", "1"}},
-                                            fontKeys(p_.text))));
+                joined(pictureKeys(s.rowFace, 4), joined({{"AxisColor", color(p_.accent)},
+                                                          {"AxisWidth", "1"},
+                                                          {"GridColor", color(p_.face.darker(125))},
+                                                          {"GridWidth", "1"}},
+                                                         fontKeys(p_.text))));
         addKeys("KZMSimpleDiagram", "simplediagram",
-                joined(pictureKeys(s.rowFace, 4),
-                              joined({{"BGColor", color(p_.window)}, {"GridColor", color(p_.face.darker(125))},
-                                             {"AxisColor", color(p_.accent)}, {"ActiveSectionColor", color(s.accentSoft)},
-                                             {"LineSectionColor", color(p_.text)}},
-                                            fontKeys(p_.windowText))));
+                joined(pictureKeys(s.rowFace, 4), joined({{"BGColor", color(p_.window)},
+                                                          {"GridColor", color(p_.face.darker(125))},
+                                                          {"AxisColor", color(p_.accent)},
+                                                          {"ActiveSectionColor", color(s.accentSoft)},
+                                                          {"LineSectionColor", color(p_.text)}},
+                                                         fontKeys(p_.windowText))));
     }
 
     void buildListEntries(const SystemPictures& s)
     {
-        const Keys treeColors = {{"Expand", rect(s.expand)}, {"NotExpand", rect(s.collapse)},
-                                 {"GridColor", color(p_.face.darker(115))}, {"LevelDrawColor", color(p_.face.darker(140))}};
+        const Keys treeColors = {{"Expand", rect(s.expand)},
+                                 {"NotExpand", rect(s.collapse)},
+                                 {"GridColor", color(p_.face.darker(115))},
+                                 {"LevelDrawColor", color(p_.face.darker(140))}};
         addKeys("KZMTreeView", "exttreeview",
-                joined(joined(pictureKeys(s.item, 3), treeColors),
-                              {{"fontname", "Arial"}, {"fontheight", "13"}, {"fontcolor", color(p_.windowText)},
-                               {"bgcolor", color(p_.window)}, {"FontActiveColor", color(p_.accent)},
-                               {"FontSelectedColor", color(p_.accentText)}}));
+                joined(joined(pictureKeys(s.item, 3), treeColors), {{"fontname", "Arial"},
+                                                                    {"fontheight", "13"},
+                                                                    {"fontcolor", color(p_.windowText)},
+                                                                    {"bgcolor", color(p_.window)},
+                                                                    {"FontActiveColor", color(p_.accent)},
+                                                                    {"FontSelectedColor", color(p_.accentText)}}));
         for (const char* name : {"KZMExtTreeView", "TRNExtTreeView"})
             addKeys(name, "trntreeview",
                     joined(joined(pictureKeys(s.item, 3), treeColors),
-                                  joined(fontKeys(p_.windowText),
-                                                {{"RootItemFontName", "Arial"}, {"RootItemFontHeight", "13"},
-                                                 {"RootItemFontStyle", "fsbold"},
-                                                 {"RootItemFontColor", color(p_.windowText)},
-                                                 {"ItemColor", color(p_.window)},
-                                                 {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},
-                                                 {"ItemActiveColor", color(s.accentSoft)},
-                                                 {"ActiveFontColor", color(p_.accent)},
-                                                 {"SelectedFontColor", color(p_.accentText)},
-                                                 {"DisabledFontColor", color(Mix(p_.windowText, p_.window, 0.6))}})));
+                           joined(fontKeys(p_.windowText),
+                                  {{"RootItemFontName", "Arial"},
+                                   {"RootItemFontHeight", "13"},
+                                   {"RootItemFontStyle", "fsbold"},
+                                   {"RootItemFontColor", color(p_.windowText)},
+                                   {"ItemColor", color(p_.window)},
+                                   {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},
+                                   {"ItemActiveColor", color(s.accentSoft)},
+                                   {"ActiveFontColor", color(p_.accent)},
+                                   {"SelectedFontColor", color(p_.accentText)},
+                                   {"DisabledFontColor", color(Mix(p_.windowText, p_.window, 0.6))}})));
         addKeys("KZMTreeComboBox", "treecombobox",
-                joined(pictureKeys(s.item, 3),
-                              joined({{"LTPoint", "3,3"}, {"RBPoint", "29,17"},
-                                             {"FocusedSkinRect", rect(s.itemActive)}, {"TriangleSkinRect", rect(s.marker)}},
-                                            fontKeys(p_.windowText))));
+                joined(pictureKeys(s.item, 3), joined({{"LTPoint", "3,3"},
+                                                       {"RBPoint", "29,17"},
+                                                       {"FocusedSkinRect", rect(s.itemActive)},
+                                                       {"TriangleSkinRect", rect(s.marker)}},
+                                                      fontKeys(p_.windowText))));
         addKeys("KZMPanelListView", "panellistview",
-                joined(pictureKeys(s.item, 3),
-                              joined({{"ItemColor", color(p_.window)},
-                                             {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},
-                                             {"ItemActiveColor", color(s.accentSoft)},
-                                             {"GridColor", color(p_.face.darker(115))}},
-                                            fontKeys(p_.windowText))));
+                joined(pictureKeys(s.item, 3), joined({{"ItemColor", color(p_.window)},
+                                                       {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},
+                                                       {"ItemActiveColor", color(s.accentSoft)},
+                                                       {"GridColor", color(p_.face.darker(115))}},
+                                                      fontKeys(p_.windowText))));
         addKeys("KZMTabControl", "trntabcontrol",
-                joined(pictureKeys(s.rowFace, 4),
-                              joined({{"TabRect", rect(s.header)}, {"ActiveTabRect", rect(s.headerActive)},
-                                             {"FocusTabRect", rect(s.headerActive)}, {"ContentRect", rect(s.rowFace)},
-                                             {"SelectedFontColor", color(p_.text)},
-                                             {"UnderTabsLineColor", color(p_.face.darker(140))}},
-                                            fontKeys(p_.text))));
+                joined(pictureKeys(s.rowFace, 4), joined({{"TabRect", rect(s.header)},
+                                                          {"ActiveTabRect", rect(s.headerActive)},
+                                                          {"FocusTabRect", rect(s.headerActive)},
+                                                          {"ContentRect", rect(s.rowFace)},
+                                                          {"SelectedFontColor", color(p_.text)},
+                                                          {"UnderTabsLineColor", color(p_.face.darker(140))}},
+                                                         fontKeys(p_.text))));
         addKeys("KZMMaskSpin", "maskspin",
-                joined(pictureKeys(s.item, 3), {{"fontname", "Arial"}, {"fontheight", "13"},
-                                                     {"fontcolor", color(p_.windowText)}}));
+                joined(pictureKeys(s.item, 3),
+                       {{"fontname", "Arial"}, {"fontheight", "13"}, {"fontcolor", color(p_.windowText)}}));
         addKeys("KZMStoryBoard", "storyboard",
-                joined(pictureKeys(s.rowFace, 4),
-                              {{"FrameRect", rect(s.item)}, {"ActFrameRect", rect(s.itemActive)},
-                               {"SelFrameRect", rect(s.itemSelected)}, {"DisFrameRect", rect(s.fade)},
-                               {"TextFontColor", color(p_.text)}, {"CaptionFontColor", color(p_.text)}}));
+                joined(pictureKeys(s.rowFace, 4), {{"FrameRect", rect(s.item)},
+                                                   {"ActFrameRect", rect(s.itemActive)},
+                                                   {"SelFrameRect", rect(s.itemSelected)},
+                                                   {"DisFrameRect", rect(s.fade)},
+                                                   {"TextFontColor", color(p_.text)},
+                                                   {"CaptionFontColor", color(p_.text)}}));
         addKeys("KZMThumbnailBrowser", "thumbnailbrowser",
-                joined(pictureKeys(s.rowFace, 4),
-                              {{"PTItemRect", rect(s.item)}, {"PTSelectItemRect", rect(s.itemSelected)},
-                               {"PTActiveItemRect", rect(s.itemActive)}, {"PTFontColor", color(p_.windowText)},
-                               {"PLFontColor", color(p_.windowText)}, {"PLFontColor1", color(p_.windowText)}}));
+                joined(pictureKeys(s.rowFace, 4), {{"PTItemRect", rect(s.item)},
+                                                   {"PTSelectItemRect", rect(s.itemSelected)},
+                                                   {"PTActiveItemRect", rect(s.itemActive)},
+                                                   {"PTFontColor", color(p_.windowText)},
+                                                   {"PLFontColor", color(p_.windowText)},
+                                                   {"PLFontColor1", color(p_.windowText)}}));
         addKeys("KZMDiskInfo", "diskinfo",
-                joined(pictureKeys(s.rowFace, 4),
-                              {{"fontname", "Arial"}, {"fontheight", "13"}, {"fontcolor", color(p_.text)},
-                               {"UsedMRect", rect(s.selection)}, {"FreeMRect", rect(s.item)},
-                               {"RemainingMRect", rect(s.fade)}}));
+                joined(pictureKeys(s.rowFace, 4), {{"fontname", "Arial"},
+                                                   {"fontheight", "13"},
+                                                   {"fontcolor", color(p_.text)},
+                                                   {"UsedMRect", rect(s.selection)},
+                                                   {"FreeMRect", rect(s.item)},
+                                                   {"RemainingMRect", rect(s.fade)}}));
         addKeys("KZMDiskInfoView", "diskinfoview",
                 joined(pictureKeys(s.rowFace, 4), {{"FreeRect", rect(s.item)}, {"UsedRect", rect(s.selection)}}));
         addKeys("KZMRelationTV", "relationTV",
-                joined(pictureKeys(s.rowFace, 4), {{"LeftRect", rect(s.header)}, {"TopRect", rect(s.header)},
-                                                        {"RightRect", rect(s.header)}, {"BottomRect", rect(s.header)},
-                                                        {"FootRect", rect(s.rowFace)}}));
+                joined(pictureKeys(s.rowFace, 4), {{"LeftRect", rect(s.header)},
+                                                   {"TopRect", rect(s.header)},
+                                                   {"RightRect", rect(s.header)},
+                                                   {"BottomRect", rect(s.header)},
+                                                   {"FootRect", rect(s.rowFace)}}));
         addKeys("KZMVideoDevice", "videodevice",
                 joined(pictureKeys(s.rowFace, 4), {{"DeviceRect", rect(s.rowFace)},
-                                                        {"ScreenRect", rect(s.rowFace.adjusted(4, 4, -4, -4))},
-                                                        {"AspectX", "4"}, {"AspectY", "3"}}));
+                                                   {"ScreenRect", rect(s.rowFace.adjusted(4, 4, -4, -4))},
+                                                   {"AspectX", "4"},
+                                                   {"AspectY", "3"}}));
     }
 
     SkinAtlas atlas_;

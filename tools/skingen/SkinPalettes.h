@@ -14,14 +14,14 @@ enum class SkinStyle {
 struct SkinPalette {
     std::string name;
     SkinStyle style;
-    int radius;          // corner rounding of boxes, 0 for square
-    QColor face;         // buttons and panels
-    QColor frame;        // window frame and caption
+    int radius;   // corner rounding of boxes, 0 for square
+    QColor face;  // buttons and panels
+    QColor frame; // window frame and caption
     QColor captionText;
     QColor text;
-    QColor window;       // text entry and list background
+    QColor window; // text entry and list background
     QColor windowText;
-    QColor accent;       // highlight, gauge bar, checked marks
+    QColor accent; // highlight, gauge bar, checked marks
     QColor accentText;
 };
 

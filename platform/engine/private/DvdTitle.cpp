@@ -30,7 +30,8 @@ int bcd(std::uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
 double playbackMs(const dvd_time_t& t)
 {
     const double fps = (t.frame_u >> 6) == 1 ? 25.0 : 29.97;
-    return ((bcd(t.hour) * 60.0 + bcd(t.minute)) * 60.0 + bcd(t.second)) * 1000.0 + bcd(t.frame_u & 0x3F) * 1000.0 / fps;
+    return ((bcd(t.hour) * 60.0 + bcd(t.minute)) * 60.0 + bcd(t.second)) * 1000.0 +
+           bcd(t.frame_u & 0x3F) * 1000.0 / fps;
 }
 
 std::string folderOf(const std::string& path)
@@ -78,7 +79,8 @@ public:
             if (!cached(block) && !fill(block))
                 return done > 0 ? done : -1;
             const std::int64_t offset = position_ - firstCached_ * DVD_VIDEO_LB_LEN;
-            const int n = static_cast<int>(std::min<std::int64_t>(size - done, std::int64_t(cachedCount_) * DVD_VIDEO_LB_LEN - offset));
+            const int n = static_cast<int>(
+                std::min<std::int64_t>(size - done, std::int64_t(cachedCount_) * DVD_VIDEO_LB_LEN - offset));
             std::memcpy(buffer + done, cache_.data() + offset, static_cast<std::size_t>(n));
             done += n;
             position_ += n;
@@ -99,7 +101,8 @@ public:
     bool firstSectorsScrambled()
     {
         constexpr int kSectorsChecked = 64;
-        for (std::int64_t block = 0; block < std::min<std::int64_t>(kSectorsChecked, size_ / DVD_VIDEO_LB_LEN); ++block) {
+        for (std::int64_t block = 0; block < std::min<std::int64_t>(kSectorsChecked, size_ / DVD_VIDEO_LB_LEN);
+             ++block) {
             if (!cached(block) && !fill(block))
                 return false;
             if (scrambled(cache_.data() + (block - firstCached_) * DVD_VIDEO_LB_LEN))

@@ -33,14 +33,25 @@ constexpr int kMaxPacketsWithoutFrame = 2000;
 
 std::string videoCodecName(AVCodecID id)
 {
-    static const std::map<AVCodecID, const char*> names{
-        {AV_CODEC_ID_H264, "H.264"}, {AV_CODEC_ID_HEVC, "H.265"}, {AV_CODEC_ID_MPEG4, "MPEG-4"},
-        {AV_CODEC_ID_MPEG2VIDEO, "MPEG-2"}, {AV_CODEC_ID_MPEG1VIDEO, "MPEG-1"},
-        {AV_CODEC_ID_FLV1, "Sorenson H.263 (Flash Video)"}, {AV_CODEC_ID_MJPEG, "Motion JPEG"},
-        {AV_CODEC_ID_WMV1, "Windows Media Video 7"}, {AV_CODEC_ID_WMV2, "Windows Media Video 8"},
-        {AV_CODEC_ID_WMV3, "Windows Media Video 9"}, {AV_CODEC_ID_VC1, "VC-1"}, {AV_CODEC_ID_MSMPEG4V3, "MS MPEG-4 v3"},
-        {AV_CODEC_ID_VP8, "VP8"}, {AV_CODEC_ID_VP9, "VP9"}, {AV_CODEC_ID_AV1, "AV1"}, {AV_CODEC_ID_THEORA, "Theora"},
-        {AV_CODEC_ID_H263, "H.263"}, {AV_CODEC_ID_DVVIDEO, "DV"}, {AV_CODEC_ID_VP6F, "On2 VP6"}};
+    static const std::map<AVCodecID, const char*> names{{AV_CODEC_ID_H264, "H.264"},
+                                                        {AV_CODEC_ID_HEVC, "H.265"},
+                                                        {AV_CODEC_ID_MPEG4, "MPEG-4"},
+                                                        {AV_CODEC_ID_MPEG2VIDEO, "MPEG-2"},
+                                                        {AV_CODEC_ID_MPEG1VIDEO, "MPEG-1"},
+                                                        {AV_CODEC_ID_FLV1, "Sorenson H.263 (Flash Video)"},
+                                                        {AV_CODEC_ID_MJPEG, "Motion JPEG"},
+                                                        {AV_CODEC_ID_WMV1, "Windows Media Video 7"},
+                                                        {AV_CODEC_ID_WMV2, "Windows Media Video 8"},
+                                                        {AV_CODEC_ID_WMV3, "Windows Media Video 9"},
+                                                        {AV_CODEC_ID_VC1, "VC-1"},
+                                                        {AV_CODEC_ID_MSMPEG4V3, "MS MPEG-4 v3"},
+                                                        {AV_CODEC_ID_VP8, "VP8"},
+                                                        {AV_CODEC_ID_VP9, "VP9"},
+                                                        {AV_CODEC_ID_AV1, "AV1"},
+                                                        {AV_CODEC_ID_THEORA, "Theora"},
+                                                        {AV_CODEC_ID_H263, "H.263"},
+                                                        {AV_CODEC_ID_DVVIDEO, "DV"},
+                                                        {AV_CODEC_ID_VP6F, "On2 VP6"}};
     const auto found = names.find(id);
     if (found != names.end())
         return found->second;
@@ -50,13 +61,21 @@ std::string videoCodecName(AVCodecID id)
 
 std::string audioCodecName(AVCodecID id)
 {
-    static const std::map<AVCodecID, const char*> names{
-        {AV_CODEC_ID_MP3, "MP3"}, {AV_CODEC_ID_MP2, "MPEG Layer 2"}, {AV_CODEC_ID_AAC, "AAC"},
-        {AV_CODEC_ID_AC3, "AC-3"}, {AV_CODEC_ID_EAC3, "E-AC-3"}, {AV_CODEC_ID_DTS, "DTS"},
-        {AV_CODEC_ID_WMAV1, "Windows Media Audio 7"}, {AV_CODEC_ID_WMAV2, "Windows Media Audio 8"},
-        {AV_CODEC_ID_WMAPRO, "Windows Media Audio Pro"}, {AV_CODEC_ID_VORBIS, "Vorbis"}, {AV_CODEC_ID_OPUS, "Opus"},
-        {AV_CODEC_ID_FLAC, "FLAC"}, {AV_CODEC_ID_NELLYMOSER, "Nellymoser"}, {AV_CODEC_ID_SPEEX, "Speex"},
-        {AV_CODEC_ID_ADPCM_SWF, "ADPCM (Flash)"}};
+    static const std::map<AVCodecID, const char*> names{{AV_CODEC_ID_MP3, "MP3"},
+                                                        {AV_CODEC_ID_MP2, "MPEG Layer 2"},
+                                                        {AV_CODEC_ID_AAC, "AAC"},
+                                                        {AV_CODEC_ID_AC3, "AC-3"},
+                                                        {AV_CODEC_ID_EAC3, "E-AC-3"},
+                                                        {AV_CODEC_ID_DTS, "DTS"},
+                                                        {AV_CODEC_ID_WMAV1, "Windows Media Audio 7"},
+                                                        {AV_CODEC_ID_WMAV2, "Windows Media Audio 8"},
+                                                        {AV_CODEC_ID_WMAPRO, "Windows Media Audio Pro"},
+                                                        {AV_CODEC_ID_VORBIS, "Vorbis"},
+                                                        {AV_CODEC_ID_OPUS, "Opus"},
+                                                        {AV_CODEC_ID_FLAC, "FLAC"},
+                                                        {AV_CODEC_ID_NELLYMOSER, "Nellymoser"},
+                                                        {AV_CODEC_ID_SPEEX, "Speex"},
+                                                        {AV_CODEC_ID_ADPCM_SWF, "ADPCM (Flash)"}};
     const auto found = names.find(id);
     if (found != names.end())
         return found->second;
@@ -161,7 +180,7 @@ struct MediaReader::Impl {
     AVFrame* next = av_frame_alloc();  // decoded past a seek's target: the next read's frame
     bool heldBack = false;
     int videoIndex = -1;
-    int rotation = 0; // degrees the stored picture is turned clockwise to show it
+    int rotation = 0;                  // degrees the stored picture is turned clockwise to show it
     std::vector<std::uint32_t> stored; // a turned picture before its turn
     AVRational timeBase{1, 1000};
     double startMs = 0.0;
@@ -259,8 +278,9 @@ struct MediaReader::Impl {
                                                       across ? frame->width : frame->height);
         if (!out)
             return nullptr;
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                      frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler =
+            sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                 frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return nullptr;
         const KZMFrameView view = KZMViewFrame(out.get());
@@ -290,7 +310,8 @@ MediaReader::~MediaReader() = default;
 
 bool MediaReader::isRawStream(const std::string& name)
 {
-    static const char* const raw[] = {"h264", "hevc", "mpegvideo", "m4v", "h263", "h261", "rawvideo", "cavsvideo", "vc1", "yuv4mpegpipe"};
+    static const char* const raw[] = {"h264", "hevc",     "mpegvideo", "m4v", "h263",
+                                      "h261", "rawvideo", "cavsvideo", "vc1", "yuv4mpegpipe"};
     return std::any_of(std::begin(raw), std::end(raw), [&](const char* r) { return name == r; });
 }
 
@@ -367,7 +388,8 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
 
     const double formatMs = d.fmt->duration != AV_NOPTS_VALUE ? d.fmt->duration / 1000.0 : 0.0;
     auto streamMs = [&](const AVStream* s) {
-        return s->duration != AV_NOPTS_VALUE && s->duration > 0 ? s->duration * av_q2d(s->time_base) * 1000.0 : formatMs;
+        return s->duration != AV_NOPTS_VALUE && s->duration > 0 ? s->duration * av_q2d(s->time_base) * 1000.0
+                                                                : formatMs;
     };
     reader->videoDurationMs_ = streamMs(stream);
 

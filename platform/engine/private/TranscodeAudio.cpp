@@ -46,10 +46,7 @@ int supportedRate(const AVCodec* codec, const TranscodeAudio& format, int wanted
 
 } // namespace
 
-AudioPath::~AudioPath()
-{
-    av_channel_layout_uninit(&inLayout_);
-}
+AudioPath::~AudioPath() { av_channel_layout_uninit(&inLayout_); }
 
 ConverterError AudioPath::openEncoder(const Setup& setup, Output& out)
 {
@@ -62,8 +59,8 @@ ConverterError AudioPath::openEncoder(const Setup& setup, Output& out)
     const AVCodecContext* dec = setup.decoder;
     c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     c->sample_rate = supportedRate(codec, format, format.sampleRate > 0 ? format.sampleRate : dec->sample_rate);
-    const int channels = format.channels > 0 ? format.channels
-                                             : std::min(dec->ch_layout.nb_channels, std::max(1, format.maxChannels));
+    const int channels =
+        format.channels > 0 ? format.channels : std::min(dec->ch_layout.nb_channels, std::max(1, format.maxChannels));
     if (channels <= 0 || c->sample_rate <= 0)
         return kConvertAudioEncoder;
     av_channel_layout_default(&c->ch_layout, channels);
@@ -79,8 +76,8 @@ ConverterError AudioPath::openEncoder(const Setup& setup, Output& out)
     if (!stream_)
         return kConvertInternal;
     frameSize_ = c->frame_size > 0 ? c->frame_size : 1024;
-    shortLastFrame_ = (codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
-        || c->frame_size == 0;
+    shortLastFrame_ = (codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) ||
+                      c->frame_size == 0;
     fifo_.reset(av_audio_fifo_alloc(c->sample_fmt, channels, frameSize_ * 4));
     frame_ = newFrame();
     packet_ = newPacket();
@@ -107,8 +104,8 @@ void AudioPath::setRange(double rangeSeconds)
 
 ConverterError AudioPath::ensureResampler(const AVFrame* frame)
 {
-    if (resampler_ && frame->sample_rate == inRate_ && frame->format == inFormat_
-        && av_channel_layout_compare(&frame->ch_layout, &inLayout_) == 0)
+    if (resampler_ && frame->sample_rate == inRate_ && frame->format == inFormat_ &&
+        av_channel_layout_compare(&frame->ch_layout, &inLayout_) == 0)
         return kConvertOk;
     resampler_.reset();
     av_channel_layout_uninit(&inLayout_);
@@ -120,9 +117,8 @@ ConverterError AudioPath::ensureResampler(const AVFrame* frame)
     inFormat_ = frame->format;
     SwrContext* swr = nullptr;
     if (swr_alloc_set_opts2(&swr, &encoder_->ch_layout, encoder_->sample_fmt, encoder_->sample_rate, &inLayout_,
-                            AVSampleFormat(inFormat_), inRate_, 0, nullptr)
-            < 0
-        || swr_init(swr) < 0) {
+                            AVSampleFormat(inFormat_), inRate_, 0, nullptr) < 0 ||
+        swr_init(swr) < 0) {
         swr_free(&swr);
         return kConvertAudioEncoder;
     }
@@ -198,8 +194,7 @@ ConverterError AudioPath::resample(const std::uint8_t* const* data, int count)
         return kConvertInternal;
     std::uint8_t** out = nullptr;
     if (av_samples_alloc_array_and_samples(&out, nullptr, encoder_->ch_layout.nb_channels, std::max(room, 1),
-                                           encoder_->sample_fmt, 0)
-        < 0)
+                                           encoder_->sample_fmt, 0) < 0)
         return kConvertInternal;
     int got = swr_convert(resampler_.get(), out, room, const_cast<const std::uint8_t**>(data), count);
     ConverterError rc = got < 0 ? kConvertInternal : kConvertOk;
@@ -244,8 +239,8 @@ ConverterError AudioPath::encodeFrames(bool last)
         frame_->nb_samples = shortLastFrame_ ? take : frameSize_;
         frame_->format = encoder_->sample_fmt;
         frame_->sample_rate = encoder_->sample_rate;
-        if (av_channel_layout_copy(&frame_->ch_layout, &encoder_->ch_layout) < 0
-            || av_frame_get_buffer(frame_.get(), 0) < 0)
+        if (av_channel_layout_copy(&frame_->ch_layout, &encoder_->ch_layout) < 0 ||
+            av_frame_get_buffer(frame_.get(), 0) < 0)
             return kConvertInternal;
         if (take < frame_->nb_samples)
             av_samples_set_silence(frame_->extended_data, take, frame_->nb_samples - take,

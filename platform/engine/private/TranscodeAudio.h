@@ -70,10 +70,10 @@ private:
     int frameSize_ = 1024;
     bool shortLastFrame_ = false;
     double rangeSeconds_ = -1;
-    std::int64_t inputFed_ = 0;      // input samples fed, at the input rate
-    std::int64_t outputQueued_ = 0;  // output samples put into the queue
-    std::int64_t outputLimit_ = -1;  // output samples of the whole range; -1: unknown
-    std::int64_t encodeLimit_ = -1;  // output samples to encode for now; -1: all
+    std::int64_t inputFed_ = 0;     // input samples fed, at the input rate
+    std::int64_t outputQueued_ = 0; // output samples put into the queue
+    std::int64_t outputLimit_ = -1; // output samples of the whole range; -1: unknown
+    std::int64_t encodeLimit_ = -1; // output samples to encode for now; -1: all
     std::int64_t encodedSamples_ = 0;
     bool startedFeeding_ = false;
     bool ended_ = false;

@@ -7,10 +7,7 @@ EncodeThread::EncodeThread(Encode encode, std::size_t capacity)
 {
 }
 
-EncodeThread::~EncodeThread()
-{
-    abandon();
-}
+EncodeThread::~EncodeThread() { abandon(); }
 
 ConverterError EncodeThread::push(const AVFrame* frame)
 {
@@ -34,10 +31,7 @@ ConverterError EncodeThread::finish()
     return error_;
 }
 
-void EncodeThread::abandon()
-{
-    stop(true);
-}
+void EncodeThread::abandon() { stop(true); }
 
 void EncodeThread::stop(bool dropQueued)
 {

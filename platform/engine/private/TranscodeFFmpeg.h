@@ -75,8 +75,8 @@ constexpr std::int64_t kLargePicture = 1280 * 720;
 // True for an encoder without threads of its own (Sorenson H.263, MP3, AAC, ...).
 inline bool worksOnOneThread(const AVCodec* codec)
 {
-    return !(codec->capabilities
-             & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS));
+    return !(codec->capabilities &
+             (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS));
 }
 
 // Threads for a codec: 1 in one-thread mode, else as many as the machine offers.

@@ -7,10 +7,7 @@
 
 namespace kzm::transcode {
 
-Output::~Output()
-{
-    discard();
-}
+Output::~Output() { discard(); }
 
 ConverterError Output::prepare(const std::string& muxerName, const std::string& path)
 {
@@ -20,10 +17,7 @@ ConverterError Output::prepare(const std::string& muxerName, const std::string& 
     return kConvertOk;
 }
 
-bool Output::wantsGlobalHeader() const
-{
-    return context_ && (context_->oformat->flags & AVFMT_GLOBALHEADER);
-}
+bool Output::wantsGlobalHeader() const { return context_ && (context_->oformat->flags & AVFMT_GLOBALHEADER); }
 
 AVStream* Output::addStream(const AVCodecContext* encoder)
 {

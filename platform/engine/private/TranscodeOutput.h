@@ -50,9 +50,9 @@ private:
     void removeTemporary();
 
     AVFormatContext* context_ = nullptr;
-    std::string path_;      // the destination
-    std::string target_;    // the file the destination names (a link's target)
-    std::string temporary_; // written until it is complete; empty when writing in place
+    std::string path_;                  // the destination
+    std::string target_;                // the file the destination names (a link's target)
+    std::string temporary_;             // written until it is complete; empty when writing in place
     std::vector<std::int64_t> packets_; // per stream
     mutable std::mutex writing_;
     bool opened_ = false;

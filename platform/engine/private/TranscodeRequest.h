@@ -13,19 +13,19 @@ namespace kzm {
 // The converter's error codes (see docs/converter.md).
 enum ConverterError : std::int32_t {
     kConvertOk = 0,
-    kConvertNotConfigured = 1,     // no source or no destination named
-    kConvertSourceUnreadable = 2,  // the source cannot be opened as media
-    kConvertNoStream = 3,          // nothing to convert: no video or audio, or no such audio stream
-    kConvertBadRange = 4,          // the time range is empty or lies outside the source
-    kConvertVideoDecoder = 10,     // the source's video cannot be decoded
-    kConvertAudioDecoder = 11,     // the source's audio cannot be decoded
-    kConvertBadOutputFormat = 20,  // file type or format object the catalogue does not offer
-    kConvertVideoEncoder = 30,     // the video encoder refuses the output format
-    kConvertAudioEncoder = 31,     // the audio encoder refuses the output format
-    kConvertCannotCreate = 40,     // the destination file cannot be created
-    kConvertWriteFailed = 41,      // writing the destination failed
-    kConvertReadFailed = 42,       // the source stopped being readable during the conversion
-    kConvertInternal = 100,        // an unexpected failure inside the engine
+    kConvertNotConfigured = 1,    // no source or no destination named
+    kConvertSourceUnreadable = 2, // the source cannot be opened as media
+    kConvertNoStream = 3,         // nothing to convert: no video or audio, or no such audio stream
+    kConvertBadRange = 4,         // the time range is empty or lies outside the source
+    kConvertVideoDecoder = 10,    // the source's video cannot be decoded
+    kConvertAudioDecoder = 11,    // the source's audio cannot be decoded
+    kConvertBadOutputFormat = 20, // file type or format object the catalogue does not offer
+    kConvertVideoEncoder = 30,    // the video encoder refuses the output format
+    kConvertAudioEncoder = 31,    // the audio encoder refuses the output format
+    kConvertCannotCreate = 40,    // the destination file cannot be created
+    kConvertWriteFailed = 41,     // writing the destination failed
+    kConvertReadFailed = 42,      // the source stopped being readable during the conversion
+    kConvertInternal = 100,       // an unexpected failure inside the engine
 };
 
 struct TranscodeVideo {
@@ -40,9 +40,9 @@ struct TranscodeVideo {
 
 struct TranscodeAudio {
     std::string encoder;
-    int sampleRate = 0;         // 0: the source's, then the nearest the codec takes
+    int sampleRate = 0;           // 0: the source's, then the nearest the codec takes
     std::vector<int> sampleRates; // the rates the codec takes (empty: any)
-    int channels = 0;           // channel count; 0: the source's, limited to maxChannels
+    int channels = 0;             // channel count; 0: the source's, limited to maxChannels
     int maxChannels = 2;
     std::int64_t bitrate = 0;
 };
@@ -68,7 +68,7 @@ struct TranscodeRequest {
     std::optional<TranscodeVideo> video;
     std::optional<TranscodeAudio> audio;
     double beginMs = 0;
-    double endMs = 0; // <= 0 or beyond the source: to the end
+    double endMs = 0;    // <= 0 or beyond the source: to the end
     int audioStream = 0; // index among the source's audio streams
     bool oneThread = false;
     std::optional<TranscodeCrop> crop;
@@ -77,7 +77,7 @@ struct TranscodeRequest {
 
 struct TranscodeObserver {
     std::function<void(std::int32_t progress)> progress; // 0..10000, rising
-    std::function<void()> fileSaveBegun;                  // the destination is being written
+    std::function<void()> fileSaveBegun;                 // the destination is being written
 };
 
 // Runs the conversion on the calling thread until it ends, fails or `stop` is set.

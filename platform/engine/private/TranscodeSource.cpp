@@ -42,10 +42,7 @@ std::int64_t fileSize(const std::string& path)
 
 } // namespace
 
-Source::~Source()
-{
-    avformat_close_input(&context_);
-}
+Source::~Source() { avformat_close_input(&context_); }
 
 ConverterError Source::open(const std::string& path, int audioIndex, bool oneThread)
 {
@@ -138,10 +135,7 @@ AVRational Source::frameRate() const
     return AVRational{25, 1};
 }
 
-int Source::rotation() const
-{
-    return video_ ? displayRotation(video_) : 0;
-}
+int Source::rotation() const { return video_ ? displayRotation(video_) : 0; }
 
 void Source::seek(double ms)
 {
@@ -169,8 +163,8 @@ bool Source::landedAfter(std::int64_t target)
             return false;
         buffered += packet->size;
         const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        const bool key = packet->stream_index == main->index && (packet->flags & AV_PKT_FLAG_KEY)
-            && ts != AV_NOPTS_VALUE;
+        const bool key =
+            packet->stream_index == main->index && (packet->flags & AV_PKT_FLAG_KEY) && ts != AV_NOPTS_VALUE;
         pending_.push_back(std::move(packet));
         if (key)
             return av_rescale_q(ts, main->time_base, AV_TIME_BASE_Q) > target;

@@ -60,7 +60,7 @@ private:
     CodecPtr audioDecoder_;
     std::string path_;
     std::int64_t sizeAtOpen_ = -1;
-    double dvdDurationMs_ = 0; // a DVD title's playback time
+    double dvdDurationMs_ = 0;      // a DVD title's playback time
     std::deque<PacketPtr> pending_; // read while checking a seek, not yet handed out
 };
 

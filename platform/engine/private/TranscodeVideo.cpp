@@ -55,10 +55,7 @@ void boundMemory(AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDict
         c->thread_count = kLargePictureEncoderThreads;
 }
 
-std::string fraction(AVRational r)
-{
-    return std::to_string(r.num) + "/" + std::to_string(r.den);
-}
+std::string fraction(AVRational r) { return std::to_string(r.num) + "/" + std::to_string(r.den); }
 
 // The part of the picture the crop keeps; none when it keeps all or nothing of it.
 bool clampCrop(const TranscodeCrop& crop, int width, int height, TranscodeCrop& kept)
@@ -151,8 +148,8 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
     if (format.bitrate > 0)
         c->bit_rate = format.bitrate;
     if (format.aspectX > 0 && format.aspectY > 0 && c->width > 0 && c->height > 0)
-        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den,
-                  std::int64_t(format.aspectX) * c->height, std::int64_t(format.aspectY) * c->width, 1 << 16);
+        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, std::int64_t(format.aspectX) * c->height,
+                  std::int64_t(format.aspectY) * c->width, 1 << 16);
     else
         c->sample_aspect_ratio = AVRational{1, 1};
     if (out.wantsGlobalHeader())
@@ -200,13 +197,14 @@ ConverterError VideoPath::buildFilters(const AVFrame* first)
     graph_->nb_threads = setup.oneThread ? 1 : 0;
     const AVCodecContext* enc = encoder_.get();
     const AVRational sar = first->sample_aspect_ratio.num > 0 ? first->sample_aspect_ratio : AVRational{1, 1};
-    const std::string inputArgs = "video_size=" + std::to_string(first->width) + "x" + std::to_string(first->height)
-        + ":pix_fmt=" + std::to_string(first->format) + ":time_base=" + fraction(setup.source->time_base)
-        + ":pixel_aspect=" + fraction(sar) + ":frame_rate=" + fraction(setup.sourceRate);
+    const std::string inputArgs = "video_size=" + std::to_string(first->width) + "x" + std::to_string(first->height) +
+                                  ":pix_fmt=" + std::to_string(first->format) +
+                                  ":time_base=" + fraction(setup.source->time_base) + ":pixel_aspect=" + fraction(sar) +
+                                  ":frame_rate=" + fraction(setup.sourceRate);
     if (avfilter_graph_create_filter(&input_, avfilter_get_by_name("buffer"), "in", inputArgs.c_str(), nullptr,
-                                     graph_.get()) < 0
-        || avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                        graph_.get()) < 0)
+                                     graph_.get()) < 0 ||
+        avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                     graph_.get()) < 0)
         return kConvertInternal;
 
     // The frame rate is converted first, so that frames dropped cost no scaling. Each output
@@ -220,26 +218,25 @@ ConverterError VideoPath::buildFilters(const AVFrame* first)
     const int uprightHeight = across ? first->width : first->height;
     TranscodeCrop crop;
     if (setup.crop && clampCrop(*setup.crop, uprightWidth, uprightHeight, crop))
-        chain += ",crop=w=" + std::to_string(crop.right - crop.left) + ":h=" + std::to_string(crop.bottom - crop.top)
-            + ":x=" + std::to_string(crop.left) + ":y=" + std::to_string(crop.top) + ":exact=1";
+        chain += ",crop=w=" + std::to_string(crop.right - crop.left) + ":h=" + std::to_string(crop.bottom - crop.top) +
+                 ":x=" + std::to_string(crop.left) + ":y=" + std::to_string(crop.top) + ":exact=1";
     chain += ",scale=w=" + std::to_string(enc->width) + ":h=" + std::to_string(enc->height) + ":flags=bicubic";
-    const std::string finalFormat = std::string(",format=pix_fmts=") + av_get_pix_fmt_name(enc->pix_fmt)
-        + ",setsar=sar=" + fraction(enc->sample_aspect_ratio) + "[out]";
+    const std::string finalFormat = std::string(",format=pix_fmts=") + av_get_pix_fmt_name(enc->pix_fmt) +
+                                    ",setsar=sar=" + fraction(enc->sample_aspect_ratio) + "[out]";
 
     AVFilterContext* markInput = nullptr;
     FramePtr mark;
     const TranscodeWatermark* wm = setup.watermark;
     if (wm && wm->width > 0 && wm->height > 0 && wm->bgra.size() >= std::size_t(wm->width) * wm->height * 4) {
         mark = watermarkFrame(*wm);
-        const std::string markArgs = "video_size=" + std::to_string(wm->width) + "x" + std::to_string(wm->height)
-            + ":pix_fmt=" + std::to_string(int(AV_PIX_FMT_BGRA)) + ":time_base=" + fraction(enc->time_base)
-            + ":pixel_aspect=1/1";
-        if (!mark
-            || avfilter_graph_create_filter(&markInput, avfilter_get_by_name("buffer"), "mark", markArgs.c_str(),
-                                            nullptr, graph_.get()) < 0)
+        const std::string markArgs = "video_size=" + std::to_string(wm->width) + "x" + std::to_string(wm->height) +
+                                     ":pix_fmt=" + std::to_string(int(AV_PIX_FMT_BGRA)) +
+                                     ":time_base=" + fraction(enc->time_base) + ":pixel_aspect=1/1";
+        if (!mark || avfilter_graph_create_filter(&markInput, avfilter_get_by_name("buffer"), "mark", markArgs.c_str(),
+                                                  nullptr, graph_.get()) < 0)
             return kConvertInternal;
-        chain += "[main];[main][mark]overlay=x=" + std::to_string(wm->left) + ":y=" + std::to_string(wm->top)
-            + ":eof_action=repeat:format=auto";
+        chain += "[main];[main][mark]overlay=x=" + std::to_string(wm->left) + ":y=" + std::to_string(wm->top) +
+                 ":eof_action=repeat:format=auto";
     }
     chain += finalFormat;
 
@@ -255,8 +252,8 @@ ConverterError VideoPath::buildFilters(const AVFrame* first)
     avfilter_inout_free(&o);
     if (parsed < 0 || avfilter_graph_config(graph_.get(), nullptr) < 0)
         return kConvertInternal;
-    if (markInput
-        && (av_buffersrc_add_frame(markInput, mark.get()) < 0 || av_buffersrc_add_frame(markInput, nullptr) < 0))
+    if (markInput &&
+        (av_buffersrc_add_frame(markInput, mark.get()) < 0 || av_buffersrc_add_frame(markInput, nullptr) < 0))
         return kConvertInternal;
     return kConvertOk;
 }

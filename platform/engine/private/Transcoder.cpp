@@ -230,8 +230,8 @@ private:
         const AVStream* stream = source_.videoStream();
         std::int64_t ts = frame->best_effort_timestamp;
         if (ts == AV_NOPTS_VALUE)
-            ts = lastVideoTs_ + std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(source_.frameRate()),
-                                                                       stream->time_base));
+            ts = lastVideoTs_ +
+                 std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(source_.frameRate()), stream->time_base));
         lastVideoTs_ = ts;
         const double seconds = rangeTime(ts, stream);
         const std::int64_t pts = std::llround(seconds / av_q2d(stream->time_base));

@@ -104,8 +104,7 @@ bool ControlWidget::event(QEvent* e)
 {
     const QPointer<ControlWidget> alive(this);
     bool handled = true;
-    CallFromEventLoop([&]() -> TObject* { return alive ? control_ : nullptr; },
-                      [&] { handled = QWidget::event(e); });
+    CallFromEventLoop([&]() -> TObject* { return alive ? control_ : nullptr; }, [&] { handled = QWidget::event(e); });
     return handled;
 }
 
@@ -189,27 +188,19 @@ void ControlWidget::MouseButton(QMouseEvent* e, bool down, bool doubleClick)
     e->accept();
 }
 
-void ControlWidget::mousePressEvent(QMouseEvent* e)
-{
-    MouseButton(e, true, false);
-}
+void ControlWidget::mousePressEvent(QMouseEvent* e) { MouseButton(e, true, false); }
 
-void ControlWidget::mouseReleaseEvent(QMouseEvent* e)
-{
-    MouseButton(e, false, false);
-}
+void ControlWidget::mouseReleaseEvent(QMouseEvent* e) { MouseButton(e, false, false); }
 
-void ControlWidget::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    MouseButton(e, true, true);
-}
+void ControlWidget::mouseDoubleClickEvent(QMouseEvent* e) { MouseButton(e, true, true); }
 
 void ControlWidget::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = LocalPoint(this, e->globalPosition());
     NoteModifiers(e->modifiers());
     SetCursorTarget(this);
-    control_->SendToWindow(WM_SETCURSOR, reinterpret_cast<WPARAM>(control_->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    control_->SendToWindow(WM_SETCURSOR, reinterpret_cast<WPARAM>(control_->Handle()),
+                           MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     Queue(WM_MOUSEMOVE, KeyFlags(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
     e->accept();
 }
@@ -232,10 +223,7 @@ void ControlWidget::enterEvent(QEnterEvent* e)
     control_->Perform(CM_MOUSEENTER);
 }
 
-void ControlWidget::leaveEvent(QEvent*)
-{
-    Queue(WM_MOUSELEAVE, 0, 0);
-}
+void ControlWidget::leaveEvent(QEvent*) { Queue(WM_MOUSELEAVE, 0, 0); }
 
 void ControlWidget::keyPressEvent(QKeyEvent* e)
 {
@@ -291,25 +279,13 @@ void ControlWidget::keyReleaseEvent(QKeyEvent* e)
     control_->SendToWindow(WM_KEYUP, queued.wParam, queued.lParam);
 }
 
-void ControlWidget::focusInEvent(QFocusEvent*)
-{
-    control_->SendToWindow(WM_SETFOCUS);
-}
+void ControlWidget::focusInEvent(QFocusEvent*) { control_->SendToWindow(WM_SETFOCUS); }
 
-void ControlWidget::focusOutEvent(QFocusEvent*)
-{
-    control_->SendToWindow(WM_KILLFOCUS);
-}
+void ControlWidget::focusOutEvent(QFocusEvent*) { control_->SendToWindow(WM_KILLFOCUS); }
 
-void ControlWidget::showEvent(QShowEvent*)
-{
-    control_->SendToWindow(WM_SHOWWINDOW, 1);
-}
+void ControlWidget::showEvent(QShowEvent*) { control_->SendToWindow(WM_SHOWWINDOW, 1); }
 
-void ControlWidget::hideEvent(QHideEvent*)
-{
-    control_->SendToWindow(WM_SHOWWINDOW, 0);
-}
+void ControlWidget::hideEvent(QHideEvent*) { control_->SendToWindow(WM_SHOWWINDOW, 0); }
 
 void ControlWidget::closeEvent(QCloseEvent* e)
 {

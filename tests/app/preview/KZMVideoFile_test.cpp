@@ -34,7 +34,8 @@ protected:
         ClipRecipe mp4;
         mp4.seconds = 2.0;
         ASSERT_EQ(testmedia::makeClip(path("clip.mp4"), mp4), "");
-        for (auto [name, container] : {std::pair{"clip.wmv", Container::Wmv}, std::pair{"noindex.wmv", Container::WmvNoIndex}}) {
+        for (auto [name, container] :
+             {std::pair{"clip.wmv", Container::Wmv}, std::pair{"noindex.wmv", Container::WmvNoIndex}}) {
             ClipRecipe wmv;
             wmv.container = container;
             ASSERT_EQ(testmedia::makeClip(path(name), wmv), "");
@@ -240,8 +241,7 @@ TEST_F(SourceVideo, AFailedOpenFromAnOpticalDriveChecksTheRegions)
         std::uint8_t driveAllowed, discAllowed;
         bool plainFile; // a file that is no disc: the reader offers no DVD interface
     } cases[] = {
-        {5, 0xFD, 0xFD, false, 0, 0},
-        {5, 0xFD, 0xFE, true, 0xC2, 0x01},
+        {5, 0xFD, 0xFD, false, 0, 0},       {5, 0xFD, 0xFE, true, 0xC2, 0x01},
         {5, 0x00, 0xFE, false, 0, 0}, // a failed drive query allows every region
         {3, 0xFD, 0xFE, false, 0, 0}, // not an optical drive
         {5, 0xFD, 0xFE, false, 0, 0, true},
@@ -299,8 +299,11 @@ TEST_F(SourceVideo, CanOpenAsksTheCheapProbe)
     const struct {
         std::string path;
         bool can;
-    } cases[] = {{path("clip.mp4"), true}, {path("noindex.wmv"), true}, {dvdIfo(), true},
-                 {dir.file("text.mp4"), false}, {dir.file("missing.avi"), false}};
+    } cases[] = {{path("clip.mp4"), true},
+                 {path("noindex.wmv"), true},
+                 {dvdIfo(), true},
+                 {dir.file("text.mp4"), false},
+                 {dir.file("missing.avi"), false}};
     KZMVideoFile source(nullptr);
     for (const auto& c : cases)
         EXPECT_EQ(source.CanOpen(c.path), c.can) << c.path;
@@ -311,8 +314,9 @@ TEST(LanguageNames, TwoLetterCodesGiveTheirNames)
     const struct {
         const char* code;
         const char* name;
-    } cases[] = {{"en", "English"}, {"sd", "Sindhi"}, {"gd", "Scots Gaelic"}, {"zu", "Zulu"}, {"ab", "Abkhazian"},
-                 {"EN", ""}, {"xx", ""}, {"", ""}};
+    } cases[] = {
+        {"en", "English"}, {"sd", "Sindhi"}, {"gd", "Scots Gaelic"}, {"zu", "Zulu"}, {"ab", "Abkhazian"}, {"EN", ""},
+        {"xx", ""},        {"", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(KZMLanguageName(c.code), c.name) << c.code;
 }

@@ -56,10 +56,9 @@ TEST(PreviewFrameTime, FormatsMinutesHoursAndMilliseconds)
         bool withMs;
         std::string text;
     } cases[] = {
-        {83500, false, "01:23"},       {83500, true, "01:23.500"},   {3723456, false, "1:02:03"},
-        {3600000, false, "1:00:00"},   {3599999, false, "59:59"},    {1000, true, "00:01.000"},
-        {4000, true, "00:04.000"},     {7, true, "00:00.007"},       {0, false, "00:00"},
-        {-5, true, "00:00.000"},
+        {83500, false, "01:23"},   {83500, true, "01:23.500"}, {3723456, false, "1:02:03"}, {3600000, false, "1:00:00"},
+        {3599999, false, "59:59"}, {1000, true, "00:01.000"},  {4000, true, "00:04.000"},   {7, true, "00:00.007"},
+        {0, false, "00:00"},       {-5, true, "00:00.000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TSimplePlayerFrame::FormatPlayTime(c.ms, c.withMs), c.text) << c.ms;
@@ -212,8 +211,8 @@ TEST_F(PreviewFrame, SelectionEdgesSeekAndReachTheRangeGetters)
     TKZMMTSelection* range = frame_.tbPlayTime->Selections.GetSelection(0);
     bool accept = true;
     range->SetRange(1000, 5000 > frame_.tbPlayTime->MaxValue() ? 2500 : 5000);
-    frame_.tbPlayTimeChangingSelection(frame_.tbPlayTime, 0, static_cast<TKZMTLSelChanging>(2), 1000, 2500, 1000,
-                                       2500, accept);
+    frame_.tbPlayTimeChangingSelection(frame_.tbPlayTime, 0, static_cast<TKZMTLSelChanging>(2), 1000, 2500, 1000, 2500,
+                                       accept);
     EXPECT_EQ(panel_->GetPlayerPosition(), 2500.0);
     EXPECT_EQ(frame_.tbPlayTime->Hint(), "Start: 00:01.000\nStop: 00:02.500\nRange: 00:01.500");
     frame_.tbPlayTimeChangeSelection(frame_.tbPlayTime, 0);

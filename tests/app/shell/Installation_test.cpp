@@ -83,8 +83,8 @@ TEST(Installation, PutsTheDataTheDesktopEntryAndTheIconInPlace)
 
     const std::string entry = testsupport::readFile(prefix.file("share/applications/reelform.desktop"));
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
-    for (const char* line : {"\nType=Application\n", "\nName=Reelform\n", "\nExec=reelform %f\n",
-                             "\nIcon=reelform\n", "\nMimeType=video/*;\n"})
+    for (const char* line : {"\nType=Application\n", "\nName=Reelform\n", "\nExec=reelform %f\n", "\nIcon=reelform\n",
+                             "\nMimeType=video/*;\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
 
     QXmlStreamReader icon(QByteArray::fromStdString(

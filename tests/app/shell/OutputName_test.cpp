@@ -31,9 +31,9 @@ protected:
 
     int driveType(const std::string& path) const
     {
-        for (const auto& [folder, type] : {std::pair{"cdrom", KZMUTILS::DRIVE_CDROM},
-                                           std::pair{"usb", KZMUTILS::DRIVE_REMOVABLE},
-                                           std::pair{"net", KZMUTILS::DRIVE_REMOTE}})
+        for (const auto& [folder, type] :
+             {std::pair{"cdrom", KZMUTILS::DRIVE_CDROM}, std::pair{"usb", KZMUTILS::DRIVE_REMOVABLE},
+              std::pair{"net", KZMUTILS::DRIVE_REMOTE}})
             if (path.rfind(home.file(folder), 0) == 0)
                 return type;
         return KZMUTILS::DRIVE_FIXED;
@@ -196,11 +196,8 @@ TEST_F(OutputNameTest, DialogsStartInTheShownFolderThenTheRememberedThenTheStand
 TEST(FlvOutputPath, AppendsTheExtensionUnlessItIsExactlyFlv)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"/v/film", "/v/film.flv"},
-        {"/v/film.flv", "/v/film.flv"},
-        {"/v/film.FLV", "/v/film.FLV.flv"},
-        {"/v/film.avi", "/v/film.avi.flv"},
-        {"/v.flv/film", "/v.flv/film.flv"},
+        {"/v/film", "/v/film.flv"},         {"/v/film.flv", "/v/film.flv"},     {"/v/film.FLV", "/v/film.FLV.flv"},
+        {"/v/film.avi", "/v/film.avi.flv"}, {"/v.flv/film", "/v.flv/film.flv"},
     };
     for (const auto& [chosen, expected] : cases)
         EXPECT_EQ(FlvOutputPath(chosen), expected) << chosen;

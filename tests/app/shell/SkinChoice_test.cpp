@@ -9,10 +9,7 @@
 
 namespace {
 
-int storedSkin(const char* key)
-{
-    return KZMRegistry(HKEY_LOCAL_MACHINE, key).ReadInteger("CurSkin", -1);
-}
+int storedSkin(const char* key) { return KZMRegistry(HKEY_LOCAL_MACHINE, key).ReadInteger("CurSkin", -1); }
 
 } // namespace
 

@@ -117,7 +117,7 @@ TEST(UpdateCheck, RunsWithoutHoldingUpTheCaller)
     bool called = false;
     ASSERT_TRUE(check.Start(server.host(), "1.0", [&](const std::string&) { called = true; }));
     EXPECT_TRUE(check.Running());
-    EXPECT_FALSE(called); // the answer comes later, through the event loop
+    EXPECT_FALSE(called);                                     // the answer comes later, through the event loop
     EXPECT_FALSE(check.Start(server.host(), "1.0", nullptr)); // one check at a time
     EXPECT_TRUE(processUntil([&] { return called; }));
 }

@@ -55,7 +55,8 @@ TEST_F(BrowserPage, ScriptWritesThePlayerWithThePageParameters)
 {
     const std::string data = REELFORM_BUILD_DATA_DIR;
     const auto templates = webpage::FindPlayerTemplates(data + "/skins");
-    const auto midnight = std::find_if(templates.begin(), templates.end(), [](const auto& t) { return t.Name == "midnight"; });
+    const auto midnight =
+        std::find_if(templates.begin(), templates.end(), [](const auto& t) { return t.Name == "midnight"; });
     ASSERT_NE(midnight, templates.end());
     const std::string folder = out_.file(kOddName);
     std::filesystem::create_directories(folder);

@@ -107,7 +107,8 @@ TEST(HtmlPlayerBuilder, EveryFieldIsEscapedForItsPlace)
     EXPECT_EQ(lines[25], "\t\tvar so = new SWFObject('p%27.swf', 'player', '450', '370', '7', \"#ffffff\");");
     EXPECT_EQ(lines[30], "\t\tso.addVariable(\"file\", \"a%20%22b%22%20%3Cc%3E%20%26%20d%27.flv\");");
     EXPECT_EQ(lines[33], "\t\tso.addVariable(\"theme\", \"t%26t.swf\");");
-    EXPECT_EQ(lines[39], "\t\tso.addVariable(\"top_caption\", \"\\x3C/script\\x3E\\x3Cscript\\x3Ealert(1)\\x3C/script\\x3E\");");
+    EXPECT_EQ(lines[39],
+              "\t\tso.addVariable(\"top_caption\", \"\\x3C/script\\x3E\\x3Cscript\\x3Ealert(1)\\x3C/script\\x3E\");");
     EXPECT_EQ(text.find("</script><script>"), std::string::npos);
 }
 

@@ -24,7 +24,8 @@ xmlNodePtr PageDocument::first(const std::string& xpath) const
         return nullptr;
     xmlXPathContextPtr context = xmlXPathNewContext(doc_);
     xmlXPathObjectPtr found = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath.c_str()), context);
-    xmlNodePtr node = found && found->nodesetval && found->nodesetval->nodeNr > 0 ? found->nodesetval->nodeTab[0] : nullptr;
+    xmlNodePtr node =
+        found && found->nodesetval && found->nodesetval->nodeNr > 0 ? found->nodesetval->nodeTab[0] : nullptr;
     xmlXPathFreeObject(found);
     xmlXPathFreeContext(context);
     return node;

@@ -18,7 +18,9 @@ TEST(PageEscaping, EachPlaceGetsItsOwnForm)
         {"line\r\nnext", "line\r\nnext", "line\\x0D\\x0Anext", "line%0D%0Anext"},
         {"Vidéo 東京", "Vid&#233;o &#26481;&#20140;", "Vid\\xE9o \\u6771\\u4EAC", "Vid%C3%A9o%20%E6%9D%B1%E4%BA%AC"},
         {"\xF0\x9F\x8E\xAC", "&#127916;", "\\uD83C\\uDFAC", "%F0%9F%8E%AC"},
-        {"bad\xFF" "byte", "bad&#65533;byte", "bad\\uFFFDbyte", "bad%FFbyte"},
+        {"bad\xFF"
+         "byte",
+         "bad&#65533;byte", "bad\\uFFFDbyte", "bad%FFbyte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -30,7 +30,8 @@ std::string swfBody(const std::string& file)
     std::string body(length - 8, '\0');
     uLongf size = static_cast<uLongf>(body.size());
     if (uncompress(reinterpret_cast<Bytef*>(body.data()), &size, reinterpret_cast<const Bytef*>(file.data() + 8),
-                   static_cast<uLong>(file.size() - 8)) != Z_OK || size != body.size())
+                   static_cast<uLong>(file.size() - 8)) != Z_OK ||
+        size != body.size())
         return {};
     return body;
 }

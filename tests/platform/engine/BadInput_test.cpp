@@ -21,8 +21,8 @@ using testmedia::Container;
 struct BadFile {
     const char* name;
     std::function<void(const testsupport::TempDir&, const std::string& path)> make;
-    HRESULT open;          // the result of OpenFile
-    std::int32_t probed;   // the type GetFileType gives
+    HRESULT open;        // the result of OpenFile
+    std::int32_t probed; // the type GetFileType gives
 };
 
 std::string randomBytes(std::size_t count)
@@ -53,8 +53,10 @@ TEST(BadInput, EachFileGetsItsDefinedResultAndTheNextOpenStartsClean)
         {"folder.mp4", [](auto&, auto& p) { std::filesystem::create_directory(p); }, KZM_E_NOTFOUND, 0},
         {"empty.mp4", [](auto& d, auto&) { d.write("empty.mp4", ""); }, KZM_E_UNSUPPORTED, 0},
         {"noise.mp4", [](auto& d, auto&) { d.write("noise.mp4", randomBytes(1024)); }, KZM_E_UNSUPPORTED, 0},
-        {"text.mp4", [](auto& d, auto&) { d.write("text.mp4", std::string(4000, 'a') + "\nplain text\n"); }, KZM_E_UNSUPPORTED, 0},
-        {"still.jxl", [](auto& d, auto&) { d.write("still.jxl", testmedia::damagedStillPicture()); }, KZM_E_UNSUPPORTED, 0},
+        {"text.mp4", [](auto& d, auto&) { d.write("text.mp4", std::string(4000, 'a') + "\nplain text\n"); },
+         KZM_E_UNSUPPORTED, 0},
+        {"still.jxl", [](auto& d, auto&) { d.write("still.jxl", testmedia::damagedStillPicture()); }, KZM_E_UNSUPPORTED,
+         0},
         // the probe answers what opening does: sound alone is no video source
         {"audio.mkv", [](auto&, auto& p) { clip(p, Container::Mkv, false, true); }, KZM_E_UNSUPPORTED, 0},
         {"audio.mp3", [](auto&, auto& p) { clip(p, Container::Mp3, false, true); }, KZM_E_UNSUPPORTED, 0},
@@ -164,7 +166,9 @@ TEST(BadInput, CorruptPacketsInTheMiddleAreSkipped)
 {
     testsupport::TempDir dir;
     for (Container container : {Container::Mp4, Container::Avi, Container::MpegPs}) {
-        const std::string path = dir.file(container == Container::Mp4 ? "c.mp4" : container == Container::Avi ? "c.avi" : "c.mpg");
+        const std::string path = dir.file(container == Container::Mp4   ? "c.mp4"
+                                          : container == Container::Avi ? "c.avi"
+                                                                        : "c.mpg");
         ClipRecipe recipe = container == Container::MpegPs ? ClipRecipe::dvd(false, 1.0) : ClipRecipe{};
         recipe.container = container;
         ASSERT_EQ(testmedia::makeClip(path, recipe), "");

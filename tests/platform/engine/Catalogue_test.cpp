@@ -50,7 +50,8 @@ TEST(Catalogue, ListsTheCodecsOfEachOutputFileType)
     r->get_VideoFileType(&type);
     EXPECT_EQ(type, 10);
     EXPECT_EQ(videoNames(r.get()), (std::vector<std::string>{"Sorenson H.263 (Flash Video)", "H.264"}));
-    EXPECT_EQ(audioNames(r.get()), (std::vector<std::string>{"MP3", "AAC", "Nellymoser", "Speex", "ADPCM (Flash)", "PCM"}));
+    EXPECT_EQ(audioNames(r.get()),
+              (std::vector<std::string>{"MP3", "AAC", "Nellymoser", "Speex", "ADPCM (Flash)", "PCM"}));
 
     ASSERT_EQ(r->set_VideoFileType(kzm::kFileTypeSwf), S_OK);
     EXPECT_EQ(videoNames(r.get()), (std::vector<std::string>{"Sorenson H.263 (Flash Video)", "Motion JPEG"}));
@@ -83,10 +84,12 @@ TEST(Catalogue, EntriesAreFreshObjectsWithDistinctIdentities)
     for (const auto* entry : kzm::audioCatalogue(kzm::kFileTypeFlv)) {
         EXPECT_EQ(kzm::findAudioCodec(entry->formatTag), entry);
         EXPECT_EQ(entry->defaults.formatTag, entry->formatTag);
-        EXPECT_EQ(kzm::nearestSampleRate(*entry, entry->defaults.sampleRate), entry->defaults.sampleRate) << entry->name;
+        EXPECT_EQ(kzm::nearestSampleRate(*entry, entry->defaults.sampleRate), entry->defaults.sampleRate)
+            << entry->name;
         EXPECT_EQ(kzm::acceptedAudioBitrate(*entry, entry->defaults.bitrate, entry->defaults.sampleRate,
                                             entry->defaults.sampleSize, entry->defaults.channels),
-                  entry->defaults.bitrate) << entry->name;
+                  entry->defaults.bitrate)
+            << entry->name;
     }
 }
 

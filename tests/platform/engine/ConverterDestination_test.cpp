@@ -79,7 +79,7 @@ TEST(ConverterDestination, AStopMidWayLeavesAFileThatPlaysWithSoundEndingAtItsLa
     const std::string source = makeSource(dir, 4.0);
     const struct {
         OutputKind kind;
-        double tolerance; // seconds: PCM keeps every sample, MP3 adds its start delay and pads its last frame
+        double tolerance;   // seconds: PCM keeps every sample, MP3 adds its start delay and pads its last frame
         bool tellsDuration; // a Flash movie tells no duration (readers guess it from its size)
     } cases[] = {{{"out.flv", kFlv, kH264, kPcm}, 0.001, true}, {{"out.swf", kSwf, kSorenson, kMp3}, 0.06, false}};
     for (const auto& c : cases) {

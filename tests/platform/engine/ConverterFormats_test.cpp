@@ -40,7 +40,10 @@ std::vector<FormatCase> catalogueCases()
 std::string decodedName(const std::string& encoder)
 {
     static const std::map<std::string, std::string> names{
-        {"flv", "flv1"},         {"libx264", "h264"},       {"libmp3lame", "mp3"}, {"libspeex", "speex"},
+        {"flv", "flv1"},
+        {"libx264", "h264"},
+        {"libmp3lame", "mp3"},
+        {"libspeex", "speex"},
     };
     const auto it = names.find(encoder);
     return it == names.end() ? encoder : it->second;

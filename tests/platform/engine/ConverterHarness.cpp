@@ -63,10 +63,7 @@ Events runConversion(TCKZMSimpleConverter& converter, const std::function<void()
     return run(converter, onFileSave, onProgress, timeoutMs, false);
 }
 
-Events runStoppedAtOnce(TCKZMSimpleConverter& converter)
-{
-    return run(converter, {}, {}, 60000, true);
-}
+Events runStoppedAtOnce(TCKZMSimpleConverter& converter) { return run(converter, {}, {}, 60000, true); }
 
 std::vector<std::string> temporaryFilesIn(const std::string& folder)
 {
@@ -79,8 +76,7 @@ std::vector<std::string> temporaryFilesIn(const std::string& folder)
     return names;
 }
 
-KZMComPtr<IKZMVideoFormat> videoFormat(std::int32_t fileType, int index, int width, int height, double fps,
-                                       int bitrate)
+KZMComPtr<IKZMVideoFormat> videoFormat(std::int32_t fileType, int index, int width, int height, double fps, int bitrate)
 {
     KZMVideoFormatValues values = kzm::videoDefaults(*kzm::videoCatalogue(fileType).at(index));
     values.width = width;

@@ -20,10 +20,7 @@ constexpr int kSorenson = 0;
 constexpr int kH264 = 1;
 constexpr int kMp3 = 0;
 
-int frameNumber(const DecodedFrame& f)
-{
-    return frameNumberOf(f.rgb.data(), f.width, f.height, f.width * 3);
-}
+int frameNumber(const DecodedFrame& f) { return frameNumberOf(f.rgb.data(), f.width, f.height, f.width * 3); }
 
 std::vector<DecodedFrame> convert(TCKZMSimpleConverter& converter)
 {
@@ -42,9 +39,18 @@ std::optional<Rgb> turnedPattern(int rotation, double x, double y)
     constexpr int w = 160, h = 120;
     double sx = x, sy = y;
     switch (rotation) {
-    case 90: sx = y; sy = h - 1 - x; break;
-    case 180: sx = w - 1 - x; sy = h - 1 - y; break;
-    case 270: sx = w - 1 - y; sy = x; break;
+    case 90:
+        sx = y;
+        sy = h - 1 - x;
+        break;
+    case 180:
+        sx = w - 1 - x;
+        sy = h - 1 - y;
+        break;
+    case 270:
+        sx = w - 1 - y;
+        sy = x;
+        break;
     default: break;
     }
     const int px = int(std::lround(sx)), py = int(std::lround(sy));
@@ -95,8 +101,8 @@ TEST(ConverterSources, TurnedPicturesConvertUprightWithCropInUprightPixels)
                     // only where the pattern is even around the point (edges blur)
                     bool even = expected.has_value();
                     for (int d : {-4, 4})
-                        even = even && turnedPattern(rotation, x + d, y) == expected
-                            && turnedPattern(rotation, x, y + d) == expected;
+                        even = even && turnedPattern(rotation, x + d, y) == expected &&
+                               turnedPattern(rotation, x, y + d) == expected;
                     if (!even)
                         continue;
                     ++checked;

@@ -56,15 +56,9 @@ Converted convert(TCKZMSimpleConverter& converter)
     return result;
 }
 
-int frameNumber(const DecodedFrame& f)
-{
-    return frameNumberOf(f.rgb.data(), f.width, f.height, f.width * 3);
-}
+int frameNumber(const DecodedFrame& f) { return frameNumberOf(f.rgb.data(), f.width, f.height, f.width * 3); }
 
-Rgb at(const DecodedFrame& f, int x, int y)
-{
-    return pixelAt(f.rgb.data(), f.width * 3, x, y);
-}
+Rgb at(const DecodedFrame& f, int x, int y) { return pixelAt(f.rgb.data(), f.width * 3, x, y); }
 
 // ---- trims --------------------------------------------------------------------------
 
@@ -78,12 +72,9 @@ struct TrimCase {
 };
 
 const TrimCase kTrims[] = {
-    {"whole", 0, 2000, 25, 50, 0, 49},
-    {"middle", 400, 1400, 25, 25, 10, 34},
-    {"one_frame", 1000, 1040, 25, 1, 25, 25},
-    {"between_frames", 510, 1010, 25, 13, 12, 24},
-    {"to_the_end", 1600, 0, 25, 10, 40, 49},
-    {"end_beyond_source", 1800, 5000, 25, 5, 45, 49},
+    {"whole", 0, 2000, 25, 50, 0, 49},         {"middle", 400, 1400, 25, 25, 10, 34},
+    {"one_frame", 1000, 1040, 25, 1, 25, 25},  {"between_frames", 510, 1010, 25, 13, 12, 24},
+    {"to_the_end", 1600, 0, 25, 10, 40, 49},   {"end_beyond_source", 1800, 5000, 25, 5, 45, 49},
     {"lower_rate", 400, 1400, 10, 10, 10, 32},
 };
 
@@ -447,8 +438,7 @@ TEST(Converter, EncryptedDvdTitleIsError2)
     ASSERT_TRUE(scrambleTitle(dir.file("disc")));
     auto video = convtest::videoFormat(kFlv, kSorenson, 360, 240, 25);
     TCKZMSimpleConverter converter(nullptr);
-    convtest::configure(converter, dir.file("disc/VIDEO_TS/VIDEO_TS.IFO"), dir.file("out.flv"), video.get(),
-                        nullptr);
+    convtest::configure(converter, dir.file("disc/VIDEO_TS/VIDEO_TS.IFO"), dir.file("out.flv"), video.get(), nullptr);
     const convtest::Events events = convtest::runConversion(converter);
     EXPECT_EQ(events.errors, std::vector<std::int32_t>{2});
     EXPECT_TRUE(events.stopped);
@@ -496,33 +486,36 @@ KZMComPtr<IKZMAudioFormat> audioFormatAtSourceRate(int index, std::int32_t bitra
 
 const ErrorCase kErrors[] = {
     {"no_source_named", 1, [](auto& c, auto&) { setSource(c, ""); }},
-    {"no_formats", 1, [](auto& c, auto&) {
+    {"no_formats", 1,
+     [](auto& c, auto&) {
          c.set_VideoFormat(nullptr);
          c.set_AudioFormat(nullptr);
      }},
     {"missing_source", 2, [](auto& c, auto& d) { setSource(c, d.file("missing.mp4")); }},
     {"text_as_video", 2, [](auto& c, auto& d) { setSource(c, d.write("text.mp4", std::string(4000, 'x'))); }},
     {"zero_bytes", 2, [](auto& c, auto& d) { setSource(c, d.write("zero.mp4", "")); }},
-    {"still_picture", 2, [](auto& c, auto& d) { setSource(c, d.write("still.jxl", testmedia::damagedStillPicture())); }},
+    {"still_picture", 2,
+     [](auto& c, auto& d) { setSource(c, d.write("still.jxl", testmedia::damagedStillPicture())); }},
     {"no_such_audio_stream", 3, [](auto& c, auto&) { c.set_SourceFileAudioStream(3); }},
     {"undecodable_video", 10, [](auto& c, auto& d) { setSource(c, unknownCodecAvi(d, true)); }},
     {"undecodable_audio", 11, [](auto& c, auto& d) { setSource(c, unknownCodecAvi(d, false)); }},
     {"begin_after_end_of_source", 4, [](auto& c, auto&) { c.set_SourceFileBeginTime(5000); }},
-    {"end_before_begin", 4, [](auto& c, auto&) {
+    {"end_before_begin", 4,
+     [](auto& c, auto&) {
          c.set_SourceFileBeginTime(1000);
          c.set_SourceFileEndTime(500);
      }},
     {"unknown_file_type", 20, [](auto& c, auto&) { c.set_DestinationFileType(3); }},
-    {"codec_of_another_container", 20, [](auto& c, auto&) {
+    {"codec_of_another_container", 20,
+     [](auto& c, auto&) {
          c.set_VideoFormat(convtest::videoFormat(kzm::kFileTypeSwf, 1, 160, 120, 25).get()); // Motion JPEG
      }},
-    {"absurd_size", 30, [](auto& c, auto&) {
-         c.set_VideoFormat(convtest::videoFormat(kFlv, kSorenson, 100000, 100000, 25).get());
-     }},
-    {"bitrate_the_audio_encoder_refuses", 31, [](auto& c, auto&) {
-         c.set_AudioFormat(audioFormatAtSourceRate(kAac, 1).get());
-     }},
-    {"watermark_the_filters_cannot_take", 100, [](auto& c, auto&) {
+    {"absurd_size", 30,
+     [](auto& c, auto&) { c.set_VideoFormat(convtest::videoFormat(kFlv, kSorenson, 100000, 100000, 25).get()); }},
+    {"bitrate_the_audio_encoder_refuses", 31,
+     [](auto& c, auto&) { c.set_AudioFormat(audioFormatAtSourceRate(kAac, 1).get()); }},
+    {"watermark_the_filters_cannot_take", 100,
+     [](auto& c, auto&) {
          // a picture of a size the engine's frames hold but its filters refuse
          auto picture = CKZMUncompressedVideoFrame::create(2100000, 1);
          c.SetAdditionalParam("TestPicture", KZMVariant::fromUnknown(picture.get()));

@@ -41,10 +41,8 @@ TEST(VideoFrame, AViewNeedsRowsAsWideAsThePictureAndABufferThatHoldsThem)
         std::int32_t width, height, stride, bufferSize;
         bool view;
     } cases[] = {
-        {10, 3, 40, 120, true},
-        {10, 3, 44, 132, true},
-        {10, 3, 36, 120, false},  // rows narrower than the picture
-        {10, 3, 40, 119, false},  // buffer too small
+        {10, 3, 40, 120, true},       {10, 3, 44, 132, true}, {10, 3, 36, 120, false}, // rows narrower than the picture
+        {10, 3, 40, 119, false},                                                       // buffer too small
         {0x40000001, 1, 4, 4, false}, // a width whose row size does not fit 32 bits
     };
     for (const auto& c : cases) {

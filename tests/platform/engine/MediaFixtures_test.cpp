@@ -14,13 +14,13 @@ struct FixtureCase {
     const char* name;
     const char* file;
     ClipRecipe recipe;
-    const char* demuxer;   // prefix of the probed format name
+    const char* demuxer; // prefix of the probed format name
     const char* videoCodec;
     const char* audioCodec;
 };
 
 ClipRecipe recipe(Container c, int w, int h, int fps, double seconds, int rate, int channels, bool video = true,
-              bool audio = true)
+                  bool audio = true)
 {
     ClipRecipe s;
     s.container = c;

@@ -15,7 +15,8 @@ KZMComPtr<IKZMMediaFormatSerialize> serializer()
 
 TEST(MediaFormat, DuplicateIsIndependent)
 {
-    auto format = KZMNewVideoFormat({320, 240, 25.0, 400000, 4, 3, "H.264", KZMFourCC('H', '2', '6', '4'), kzmVideoCodecH264});
+    auto format =
+        KZMNewVideoFormat({320, 240, 25.0, 400000, 4, 3, "H.264", KZMFourCC('H', '2', '6', '4'), kzmVideoCodecH264});
     KZMComPtr<IUnknown> copy;
     ASSERT_EQ(format->CreateDuplicate(copy.put()), S_OK);
     auto video = KZMComPtr<IKZMVideoFormat>::query(copy);
@@ -36,7 +37,8 @@ TEST(MediaFormat, SerializerRoundTripsEveryValueExactly)
 {
     auto s = serializer();
     const KZMVideoFormatValues videos[] = {
-        {320, 240, 25.0, 400000, 4, 3, "Sorenson H.263 (Flash Video)", KZMFourCC('F', 'L', 'V', '1'), kzmVideoCodecSorensonH263},
+        {320, 240, 25.0, 400000, 4, 3, "Sorenson H.263 (Flash Video)", KZMFourCC('F', 'L', 'V', '1'),
+         kzmVideoCodecSorensonH263},
         {0, 0, 0.0, 0, 0, 0, "", 0, 0},
         {1920, 1080, 30000.0 / 1001.0, 2147483647, 16, 9, "Name with <&\"'> and ünïcode", 0xFFFFFFFFu, -5},
         {1080, 1920, 30.0, 8000000, 9, 16, "H.264", KZMFourCC('a', 'v', 'c', '1'), kzmVideoCodecH264, 90},
@@ -72,7 +74,11 @@ TEST(MediaFormat, SerializerRefusesWhatItCannotRead)
 {
     auto s = serializer();
     const char* texts[] = {
-        "", "not xml", "<format/>", "<format kind=\"picture\"/>", "<format kind=\"video\" width=\"12x\"/>",
+        "",
+        "not xml",
+        "<format/>",
+        "<format kind=\"picture\"/>",
+        "<format kind=\"video\" width=\"12x\"/>",
         "<format kind=\"audio\" samplerate=\"99999999999\"/>",
     };
     for (const char* text : texts) {

@@ -65,7 +65,8 @@ TEST(ObjectModel, CreatesObjectsByClassName)
     };
     for (const Case& c : cases) {
         KZMComPtr<IUnknown> object;
-        EXPECT_EQ(KZMCreateInstance(c.className, c.iid, object.putVoid()), c.expected) << c.className << " " << c.iid.name;
+        EXPECT_EQ(KZMCreateInstance(c.className, c.iid, object.putVoid()), c.expected)
+            << c.className << " " << c.iid.name;
         EXPECT_EQ(bool(object), c.expected == S_OK);
     }
 }

@@ -113,9 +113,9 @@ TEST(LanguageFile, EscapesOfEarlierFilesReadAsBefore)
 TEST(LanguageFile, Utf8Validation)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"plain", true},          {"Ünïcödé ✓ 😀", true},        {"\xC3", false},
-        {"\xC3\x28", false},      {"\xE2\x82", false},             {"\xED\xA0\x80", false},
-        {"\xC0\xAF", false},      {"\xF4\x90\x80\x80", false},     {"\xFF", false},
+        {"plain", true},     {"Ünïcödé ✓ 😀", true},       {"\xC3", false},
+        {"\xC3\x28", false}, {"\xE2\x82", false},         {"\xED\xA0\x80", false},
+        {"\xC0\xAF", false}, {"\xF4\x90\x80\x80", false}, {"\xFF", false},
     };
     for (const auto& [text, valid] : cases)
         EXPECT_EQ(IsValidUtf8(text), valid) << text;

@@ -30,8 +30,15 @@ TEST(SkinArchive, DamagedArchivesAreRefused)
     std::string badSize = good;
     badSize[5] = '\x7f'; // the unpacked size no longer matches
     const std::string cases[] = {
-        "", "RFSK", good.substr(0, good.size() - 1), good + "x", flipped, badSize, "XXXX" + good.substr(4),
-        PackSkinArchive({{"../evil", "x"}}), PackSkinArchive({{"", "x"}}),
+        "",
+        "RFSK",
+        good.substr(0, good.size() - 1),
+        good + "x",
+        flipped,
+        badSize,
+        "XXXX" + good.substr(4),
+        PackSkinArchive({{"../evil", "x"}}),
+        PackSkinArchive({{"", "x"}}),
     };
     for (const std::string& bytes : cases)
         EXPECT_FALSE(UnpackSkinArchive(bytes)) << bytes.size();

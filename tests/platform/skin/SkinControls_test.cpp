@@ -22,8 +22,8 @@ namespace {
 
 // A picture of coloured 10x10 squares: normal, active, down, disabled (button), then
 // unchecked, checked (check box), then panel, gauge trough and gauge bar.
-constexpr TColor kSquares[] = {0x0000C0, 0x00C000, 0xC00000, 0x808080, 0xFFFFFF, 0x000000, 0x00C0C0, 0xC0C0C0,
-                               0xC000C0};
+constexpr TColor kSquares[] = {0x0000C0, 0x00C000, 0xC00000, 0x808080, 0xFFFFFF,
+                               0x000000, 0x00C0C0, 0xC0C0C0, 0xC000C0};
 
 std::string pictureBytes()
 {
@@ -46,12 +46,12 @@ TspCompressedStoredSkin testSkin(const std::string& buttonKind = "button", TColo
     const std::string ini = "[PICTURES]\ncount=1\n0=p.bmp\n[SKINCOLORS]\ncBtnFace=" + std::to_string(face) +
                             "\n[SKINCONTROLS]\ncount=4\n0=button:" + buttonKind +
                             "\n1=checkbox:checkradio\n2=panel:panel\n3=gauge:gauge\n"
-                            "[button]\n" + corners + "skinrect=" + square(0) + "\nactiveskinrect=" + square(1) +
-                            "\ndownskinrect=" + square(2) + "\ndisabledskinrect=" + square(3) + "\n" +
-                            "[checkbox]\n" + corners + "skinrect=" + square(4) + "\ncheckedskinrect=" + square(5) +
-                            "\n[panel]\n" + corners + "skinrect=" + square(6) + "\n" +
-                            "[gauge]\n" + corners + "skinrect=" + square(7) + "\nitemrect=" + square(8) +
-                            "\nitemlefttoppoint=2,2\nitemrightbottompoint=8,8\n";
+                            "[button]\n" +
+                            corners + "skinrect=" + square(0) + "\nactiveskinrect=" + square(1) +
+                            "\ndownskinrect=" + square(2) + "\ndisabledskinrect=" + square(3) + "\n" + "[checkbox]\n" +
+                            corners + "skinrect=" + square(4) + "\ncheckedskinrect=" + square(5) + "\n[panel]\n" +
+                            corners + "skinrect=" + square(6) + "\n" + "[gauge]\n" + corners + "skinrect=" + square(7) +
+                            "\nitemrect=" + square(8) + "\nitemlefttoppoint=2,2\nitemrightbottompoint=8,8\n";
     TspCompressedStoredSkin stored;
     stored.SetData(skin::PackSkinArchive({{"skin.ini", ini}, {"p.bmp", pictureBytes()}}));
     return stored;
@@ -189,8 +189,7 @@ TEST(SkinControls, ControlsWithoutABackgroundPictureShowTheirParent)
         for (const int left : {30, 110}) {
             control->SetLeft(left);
             control->PaintToBitmap(&image);
-            EXPECT_EQ(image.Canvas()->Pixel(55, 10), parent.At(left + 55, 30))
-                << name << " at " << left;
+            EXPECT_EQ(image.Canvas()->Pixel(55, 10), parent.At(left + 55, 30)) << name << " at " << left;
         }
     }
     EXPECT_EQ(check.SkinEntry(), skinData.Control(skinData.GetControlIndex("checkbox")));
@@ -322,8 +321,8 @@ TEST(SkinControls, HintWindowTakesTheSkinsHintColours)
 {
     TspSkinData skinData;
     TspCompressedStoredSkin stored;
-    stored.SetData(skin::PackSkinArchive(
-        {{"skin.ini", "[SKINCOLORS]\ncInfoBk=255\ncInfoText=65280\n[SKINCONTROLS]\ncount=0\n"}}));
+    stored.SetData(
+        skin::PackSkinArchive({{"skin.ini", "[SKINCOLORS]\ncInfoBk=255\ncInfoText=65280\n[SKINCONTROLS]\ncount=0\n"}}));
     ASSERT_TRUE(skinData.LoadCompressedStoredSkin(stored));
     TspSkinHint hint(nullptr);
     hint.SetSkinData(&skinData);
@@ -414,7 +413,8 @@ TEST(SkinControls, AbsurdEntriesFallBackToAPlainPicture)
         TspSkinScrollBar bar(nullptr);
         TspSkinComboBox combo(nullptr);
         gauge.SetValue(50);
-        for (TspSkinControl* control : std::initializer_list<TspSkinControl*>{&button, &panel, &check, &gauge, &bar, &combo}) {
+        for (TspSkinControl* control :
+             std::initializer_list<TspSkinControl*>{&button, &panel, &check, &gauge, &bar, &combo}) {
             control->SetSkinData(&skinData);
             TBitmap image;
             control->PaintToBitmap(&image);
@@ -427,10 +427,11 @@ namespace {
 // A frame of 3-pixel sides, an 8-pixel caption and a 1-pixel bottom, with a 6x6 close button.
 TspCompressedStoredSkin frameSkin()
 {
-    const std::string ini = "[PICTURES]\ncount=1\n0=p.bmp\n[SKINCONTROLS]\ncount=2\n0=form:panel\n1=closebutton:button\n"
-                            "[form]\npictureindex=0\nskinrect=60,0,70,10\nclientrect=3,8,7,9\nlefttoppoint=3,8\n"
-                            "righttoppoint=7,8\nleftbottompoint=3,9\nrightbottompoint=7,9\n"
-                            "[closebutton]\npictureindex=0\nskinrect=0,0,6,6\nactiveskinrect=10,0,16,6\n";
+    const std::string ini =
+        "[PICTURES]\ncount=1\n0=p.bmp\n[SKINCONTROLS]\ncount=2\n0=form:panel\n1=closebutton:button\n"
+        "[form]\npictureindex=0\nskinrect=60,0,70,10\nclientrect=3,8,7,9\nlefttoppoint=3,8\n"
+        "righttoppoint=7,8\nleftbottompoint=3,9\nrightbottompoint=7,9\n"
+        "[closebutton]\npictureindex=0\nskinrect=0,0,6,6\nactiveskinrect=10,0,16,6\n";
     TspCompressedStoredSkin stored;
     stored.SetData(skin::PackSkinArchive({{"skin.ini", ini}, {"p.bmp", pictureBytes()}}));
     return stored;

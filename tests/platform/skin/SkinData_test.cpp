@@ -145,7 +145,7 @@ TEST(SkinData, StoredSkinIndexChangesOnlyToAnotherIndexInsideTheList)
         const char* expectedName;
         std::size_t messages;
     };
-    const Step steps[] = {{0, 0, "skin0", 3}, {2, 2, "skin2", 6}, {3, 2, "skin2", 6},
+    const Step steps[] = {{0, 0, "skin0", 3},  {2, 2, "skin2", 6}, {3, 2, "skin2", 6},
                           {-1, 2, "skin2", 6}, {2, 2, "skin2", 6}, {1, 1, "skin1", 9}};
     for (const Step& s : steps) {
         skinData.SetCompressedSkinIndex(s.index);

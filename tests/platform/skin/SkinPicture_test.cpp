@@ -87,10 +87,10 @@ TEST(DrawSkinRect, InconsistentGeometryOrEmptyRectanglesDrawNothing)
         TPoint p1, p2;
     };
     const Case cases[] = {
-        {TRect(0, 0, 20, 16), kSource, kP1, TPoint(11, 6)},   // point right of the source
-        {TRect(0, 0, 20, 16), kSource, TPoint(-1, 2), kP2},   // point left of it
-        {TRect(0, 0, 20, 16), kSource, kP1, TPoint(7, 9)},    // point below it
-        {TRect(0, 0, 20, 16), kSource, kP2, kP1},             // client turned inside out
+        {TRect(0, 0, 20, 16), kSource, kP1, TPoint(11, 6)}, // point right of the source
+        {TRect(0, 0, 20, 16), kSource, TPoint(-1, 2), kP2}, // point left of it
+        {TRect(0, 0, 20, 16), kSource, kP1, TPoint(7, 9)},  // point below it
+        {TRect(0, 0, 20, 16), kSource, kP2, kP1},           // client turned inside out
         {TRect(0, 0, 0, 16), kSource, kP1, kP2},
         {TRect(0, 0, 20, 16), TRect(5, 5, 5, 13), kP1, kP2},
     };

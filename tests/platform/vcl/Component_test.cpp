@@ -65,7 +65,8 @@ TEST(ComponentTest, RemovalIsToldToSiblingsAndPartners)
     EXPECT_EQ(owner.ComponentCount(), 1);
     delete far;
     EXPECT_EQ(outsider.partner, nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"free gone", "sibling lost partner", "free far", "outsider lost partner"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"free gone", "sibling lost partner", "free far", "outsider lost partner"}));
 }
 
 TEST(ComponentTest, ChangingOwnerMovesTheComponent)

@@ -15,17 +15,15 @@
 namespace {
 
 // Sends a Qt event to the control's window, as the window system would deliver it.
-void Send(TWinControl* control, QEvent&& e)
-{
-    QApplication::sendEvent(WidgetOf(control), &e);
-}
+void Send(TWinControl* control, QEvent&& e) { QApplication::sendEvent(WidgetOf(control), &e); }
 
 void MouseAt(TWinControl* control, QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton)
 {
     const QPointF local(x, y);
     const QPointF global = WidgetOf(control)->mapToGlobal(local);
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    Send(control, QMouseEvent(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier));
+    Send(control,
+         QMouseEvent(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier));
 }
 
 void Key(TWinControl* control, int key, const QString& text = QString())
@@ -202,7 +200,11 @@ TEST(ControlTest, AlignAndAnchorsLayChildrenOut)
     TControl* right = make(alNone, Bounds(150, 15, 40, 10), TAnchors() << akRight << akTop);
     TControl* stretch = make(alNone, Bounds(40, 30, 100, 10), TAnchors() << akLeft << akRight << akBottom);
 
-    struct Case { TControl* control; TRect before; TRect after; };
+    struct Case {
+        TControl* control;
+        TRect before;
+        TRect after;
+    };
     const Case cases[] = {
         {top, TRect(0, 0, 200, 10), TRect(0, 0, 300, 10)},
         {bottom, TRect(0, 80, 200, 100), TRect(0, 100, 300, 120)},
@@ -268,7 +270,7 @@ TEST(ControlTest, ShownWindowShowsWhatPaintDrewAndDrawingOutsidePaint)
     QImage shown = WidgetOf(&form)->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(30, 25)), QColor(0, 128, 0));
     EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(240, 240, 240)); // the form's clBtnFace
-    swatch->Canvas()->SetPixel(20, 15, clRed); // straight onto the window, outside the paint cycle
+    swatch->Canvas()->SetPixel(20, 15, clRed);                   // straight onto the window, outside the paint cycle
     shown = WidgetOf(swatch)->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(20, 15)), QColor(255, 0, 0));
     swatch->Invalidate(); // the next paint draws it anew
@@ -358,8 +360,8 @@ TEST(ControlTest, WheelAndResizeEvents)
     swatch.OnResize = [&](TObject*) { ++resizes; };
     QWidget* w = WidgetOf(&swatch);
     const QPointF global = w->mapToGlobal(QPointF(4, 6));
-    QWheelEvent wheel(QPointF(4, 6), global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(4, 6), global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(w, &wheel);
     EXPECT_EQ(delta, -WHEEL_DELTA);
     EXPECT_EQ(where, Point(qRound(global.x()), qRound(global.y()))); // screen coordinates

@@ -49,8 +49,7 @@ protected:
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         TCustomControl::Dispatch(m);
     }

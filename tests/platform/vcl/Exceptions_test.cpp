@@ -58,8 +58,8 @@ struct ExceptionLog {
 // An entry of the message loop into the program's code: it routes the handler there,
 // triggers it twice and waits until both have run. Answers the object made for it, the
 // sender expected for the exception (null: the application is).
-using Entry = std::function<std::unique_ptr<TObject>(const std::function<void()>& handler,
-                                                     const std::function<bool()>& bothRan)>;
+using Entry =
+    std::function<std::unique_ptr<TObject>(const std::function<void()>& handler, const std::function<bool()>& bothRan)>;
 
 struct EntryCase {
     const char* name;

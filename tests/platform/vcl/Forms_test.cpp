@@ -89,7 +89,11 @@ TEST(FormTest, HookSeesPostedMessagesInsideTheModalLoop)
 
 TEST(FormTest, CloseActions)
 {
-    struct Case { TCloseAction action; bool visibleAfter; bool freed; };
+    struct Case {
+        TCloseAction action;
+        bool visibleAfter;
+        bool freed;
+    };
     for (const Case& c : {Case{caHide, false, false}, Case{caNone, true, false}, Case{caMinimize, true, false},
                           Case{caFree, true, true}}) {
         auto* form = new TForm(nullptr);

@@ -12,10 +12,7 @@
 namespace {
 
 // A white bitmap of the size.
-std::unique_ptr<TBitmap> White(int w, int h)
-{
-    return std::make_unique<TBitmap>(w, h);
-}
+std::unique_ptr<TBitmap> White(int w, int h) { return std::make_unique<TBitmap>(w, h); }
 
 void Fill(TBitmap& b, TColor color)
 {
@@ -50,7 +47,9 @@ TEST(RectTest, WindowsRectangleCalls)
 
 TEST(RectTest, MulDivRoundsAndAnswersMinusOneForZeroDivisor)
 {
-    struct Case { int n, num, den, expected; };
+    struct Case {
+        int n, num, den, expected;
+    };
     for (const Case& c : {Case{10, 3, 4, 8}, Case{-10, 3, 4, -8}, Case{5, 1, 2, 3}, Case{7, 2, 0, -1},
                           Case{1 << 30, 8, 2, -1}, Case{100, 200, 300, 67}}) {
         EXPECT_EQ(MulDiv(c.n, c.num, c.den), c.expected) << c.n << "*" << c.num << "/" << c.den;
@@ -99,24 +98,72 @@ TEST(CanvasTest, ShapesCoverWindowsPixels)
         TColor insideColor;
     };
     const Case cases[] = {
-        {"FillRect right/bottom exclusive", [](TCanvas* c) { c->Brush()->SetColor(clRed); c->FillRect(TRect(1, 1, 3, 3)); },
-         {2, 2}, {3, 3}, clRed},
-        {"Rectangle frame is the pen", [](TCanvas* c) { c->Brush()->SetColor(clRed); c->Rectangle(0, 0, 5, 5); },
-         {4, 4}, {5, 5}, clBlack},
-        {"Rectangle interior is the brush", [](TCanvas* c) { c->Brush()->SetColor(clRed); c->Rectangle(0, 0, 5, 5); },
-         {2, 2}, {5, 2}, clRed},
-        {"LineTo leaves the end point out", [](TCanvas* c) { c->MoveTo(0, 1); c->LineTo(5, 1); },
-         {4, 1}, {5, 1}, clBlack},
-        {"FrameRect in the brush colour", [](TCanvas* c) { c->Brush()->SetColor(clBlue); c->FrameRect(TRect(0, 0, 4, 4)); },
-         {3, 0}, {2, 2}, clBlue},
-        {"Ellipse fills its middle", [](TCanvas* c) { c->Brush()->SetColor(clLime); c->Ellipse(0, 0, 9, 9); },
-         {4, 4}, {0, 0}, clLime},
-        {"Polygon fills", [](TCanvas* c) { c->Brush()->SetColor(clRed); c->Pen()->SetStyle(psClear);
-                                           c->Polygon({{0, 0}, {8, 0}, {8, 8}, {0, 8}}); },
-         {4, 4}, {9, 9}, clRed},
-        {"Pie fills its quarter", [](TCanvas* c) { c->Brush()->SetColor(clRed); c->Pen()->SetColor(clRed);
-                                                   c->Pie(0, 0, 10, 10, 10, 5, 5, 0); },
-         {7, 3}, {3, 7}, clRed},
+        {"FillRect right/bottom exclusive",
+         [](TCanvas* c) {
+             c->Brush()->SetColor(clRed);
+             c->FillRect(TRect(1, 1, 3, 3));
+         },
+         {2, 2},
+         {3, 3},
+         clRed},
+        {"Rectangle frame is the pen",
+         [](TCanvas* c) {
+             c->Brush()->SetColor(clRed);
+             c->Rectangle(0, 0, 5, 5);
+         },
+         {4, 4},
+         {5, 5},
+         clBlack},
+        {"Rectangle interior is the brush",
+         [](TCanvas* c) {
+             c->Brush()->SetColor(clRed);
+             c->Rectangle(0, 0, 5, 5);
+         },
+         {2, 2},
+         {5, 2},
+         clRed},
+        {"LineTo leaves the end point out",
+         [](TCanvas* c) {
+             c->MoveTo(0, 1);
+             c->LineTo(5, 1);
+         },
+         {4, 1},
+         {5, 1},
+         clBlack},
+        {"FrameRect in the brush colour",
+         [](TCanvas* c) {
+             c->Brush()->SetColor(clBlue);
+             c->FrameRect(TRect(0, 0, 4, 4));
+         },
+         {3, 0},
+         {2, 2},
+         clBlue},
+        {"Ellipse fills its middle",
+         [](TCanvas* c) {
+             c->Brush()->SetColor(clLime);
+             c->Ellipse(0, 0, 9, 9);
+         },
+         {4, 4},
+         {0, 0},
+         clLime},
+        {"Polygon fills",
+         [](TCanvas* c) {
+             c->Brush()->SetColor(clRed);
+             c->Pen()->SetStyle(psClear);
+             c->Polygon({{0, 0}, {8, 0}, {8, 8}, {0, 8}});
+         },
+         {4, 4},
+         {9, 9},
+         clRed},
+        {"Pie fills its quarter",
+         [](TCanvas* c) {
+             c->Brush()->SetColor(clRed);
+             c->Pen()->SetColor(clRed);
+             c->Pie(0, 0, 10, 10, 10, 5, 5, 0);
+         },
+         {7, 3},
+         {3, 7},
+         clRed},
     };
     for (const Case& c : cases) {
         auto b = White(10, 10);
@@ -331,7 +378,10 @@ TEST(GdiTest, DibPixelsAreBottomUpBgr)
 
 TEST(GdiTest, CopyModesCombinePixels)
 {
-    struct Case { TCopyMode mode; TColor src, dst, expected; };
+    struct Case {
+        TCopyMode mode;
+        TColor src, dst, expected;
+    };
     for (const Case& c : {Case{cmSrcCopy, clRed, clBlue, clRed}, Case{cmSrcInvert, clRed, clRed, clBlack},
                           Case{cmSrcPaint, clRed, clBlue, clFuchsia}, Case{cmSrcAnd, clYellow, clRed, clRed},
                           Case{cmBlackness, clRed, clBlue, clBlack}}) {

@@ -5,10 +5,13 @@
 
 TEST(IniTest, IntegersInDecimalAndHex)
 {
-    struct Case { const char* text; int expected; };
+    struct Case {
+        const char* text;
+        int expected;
+    };
     for (const Case& c : {Case{"42", 42}, Case{"-7", -7}, Case{"+3", 3}, Case{"$1F", 31}, Case{"0x1f", 31},
-                          Case{"0XFF00", 0xFF00}, Case{"$FFFFFFFF", -1}, Case{" 12 ", 12}, Case{"2147483647", 2147483647},
-                          Case{"-2147483648", -2147483647 - 1}}) {
+                          Case{"0XFF00", 0xFF00}, Case{"$FFFFFFFF", -1}, Case{" 12 ", 12},
+                          Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1}}) {
         int v = 0;
         EXPECT_TRUE(TryStrToInt(c.text, v)) << c.text;
         EXPECT_EQ(v, c.expected) << c.text;
@@ -40,10 +43,15 @@ TEST(IniTest, ParsingTable)
                  "key=value=with=equals\r\n");
     TMemIniFile ini;
     ini.SetStrings(text);
-    struct Case { const char* section; const char* key; const char* expected; };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
     const Case strings[] = {
-        {"skin", "name", "Blue Steel"}, {"SKIN", "extra", "yes"}, {"Other", "KEY", "value=with=equals"},
-        {"Skin", "Empty", ""}, {"Skin", "missing", "dflt"}, {"Nowhere", "Name", "dflt"}, {"", "orphan", "dflt"},
+        {"skin", "name", "Blue Steel"}, {"SKIN", "extra", "yes"},    {"Other", "KEY", "value=with=equals"},
+        {"Skin", "Empty", ""},          {"Skin", "missing", "dflt"}, {"Nowhere", "Name", "dflt"},
+        {"", "orphan", "dflt"},
     };
     for (const Case& c : strings)
         EXPECT_EQ(ini.ReadString(c.section, c.key, "dflt"), c.expected) << c.section << "/" << c.key;
@@ -106,14 +114,18 @@ TEST(IniTest, LookupsFollowErasedSectionsAndDeletedKeys)
     TMemIniFile ini;
     ini.SetStrings(text);
     EXPECT_FALSE(ini.ValueExists("A", "bare")); // a line without "=" is no key
-    ini.DeleteKey("a", "K"); // the first of two spellings goes, the second shows
+    ini.DeleteKey("a", "K");                    // the first of two spellings goes, the second shows
     EXPECT_EQ(ini.ReadString("A", "k", ""), "a2");
     ini.EraseSection("b");
     ini.WriteString("D", "k", "d");
     ini.WriteString("c", "New", "n");
-    struct Case { const char* section; const char* key; const char* expected; };
-    for (const Case& c : {Case{"A", "k", "a2"}, Case{"B", "k", "-"}, Case{"C", "k", "c"}, Case{"C", "new", "n"},
-                          Case{"d", "K", "d"}})
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"A", "k", "a2"}, Case{"B", "k", "-"}, Case{"C", "k", "c"}, Case{"C", "new", "n"}, Case{"d", "K", "d"}})
         EXPECT_EQ(ini.ReadString(c.section, c.key, "-"), c.expected) << c.section << "/" << c.key;
     TStringList sections;
     ini.ReadSections(sections);

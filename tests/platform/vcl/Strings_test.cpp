@@ -6,7 +6,10 @@
 
 TEST(StringsTest, TextSplitsOnEveryLineEnd)
 {
-    struct Case { const char* text; std::vector<std::string> lines; };
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
     for (const Case& c : {Case{"a\nb", {"a", "b"}}, Case{"a\r\nb\r\n", {"a", "b"}}, Case{"a\rb\r", {"a", "b"}},
                           Case{"a\n\nb", {"a", "", "b"}}, Case{"", {}}}) {
         TStringList list;
@@ -37,7 +40,11 @@ TEST(StringsTest, NameValuePairsAndCaseBlindLookups)
 
 TEST(StringsTest, SortedListsKeepOrderAndHandleDuplicates)
 {
-    struct Case { TDuplicates duplicates; int count; bool throws; };
+    struct Case {
+        TDuplicates duplicates;
+        int count;
+        bool throws;
+    };
     for (const Case& c : {Case{dupAccept, 4, false}, Case{dupIgnore, 3, false}, Case{dupError, 3, true}}) {
         TStringList list;
         list.SetSorted(true);

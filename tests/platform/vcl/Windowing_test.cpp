@@ -244,7 +244,8 @@ TEST(WindowingTest, LayeredWindowShowsItsPictureWithAlpha)
     EXPECT_NEAR(c.red(), 255, 2);
 
     TForm plain(nullptr); // not layered: refused
-    EXPECT_FALSE(UpdateLayeredWindow(plain.Handle(), nullptr, &at, &size, picture.Canvas(), &from, 0, &blend, ULW_ALPHA));
+    EXPECT_FALSE(
+        UpdateLayeredWindow(plain.Handle(), nullptr, &at, &size, picture.Canvas(), &from, 0, &blend, ULW_ALPHA));
 }
 
 TEST(WindowingTest, OffscreenWindowsKeepTheirAlpha)

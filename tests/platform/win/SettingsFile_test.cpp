@@ -67,7 +67,9 @@ TEST(SettingsFile, DamagedFilesReadEmptyAndAreKeptAsideOnTheNextWrite)
     } cases[] = {
         {"cut inside the last line", kGoodFile.substr(0, kGoodFile.size() - 3)},
         {"cut inside a section header", "[Software\\Bright"},
-        {"garbage", std::string("\x7f" "ELF\x02\x01\x01\x00\n\xff\xfe", 11)},
+        {"garbage", std::string("\x7f"
+                                "ELF\x02\x01\x01\x00\n\xff\xfe",
+                                11)},
         {"half a quoted value", "[K]\n\"a\"=sz:\"unterminated\n"},
     };
     for (const auto& c : cases) {
@@ -221,10 +223,10 @@ TEST(SettingsFile, AnUnchangedFileIsParsedOnceAndEveryChangeIsSeen)
 
     // Each change keeps the size and puts the modification time back.
     const std::pair<const char*, std::function<void(const std::string&)>> changes[] = {
-        {"rewritten in place", [&](const std::string& text) {
-             std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << text;
-         }},
-        {"replaced by another file", [&](const std::string& text) {
+        {"rewritten in place",
+         [&](const std::string& text) { std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << text; }},
+        {"replaced by another file",
+         [&](const std::string& text) {
              scratch.write("replacement", text);
              fs::rename(scratch.path() + "/replacement", path);
          }},

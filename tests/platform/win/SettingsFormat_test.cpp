@@ -20,8 +20,7 @@ Key sampleTree()
     program.setValue("Empty", {ValueType::Binary, ""});
     program.setValue("Bytes", {ValueType::String, std::string("\x01\xff\xc3(\x7f", 5)});
     ensureKey(root, splitKeyPath("Software\\Brightmill\\Quillmesh\\Empty key"));
-    ensureKey(root, splitKeyPath("Software\\Ключ [100%]\\日本"))
-        .setValue("Имя", Value::dword(7));
+    ensureKey(root, splitKeyPath("Software\\Ключ [100%]\\日本")).setValue("Имя", Value::dword(7));
     root.setValue("at root", Value::dword(1));
     return root;
 }
@@ -69,15 +68,14 @@ TEST(SettingsFormat, TextIsReadableUtf8WithEscapes)
 
 TEST(SettingsFormat, HandWrittenTextIsAccepted)
 {
-    const auto parsed = parseSettings(
-        "# comment\n"
-        "; another\n"
-        "\n"
-        "  [Software\\Brightmill\\Reelform\\]  \r\n"
-        "  \"CurSkin\" = dword: 4294967295 \r\n"
-        "\"Bin\"=binary: 0A ff \n"
-        "[software\\BRIGHTMILL\\reelform]\n"
-        "\"curskin\"=dword:7\n");
+    const auto parsed = parseSettings("# comment\n"
+                                      "; another\n"
+                                      "\n"
+                                      "  [Software\\Brightmill\\Reelform\\]  \r\n"
+                                      "  \"CurSkin\" = dword: 4294967295 \r\n"
+                                      "\"Bin\"=binary: 0A ff \n"
+                                      "[software\\BRIGHTMILL\\reelform]\n"
+                                      "\"curskin\"=dword:7\n");
     ASSERT_TRUE(parsed);
     const Key* key = findKey(*parsed, splitKeyPath("Software\\Brightmill\\Reelform"));
     ASSERT_TRUE(key);

@@ -45,7 +45,8 @@ bool run(std::vector<std::string> args)
 
 } // namespace
 
-std::string authorDvd(const std::string& folder, double seconds, const std::string& language, const std::string& chapters)
+std::string authorDvd(const std::string& folder, double seconds, const std::string& language,
+                      const std::string& chapters)
 {
     std::filesystem::create_directories(folder);
     const std::string stream = folder + "/title.mpg";
@@ -80,8 +81,8 @@ bool scrambleTitle(const std::string& folder)
         std::size_t at = 14 + (s[13] & 7);
         if (s[at + 3] == 0xBB || s[at + 3] == 0xBF || s[at + 3] == 0xBE)
             at += 6 + ((s[at + 4] << 8) | s[at + 5]);
-        if (at + 7 >= s.size() || s[at] != 0 || s[at + 1] != 0 || s[at + 2] != 1 || (s[at + 3] != 0xE0 && s[at + 3] != 0xBD) ||
-            (s[at + 6] & 0xC0) != 0x80)
+        if (at + 7 >= s.size() || s[at] != 0 || s[at + 1] != 0 || s[at + 2] != 1 ||
+            (s[at + 3] != 0xE0 && s[at + 3] != 0xBD) || (s[at + 6] & 0xC0) != 0x80)
             continue;
         s[at + 6] |= 0x10;
         vob.seekp(sector * 2048);

@@ -109,8 +109,8 @@ MediaInfo probeMedia(const std::string& path)
         info.height = s->codecpar->height;
         const AVRational rate = s->avg_frame_rate.num ? s->avg_frame_rate : s->r_frame_rate;
         info.fps = rate.den ? av_q2d(rate) : 0;
-        if (const auto* matrix = reinterpret_cast<const int32_t*>(
-                av_stream_get_side_data(s, AV_PKT_DATA_DISPLAYMATRIX, nullptr)))
+        if (const auto* matrix =
+                reinterpret_cast<const int32_t*>(av_stream_get_side_data(s, AV_PKT_DATA_DISPLAYMATRIX, nullptr)))
             info.rotation = (360 - int(std::lround(av_display_rotation_get(matrix)))) % 360;
     }
     if (audioIndex >= 0) {
@@ -159,8 +159,8 @@ std::vector<DecodedFrame> decodeVideo(const std::string& path, int maxFrames)
             out.time = frames.back().time + frameSeconds; // program streams stamp only some frames
         out.rgb.resize(size_t(f->width) * f->height * 3);
         sws = sws_getCachedContext(sws, f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
-                                   AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-                                   nullptr, nullptr, nullptr);
+                                   AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
+                                   nullptr, nullptr);
         uint8_t* dst[1] = {out.rgb.data()};
         const int dstStride[1] = {f->width * 3};
         sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride);
@@ -201,8 +201,8 @@ DecodedAudio decodeAudio(const std::string& path)
         const size_t at = audio.samples.size();
         audio.samples.resize(at + size_t(f->nb_samples) * audio.channels);
         uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(audio.samples.data() + at)};
-        const int got = swr_convert(swr, dst, f->nb_samples, const_cast<const uint8_t**>(f->extended_data),
-                                    f->nb_samples);
+        const int got =
+            swr_convert(swr, dst, f->nb_samples, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
         audio.samples.resize(at + size_t(std::max(got, 0)) * audio.channels);
         return true;
     });
@@ -242,9 +242,11 @@ bool spoilAudio(const std::string& path, const std::string& out, unsigned seed)
     AVFormatContext* in = nullptr;
     if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0)
         return false;
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> input(in, [](AVFormatContext* c) { avformat_close_input(&c); });
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> input(
+        in, [](AVFormatContext* c) { avformat_close_input(&c); });
     AVFormatContext* made = nullptr;
-    if (avformat_find_stream_info(in, nullptr) < 0 || avformat_alloc_output_context2(&made, nullptr, nullptr, out.c_str()) < 0)
+    if (avformat_find_stream_info(in, nullptr) < 0 ||
+        avformat_alloc_output_context2(&made, nullptr, nullptr, out.c_str()) < 0)
         return false;
     std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> output(made, [](AVFormatContext* c) {
         if (c && !(c->oformat->flags & AVFMT_NOFILE))

@@ -8,14 +8,14 @@ namespace testmedia {
 
 struct MediaInfo {
     bool opened = false;
-    std::string formatName;  // demuxer name, e.g. "flv"
-    double duration = 0;     // seconds, from the container
+    std::string formatName; // demuxer name, e.g. "flv"
+    double duration = 0;    // seconds, from the container
     bool hasVideo = false;
-    std::string videoCodec;  // decoder name, e.g. "h264", "flv1"
+    std::string videoCodec; // decoder name, e.g. "h264", "flv1"
     int width = 0;
     int height = 0;
-    double fps = 0;          // the stream's average (else nominal) frame rate
-    int rotation = 0;        // degrees its display matrix turns the picture clockwise
+    double fps = 0;   // the stream's average (else nominal) frame rate
+    int rotation = 0; // degrees its display matrix turns the picture clockwise
     int64_t videoPackets = 0;
     bool hasAudio = false;
     std::string audioCodec;

@@ -99,23 +99,18 @@ std::string openEncoder(Track& t, const AVCodec* codec, AVFormatContext* out, AV
     return {};
 }
 
-bool variableRate(const ClipRecipe& recipe)
-{
-    return recipe.slowFps > 0;
-}
+bool variableRate(const ClipRecipe& recipe) { return recipe.slowFps > 0; }
 
 // The video's time base: one frame at a constant rate; with a slow stretch, fine enough for
 // both rates.
 AVRational videoTimeBase(const ClipRecipe& recipe)
 {
-    return variableRate(recipe) ? AVRational{1, recipe.fpsNum * recipe.slowFps} : AVRational{recipe.fpsDen, recipe.fpsNum};
+    return variableRate(recipe) ? AVRational{1, recipe.fpsNum * recipe.slowFps}
+                                : AVRational{recipe.fpsDen, recipe.fpsNum};
 }
 
 // Frames before the slow stretch.
-int64_t fastFrames(const ClipRecipe& recipe)
-{
-    return std::llround(recipe.slowAfterSeconds * recipe.fpsNum);
-}
+int64_t fastFrames(const ClipRecipe& recipe) { return std::llround(recipe.slowAfterSeconds * recipe.fpsNum); }
 
 int64_t framePts(const ClipRecipe& recipe, int64_t index)
 {
@@ -130,7 +125,8 @@ int64_t framePts(const ClipRecipe& recipe, int64_t index)
 // Tells players to turn the picture `degrees` clockwise.
 std::string setRotation(AVStream* stream, int degrees)
 {
-    auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+    auto* matrix =
+        reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
     if (!matrix)
         return "cannot add a display matrix";
     // the matrix a phone writes for such a picture (FFmpeg's setter turns the opposite way
@@ -158,10 +154,10 @@ std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
         c->pix_fmt = av_get_pix_fmt(recipe.pixelFormat.c_str());
     if (c->pix_fmt == AV_PIX_FMT_NONE)
         return "no pixel format " + recipe.pixelFormat;
-    c->gop_size = recipe.gopFrames > 0 ? recipe.gopFrames
-                                     : std::max(1, int(std::lround(double(recipe.fpsNum) / recipe.fpsDen)));
+    c->gop_size =
+        recipe.gopFrames > 0 ? recipe.gopFrames : std::max(1, int(std::lround(double(recipe.fpsNum) / recipe.fpsDen)));
     c->bit_rate = recipe.videoBitrate > 0 ? recipe.videoBitrate
-                                        : std::max<int64_t>(200000, int64_t(recipe.width) * recipe.height * 4);
+                                          : std::max<int64_t>(200000, int64_t(recipe.width) * recipe.height * 4);
     c->thread_count = 0;
     AVDictionary* opts = nullptr;
     if (codec->id == AV_CODEC_ID_H264)
@@ -181,8 +177,8 @@ std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
         c->gop_size = std::min(c->gop_size, recipe.height == 576 ? 15 : 18);
         c->bit_rate = recipe.videoBitrate > 0 ? recipe.videoBitrate : 6000000;
         // 4:3 display aspect
-        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, 4LL * recipe.height,
-                  3LL * recipe.width, 1 << 16);
+        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, 4LL * recipe.height, 3LL * recipe.width,
+                  1 << 16);
     }
     std::string error = openEncoder(t, codec, out, &opts);
     av_dict_free(&opts);
@@ -210,8 +206,8 @@ ClipRecipe furtherAudioTrack(const ClipRecipe& recipe)
 
 AVSampleFormat pickSampleFormat(const AVCodec* codec)
 {
-    static const AVSampleFormat preferred[] = {AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_S16P,
-                                               AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_S32P, AV_SAMPLE_FMT_S32};
+    static const AVSampleFormat preferred[] = {AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT,  AV_SAMPLE_FMT_S16P,
+                                               AV_SAMPLE_FMT_S16,  AV_SAMPLE_FMT_S32P, AV_SAMPLE_FMT_S32};
     if (!codec->sample_fmts)
         return AV_SAMPLE_FMT_S16;
     for (AVSampleFormat want : preferred)
@@ -425,7 +421,8 @@ std::string encodeCover(const ClipRecipe& recipe, PacketPtr& picture)
     std::vector<uint8_t> rgb(size_t(c->width) * c->height * 3);
     fillPattern(rgb, 0, c->width, c->height);
     for (int y = 0; y < c->height; ++y)
-        std::memcpy(frame->data[0] + size_t(y) * frame->linesize[0], &rgb[size_t(y) * c->width * 3], size_t(c->width) * 3);
+        std::memcpy(frame->data[0] + size_t(y) * frame->linesize[0], &rgb[size_t(y) * c->width * 3],
+                    size_t(c->width) * 3);
     picture.reset(av_packet_alloc());
     if (avcodec_send_frame(c.get(), frame.get()) < 0 || avcodec_receive_packet(c.get(), picture.get()) < 0)
         return "cannot encode the cover";
@@ -514,8 +511,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     std::vector<uint8_t> rgb;
     if (recipe.video) {
         sws = sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_RGB24, recipe.width, recipe.height,
-                             video.codec->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
-                             nullptr, nullptr, nullptr);
+                             video.codec->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
+                             nullptr, nullptr);
         rgb.resize(size_t(recipe.width) * recipe.height * 3);
     }
     video.done = !recipe.video;
@@ -524,8 +521,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     for (;;) {
         Track* next = video.done ? nullptr : &video;
         for (Track& t : audio)
-            if (!t.done
-                && (!next || av_compare_ts(position(t), t.codec->time_base, position(*next), next->codec->time_base) < 0))
+            if (!t.done &&
+                (!next || av_compare_ts(position(t), t.codec->time_base, position(*next), next->codec->time_base) < 0))
                 next = &t;
         if (!next)
             break;
@@ -575,8 +572,8 @@ int64_t frameCount(const ClipRecipe& recipe)
 std::string makeClip(const std::string& path, const ClipRecipe& recipe)
 {
     av_log_set_level(AV_LOG_ERROR);
-    if (recipe.width <= 0 || recipe.height <= 0 || recipe.fpsNum <= 0 || recipe.fpsDen <= 0 || recipe.seconds <= 0
-        || recipe.sampleRate <= 0 || recipe.channels <= 0 || recipe.audioTracks < 1)
+    if (recipe.width <= 0 || recipe.height <= 0 || recipe.fpsNum <= 0 || recipe.fpsDen <= 0 || recipe.seconds <= 0 ||
+        recipe.sampleRate <= 0 || recipe.channels <= 0 || recipe.audioTracks < 1)
         return "invalid clip recipe";
     std::string error = encodeClip(path, recipe);
     if (!error.empty())
@@ -618,9 +615,18 @@ std::vector<uint8_t> turnBack(const uint8_t* rgb, int width, int height, int rot
             // where the stored pixel (x, y) shows
             int sx = x, sy = y;
             switch (rotation) {
-            case 90: sx = storedHeight - 1 - y; sy = x; break;
-            case 180: sx = storedWidth - 1 - x; sy = storedHeight - 1 - y; break;
-            case 270: sx = y; sy = storedWidth - 1 - x; break;
+            case 90:
+                sx = storedHeight - 1 - y;
+                sy = x;
+                break;
+            case 180:
+                sx = storedWidth - 1 - x;
+                sy = storedHeight - 1 - y;
+                break;
+            case 270:
+                sx = y;
+                sy = storedWidth - 1 - x;
+                break;
             default: break;
             }
             std::memcpy(&stored[(size_t(y) * storedWidth + x) * 3], rgb + (size_t(sy) * width + sx) * 3, 3);

@@ -31,9 +31,9 @@ struct ClipRecipe {
     int channels = 2;
     int audioTracks = 1; // every track after the first is mono at 22050 Hz
     double toneHz = 440.0;
-    int gopFrames = 0;       // key frame interval; 0 = one second
-    std::string videoCodec;  // encoder name; empty = the container's default
-    std::string audioCodec;  // encoder name; empty = the container's default
+    int gopFrames = 0;        // key frame interval; 0 = one second
+    std::string videoCodec;   // encoder name; empty = the container's default
+    std::string audioCodec;   // encoder name; empty = the container's default
     int64_t videoBitrate = 0; // bit/s; 0 = chosen from the frame size
     int64_t audioBitrate = 0; // bit/s; 0 = the encoder's usual rate
     std::string pixelFormat;  // the video encoder's pixel format; empty = its first choice
