@@ -29,22 +29,32 @@ inline int readFrames(IVideoFile3* r, int limit)
     return frames;
 }
 
-// The test pattern's frame number (mod 256) of a 32-bit engine frame; -1 for no frame.
-inline int patternFrameNumber(IUnknown* frame)
+// A 32-bit engine frame as packed RGB bytes, row by row; empty for no frame.
+inline std::vector<std::uint8_t> frameRgb(IUnknown* frame, int& width, int& height)
 {
     const KZMFrameView view = KZMViewFrame(frame);
-    if (!view)
-        return -1;
-    std::vector<std::uint8_t> rgb(std::size_t(view.width) * view.height * 3);
-    for (int y = 0; y < view.height; ++y)
-        for (int x = 0; x < view.width; ++x) {
+    width = view ? view.width : 0;
+    height = view ? view.height : 0;
+    std::vector<std::uint8_t> rgb(std::size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const std::uint32_t p = view.row(y)[x];
-            std::uint8_t* o = &rgb[(std::size_t(y) * view.width + x) * 3];
+            std::uint8_t* o = &rgb[(std::size_t(y) * width + x) * 3];
             o[0] = (p >> 16) & 0xFF;
             o[1] = (p >> 8) & 0xFF;
             o[2] = p & 0xFF;
         }
-    return testmedia::frameNumberOf(rgb.data(), view.width, view.height, view.width * 3);
+    return rgb;
+}
+
+// The test pattern's frame number (mod 256) of a 32-bit engine frame; -1 for no frame.
+inline int patternFrameNumber(IUnknown* frame)
+{
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = frameRgb(frame, width, height);
+    if (rgb.empty())
+        return -1;
+    return testmedia::frameNumberOf(rgb.data(), width, height, width * 3);
 }
 
 } // namespace readertest

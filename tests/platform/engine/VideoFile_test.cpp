@@ -29,23 +29,14 @@ struct Picture {
 Picture pictureOf(IUnknown* frame, int rotation = 0)
 {
     Picture picture;
-    const KZMFrameView view = KZMViewFrame(frame);
-    if (!view)
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = readertest::frameRgb(frame, width, height);
+    if (rgb.empty())
         return picture;
-    std::vector<std::uint8_t> rgb(std::size_t(view.width) * view.height * 3);
-    for (int y = 0; y < view.height; ++y)
-        for (int x = 0; x < view.width; ++x) {
-            const std::uint32_t p = view.row(y)[x];
-            std::uint8_t* o = &rgb[(std::size_t(y) * view.width + x) * 3];
-            o[0] = (p >> 16) & 0xFF;
-            o[1] = (p >> 8) & 0xFF;
-            o[2] = p & 0xFF;
-        }
-    picture.rgb = testmedia::turnBack(rgb.data(), view.width, view.height, rotation, picture.width, picture.height);
+    picture.rgb = testmedia::turnBack(rgb.data(), width, height, rotation, picture.width, picture.height);
     return picture;
 }
 
-// The test pattern's frame number of a frame the reader gave (-1 for no frame).
 int frameNumber(IUnknown* frame, int rotation = 0)
 {
     const Picture p = pictureOf(frame, rotation);
