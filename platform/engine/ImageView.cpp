@@ -5,6 +5,7 @@
 #include "platform/vcl/QtInterop.h"
 
 #include <QLinearGradient>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
