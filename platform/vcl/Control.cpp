@@ -6,6 +6,7 @@
 #include "platform/vcl/QtInterop.h"
 #include "platform/vcl/Windowing.h"
 #include "platform/vcl/private/ControlWidget.h"
+#include "platform/vcl/private/DragSession.h"
 #include "platform/vcl/private/MessageQueue.h"
 #include "platform/vcl/private/MouseMessages.h"
 
@@ -58,6 +59,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner)
 TControl::~TControl()
 {
     Destroying();
+    ForgetDragControl(this);
     if (Application->HintControl() == this)
         Application->CancelHint();
     DestroyComponents();
@@ -346,6 +348,19 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void TControl::WndProc(TMessage& message)
 {
+    switch (message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // An automatic drag takes the press: the control sees no button go down.
+        if (dragMode_ == dmAutomatic) {
+            BeginAutoDrag();
+            return;
+        }
+        controlState_ << csLButtonDown;
+        break;
+    case WM_LBUTTONUP: controlState_ >> csLButtonDown; break;
+    default: break;
+    }
     if (message.Msg == WM_MOUSEMOVE && Application)
         Application->HintMouseMessage(this, message);
     Dispatch(message);

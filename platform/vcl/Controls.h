@@ -26,6 +26,8 @@ class QImage;
 class QWidget;
 class TWinControl;
 class ControlWidget;
+class TDragObject;
+class TDragImageList;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -40,7 +42,9 @@ enum TControlStyleItem {
     csDoubleClicks,
     csOpaque,
     csNoStdEvents,
-    csReplicatable
+    csReplicatable,
+    // A drag's picture shows while the pointer is over the control.
+    csDisplayDragImage
 };
 using TControlStyle = TSet<TControlStyleItem>;
 enum TControlStateItem { csLButtonDown, csClicked, csFocusing, csCreating, csAlignmentNeeded };
@@ -79,6 +83,17 @@ using TMouseWheelEvent =
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// Dragging inside the program (DragObjects.h): dmAutomatic starts a drag at a left press.
+enum TDragMode { dmManual, dmAutomatic };
+// What a DragOver call tells: the pointer came over the control, left it, or moved on it.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// Source is the dragged control, or the drag object that OnStartDrag supplied.
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// Target is the control that took the drop, null when the drag was refused or cancelled.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 // A window procedure: a control's messages go to its WindowProc, which starts as the
 // control's own WndProc and may be replaced (keep the old one and pass messages on).
 using TWndMethod = std::function<void(TMessage& Message)>;
@@ -195,6 +210,43 @@ public:
     TNotifyEvent OnResize;
     TContextPopupEvent OnContextPopup;
 
+    // Drag and drop between the program's controls, on the captured mouse: the control
+    // under the pointer is asked through DragOver, a release over a control that
+    // accepts drops there (DragDrop), Escape or a lost capture cancels.
+    TDragMode DragMode() const { return dragMode_; }
+    void SetDragMode(TDragMode mode) { dragMode_ = mode; }
+    // The cursor over a control that accepts (crNoDrop over one that refuses).
+    TCursor DragCursor() const { return dragCursor_; }
+    void SetDragCursor(TCursor cursor) { dragCursor_ = cursor; }
+    // Starts a drag of this control: at once, or once the pointer has moved
+    // threshold pixels in x or y (negative: Mouse->DragThreshold). A held left button is first
+    // released on the control, as a release at the pointer.
+    void BeginDrag(bool immediate, int threshold = -1);
+    // BeginDrag as Mouse->DragImmediate and Mouse->DragThreshold say.
+    void BeginAutoDrag();
+    // Ends this control's drag: drop on the target when it accepts, else cancel.
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    // A drag is over the control: Accept says whether a drop here is taken. The default
+    // accepts when OnDragOver is set and lets it decide.
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    // A drag was dropped here (OnDragDrop).
+    virtual void DragDrop(TObject* source, int x, int y);
+    // The drag starts: OnStartDrag may supply a drag object (a TDragControlObjectEx is
+    // freed by the layer, another one by the program after OnEndDrag).
+    virtual void DoStartDrag(TDragObject*& dragObject);
+    // The drag of this control ended (OnEndDrag); target null when nothing took it.
+    virtual void DoEndDrag(TObject* target, int x, int y);
+    // The drag of this control ended without a drop (before DoEndDrag).
+    virtual void DragCanceled() {}
+    // The pictures shown under the pointer while this control is dragged (none here).
+    virtual TDragImageList* GetDragImages();
+
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+
 protected:
     virtual void Click();
     virtual void DblClick();
@@ -242,6 +294,8 @@ private:
     TCursor cursor_ = crDefault;
     std::string text_;
     bool applyingParent_ = false;
+    TDragMode dragMode_ = dmManual;
+    TCursor dragCursor_ = crDrag;
 };
 
 class TWinControl : public TControl, public TMessageReceiver {

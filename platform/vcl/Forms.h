@@ -267,6 +267,9 @@ class TMouse {
 public:
     TPoint CursorPos() const;
     void SetCursorPos(const TPoint& p);
+    // How BeginAutoDrag starts a drag: at once, or once the pointer has moved the threshold.
+    bool DragImmediate = true;
+    int DragThreshold = 5;
 };
 
 extern TApplication* const Application;

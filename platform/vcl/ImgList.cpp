@@ -152,6 +152,11 @@ void TCustomImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabl
         p.drawImage(x, y, image);
 }
 
+const QImage* TCustomImageList::Image(int index) const
+{
+    return index >= 0 && index < Count() ? images_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
 void TCustomImageList::RegisterChanges(TChangeLink* link)
 {
     if (!link || std::find(links_.begin(), links_.end(), link) != links_.end())

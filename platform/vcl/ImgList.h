@@ -9,6 +9,7 @@
 #include <vector>
 
 class QImage;
+class QWidget;
 class TCustomImageList;
 
 class TChangeLink : public TObject {
@@ -50,6 +51,10 @@ public:
     void RegisterChanges(TChangeLink* link);
     void UnRegisterChanges(TChangeLink* link);
 
+protected:
+    // The picture at the index, or null.
+    const QImage* Image(int index) const;
+
 private:
     void Changed();
     int AddImages(const QImage& picture);
@@ -62,4 +67,38 @@ private:
 class TImageList : public TCustomImageList {
 public:
     explicit TImageList(TComponent* owner) : TCustomImageList(owner) {}
+};
+
+// The pictures a drag shows under the pointer: one image of the list, its hot spot at
+// the pointer, in a window of its own above the others that never takes the mouse.
+class TDragImageList : public TCustomImageList {
+public:
+    explicit TDragImageList(TComponent* owner);
+    ~TDragImageList() override;
+
+    // The image shown and its hot spot (the pointer's place in it); false for an index
+    // outside the list.
+    bool SetDragImage(int index, int hotSpotX, int hotSpotY);
+    TPoint DragHotspot() const { return hotspot_; }
+    void SetDragHotspot(const TPoint& hotspot) { hotspot_ = hotspot; }
+
+    // Showing the picture with the pointer at the screen point; BeginDrag answers false
+    // for an empty list.
+    bool BeginDrag(int x, int y);
+    bool DragMove(int x, int y);
+    bool EndDrag();
+    bool Dragging() const { return dragging_; }
+    void ShowDragImage();
+    void HideDragImage();
+    // Whether the picture shows now, and where its top-left corner is on the screen.
+    bool DragImageVisible() const;
+    TPoint DragImagePos() const;
+
+private:
+    void Place();
+    int dragIndex_ = 0;
+    TPoint hotspot_;
+    TPoint pointer_;
+    bool dragging_ = false;
+    std::unique_ptr<QWidget> window_;
 };

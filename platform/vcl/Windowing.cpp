@@ -140,11 +140,24 @@ bool FlashWindow(HWND window, bool)
 
 LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-HWND SetCapture(HWND window) { return std::exchange(captured, window); }
+namespace {
+
+// The window that loses the mouse hears of it (LParam: the window that has it now).
+HWND MoveCapture(HWND window)
+{
+    const HWND old = std::exchange(captured, window);
+    if (old && old != window)
+        SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+    return old;
+}
+
+} // namespace
+
+HWND SetCapture(HWND window) { return MoveCapture(window); }
 
 bool ReleaseCapture()
 {
-    captured = nullptr;
+    MoveCapture(nullptr);
     return true;
 }
 

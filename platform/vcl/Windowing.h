@@ -55,7 +55,7 @@ bool FlashWindow(HWND window, bool invert);
 LRESULT DefWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The window that holds the mouse (while a button is held, the pressed window gets every
-// mouse message anyway).
+// mouse message anyway). A window that loses it gets WM_CAPTURECHANGED.
 HWND SetCapture(HWND window);
 bool ReleaseCapture();
 HWND GetCapture();
