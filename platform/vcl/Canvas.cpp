@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 QFont ToQFont(const TFont& font)
 {
@@ -50,7 +52,7 @@ struct TCanvas::SavedState {
     TColor bkColor;
     int bkMode;
     TColor textColor;
-    std::optional<TRect> clip;
+    std::optional<QRegion> clip;
     TPoint origin;
 };
 
@@ -479,7 +481,7 @@ void TCanvas::SetPixel(int x, int y, TColor color)
     QImage* s = Surface();
     const int dx = x + origin_.x;
     const int dy = y + origin_.y;
-    if (!s || !s->valid(dx, dy) || (clip_ && !clip_->Contains({dx, dy})))
+    if (!s || !s->valid(dx, dy) || (clip_ && !clip_->contains(QPoint(dx, dy))))
         return;
     reinterpret_cast<quint32*>(s->scanLine(dy))[dx] = ToPixel(color);
     Changed();
@@ -489,8 +491,10 @@ TRect TCanvas::ClipRect() const
 {
     const QImage* s = Surface();
     TRect r = s ? TRect(0, 0, s->width(), s->height()) : TRect();
-    if (clip_)
-        IntersectRect(&r, &r, &*clip_);
+    if (clip_) {
+        const TRect bounds = FromQRect(clip_->boundingRect());
+        IntersectRect(&r, &r, &bounds);
+    }
     OffsetRect(&r, -origin_.x, -origin_.y);
     return r;
 }
@@ -499,7 +503,26 @@ void TCanvas::SetClipRect(const TRect& logical)
 {
     TRect device = logical;
     OffsetRect(&device, origin_.x, origin_.y);
-    clip_ = device;
+    clip_ = std::make_unique<QRegion>(ToQRect(device));
+}
+
+void TCanvas::ResetClip() { clip_.reset(); }
+
+bool TCanvas::ClipRegion(QRegion* logical) const
+{
+    if (!clip_)
+        return false;
+    if (logical)
+        *logical = clip_->translated(-origin_.x, -origin_.y);
+    return true;
+}
+
+void TCanvas::SetClipRegion(const QRegion* logical)
+{
+    if (logical)
+        clip_ = std::make_unique<QRegion>(logical->translated(origin_.x, origin_.y));
+    else
+        clip_.reset();
 }
 
 TColor TCanvas::SetBkColor(TColor color) { return std::exchange(bkColor_, color); }
@@ -519,7 +542,8 @@ int TCanvas::SaveState()
     s.bkColor = bkColor_;
     s.bkMode = bkMode_;
     s.textColor = textColor_;
-    s.clip = clip_;
+    if (clip_)
+        s.clip = *clip_;
     s.origin = origin_;
     saved_.push_back(std::move(s));
     return static_cast<int>(saved_.size());
@@ -540,7 +564,7 @@ bool TCanvas::RestoreState(int level)
     bkColor_ = s.bkColor;
     bkMode_ = s.bkMode;
     textColor_ = s.textColor;
-    clip_ = s.clip;
+    clip_ = s.clip ? std::make_unique<QRegion>(*s.clip) : nullptr;
     origin_ = s.origin;
     saved_.resize(static_cast<std::size_t>(level - 1));
     return true;
@@ -560,5 +584,9 @@ CanvasPainter::CanvasPainter(TCanvas& canvas) : canvas_(canvas)
     if (!surface || surface->isNull() || !begin(surface))
         return;
     translate(canvas.Origin().x, canvas.Origin().y);
-    setClipRect(ToQRect(canvas.ClipRect()));
+    QRegion clip;
+    if (canvas.ClipRegion(&clip))
+        setClipRegion(clip.intersected(ToQRect(canvas.ClipRect())));
+    else
+        setClipRect(ToQRect(canvas.ClipRect()));
 }

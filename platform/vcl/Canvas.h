@@ -9,11 +9,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 class QImage;
+class QRegion;
 class TGraphic;
 class TCanvas;
 
@@ -130,10 +130,14 @@ public:
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);
 
-    // The logical rectangle drawing reaches: the clip rectangle, else the whole surface.
+    // The logical rectangle drawing reaches: the clip's bounds, else the whole surface.
     TRect ClipRect() const;
     void SetClipRect(const TRect& logical);
-    void ResetClip() { clip_.reset(); }
+    void ResetClip();
+    // The clip as a region in logical coordinates; false (and region untouched) while
+    // drawing reaches the whole surface. SetClipRegion(null) removes the clip.
+    bool ClipRegion(QRegion* logical) const;
+    void SetClipRegion(const QRegion* logical);
     TPoint Origin() const { return origin_; }
     void SetOrigin(const TPoint& deviceOffset) { origin_ = deviceOffset; }
 
@@ -147,7 +151,7 @@ public:
     TColor TextColor() const { return textColor_; }
     TColor SetTextColor(TColor color);
 
-    // Saves the state (objects, pen position, copy mode, device state); the result
+    // Saves the state (objects, pen position, copy mode, device state, clip); the result
     // is the level to restore; RestoreState(-1) restores the last one.
     int SaveState();
     bool RestoreState(int level);
@@ -174,7 +178,7 @@ private:
     TColor bkColor_ = clWhite;
     int bkMode_ = OPAQUE;
     TColor textColor_ = clWindowText;
-    std::optional<TRect> clip_; // device coordinates
+    std::unique_ptr<QRegion> clip_; // device coordinates
     TPoint origin_;
     std::vector<SavedState> saved_;
 };

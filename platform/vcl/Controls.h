@@ -328,7 +328,7 @@ public:
     void Repaint() override;
     void Update() override;
     // Paints the control (background, itself, its graphic and windowed children) onto
-    // the canvas with its top-left corner at (x, y).
+    // the canvas with its top-left corner at (x, y), cut by its window region.
     void PaintTo(TCanvas* canvas, int x, int y);
     // Lays the children out by Align and Anchors.
     void Realign();
@@ -385,6 +385,7 @@ private:
     // The form that sees this control's keys first (KeyPreview), or null.
     TWinControl* PreviewForm();
     bool RouteMouseToChild(TMessage& m);
+    void PaintWhole(TCanvas* canvas, int x, int y);
     void CreateChildHandles();
     void ReparentWidget();
 

@@ -1,5 +1,6 @@
 #include "platform/vcl/Controls.h"
 
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Cursors.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
@@ -258,6 +259,24 @@ void TWinControl::PaintTo(TCanvas* canvas, int x, int y)
     if (!canvas)
         return;
     Handle();
+    const QRegion shape = widget_ ? widget_->mask() : QRegion();
+    if (shape.isEmpty()) {
+        PaintWhole(canvas, x, y);
+        return;
+    }
+    // A window region cuts the window and its children alike.
+    TBitmap whole(Width(), Height());
+    PaintWhole(whole.Canvas(), 0, 0);
+    CanvasPainter p(*canvas);
+    if (p.isActive() && whole.Surface()) {
+        p.setClipRegion(shape.translated(x, y), Qt::IntersectClip);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(x, y), *whole.Surface());
+    }
+}
+
+void TWinControl::PaintWhole(TCanvas* canvas, int x, int y)
+{
     TCanvas* own = WindowCanvas();
     own->ResetClip();
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(own));
