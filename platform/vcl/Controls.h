@@ -99,14 +99,17 @@ using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X
 using TWndMethod = std::function<void(TMessage& Message)>;
 
 // The hint request of CM_HINTSHOW (its LParam points to one); a handler may change the
-// text or the position, and answers Result 0 to show it.
+// text, the position or the data, and answers Result 0 to show it. Application->OnShowHint
+// sees it next; the hint window gets HintData with the text.
 struct THintInfo {
     class TControl* HintControl = nullptr;
-    TPoint HintPos; // screen
+    TPoint HintPos;       // screen
+    int HintMaxWidth = 0; // the widest a hint's lines may be
     std::string HintStr;
     TPoint CursorPos; // client coordinates of the control
     TRect CursorRect; // the hint is hidden when the pointer leaves it
     int HideTimeout = 0;
+    void* HintData = nullptr; // anything the control's hint window draws besides the text
 };
 
 // Key state of mouse and key messages.

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cstdio>
@@ -418,7 +417,12 @@ TApplication::TApplication() : TComponent(nullptr)
     SetQueuedMessageHook([this](TMsg& msg) { return HookMessage(msg); });
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    // A window cannot be freed once Qt has ended (a program that never freed it is ending).
+    if (!QCoreApplication::instance())
+        (void)hintWindow_.release();
+}
 
 bool TApplication::HookMessage(TMsg& msg)
 {
@@ -445,6 +449,9 @@ void TApplication::EnsureQt()
     hintTimer_ = new QTimer(QCoreApplication::instance());
     hintTimer_->setSingleShot(true);
     QObject::connect(hintTimer_, &QTimer::timeout, [this] { CallFromEventLoop(this, [this] { ShowHintNow(); }); });
+    hintHideTimer_ = new QTimer(QCoreApplication::instance());
+    hintHideTimer_->setSingleShot(true);
+    QObject::connect(hintHideTimer_, &QTimer::timeout, [this] { CallFromEventLoop(this, [this] { HideHint(); }); });
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
         CallFromEventLoop(this, [this, state] { ApplicationStateChanged(state == Qt::ApplicationActive); });
     });
@@ -554,7 +561,22 @@ void TApplication::CancelHint()
     if (hintTimer_)
         hintTimer_->stop();
     hintControl_ = nullptr;
-    QToolTip::hideText();
+    HideHint();
+}
+
+void TApplication::HideHint()
+{
+    if (hintHideTimer_)
+        hintHideTimer_->stop();
+    if (hintWindow_ && hintWindow_->Visible())
+        hintWindow_->ReleaseHandle();
+}
+
+void TApplication::SetHintWindowClass(THintWindowClass make)
+{
+    HideHint();
+    hintWindow_.reset();
+    hintWindowClass_ = std::move(make);
 }
 
 void TApplication::ActivateHint(const TPoint& cursorPos)
@@ -601,10 +623,23 @@ void TApplication::ShowHintNow()
     info.CursorRect = control->ClientRect();
     info.HintStr = ShortHint(control->Hint());
     info.HideTimeout = HintHidePause;
-    if (control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 || info.HintStr.empty())
+    info.HintMaxWidth = Screen->Width();
+    if (control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0)
         return;
-    QToolTip::showText(QPoint(info.HintPos.x, info.HintPos.y), ToQString(info.HintStr), nullptr, QRect(),
-                       info.HideTimeout);
+    bool canShow = true;
+    if (OnShowHint)
+        OnShowHint(info.HintStr, canShow, info);
+    if (!canShow || info.HintStr.empty() || hintControl_ != control)
+        return;
+    if (!hintWindow_)
+        hintWindow_.reset(hintWindowClass_ ? hintWindowClass_(nullptr) : new THintWindow(nullptr));
+    if (!hintWindow_)
+        return;
+    TRect r = hintWindow_->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
+    OffsetRect(&r, info.HintPos.x, info.HintPos.y);
+    hintWindow_->ActivateHintData(r, info.HintStr, info.HintData);
+    if (info.HideTimeout > 0 && hintHideTimer_)
+        hintHideTimer_->start(info.HideTimeout);
 }
 
 void TApplication::Minimize()

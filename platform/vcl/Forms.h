@@ -8,6 +8,7 @@
 // owner, which the compositor centres on it).
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Cursors.h"
+#include "platform/vcl/HintWindow.h"
 
 #include <exception>
 #include <functional>
@@ -158,6 +159,8 @@ public:
 };
 
 using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
+// A hint is about to show: the handler may change the text and the request, or refuse it.
+using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
 class TApplication : public TComponent {
@@ -200,9 +203,19 @@ public:
     int HintShortPause = 50;
     int HintHidePause = 2500;
     std::string Hint;
+    // Forgets the pending or shown hint (the next pointer move starts a new pause).
     void CancelHint();
+    // Hides the hint shown; another one shows once the pointer has moved to another control.
+    void HideHint();
     // Shows the hint of the control under the screen point now, without the pause.
     void ActivateHint(const TPoint& cursorPos);
+    // Sees every hint before it shows (after the control's CM_HINTSHOW).
+    TShowHintEvent OnShowHint;
+    // The maker of the window hints show in (empty: a plain THintWindow); the window made
+    // before is freed.
+    void SetHintWindowClass(THintWindowClass make);
+    // The window the last hint showed in, or null.
+    THintWindow* HintWindow() const { return hintWindow_.get(); }
     // The pointer moved over a control: hint timing (the controls call it).
     void HintMouseMessage(TControl* control, const TMessage& message);
     // The control whose hint is pending or shown, or null.
@@ -229,7 +242,10 @@ private:
     bool terminated_ = false;
     HWND handle_ = nullptr;
     QTimer* hintTimer_ = nullptr;
+    QTimer* hintHideTimer_ = nullptr;
     TControl* hintControl_ = nullptr;
+    THintWindowClass hintWindowClass_;
+    std::unique_ptr<THintWindow> hintWindow_;
     bool qtReady_ = false;
 };
 
