@@ -47,11 +47,13 @@ void TDragControlObject::Finished(TObject* target, int x, int y, bool accepted)
 
 namespace {
 
-// The top-level window of the program's controls under the screen point.
+// The top-level window of the program's controls under the screen point; windows that
+// let the mouse through (a drag's own pictures and info windows) are not in the way.
 QWidget* ControlWindowAt(const QPoint& screen)
 {
     const auto holds = [&](QWidget* w) {
-        if (!w->isVisible() || !dynamic_cast<ControlWidget*>(w) || !w->geometry().contains(screen))
+        if (!w->isVisible() || !dynamic_cast<ControlWidget*>(w) || !w->geometry().contains(screen) ||
+            w->testAttribute(Qt::WA_TransparentForMouseEvents))
             return false;
         const QRegion mask = w->mask();
         return mask.isEmpty() || mask.contains(w->mapFromGlobal(screen));
