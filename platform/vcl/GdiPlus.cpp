@@ -1,6 +1,7 @@
 #include "platform/vcl/GdiPlus.h"
 
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/private/GdiplusPaint.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -13,8 +14,6 @@ namespace {
 
 std::atomic<int> startedCount{0};
 std::atomic<ULONG_PTR> nextToken{1};
-
-QColor ToQ(const Color& c) { return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA()); }
 
 QPen ToQ(const Pen& pen)
 {
@@ -66,6 +65,17 @@ void GdiplusShutdown(ULONG_PTR token)
 
 int GdiplusStartedCount() { return startedCount; }
 
+REAL PixelsPerUnit(Unit unit)
+{
+    switch (unit) {
+    case UnitPoint: return ScreenPixelsPerInch / 72.0f;
+    case UnitInch: return static_cast<REAL>(ScreenPixelsPerInch);
+    case UnitDocument: return ScreenPixelsPerInch / 300.0f;
+    case UnitMillimeter: return ScreenPixelsPerInch / 25.4f;
+    default: return 1.0f;
+    }
+}
+
 Status Pen::SetDashPattern(const REAL* pattern, INT count)
 {
     if (!pattern || count <= 0)
@@ -83,6 +93,40 @@ Status SolidBrush::GetColor(Color* color) const
     return Ok;
 }
 
+QBrush Brush::QtBrush() const { return QBrush(ToQ(BrushColor())); }
+
+HatchBrush::HatchBrush(HatchStyle style, const Color& foreColor, const Color& backColor)
+    : style_(style), fore_(foreColor), back_(backColor)
+{
+}
+
+Status HatchBrush::GetForegroundColor(Color* color) const
+{
+    if (!color)
+        return InvalidParameter;
+    *color = fore_;
+    return Ok;
+}
+
+Status HatchBrush::GetBackgroundColor(Color* color) const
+{
+    if (!color)
+        return InvalidParameter;
+    *color = back_;
+    return Ok;
+}
+
+QBrush HatchBrush::QtBrush() const
+{
+    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(ToQ(back_));
+    QPainter p(&tile);
+    p.fillRect(0, 0, 4, 4, ToQ(fore_));
+    p.fillRect(4, 4, 4, 4, ToQ(fore_));
+    p.end();
+    return QBrush(tile);
+}
+
 Image::Image() : image_(std::make_unique<QImage>()) {}
 Image::~Image() = default;
 
@@ -90,7 +134,7 @@ unsigned Image::GetWidth() const { return static_cast<unsigned>(image_->width())
 
 unsigned Image::GetHeight() const { return static_cast<unsigned>(image_->height()); }
 
-Bitmap::Bitmap(INT width, INT height, PixelFormat)
+Bitmap::Bitmap(INT width, INT height, PixelFormat format) : format_(format)
 {
     if (SurfaceSizeAllowed(width, height))
         *image_ = QImage(width, height, kSurfaceFormat);
@@ -137,29 +181,6 @@ Graphics::Graphics(Image* image) : image_(image)
         lastStatus_ = InvalidParameter;
 }
 
-template <class Fn>
-Status Graphics::Paint(Fn&& fn)
-{
-    auto run = [&](QPainter& p) {
-        if (!p.isActive())
-            return lastStatus_ = InvalidParameter;
-        const bool smooth = smoothing_ == SmoothingModeAntiAlias || smoothing_ == SmoothingModeHighQuality;
-        p.setRenderHint(QPainter::Antialiasing, smooth);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, interpolation_ != InterpolationModeNearestNeighbor);
-        fn(p);
-        return lastStatus_ = Ok;
-    };
-    if (dc_ && dc_->HandleAllocated()) {
-        CanvasPainter p(*dc_);
-        return run(p);
-    }
-    if (image_ && !image_->Surface()->isNull()) {
-        QPainter p(image_->Surface());
-        return run(p);
-    }
-    return lastStatus_ = InvalidParameter;
-}
-
 Status Graphics::SetSmoothingMode(SmoothingMode mode)
 {
     if (mode == SmoothingModeInvalid)
@@ -173,6 +194,51 @@ Status Graphics::SetInterpolationMode(InterpolationMode mode)
     interpolation_ = mode;
     return Ok;
 }
+
+Status Graphics::SetTextRenderingHint(TextRenderingHint hint)
+{
+    if (hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit)
+        return lastStatus_ = InvalidParameter;
+    textHint_ = hint;
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::SetPageUnit(Unit unit)
+{
+    if (unit < UnitWorld || unit > UnitMillimeter)
+        return lastStatus_ = InvalidParameter;
+    pageUnit_ = unit;
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::GetClip(Region* region) const
+{
+    if (!region)
+        return lastStatus_ = InvalidParameter;
+    *region = clip_;
+    return lastStatus_ = Ok;
+}
+
+Status Graphics::SetClip(const Region* region, CombineMode mode)
+{
+    if (!region)
+        return lastStatus_ = InvalidParameter;
+    return lastStatus_ = clip_.Combine(*region, mode);
+}
+
+Status Graphics::SetClip(const RectF& rect, CombineMode mode)
+{
+    const Region region(rect);
+    return SetClip(&region, mode);
+}
+
+Status Graphics::SetClip(const Rect& rect, CombineMode mode)
+{
+    const Region region(rect);
+    return SetClip(&region, mode);
+}
+
+Status Graphics::ResetClip() { return lastStatus_ = clip_.MakeInfinite(); }
 
 Status Graphics::Clear(const Color& color)
 {
@@ -244,7 +310,7 @@ Status Graphics::FillPolygonOf(const Brush* brush, const QPolygonF& points)
         return lastStatus_ = InvalidParameter;
     return Paint([&](QPainter& p) {
         p.setPen(Qt::NoPen);
-        p.setBrush(ToQ(brush->BrushColor()));
+        p.setBrush(brush->QtBrush());
         p.drawPolygon(points, Qt::OddEvenFill);
     });
 }
@@ -274,7 +340,7 @@ Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, R
 {
     if (!brush)
         return lastStatus_ = InvalidParameter;
-    return Paint([&](QPainter& p) { p.fillRect(QRectF(x, y, width, height), ToQ(brush->BrushColor())); });
+    return Paint([&](QPainter& p) { p.fillRect(QRectF(x, y, width, height), brush->QtBrush()); });
 }
 
 Status Graphics::FillRectangle(const Brush* brush, const Rect& r)
@@ -300,7 +366,7 @@ Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REA
         return lastStatus_ = InvalidParameter;
     return Paint([&](QPainter& p) {
         p.setPen(Qt::NoPen);
-        p.setBrush(ToQ(brush->BrushColor()));
+        p.setBrush(brush->QtBrush());
         p.drawEllipse(QRectF(x, y, width, height));
     });
 }
@@ -322,7 +388,7 @@ Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL he
         return lastStatus_ = InvalidParameter;
     return Paint([&](QPainter& p) {
         p.setPen(Qt::NoPen);
-        p.setBrush(ToQ(brush->BrushColor()));
+        p.setBrush(brush->QtBrush());
         p.drawPie(QRectF(x, y, width, height), qRound(-startAngle * 16), qRound(-sweepAngle * 16));
     });
 }
