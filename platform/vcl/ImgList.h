@@ -54,10 +54,12 @@ public:
 protected:
     // The picture at the index, or null.
     const QImage* Image(int index) const;
+    // Cuts the picture (alpha kept) into images of the list's size, left to right;
+    // the index of the first image added, -1 for none.
+    int AddImages(const QImage& picture);
 
 private:
     void Changed();
-    int AddImages(const QImage& picture);
     int width_ = 16;
     int height_ = 16;
     std::vector<std::unique_ptr<QImage>> images_;
