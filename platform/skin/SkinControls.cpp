@@ -174,6 +174,35 @@ void TspSkinCustomControl::CreateControlSkinImage(TBitmap* bitmap)
         CreateControlDefaultImage(bitmap);
 }
 
+void DrawPlainFrame(TBitmap* bitmap, const TRect& r, TColor light, TColor dark, bool sunken)
+{
+    TCanvas* c = bitmap->Canvas();
+    c->Pen()->SetColor(sunken ? dark : light);
+    c->MoveTo(r.left, r.bottom - 1);
+    c->LineTo(r.left, r.top);
+    c->LineTo(r.right - 1, r.top);
+    c->Pen()->SetColor(sunken ? light : dark);
+    c->LineTo(r.right - 1, r.bottom - 1);
+    c->LineTo(r.left - 1, r.bottom - 1);
+}
+
+bool EntryPictureStretches(const TspDataSkinCustomControl& entry, const TRect& part)
+{
+    return CheckCorrectSkinRectParam(part, entry.ClientRect, entry.LeftTopPoint, entry.RightTopPoint,
+                                     entry.LeftBottomPoint, entry.RightBottomPoint) &&
+           !entry.ClientRect.IsEmpty();
+}
+
+TSize FixedEntrySize(const TspSkinData* skinData, const TspDataSkinCustomControl& entry)
+{
+    const TBitmap* picture = skinData ? skinData->Picture(entry.PictureIndex) : nullptr;
+    const TRect& r = entry.SkinRect;
+    if (!picture || r.IsEmpty() || r.right > picture->Width() || r.bottom > picture->Height() ||
+        EntryPictureStretches(entry, r))
+        return {};
+    return {r.Width(), r.Height()};
+}
+
 bool DrawEntryPicture(const TspSkinData* skinData, const TspDataSkinCustomControl& entry, const TRect& part,
                       TBitmap* target, const TRect& dest)
 {
@@ -181,9 +210,7 @@ bool DrawEntryPicture(const TspSkinData* skinData, const TspDataSkinCustomContro
     if (!picture || part.IsEmpty() || dest.IsEmpty() || part.right > picture->Width() ||
         part.bottom > picture->Height())
         return false;
-    if (!CheckCorrectSkinRectParam(part, entry.ClientRect, entry.LeftTopPoint, entry.RightTopPoint,
-                                   entry.LeftBottomPoint, entry.RightBottomPoint) ||
-        entry.ClientRect.IsEmpty()) {
+    if (!EntryPictureStretches(entry, part)) {
         target->Canvas()->CopyRect(dest, picture->Canvas(), part);
         return true;
     }

@@ -92,6 +92,18 @@ protected:
     void CreateControlSkinImage(TBitmap* bitmap) override;
 };
 
+// A raised or sunken 1-pixel frame along the rectangle's edges in the light and dark
+// colours: the plain look of buttons, panels and gauges.
+void DrawPlainFrame(TBitmap* bitmap, const TRect& r, TColor light, TColor dark, bool sunken);
+
+// Whether the entry's corners and client rectangle cut the picture rectangle into nine
+// parts; a rectangle that does not is drawn stretched as one picture.
+bool EntryPictureStretches(const TspDataSkinCustomControl& entry, const TRect& part);
+
+// The size of the entry's picture when it cannot stretch (no nine parts) and lies inside
+// its picture: the size a control that uses its skin's size takes. Empty otherwise.
+TSize FixedEntrySize(const TspSkinData* skinData, const TspDataSkinCustomControl& entry);
+
 // Draws a picture rectangle of a custom-control entry into a rectangle of the target
 // as a nine-part picture (corners and client rectangle of the entry); false when the
 // entry's picture or geometry does not serve.

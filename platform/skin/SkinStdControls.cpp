@@ -16,19 +16,6 @@ void fill(TBitmap* bitmap, const TRect& r, TColor color)
     bitmap->Canvas()->FillRect(r);
 }
 
-// A raised or sunken frame in the given light and dark colours.
-void frame(TBitmap* bitmap, const TRect& r, TColor light, TColor dark, bool sunken)
-{
-    TCanvas* c = bitmap->Canvas();
-    c->Pen()->SetColor(sunken ? dark : light);
-    c->MoveTo(r.left, r.bottom - 1);
-    c->LineTo(r.left, r.top);
-    c->LineTo(r.right - 1, r.top);
-    c->Pen()->SetColor(sunken ? light : dark);
-    c->LineTo(r.right - 1, r.bottom - 1);
-    c->LineTo(r.left - 1, r.bottom - 1);
-}
-
 void setFont(TCanvas* c, const std::string& name, int height, TFontStyles style, TColor color)
 {
     c->Font()->SetName(name);
@@ -72,10 +59,8 @@ void TspSkinStateControl::DrawCaption(TBitmap* bitmap, const TRect& r, unsigned 
     DrawItemText(bitmap, Caption(), r, flags, plainColor, mouseIn_);
 }
 
-void TspSkinStateControl::DrawItemText(TBitmap* bitmap, const std::string& text, const TRect& r, unsigned flags,
-                                       TColor plainColor, bool hot)
+void TspSkinStateControl::SetTextFont(TCanvas* c, TColor plainColor, bool hot)
 {
-    TCanvas* c = bitmap->Canvas();
     if (const TspDataSkinStdControl* e = StateEntry()) {
         const TColor color = !Enabled() ? e->DisabledFontColor : hot ? e->ActiveFontColor : e->FontColor;
         setFont(c, e->FontName, e->FontHeight, e->FontStyle, color);
@@ -83,6 +68,13 @@ void TspSkinStateControl::DrawItemText(TBitmap* bitmap, const std::string& text,
         c->SetFont(Font());
         c->Font()->SetColor(Enabled() ? plainColor : SkinColor("cGrayText", clGrayText));
     }
+}
+
+void TspSkinStateControl::DrawItemText(TBitmap* bitmap, const std::string& text, const TRect& r, unsigned flags,
+                                       TColor plainColor, bool hot)
+{
+    TCanvas* c = bitmap->Canvas();
+    SetTextFont(c, plainColor, hot);
     c->Brush()->SetStyle(bsClear);
     TRect textRect = r;
     c->DrawText(text, textRect, flags);
@@ -114,30 +106,6 @@ void TspSkinStateControl::MouseUp(TMouseButton button, TShiftState shift, int x,
         Invalidate();
     }
     TspSkinCustomControl::MouseUp(button, shift, x, y);
-}
-
-TspSkinButton::TspSkinButton(TComponent* owner) : TspSkinStateControl(owner)
-{
-    SetSkinDataName("button");
-    SetBounds(0, 0, 75, 25);
-    SetTabStop(true);
-}
-
-void TspSkinButton::CreateControlDefaultImage(TBitmap* bitmap)
-{
-    const TRect r = whole(bitmap);
-    fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
-    frame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow),
-          Down() && MouseIn());
-    DrawCaption(bitmap, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, SkinColor("cBtnText", clBtnText));
-}
-
-void TspSkinButton::CreateControlSkinImage(TBitmap* bitmap)
-{
-    const TRect r = whole(bitmap);
-    if (!DrawEntryPicture(SkinData(), *StateEntry(), StateRect(), bitmap, r))
-        fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
-    DrawCaption(bitmap, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0);
 }
 
 TspSkinCheckRadioBox::TspSkinCheckRadioBox(TComponent* owner) : TspSkinStateControl(owner)
@@ -202,7 +170,8 @@ void TspSkinCheckRadioBox::CreateControlSkinImage(TBitmap* bitmap)
     const TRect r = whole(bitmap);
     DrawParentBackground(bitmap);
     const TRect box = markRect();
-    DrawEntryPicture(SkinData(), *StateEntry(), StateRect(checked_), bitmap, box);
+    const TRect mark = Enabled() ? StateRect(checked_) : StateEntry()->CheckImageRect(checked_ ? 1 : 0, false, false);
+    DrawEntryPicture(SkinData(), *StateEntry(), mark, bitmap, box);
     DrawCaption(bitmap, {box.right + 4, 0, r.right, r.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, 0);
 }
 
@@ -254,7 +223,7 @@ void TspSkinGauge::CreateControlDefaultImage(TBitmap* bitmap)
 {
     const TRect r = whole(bitmap);
     fill(bitmap, r, SkinColor("cWindow", clWindow));
-    frame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), true);
+    DrawPlainFrame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), true);
     const TRect inner{1, 1, r.right - 1, r.bottom - 1};
     fill(bitmap, {inner.left, inner.top, inner.left + filled(inner.Width()), inner.bottom},
          SkinColor("cHighLight", clHighlight));
@@ -293,7 +262,7 @@ void TspSkinBevel::CreateControlDefaultImage(TBitmap* bitmap)
 {
     const TRect r = whole(bitmap);
     DrawParentBackground(bitmap);
-    frame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), true);
+    DrawPlainFrame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), true);
 }
 
 void TspSkinBevel::CreateControlSkinImage(TBitmap* bitmap)
@@ -317,7 +286,7 @@ void TspSkinPanel::CreateControlDefaultImage(TBitmap* bitmap)
 {
     const TRect r = whole(bitmap);
     fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
-    frame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), false);
+    DrawPlainFrame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), false);
     TCanvas* c = bitmap->Canvas();
     c->SetFont(Font());
     c->Font()->SetColor(SkinColor("cBtnText", clBtnText));

@@ -7,6 +7,12 @@
 // their marks and text they show their parent.
 #include "platform/skin/SkinControls.h"
 
+#include <memory>
+
+class TBasicAction;
+class TBasicActionLink;
+class TChangeLink;
+class TCustomImageList;
 class TspDataSkinStdControl;
 
 // Button, check box and the others whose entry is a standard state entry.
@@ -14,7 +20,8 @@ class TspSkinStateControl : public TspSkinCustomControl {
 public:
     using TspSkinCustomControl::TspSkinCustomControl;
     bool MouseIn() const { return mouseIn_; }
-    bool Down() const { return down_; }
+    // The left button is held on the control.
+    bool Pressed() const { return down_; }
 
 protected:
     bool AcceptsEntry(const TspDataSkinControl* entry) const override;
@@ -23,6 +30,9 @@ protected:
     TRect StateRect(bool checked = false) const;
     // The caption in the entry's font (or the control's font in the given colour).
     void DrawCaption(TBitmap* bitmap, const TRect& r, unsigned flags, TColor plainColor);
+    // Sets the canvas's font for text: the entry's font (hot picks its active colour) or
+    // the control's font in the given colour (grey when disabled).
+    void SetTextFont(TCanvas* canvas, TColor plainColor, bool hot);
     // Any text so; hot picks the entry's active font colour.
     void DrawItemText(TBitmap* bitmap, const std::string& text, const TRect& r, unsigned flags, TColor plainColor,
                       bool hot);
@@ -35,13 +45,63 @@ private:
     bool down_ = false;
 };
 
+enum TspButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
+// A push button. With an image list it shows the picture ImageIndex (greyed when
+// disabled): centred without a caption, else beside the caption as Layout says (above it
+// at first). Buttons of one parent with the same GroupIndex (not 0) form a group in which
+// at most one is Down; a click puts a grouped button down. With an Action it shows the
+// action's caption, hint, enabled state, picture and checked state (as Down), and a click
+// runs the action when OnClick is not set. With UseSkinSize (on at first) a button whose
+// entry picture cannot stretch takes the picture's size. CanFocused off keeps it out of
+// the focus and the tab order.
 class TspSkinButton : public TspSkinStateControl {
 public:
     explicit TspSkinButton(TComponent* owner);
+    ~TspSkinButton() override;
+
+    TCustomImageList* ImageList() const { return imageList_; }
+    void SetImageList(TCustomImageList* imageList);
+    int ImageIndex() const { return imageIndex_; }
+    void SetImageIndex(int index);
+    TspButtonLayout Layout() const { return layout_; }
+    void SetLayout(TspButtonLayout layout);
+    int GroupIndex() const { return groupIndex_; }
+    // Joining a group keeps the button down only when no other button of it is down.
+    void SetGroupIndex(int groupIndex);
+    bool Down() const { return stuckDown_; }
+    // Down in a group releases the group's other buttons.
+    void SetDown(bool down);
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* action);
+    bool UseSkinSize() const { return useSkinSize_; }
+    void SetUseSkinSize(bool useSkinSize);
+    bool CanFocused() const { return canFocused_; }
+    void SetCanFocused(bool canFocused);
+    bool CanFocus() const override { return canFocused_ && TspSkinStateControl::CanFocus(); }
 
 protected:
+    void Click() override;
+    void ChangeSkinData() override;
+    void Notification(TComponent* component, TOperation operation) override;
     void CreateControlDefaultImage(TBitmap* bitmap) override;
     void CreateControlSkinImage(TBitmap* bitmap) override;
+
+private:
+    void actionChanged(TBasicAction* action);
+    void applySkinSize();
+    // The picture and the caption in the rectangle, as Layout places them.
+    void drawContent(TBitmap* bitmap, const TRect& r, TColor plainColor);
+    bool hasGlyph() const;
+    TCustomImageList* imageList_ = nullptr;
+    std::unique_ptr<TChangeLink> imageLink_;
+    std::unique_ptr<TBasicActionLink> actionLink_;
+    int imageIndex_ = -1;
+    TspButtonLayout layout_ = blGlyphTop;
+    int groupIndex_ = 0;
+    bool stuckDown_ = false;
+    bool useSkinSize_ = true;
+    bool canFocused_ = true;
 };
 
 class TspSkinCheckRadioBox : public TspSkinStateControl {
