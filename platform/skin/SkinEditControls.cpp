@@ -4,11 +4,14 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 #include <typeinfo>
 
 namespace {
@@ -32,6 +35,47 @@ struct TspSkinEdit::LineHolder {
     QPointer<QLineEdit> line;
 };
 
+// The text entry: its keys go round the edit's messages first and reach the text only
+// when no handler took them; its focus changes are the edit's.
+class EditorLine : public QLineEdit {
+public:
+    EditorLine(QWidget* parent, std::function<bool(QKeyEvent*)> forwardKey, std::function<void(UINT)> focus)
+        : QLineEdit(parent), forwardKey_(std::move(forwardKey)), focus_(std::move(focus))
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QPointer<EditorLine> alive(this);
+        if (!forwardKey_(e) && alive)
+            QLineEdit::keyPressEvent(e);
+        // The edit has seen the key: it goes no further up.
+        e->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        QPointer<EditorLine> alive(this);
+        if (!forwardKey_(e) && alive)
+            QLineEdit::keyReleaseEvent(e);
+        e->accept();
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusInEvent(e);
+        focus_(WM_SETFOCUS);
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        focus_(WM_KILLFOCUS);
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> forwardKey_;
+    std::function<void(UINT)> focus_;
+};
+
 TspSkinEdit::TspSkinEdit(TComponent* owner) : TspSkinControl(owner), editor_(std::make_unique<LineHolder>())
 {
     SetSkinDataName("edit");
@@ -46,6 +90,35 @@ QLineEdit* TspSkinEdit::Editor() const { return editor_->line.data(); }
 bool TspSkinEdit::AcceptsEntry(const TspDataSkinControl* entry) const
 {
     return TspSkinData::IsOfClass(entry, typeid(TspDataSkinEditControl));
+}
+
+void TspSkinEdit::SetMaxLength(int maxLength)
+{
+    maxLength_ = std::max(maxLength, 0);
+    applyMaxLength();
+}
+
+void TspSkinEdit::applyMaxLength()
+{
+    // Qt cuts a longer text to the limit: a text set by code may pass it.
+    if (QLineEdit* line = Editor())
+        line->setMaxLength(maxLength_ > 0 ? std::max<int>(maxLength_, static_cast<int>(line->text().size())) : 32767);
+}
+
+void TspSkinEdit::SetUseSkinSize(bool useSkinSize)
+{
+    useSkinSize_ = useSkinSize;
+    applySkinSize();
+}
+
+void TspSkinEdit::applySkinSize()
+{
+    const auto* e = static_cast<const TspDataSkinEditControl*>(SkinEntry());
+    if (!useSkinSize_ || !e)
+        return;
+    const TSize size = FixedEntrySize(SkinData(), *e);
+    if (size.cy > 0)
+        SetBounds(Left(), Top(), Width(), size.cy);
 }
 
 void TspSkinEdit::SetReadOnly(bool readOnly)
@@ -89,14 +162,29 @@ void TspSkinEdit::CreateWnd()
     TspSkinControl::CreateWnd();
     if (Editor())
         return;
-    auto* line = new QLineEdit(Widget());
+    auto* line = new EditorLine(
+        Widget(),
+        [this](QKeyEvent* key) {
+            // The edit's window turns the key into messages as for any control.
+            keyTaken_ = false;
+            QPointer<QWidget> window(Widget());
+            QApplication::sendEvent(window, key);
+            // A handler that freed the edit took the key with it.
+            return !window || keyTaken_;
+        },
+        [this](UINT msg) { CallFromEventLoop(this, [&] { SendToWindow(msg); }); });
     line->setText(ToQString(Text()));
     line->setReadOnly(readOnly_);
-    QObject::connect(line, &QLineEdit::textEdited, line,
-                     [this](const QString& text) { CallFromEventLoop(this, [&] { SetText(FromQString(text)); }); });
+    QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString& text) {
+        CallFromEventLoop(this, [&] {
+            SetText(FromQString(text));
+            applyMaxLength();
+        });
+    });
     editor_->line = line;
     // Focusing the edit focuses its text entry.
     Widget()->setFocusProxy(line);
+    applyMaxLength();
     placeEditor();
     line->show();
 }
@@ -104,6 +192,7 @@ void TspSkinEdit::CreateWnd()
 void TspSkinEdit::ChangeSkinData()
 {
     TspSkinControl::ChangeSkinData();
+    applySkinSize();
     placeEditor();
 }
 
@@ -111,9 +200,25 @@ void TspSkinEdit::Dispatch(TMessage& message)
 {
     TspSkinControl::Dispatch(message);
     switch (message.Msg) {
+    case CN_KEYDOWN:
+    case CN_CHAR:
+    case CN_KEYUP:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_KEYUP:
+        if (message.Result != 0)
+            keyTaken_ = true;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: // the frame shows the focus
+        Invalidate();
+        break;
     case CM_TEXTCHANGED:
-        if (Editor() && FromQString(Editor()->text()) != Text())
+        if (Editor() && FromQString(Editor()->text()) != Text()) {
+            Editor()->setMaxLength(32767);
             Editor()->setText(ToQString(Text()));
+            applyMaxLength();
+        }
         if (OnChange)
             OnChange(this);
         break;
