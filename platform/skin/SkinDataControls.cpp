@@ -184,3 +184,54 @@ const SkinKeyTable<TspDataSkinStdControl>& TspDataSkinStdControl::Keys()
     });
     return table;
 }
+
+const SkinKeyTable<TspDataSkinStdControl>* TspDataSkinStdControl::KindKeys() const
+{
+    using C = TspDataSkinStdControl;
+    static const SkinKeyTable<C> checkRadio({
+        RectKey("grayedskinrect", &C::GrayedSkinRect),
+        RectKey("activegrayedskinrect", &C::ActiveGrayedSkinRect),
+        RectKey("disabledcheckedskinrect", &C::DisabledCheckedSkinRect),
+        RectKey("disabledgrayedskinrect", &C::DisabledGrayedSkinRect),
+    });
+    static const SkinKeyTable<C> scrollBar({
+        RectKey("upbuttonrect", &C::UpButtonRect),
+        RectKey("activeupbuttonrect", &C::ActiveUpButtonRect),
+        RectKey("downupbuttonrect", &C::DownUpButtonRect),
+        RectKey("downbuttonrect", &C::DownButtonRect),
+        RectKey("activedownbuttonrect", &C::ActiveDownButtonRect),
+        RectKey("downdownbuttonrect", &C::DownDownButtonRect),
+    });
+    if (keyword_ == "checkradio")
+        return &checkRadio;
+    if (keyword_ == "scrollbar")
+        return &scrollBar;
+    return nullptr;
+}
+
+void TspDataSkinStdControl::LoadFromFile(const TCustomIniFile& ini)
+{
+    SkinDataClass::LoadFromFile(ini);
+    if (const auto* keys = KindKeys())
+        keys->Read(*this, ini, ControlName());
+}
+
+void TspDataSkinStdControl::SaveToFile(TCustomIniFile& ini) const
+{
+    SkinDataClass::SaveToFile(ini);
+    if (const auto* keys = KindKeys())
+        keys->Write(*this, ini, ControlName());
+}
+
+TRect TspDataSkinStdControl::CheckImageRect(int state, bool active, bool enabled) const
+{
+    const TRect& plain = state == 1 ? CheckedSkinRect : state == 2 ? GrayedSkinRect : SkinRect;
+    const TRect& variant = !enabled ? (state == 1   ? DisabledCheckedSkinRect
+                                       : state == 2 ? DisabledGrayedSkinRect
+                                                    : DisabledSkinRect)
+                           : active ? (state == 1   ? ActiveCheckedSkinRect
+                                       : state == 2 ? ActiveGrayedSkinRect
+                                                    : ActiveSkinRect)
+                                    : plain;
+    return variant.IsEmpty() ? plain : variant;
+}

@@ -156,11 +156,25 @@ public:
 // a nine-part picture per state, a second picture part ("item": a gauge's bar, a
 // scroll bar's thumb, a combo box's button, a check box's mark) and a font with
 // colours. The keyword is the one the entry was created by.
+// Two kinds add keys of their own: "checkradio" the grayed (third-state) mark and the
+// disabled checked and grayed marks; "scrollbar" the pictures of its two arrow buttons
+// ("up" is the left or top one).
 class TspDataSkinStdControl : public SkinDataClass<TspDataSkinStdControl, TspDataSkinCustomControl> {
 public:
     static constexpr const char* kKeyword = "";
     TspDataSkinStdControl(std::string name, std::string keyword);
     std::string Keyword() const override { return keyword_; }
+    void LoadFromFile(const TCustomIniFile& ini) override;
+    void SaveToFile(TCustomIniFile& ini) const override;
+
+    // "checkradio": the mark's rectangle for a state (0 unchecked, 1 checked, 2 grayed),
+    // its disabled variant when not enabled, else its active variant when active; a
+    // variant the entry lacks gives the plain state's rectangle.
+    TRect CheckImageRect(int state, bool active, bool enabled) const;
+    TRect GrayedSkinRect, ActiveGrayedSkinRect, DisabledCheckedSkinRect, DisabledGrayedSkinRect;
+    // "scrollbar": the arrow buttons, normal, under the pointer and pressed.
+    TRect UpButtonRect, ActiveUpButtonRect, DownUpButtonRect;
+    TRect DownButtonRect, ActiveDownButtonRect, DownDownButtonRect;
 
     TRect ActiveSkinRect, DownSkinRect, DisabledSkinRect, FocusedSkinRect, CheckedSkinRect, ActiveCheckedSkinRect;
     TRect ItemRect, ActiveItemRect, DownItemRect;
@@ -173,5 +187,7 @@ public:
     static const skin::SkinKeyTable<TspDataSkinStdControl>& Keys();
 
 private:
+    // The keys of this entry's own keyword, or null.
+    const skin::SkinKeyTable<TspDataSkinStdControl>* KindKeys() const;
     std::string keyword_;
 };

@@ -279,3 +279,23 @@ TEST(StoredSkins, EverySkinFramesAForm)
         EXPECT_NE(picture.Canvas()->Pixel(2, 100), picture.Canvas()->Pixel(100, 100)) << kSkinNames[index];
     }
 }
+
+TEST(StoredSkins, CheckMarksHaveEveryStateAndVariant)
+{
+    for (int index = 0; index < static_cast<int>(std::size(kSkinNames)); ++index) {
+        const auto skinData = loadStored(index);
+        for (const char* name : {"checkbox", "radiobox"}) {
+            const auto* e = dynamic_cast<TspDataSkinStdControl*>(skinData->Control(skinData->GetControlIndex(name)));
+            ASSERT_NE(e, nullptr) << kSkinNames[index] << " " << name;
+            std::set<std::pair<int, int>> corners;
+            for (int state = 0; state < 3; ++state) {
+                for (const auto& [active, enabled] : {std::pair{false, true}, {true, true}, {false, false}}) {
+                    const TRect r = e->CheckImageRect(state, active, enabled);
+                    EXPECT_FALSE(r.IsEmpty()) << kSkinNames[index] << " " << name << state;
+                    corners.insert({r.left, r.top});
+                }
+            }
+            EXPECT_EQ(corners.size(), 9u) << kSkinNames[index] << " " << name; // nine distinct pictures
+        }
+    }
+}

@@ -199,11 +199,16 @@ private:
         e.FocusedSkinRect = toRect(f);
     }
 
+    // The marks of a check box or radio button: unchecked, checked and grayed (the mark in
+    // a muted colour), each normal, under the pointer and disabled.
     void checkMark(TspDataSkinStdControl& e, bool round)
     {
-        const auto mark = [&](PartState state, bool checked) {
+        enum Mark { Unchecked, Checked, Grayed };
+        const auto mark = [&](PartState state, Mark kind) {
             const QRect r = atlas_.Take(16, 16);
-            const QColor fill = state == PartState::Active ? Mix(p_.window, p_.accent, 0.2) : p_.window;
+            const QColor fill = state == PartState::Active     ? Mix(p_.window, p_.accent, 0.2)
+                                : state == PartState::Disabled ? p_.face
+                                                               : p_.window;
             if (round) {
                 painter_.save();
                 painter_.setRenderHint(QPainter::Antialiasing);
@@ -214,14 +219,22 @@ private:
             } else {
                 art_.Box(painter_, r, fill, true);
             }
-            if (checked)
-                art_.DrawGlyph(painter_, r.adjusted(-2, -2, 2, 2), round ? Glyph::Dot : Glyph::Check, p_.accent);
+            const QColor ink = state == PartState::Disabled ? Mix(p_.text, p_.face, 0.55)
+                               : kind == Grayed             ? Mix(p_.accent, p_.window, 0.5)
+                                                            : p_.accent;
+            if (kind != Unchecked)
+                art_.DrawGlyph(painter_, r.adjusted(-2, -2, 2, 2), round ? Glyph::Dot : Glyph::Check, ink);
             return r;
         };
-        ninePart(e, mark(PartState::Normal, false), 0);
-        e.ActiveSkinRect = toRect(mark(PartState::Active, false));
-        e.CheckedSkinRect = toRect(mark(PartState::Normal, true));
-        e.ActiveCheckedSkinRect = toRect(mark(PartState::Active, true));
+        ninePart(e, mark(PartState::Normal, Unchecked), 0);
+        e.ActiveSkinRect = toRect(mark(PartState::Active, Unchecked));
+        e.DisabledSkinRect = toRect(mark(PartState::Disabled, Unchecked));
+        e.CheckedSkinRect = toRect(mark(PartState::Normal, Checked));
+        e.ActiveCheckedSkinRect = toRect(mark(PartState::Active, Checked));
+        e.DisabledCheckedSkinRect = toRect(mark(PartState::Disabled, Checked));
+        e.GrayedSkinRect = toRect(mark(PartState::Normal, Grayed));
+        e.ActiveGrayedSkinRect = toRect(mark(PartState::Active, Grayed));
+        e.DisabledGrayedSkinRect = toRect(mark(PartState::Disabled, Grayed));
         font(e, p_.text);
     }
 

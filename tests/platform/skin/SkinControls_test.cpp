@@ -1,4 +1,5 @@
 #include "platform/skin/SkinArchive.h"
+#include "platform/skin/SkinDataControls.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinMenuBar.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -231,7 +234,8 @@ TEST(SkinControls, ScrollBarPagesDragsAndKeepsItsRange)
     bar.SetPageSize(10);
     int changes = 0;
     bar.OnChange = [&](TObject*) { ++changes; };
-    EXPECT_EQ(bar.ThumbRect(), TRect(0, 0, 10, 10));
+    // Arrow buttons of 10 at both ends leave a track of 90: the thumb is 90 * 10 / 101.
+    EXPECT_EQ(bar.ThumbRect(), TRect(10, 0, 18, 10));
     bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 5)); // in the trough: one page on
     bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(50, 5));
     EXPECT_EQ(bar.Position(), 10);
@@ -549,4 +553,112 @@ TEST(SkinControls, MenuBarOpensTheMenuOfTheClickedCaption)
     EXPECT_FALSE(file.isVisible());
     view.hide();
     EXPECT_EQ(bar.HotItem(), -1);
+}
+
+TEST(SkinControls, ScrollBarArrowButtonsStepAndTellTheirClicks)
+{
+    TspSkinScrollBar bar(nullptr);
+    bar.SetBounds(0, 0, 110, 10);
+    EXPECT_EQ(bar.UpButtonRect(), TRect(0, 0, 10, 10));
+    EXPECT_EQ(bar.DownButtonRect(), TRect(100, 0, 110, 10));
+    int ups = 0, downs = 0;
+    bar.OnUpButtonClick = [&](TObject*) { ++ups; };
+    bar.OnDownButtonClick = [&](TObject*) { ++downs; };
+    const auto press = [&](int x) {
+        bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+        bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
+    };
+    press(105);
+    press(105);
+    EXPECT_EQ(bar.Position(), 2);
+    press(3);
+    EXPECT_EQ(bar.Position(), 1);
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(downs, 2);
+    // Plain arrows: a dark triangle in the middle of each button.
+    TBitmap image;
+    bar.PaintToBitmap(&image);
+    EXPECT_EQ(image.Canvas()->Pixel(5, 5), ColorToRGB(clBtnText));
+    EXPECT_EQ(image.Canvas()->Pixel(105, 5), ColorToRGB(clBtnText));
+    // A bar shorter than two buttons shares its length between them.
+    bar.SetBounds(0, 0, 12, 10);
+    EXPECT_EQ(bar.UpButtonRect(), TRect(0, 0, 6, 10));
+    bar.SetKind(sbVertical);
+    EXPECT_EQ(bar.DownButtonRect(), TRect(0, 6, 10, 12));
+}
+
+TEST(SkinControls, EditHandsItsKeysAndFocusLossToItsWindowProc)
+{
+    TspSkinEdit edit(nullptr);
+    edit.HandleNeeded();
+    QLineEdit* line = edit.Editor();
+    ASSERT_NE(line, nullptr);
+    std::vector<UINT> seen;
+    const TWndMethod original = edit.WindowProc;
+    edit.WindowProc = [&](TMessage& m) {
+        seen.push_back(m.Msg);
+        original(m);
+    };
+    int exits = 0;
+    edit.OnExit = [&](TObject*) { ++exits; };
+    std::u32string pressed;
+    edit.OnKeyPress = [&](TObject*, char32_t& key) {
+        pressed += key;
+        if (key == U'x')
+            key = 0; // taken: it never reaches the text
+    };
+    edit.SetMaxLength(3);
+    const auto type = [&](char ch) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (ch - 'a'), Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(line, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (ch - 'a'), Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(line, &release);
+    };
+    for (char ch : std::string("abxcd"))
+        type(ch);
+    EXPECT_EQ(pressed, U"abxcd");
+    EXPECT_EQ(line->text().toStdString(), "abc"); // x taken, d beyond the limit
+    EXPECT_EQ(edit.Text(), "abc");
+    EXPECT_NE(std::find(seen.begin(), seen.end(), WM_KEYDOWN), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), WM_CHAR), seen.end());
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(line, &out);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), WM_KILLFOCUS), seen.end());
+    EXPECT_EQ(exits, 1);
+    edit.Perform(CM_CANCELMODE);
+    EXPECT_EQ(seen.back(), CM_CANCELMODE);
+    // Text set by code passes the limit and stays whole.
+    edit.SetText("longer text");
+    EXPECT_EQ(line->text().toStdString(), "longer text");
+    edit.SetMaxLength(0);
+    EXPECT_EQ(line->maxLength(), 32767);
+}
+
+TEST(SkinControls, CheckRadioEntryHasGrayedAndDisabledMarks)
+{
+    const std::string ini = "[SKINCONTROLS]\ncount=2\n0=checkbox:checkradio\n1=button:button\n"
+                            "[checkbox]\nskinrect=0,0,10,10\ncheckedskinrect=10,0,20,10\n"
+                            "grayedskinrect=20,0,30,10\nactivegrayedskinrect=30,0,40,10\n"
+                            "disabledcheckedskinrect=40,0,50,10\n"
+                            "[button]\nskinrect=0,0,10,10\ngrayedskinrect=20,0,30,10\n";
+    TspCompressedStoredSkin stored;
+    stored.SetData(skin::PackSkinArchive({{"skin.ini", ini}}));
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(stored));
+    const auto* check = dynamic_cast<TspDataSkinStdControl*>(skinData.Control(skinData.GetControlIndex("checkbox")));
+    ASSERT_NE(check, nullptr);
+    struct Case {
+        int state;
+        bool active, enabled;
+        TRect expected;
+    };
+    for (const Case& c : {Case{2, false, true, {20, 0, 30, 10}}, Case{2, true, true, {30, 0, 40, 10}},
+                          Case{1, false, false, {40, 0, 50, 10}}, Case{2, false, false, {20, 0, 30, 10}},
+                          Case{0, true, true, {0, 0, 10, 10}}, Case{1, true, true, {10, 0, 20, 10}}}) {
+        EXPECT_EQ(check->CheckImageRect(c.state, c.active, c.enabled), c.expected) << c.state << c.active << c.enabled;
+    }
+    // Only the checkradio kind reads the keys.
+    const auto* button = dynamic_cast<TspDataSkinStdControl*>(skinData.Control(skinData.GetControlIndex("button")));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->GrayedSkinRect.IsEmpty());
 }
