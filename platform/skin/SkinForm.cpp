@@ -2,6 +2,7 @@
 
 #include "platform/skin/ResourceStrData.h"
 #include "platform/skin/SkinDataControls.h"
+#include "platform/skin/SkinHintWindow.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/QtInterop.h"
@@ -357,9 +358,21 @@ void TspDynamicSkinForm::paintFrame(TBitmap* bitmap, TCaptionButton hot, bool do
     c->DrawText(f->Caption(), text, align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
-TspSkinHint::TspSkinHint(TComponent* owner) : TspSkinComponent(owner) {}
+TspSkinHint::TspSkinHint(TComponent* owner) : TspSkinComponent(owner)
+{
+    Application->SetHintWindowClass([this](TComponent* windowOwner) {
+        auto* window = new TspSkinHintWindow(windowOwner);
+        window->SetSkinDataName(SkinDataName);
+        window->SetSkinData(SkinData());
+        return window;
+    });
+}
 
-TspSkinHint::~TspSkinHint() { SetSkinData(nullptr); }
+TspSkinHint::~TspSkinHint()
+{
+    Application->SetHintWindowClass({});
+    SetSkinData(nullptr);
+}
 
 void TspSkinHint::ChangeSkinData()
 {
@@ -383,4 +396,6 @@ void TspSkinHint::ChangeSkinData()
     palette.setColor(QPalette::ToolTipText, ToQColor(text));
     QToolTip::setPalette(palette);
     QToolTip::setFont(font);
+    if (auto* window = dynamic_cast<TspSkinHintWindow*>(Application->HintWindow()))
+        window->SetSkinData(skinData);
 }

@@ -3,8 +3,9 @@
 // controls to the skin object, keeps the form's background in the skin's face
 // colour and, when the skin holds a "form" entry, draws the window frame itself
 // (caption, borders, caption buttons, system menu) on a frameless window;
-// TspSkinHint dresses the application's hint window in the skin's "hint" entry
-// (font and colours) or, without one, in its hint colours.
+// TspSkinHint dresses the application's hints in the skin's "hint" entry (font and
+// colours) or, without one, in its hint colours: while it lives, the application shows
+// its hints in a TspSkinHintWindow that follows the skin object.
 #include "platform/skin/SkinControls.h"
 
 #include <array>

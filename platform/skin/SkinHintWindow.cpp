@@ -1,125 +1,127 @@
 #include "platform/skin/SkinHintWindow.h"
 
+#include "platform/skin/SkinControls.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/vcl/Bitmap.h"
-#include "platform/vcl/QtInterop.h"
-#include "platform/vcl/Windowing.h"
-
-#include <QWidget>
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace {
 
 constexpr unsigned kTextFlags = DT_LEFT | DT_WORDBREAK | DT_NOPREFIX;
 // Left, top, right and bottom space of the plain look.
-const TRect kPlainMargins{3, 1, 3, 1};
+const TRect kPlainMargins{3, 3, 3, 3};
 
 } // namespace
 
-TspSkinHintWindow::TspSkinHintWindow(TComponent* owner) : TspSkinControl(owner)
+// Follows the skin object for the window.
+class TspSkinHintWindow::SkinLink : public TspSkinComponent {
+public:
+    explicit SkinLink(TspSkinHintWindow& window) : TspSkinComponent(nullptr), window_(window) {}
+
+    void SkinDataMessage(unsigned msg, TspSkinData* skinData, int param) override
+    {
+        if (msg == SP_BEFORECHANGESKINDATA)
+            window_.entry_ = nullptr;
+        TspSkinComponent::SkinDataMessage(msg, skinData, param);
+    }
+
+protected:
+    void ChangeSkinData() override { window_.changeSkinData(); }
+
+private:
+    TspSkinHintWindow& window_;
+};
+
+TspSkinHintWindow::TspSkinHintWindow(TComponent* owner) : THintWindow(owner), link_(std::make_unique<SkinLink>(*this))
 {
-    SetSkinDataName("hint");
-    SetVisible(false);
-    SetTabStop(false);
 }
 
-bool TspSkinHintWindow::AcceptsEntry(const TspDataSkinControl* entry) const
+TspSkinHintWindow::~TspSkinHintWindow()
 {
-    return TspSkinData::IsOfClass(entry, typeid(TspDataSkinPanelControl));
+    // The link's own destructor would call back into this half-destroyed window.
+    link_->SetSkinData(nullptr);
 }
 
-const TspDataSkinPanelControl* TspSkinHintWindow::hintEntry() const
+TspSkinData* TspSkinHintWindow::SkinData() const { return link_->SkinData(); }
+
+void TspSkinHintWindow::SetSkinData(TspSkinData* skinData) { link_->SetSkinData(skinData); }
+
+void TspSkinHintWindow::SetSkinDataName(const std::string& name)
 {
-    return static_cast<const TspDataSkinPanelControl*>(SkinEntry());
+    skinDataName_ = name;
+    changeSkinData();
 }
 
-void TspSkinHintWindow::CreateWnd()
+void TspSkinHintWindow::changeSkinData()
 {
-    TspSkinControl::CreateWnd();
-    // A hint window of its own (not placed on a parent) floats above the others.
-    QWidget* w = Widget();
-    if (!w || Parent())
-        return;
-    w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    w->setAttribute(Qt::WA_ShowWithoutActivating);
-    w->setFocusPolicy(Qt::NoFocus);
+    const TspSkinData* skinData = SkinData();
+    entry_ = skinData && !skinData->Empty() ? skinData->FindControl<TspDataSkinPanelControl>(skinDataName_) : nullptr;
+    Invalidate();
+}
+
+TColor TspSkinHintWindow::skinColor(const char* name, TColor systemColor) const
+{
+    const TspSkinData* skinData = SkinData();
+    return skinData && !skinData->Empty() ? skinData->SkinColors().Get(name, ColorToRGB(systemColor))
+                                          : ColorToRGB(systemColor);
 }
 
 TRect TspSkinHintWindow::margins() const
 {
-    const TspDataSkinPanelControl* e = hintEntry();
-    if (!e || e->ClientRect.IsEmpty() || !EntryPictureStretches(*e, e->SkinRect))
+    if (!entry_ || !EntryPictureStretches(*entry_, entry_->SkinRect))
         return kPlainMargins;
-    return {e->ClientRect.left, e->ClientRect.top, e->SkinRect.Width() - e->ClientRect.right,
-            e->SkinRect.Height() - e->ClientRect.bottom};
+    return {entry_->ClientRect.left, entry_->ClientRect.top, entry_->SkinRect.Width() - entry_->ClientRect.right,
+            entry_->SkinRect.Height() - entry_->ClientRect.bottom};
 }
 
 void TspSkinHintWindow::setTextFont(TCanvas* c) const
 {
-    if (const TspDataSkinPanelControl* e = hintEntry()) {
-        c->Font()->SetName(e->FontName);
-        c->Font()->SetHeight(-std::abs(e->FontHeight));
-        c->Font()->SetStyle(e->FontStyle);
-        c->Font()->SetColor(e->FontColor);
+    if (entry_) {
+        c->Font()->SetName(entry_->FontName);
+        c->Font()->SetHeight(-std::abs(entry_->FontHeight));
+        c->Font()->SetStyle(entry_->FontStyle);
+        c->Font()->SetColor(entry_->FontColor);
     } else {
         c->SetFont(Font());
-        c->Font()->SetColor(SkinColor("cInfoText", clInfoText));
+        c->Font()->SetColor(skinColor("cInfoText", clInfoText));
     }
 }
 
 TRect TspSkinHintWindow::CalcHintRect(int maxWidth, const std::string& text, void*)
 {
+    const TRect m = margins();
     TBitmap measure(1, 1);
     setTextFont(measure.Canvas());
-    TRect r{0, 0, std::max(maxWidth, 1), 0};
+    TRect r{0, 0, std::max(maxWidth - m.left - m.right, 1), 0};
     measure.Canvas()->DrawText(text, r, kTextFlags | DT_CALCRECT);
-    const TRect m = margins();
     return {0, 0, r.Width() + m.left + m.right, r.Height() + m.top + m.bottom};
 }
 
-void TspSkinHintWindow::ActivateHint(const TRect& rect, const std::string& text)
+void TspSkinHintWindow::PaintToBitmap(TBitmap* bitmap)
 {
-    SetCaption(text);
-    SetBounds(rect.left, rect.top, rect.Width(), rect.Height());
-    SetVisible(true);
-    // A window of its own is shown by the window system's call, without activation.
-    if (!Parent())
-        ShowWindow(Handle(), SW_SHOWNOACTIVATE);
-    Invalidate();
-}
-
-void TspSkinHintWindow::ReleaseHandle() { SetVisible(false); }
-
-bool TspSkinHintWindow::Showing() const { return Visible(); }
-
-void TspSkinHintWindow::drawText(TBitmap* bitmap)
-{
+    bitmap->SetSize(std::max(Width(), 0), std::max(Height(), 0));
+    if (bitmap->Empty())
+        return;
     TCanvas* c = bitmap->Canvas();
+    const TRect whole{0, 0, bitmap->Width(), bitmap->Height()};
+    if (!entry_ || !DrawEntryPicture(SkinData(), *entry_, entry_->SkinRect, bitmap, whole)) {
+        c->Brush()->SetColor(skinColor("cInfoBk", clInfoBk));
+        c->FillRect(whole);
+        c->Brush()->SetColor(skinColor("cInfoText", clInfoText));
+        c->FrameRect(whole);
+    }
     setTextFont(c);
     c->Brush()->SetStyle(bsClear);
     const TRect m = margins();
-    TRect r{m.left, m.top, bitmap->Width() - m.right, bitmap->Height() - m.bottom};
-    c->DrawText(Caption(), r, kTextFlags);
+    TRect text{m.left, m.top, whole.right - m.right, whole.bottom - m.bottom};
+    c->DrawText(Caption(), text, kTextFlags);
 }
 
-void TspSkinHintWindow::CreateControlDefaultImage(TBitmap* bitmap)
+void TspSkinHintWindow::Paint()
 {
-    TCanvas* c = bitmap->Canvas();
-    c->Brush()->SetColor(SkinColor("cInfoBk", clInfoBk));
-    c->FillRect({0, 0, bitmap->Width(), bitmap->Height()});
-    c->Brush()->SetColor(clWindowFrame);
-    c->FrameRect({0, 0, bitmap->Width(), bitmap->Height()});
-    drawText(bitmap);
-}
-
-void TspSkinHintWindow::CreateControlSkinImage(TBitmap* bitmap)
-{
-    const TspDataSkinPanelControl& e = *hintEntry();
-    if (!DrawEntryPicture(SkinData(), e, e.SkinRect, bitmap, {0, 0, bitmap->Width(), bitmap->Height()})) {
-        CreateControlDefaultImage(bitmap);
-        return;
-    }
-    drawText(bitmap);
+    TBitmap image;
+    PaintToBitmap(&image);
+    if (!image.Empty())
+        Canvas()->Draw(0, 0, &image);
 }

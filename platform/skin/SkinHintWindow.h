@@ -1,37 +1,47 @@
 #pragma once
-// The hint window: a small window without a frame that shows a hint text at a screen
-// rectangle, painted from the skin's "hint" entry (a panel entry: its picture as a
-// nine-part frame, the text in its client rectangle and font) or, without one, plainly
-// in the hint colours. It never takes the focus or activates.
-#include "platform/skin/SkinControls.h"
+// The skinned hint window: the class library's hint window (frameless, never taking the
+// focus) painted from the skin's "hint" entry (a panel entry: its picture as a nine-part
+// frame, the text in its client rectangle's place in its font) or, without one, plainly
+// in the skin's hint colours. TspSkinHint installs it as the application's hint window.
+#include "platform/skin/SkinData.h"
+#include "platform/vcl/HintWindow.h"
 
+#include <memory>
 #include <string>
 
+class TBitmap;
 class TspDataSkinPanelControl;
 
-class TspSkinHintWindow : public TspSkinControl {
+class TspSkinHintWindow : public THintWindow {
 public:
     explicit TspSkinHintWindow(TComponent* owner);
+    ~TspSkinHintWindow() override;
+
+    TspSkinData* SkinData() const;
+    void SetSkinData(TspSkinData* skinData);
+    const std::string& SkinDataName() const { return skinDataName_; }
+    void SetSkinDataName(const std::string& name);
+    // The entry in use, or null.
+    const TspDataSkinPanelControl* SkinEntry() const { return entry_; }
 
     // The rectangle, at (0, 0), that shows the text wrapped at maxWidth pixels, frame
     // included. The data is the caller's hint data; the window does not use it.
-    TRect CalcHintRect(int maxWidth, const std::string& text, void* data = nullptr);
-    // Shows the text in the screen rectangle, without taking the focus.
-    void ActivateHint(const TRect& rect, const std::string& text);
-    // Hides the window.
-    void ReleaseHandle();
-    bool Showing() const;
+    TRect CalcHintRect(int maxWidth, const std::string& text, void* data = nullptr) override;
+    bool Showing() const { return Visible(); }
+    // Paints the window's look into the bitmap (sized to the window).
+    void PaintToBitmap(TBitmap* bitmap);
 
 protected:
-    bool AcceptsEntry(const TspDataSkinControl* entry) const override;
-    void CreateWnd() override;
-    void CreateControlDefaultImage(TBitmap* bitmap) override;
-    void CreateControlSkinImage(TBitmap* bitmap) override;
+    void Paint() override;
 
 private:
-    const TspDataSkinPanelControl* hintEntry() const;
+    class SkinLink;
+    void changeSkinData();
     // The space between the window's edges and its text.
     TRect margins() const;
     void setTextFont(TCanvas* canvas) const;
-    void drawText(TBitmap* bitmap);
+    TColor skinColor(const char* name, TColor systemColor) const;
+    std::unique_ptr<SkinLink> link_;
+    std::string skinDataName_ = "hint";
+    const TspDataSkinPanelControl* entry_ = nullptr;
 };
