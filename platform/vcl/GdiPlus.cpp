@@ -400,6 +400,13 @@ Status Graphics::DrawImage(Image* image, INT x, INT y)
     return Paint([&](QPainter& p) { p.drawImage(QPoint(x, y), *image->Surface()); });
 }
 
+Status Graphics::DrawImage(Image* image, REAL x, REAL y)
+{
+    if (!image || image->Surface()->isNull())
+        return lastStatus_ = InvalidParameter;
+    return Paint([&](QPainter& p) { p.drawImage(QPointF(x, y), *image->Surface()); });
+}
+
 Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height)
 {
     if (!image || image->Surface()->isNull())

@@ -198,6 +198,16 @@ public:
     Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
     Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
     Status FillRectangle(const Brush* brush, const Rect& r);
+    Status FillRectangle(const Brush* brush, const RectF& r)
+    {
+        return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+    }
+    Status DrawRectangle(const Pen* pen, const RectF& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
+    Status DrawRectangle(const Pen* pen, const Rect& r)
+    {
+        return DrawRectangle(pen, static_cast<REAL>(r.X), static_cast<REAL>(r.Y), static_cast<REAL>(r.Width),
+                             static_cast<REAL>(r.Height));
+    }
     Status DrawEllipse(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
     Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
     // Angles in degrees, clockwise from three o'clock.
@@ -205,6 +215,7 @@ public:
     Status FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
     // Unscaled at (x, y), or stretched into the rectangle.
     Status DrawImage(Image* image, INT x, INT y);
+    Status DrawImage(Image* image, REAL x, REAL y);
     Status DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height);
     Status DrawImage(Image* image, const RectF& r) { return DrawImage(image, r.X, r.Y, r.Width, r.Height); }
     Status DrawImage(Image* image, const Rect& r);

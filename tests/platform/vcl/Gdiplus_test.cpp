@@ -303,6 +303,10 @@ TEST(GdiplusImageTest, ColorMatrixAndSourceRectangles)
     EXPECT_EQ(At(*b, 5, 5), 0xFF0000FFu);
     EXPECT_EQ(At(*b, 7, 5), 0xFFFFFFFFu);
     EXPECT_EQ(g.DrawImage(source.get(), RectF{0, 0, 1, 1}, 0, 0, 1, 1, UnitPoint), NotImplemented);
+    // Whole, at a float point.
+    g.DrawImage(source.get(), 14.0f, 6.0f);
+    EXPECT_EQ(At(*b, 14, 6), 0xFFFF0000u);
+    EXPECT_EQ(At(*b, 17, 7), 0xFF0000FFu);
 }
 
 TEST(GdiplusImageTest, HatchBrushIsALargeCheckerboard)
