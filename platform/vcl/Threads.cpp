@@ -7,7 +7,9 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 namespace {
 
@@ -130,4 +132,36 @@ TWaitResult TEvent::WaitFor(unsigned milliseconds)
     if (!manualReset_)
         signaled_ = false;
     return wrSignaled;
+}
+
+std::vector<void*>* TThreadList::LockList()
+{
+    mutex_.lock();
+    return &list_;
+}
+
+void TThreadList::UnlockList() { mutex_.unlock(); }
+
+void TThreadList::Add(void* item)
+{
+    std::lock_guard lock(mutex_);
+    if (Duplicates != dupAccept && std::find(list_.begin(), list_.end(), item) != list_.end()) {
+        if (Duplicates == dupError)
+            throw std::invalid_argument("Thread list does not allow duplicates");
+        return;
+    }
+    list_.push_back(item);
+}
+
+void TThreadList::Remove(void* item)
+{
+    std::lock_guard lock(mutex_);
+    if (auto it = std::find(list_.begin(), list_.end(), item); it != list_.end())
+        list_.erase(it);
+}
+
+void TThreadList::Clear()
+{
+    std::lock_guard lock(mutex_);
+    list_.clear();
 }

@@ -5,6 +5,7 @@
 // class's Execute from the base constructor, so a thread is started with Start()
 // (Resume() is the same) after it is made, whatever createSuspended says.
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Strings.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Waits the milliseconds on the calling thread (no message is handled meanwhile).
 void Sleep(unsigned milliseconds);
@@ -95,4 +97,22 @@ private:
     bool signaled_;
     std::mutex mutex_;
     std::condition_variable changed_;
+};
+
+// A list of pointers shared between threads: LockList gives the list under the lock
+// (the same thread may take it again) until UnlockList. Add keeps one entry per item
+// unless Duplicates is dupAccept; dupError refuses a second one with an exception.
+class TThreadList : public TObject {
+public:
+    std::vector<void*>* LockList();
+    void UnlockList();
+    void Add(void* item);
+    // Removes the item's first entry.
+    void Remove(void* item);
+    void Clear();
+    TDuplicates Duplicates = dupIgnore;
+
+private:
+    std::recursive_mutex mutex_;
+    std::vector<void*> list_;
 };
