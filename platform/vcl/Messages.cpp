@@ -43,6 +43,10 @@ const QElapsedTimer& Clock()
     return clock;
 }
 
+std::mutex clockMutex;
+std::function<DWORD()> messageClock;
+std::atomic<DWORD> currentMessageTime{0};
+
 const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 class PostedMessageEvent : public QEvent {
@@ -173,11 +177,24 @@ void SetQueuedMessageHook(std::function<bool(TMsg&)> hook) { QueueHook() = std::
 
 bool RunQueuedMessageHook(TMsg& msg)
 {
+    currentMessageTime = msg.time;
     auto& hook = QueueHook();
     return hook && hook(msg);
 }
 
-DWORD QueueTime() { return static_cast<DWORD>(Clock().elapsed()); }
+DWORD QueueTime()
+{
+    std::lock_guard lock(clockMutex);
+    return messageClock ? messageClock() : static_cast<DWORD>(Clock().elapsed());
+}
+
+void SetMessageClock(std::function<DWORD()> clock)
+{
+    std::lock_guard lock(clockMutex);
+    messageClock = std::move(clock);
+}
+
+DWORD GetMessageTime() { return currentMessageTime; }
 
 bool DeliverMessage(HWND handle, TMessage& message)
 {

@@ -217,5 +217,12 @@ LRESULT SendMessage(HWND handle, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
 // A hidden message-only window whose messages go to the method; DeallocateHWnd ends it.
 HWND AllocateHWnd(std::function<void(TMessage&)> method);
 void DeallocateHWnd(HWND handle);
+// The time stamp of the queued message (input or posted) handled last: milliseconds of
+// the message clock, which stamps messages as they are queued. Presses compare these
+// times (double clicks, slow second clicks).
+DWORD GetMessageTime();
+// Replaces the message clock (null: the real one, milliseconds since the layer started);
+// tests set one to make quick or slow clicks without waiting.
+void SetMessageClock(std::function<DWORD()> clock);
 // Ends the running message loop (the application's Run returns with the code).
 void PostQuitMessage(int exitCode);

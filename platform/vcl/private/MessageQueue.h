@@ -11,7 +11,7 @@ void SetQueuedMessageHook(std::function<bool(TMsg&)> hook);
 bool RunQueuedMessageHook(TMsg& msg);
 // Delivers a message to a window's receiver at once; false for a dead handle.
 bool DeliverMessage(HWND handle, TMessage& message);
-// Milliseconds since the layer started (the time stamp of queued messages).
+// Now on the message clock (the time stamp of queued messages).
 DWORD QueueTime();
 // Delivers a message of the window system to a window's procedure with the window hooks
 // (before and after) around it.
