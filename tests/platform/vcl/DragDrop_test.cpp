@@ -211,6 +211,7 @@ TEST_F(DragTest, LostCaptureCancels)
 
 TEST_F(DragTest, SuppliedDragObjectIsTheSourceAndAnExObjectIsFreed)
 {
+    const int freedBefore = TCountedObject::freed;
     TDragObject* supplied = nullptr;
     source->OnStartDrag = [&](TObject*, TDragObject*& object) { object = supplied = new TCountedObject(source); };
     source->BeginDrag(true);
@@ -219,7 +220,7 @@ TEST_F(DragTest, SuppliedDragObjectIsTheSourceAndAnExObjectIsFreed)
     Pointer(QEvent::MouseButtonRelease, target, 5, 5);
     EXPECT_EQ(lastSource, supplied);
     EXPECT_EQ(endTarget, target);
-    EXPECT_EQ(TCountedObject::freed, 1);
+    EXPECT_EQ(TCountedObject::freed, freedBefore + 1);
 }
 
 TEST_F(DragTest, DragPictureShowsOverControlsThatDisplayIt)
