@@ -3,6 +3,7 @@
 #include "platform/vcl/Cursors.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/QtInterop.h"
 #include "platform/vcl/Windowing.h"
 #include "platform/vcl/private/ControlWidget.h"
@@ -376,6 +377,8 @@ void TControl::MouseMessage(TMessage& m)
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
         const TMouseButton b = m.Msg == WM_LBUTTONDOWN ? mbLeft : m.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+        if (b == mbLeft)
+            SendCancelMode(this);
         if (controlStyle_.Contains(csCaptureMouse))
             SetMouseCapture(true);
         if (b == mbLeft && controlStyle_.Contains(csClickEvents))
@@ -387,6 +390,8 @@ void TControl::MouseMessage(TMessage& m)
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK: {
         const TMouseButton b = m.Msg == WM_LBUTTONDBLCLK ? mbLeft : m.Msg == WM_RBUTTONDBLCLK ? mbRight : mbMiddle;
+        if (b == mbLeft)
+            SendCancelMode(this);
         if (b == mbLeft && controlStyle_.Contains(csDoubleClicks))
             DblClick();
         if (controlStyle_.Contains(csCaptureMouse))
@@ -419,26 +424,18 @@ void TControl::Dispatch(TMessage& m)
         return;
     }
     switch (m.Msg) {
-    case WM_MOUSEWHEEL: {
-        const TPoint screen(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
-        if (DoMouseWheel(KeysToShiftState(LOWORD(m.WParam)), GET_WHEEL_DELTA_WPARAM(m.WParam), screen))
-            m.Result = 1;
-        else if (parent_)
-            m.Result = parent_->Perform(m.Msg, m.WParam, m.LParam);
+    case WM_MOUSEWHEEL: MouseWheelHandler(m); return;
+    case WM_CONTEXTMENU: ContextMenu(m); return;
+    case WM_CANCELMODE:
+        // The mouse mode ends: a held left button is let go where no click lands.
+        if (MouseCapture()) {
+            SetMouseCapture(false);
+            if (controlState_.Contains(csLButtonDown))
+                Perform(WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
+        } else {
+            controlState_ >> csLButtonDown;
+        }
         return;
-    }
-    case WM_CONTEXTMENU: {
-        if (m.Result != 0)
-            return;
-        TPoint p(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
-        if (p != TPoint(-1, -1))
-            p = ScreenToClient(p);
-        bool handled = false;
-        if (OnContextPopup)
-            OnContextPopup(this, p, handled);
-        m.Result = handled ? 1 : 0;
-        return;
-    }
     case CM_MOUSEENTER:
         if (OnMouseEnter)
             OnMouseEnter(this);
@@ -465,6 +462,58 @@ void TControl::Dispatch(TMessage& m)
 }
 
 void TControl::DefaultHandler(TMessage&) {}
+
+void TControl::MouseWheelHandler(TMessage& m)
+{
+    const TPoint screen(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+    if (DoMouseWheel(KeysToShiftState(LOWORD(m.WParam)), GET_WHEEL_DELTA_WPARAM(m.WParam), screen))
+        m.Result = 1;
+    else if (parent_)
+        m.Result = parent_->Perform(m.Msg, m.WParam, m.LParam);
+}
+
+void TControl::ContextMenu(TMessage& m)
+{
+    if (m.Result != 0)
+        return;
+    const TPoint screen(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+    const bool fromKeys = screen == TPoint(-1, -1);
+    bool handled = false;
+    if (OnContextPopup)
+        OnContextPopup(this, fromKeys ? screen : ScreenToClient(screen), handled);
+    if (!handled && popupMenu_ && popupMenu_->AutoPopup) {
+        // From the menu key: at the control's top-left corner.
+        const TPoint at = fromKeys ? ClientToScreen(TPoint(0, 0)) : screen;
+        SendCancelMode(nullptr);
+        popupMenu_->PopupComponent = this;
+        FreeNotification(popupMenu_);
+        popupMenu_->Popup(at.x, at.y);
+        handled = true;
+    }
+    m.Result = handled ? 1 : 0;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu)
+{
+    if (popupMenu_ == menu)
+        return;
+    if (popupMenu_)
+        popupMenu_->RemoveFreeNotification(this);
+    popupMenu_ = menu;
+    if (popupMenu_)
+        popupMenu_->FreeNotification(this);
+}
+
+void TControl::SendCancelMode(TControl* sender)
+{
+    for (TControl* c = this; c; c = c->Parent()) {
+        auto* form = dynamic_cast<TCustomForm*>(c);
+        if (!form || !form->HandleAllocated())
+            continue;
+        if (auto* focused = dynamic_cast<ControlWidget*>(WidgetOf(form)->focusWidget()))
+            focused->Control()->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(sender));
+    }
+}
 
 void TControl::Click()
 {
@@ -513,4 +562,6 @@ void TControl::Resize()
 void TControl::Notification(TComponent* component, TOperation operation)
 {
     TComponent::Notification(component, operation);
+    if (operation == opRemove && component == popupMenu_)
+        popupMenu_ = nullptr;
 }

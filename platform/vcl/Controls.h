@@ -28,6 +28,7 @@ class TWinControl;
 class ControlWidget;
 class TDragObject;
 class TDragImageList;
+class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -250,6 +251,17 @@ public:
     TDragDropEvent OnDragDrop;
     TEndDragEvent OnEndDrag;
 
+    // The menu WM_CONTEXTMENU shows (Menus.h) when OnContextPopup leaves it unhandled and
+    // the menu's AutoPopup is on; null for none. Freeing the menu clears it.
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* menu);
+    // Ends the mouse mode of the focused control of each form holding this control
+    // (CM_CANCELMODE, LParam the sender); a left press sends it for the pressed control.
+    void SendCancelMode(TControl* sender);
+    // A wheel message (WM_MOUSEWHEEL): DoMouseWheel (OnMouseWheel), else the parent's
+    // handling. Controls that scroll themselves override it.
+    virtual void MouseWheelHandler(TMessage& message);
+
 protected:
     virtual void Click();
     virtual void DblClick();
@@ -271,6 +283,8 @@ protected:
 private:
     friend class TWinControl;
     void MouseMessage(TMessage& m);
+    // WM_CONTEXTMENU: OnContextPopup, then the popup menu.
+    void ContextMenu(TMessage& m);
     void ApplyParentFont();
     void ApplyParentColor();
     void RememberAnchors();
@@ -299,6 +313,7 @@ private:
     bool applyingParent_ = false;
     TDragMode dragMode_ = dmManual;
     TCursor dragCursor_ = crDrag;
+    TPopupMenu* popupMenu_ = nullptr;
 };
 
 class TWinControl : public TControl, public TMessageReceiver {

@@ -1,9 +1,11 @@
 #include "platform/vcl/Forms.h"
 
 #include "platform/vcl/private/ControlWidget.h"
+#include "platform/vcl/private/DragSession.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/private/MessageQueue.h"
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/Windowing.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -24,6 +26,19 @@ QRect AvailableScreen()
     if (QScreen* s = QGuiApplication::primaryScreen())
         return s->availableGeometry();
     return QRect(0, 0, 1024, 768);
+}
+
+// Whether the window holding the mouse is the form's, or the layer's drag of one of
+// its controls.
+bool HoldsMouse(TCustomForm* form)
+{
+    const HWND holder = GetCapture();
+    if (!holder)
+        return false;
+    TControl* control = FindControl(holder);
+    if (!control)
+        control = DraggedControl();
+    return control && GetParentForm(control) == form;
 }
 
 std::string ShortHint(const std::string& hint)
@@ -380,9 +395,12 @@ void TCustomForm::Dispatch(TMessage& m)
             Screen->lastActive_ = this;
             if (OnActivate)
                 OnActivate(this);
-        } else if (OnDeactivate) {
-            OnDeactivate(this);
+            return;
         }
+        if (HoldsMouse(this))
+            CancelCaptureMode();
+        if (OnDeactivate)
+            OnDeactivate(this);
         return;
     default: TCustomControl::Dispatch(m);
     }
@@ -459,6 +477,8 @@ void TApplication::EnsureQt()
 
 void TApplication::ApplicationStateChanged(bool active)
 {
+    if (!active)
+        CancelCaptureMode();
     for (TCustomForm* f : std::vector<TCustomForm*>(Screen->forms_))
         if (f->HandleAllocated())
             f->SendToWindow(WM_ACTIVATEAPP, active ? 1 : 0);

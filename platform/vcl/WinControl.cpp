@@ -548,6 +548,11 @@ void TWinControl::Dispatch(TMessage& m)
         UpdateCursor();
         m.Result = 1;
         return;
+    case WM_CANCELMODE:
+        if (captureControl_)
+            captureControl_->Perform(WM_CANCELMODE);
+        TControl::Dispatch(m);
+        return;
     case WM_MOUSELEAVE:
         ChildMouseTracking(nullptr);
         Perform(CM_MOUSELEAVE);

@@ -57,6 +57,20 @@ QWidget* WidgetOfHandle(HWND window)
     return control ? control->Widget() : nullptr;
 }
 
+// Qt makes a window anew to change its stacking flag: only when it changes, and shown
+// again as it was.
+void SetTopMost(QWidget* w, bool topMost)
+{
+    if (w->isWindow() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != topMost) {
+        const bool shown = w->isVisible();
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+        if (shown)
+            w->show();
+    }
+    if (topMost)
+        w->raise();
+}
+
 } // namespace
 
 HDC GetDC(HWND window)
@@ -119,7 +133,9 @@ bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     const int height = (flags & SWP_NOSIZE) ? control->Height() : cy;
     control->SetBounds(left, top, width, height);
     QWidget* w = control->Widget();
-    if (!(flags & SWP_NOZORDER) && insertAfter)
+    if (!(flags & SWP_NOZORDER) && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST))
+        SetTopMost(w, insertAfter == HWND_TOPMOST);
+    else if (!(flags & SWP_NOZORDER) && insertAfter)
         if (QWidget* above = WidgetOfHandle(insertAfter))
             w->stackUnder(above);
     if (flags & SWP_SHOWWINDOW)
@@ -146,7 +162,9 @@ namespace {
 HWND MoveCapture(HWND window)
 {
     const HWND old = std::exchange(captured, window);
-    if (old && old != window)
+    if (!IsWindow(old))
+        return nullptr; // the window that held it is gone
+    if (old != window)
         SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
     return old;
 }
@@ -162,6 +180,12 @@ bool ReleaseCapture()
 }
 
 HWND GetCapture() { return IsWindow(captured) ? captured : nullptr; }
+
+void CancelCaptureMode()
+{
+    if (HWND holder = GetCapture())
+        SendMessage(holder, WM_CANCELMODE);
+}
 
 bool TrackMouseEvent(TRACKMOUSEEVENT* track) { return track && IsWindow(track->hwndTrack); }
 

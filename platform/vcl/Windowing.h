@@ -45,6 +45,10 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 constexpr UINT SWP_NOSENDCHANGING = 0x0400;
 inline HWND const HWND_TOP = nullptr;
+// Insert-after values: above every window that is not top-most (a top-level window
+// stays above the others from then on), and back among the others.
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(std::intptr_t(-1));
+inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(std::intptr_t(-2));
 // Moves and sizes the window (its control's bounds); with an insert-after window it is
 // stacked directly below that one.
 bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
@@ -59,6 +63,9 @@ LRESULT DefWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 HWND SetCapture(HWND window);
 bool ReleaseCapture();
 HWND GetCapture();
+// The mouse mode of the window holding the mouse ends (a menu opens, its window is
+// deactivated): it gets WM_CANCELMODE, on which a control releases the capture.
+void CancelCaptureMode();
 
 constexpr DWORD TME_LEAVE = 0x0002;
 struct TRACKMOUSEEVENT {

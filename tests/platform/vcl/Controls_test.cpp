@@ -419,3 +419,39 @@ TEST(WinControlTest, AHiddenChildStaysHiddenWhenItsFormShows)
     EXPECT_TRUE(WidgetOf(hidden)->isVisible());
     form.Hide();
 }
+
+TEST(ControlTest, WheelHandlerSeesTheMessageFirst)
+{
+    struct TScroller : TCustomControl {
+        using TCustomControl::TCustomControl;
+        void MouseWheelHandler(TMessage& m) override
+        {
+            deltas.push_back(GET_WHEEL_DELTA_WPARAM(m.WParam));
+            if (!takeIt)
+                TCustomControl::MouseWheelHandler(m);
+        }
+        std::vector<int> deltas;
+        bool takeIt = true;
+    };
+    TCustomControl parent(nullptr);
+    parent.SetBounds(0, 0, 100, 100);
+    auto* child = new TScroller(&parent);
+    child->SetParent(&parent);
+    child->SetBounds(10, 10, 50, 50);
+    int parentWheels = 0;
+    parent.OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool& handled) {
+        ++parentWheels;
+        handled = true;
+    };
+    const auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(5, 5), WidgetOf(child)->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(WidgetOf(child), &e);
+    };
+    wheel(-120);
+    EXPECT_EQ(child->deltas, (std::vector<int>{-120}));
+    EXPECT_EQ(parentWheels, 0);
+    child->takeIt = false; // the base handling: OnMouseWheel, then the parent's
+    wheel(120);
+    EXPECT_EQ(parentWheels, 1);
+}

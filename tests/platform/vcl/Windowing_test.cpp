@@ -271,3 +271,15 @@ TEST(WindowingTest, MinimisingAndRestoringAreSizeMessages)
     EXPECT_EQ(kinds, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED}));
     form.WindowProc = old;
 }
+
+TEST(WindowingTest, TopMostWindowsStayAbove)
+{
+    TForm form(nullptr);
+    form.Show();
+    EXPECT_TRUE(SetWindowPos(form.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    EXPECT_TRUE(WidgetOf(&form)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(WidgetOf(&form)->isVisible());
+    SetWindowPos(form.Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_FALSE(WidgetOf(&form)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form.Hide();
+}
