@@ -15,3 +15,7 @@ enum TKZMTLSelChanging : std::uint8_t {
 
 // Where a position bar draws its thumb: small at a fixed height, or centred on the track.
 enum TKZMMTThumbType : std::uint8_t { ttTop = 0, ttCenter = 1 };
+
+// How line heads show their controls: never, while the pointer is over the line, as the
+// line's state asks, or always.
+enum TKZMTLLineHeadType : std::uint8_t { lhtNone = 0, lhtMouse = 1, lhtAuto = 2, lhtAll = 3 };
