@@ -16,6 +16,9 @@ namespace {
 
 using Glyph = SkinArt::Glyph;
 
+// Pixels of this colour are left out where a skin part is copied transparently.
+const QColor kTransparentKey(255, 0, 255);
+
 TColor toColor(const QColor& c) { return static_cast<TColor>(RGB(c.red(), c.green(), c.blue())); }
 TRect toRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
@@ -461,20 +464,7 @@ private:
                  {"PointColor", color(p_.text)},
                  {"DisabledPointColor", color(p_.face.darker(140))},
                  {"SelectedPointColor", color(p_.accent)}});
-        addKeys("KZMScaleSlider3", "scaleslider3",
-                joined(pictureKeys(s.trough, 4), {{"SelectAreaRect", rect(s.selection)},
-                                                  {"ClSARect", rect(s.selection.adjusted(3, 3, -3, -3))},
-                                                  {"LTSAPoint", "3,3"},
-                                                  {"RBSAPoint", "29,13"},
-                                                  {"BigSelectAreaRect", rect(s.selection)},
-                                                  {"CriticalSelectAreaRect", rect(s.fade)},
-                                                  {"CursorRect", rect(s.boundary)},
-                                                  {"SmallCursorRect", rect(s.boundary)},
-                                                  {"MoveCursorRect", rect(s.boundary)},
-                                                  {"MarkerRect", rect(s.marker)},
-                                                  {"ActivedMarkerRect", rect(s.marker)},
-                                                  {"FixedMarkerRect", rect(s.marker)},
-                                                  {"TransparentColor", color(QColor(255, 0, 255))}}));
+        buildRulerEntry(s);
         const Keys selectionKeys =
             joined(pictureKeys(s.selection, 3), {{"ActivedRect", rect(s.itemActive)},
                                                  {"DisabledRect", rect(s.fade)},
@@ -503,6 +493,83 @@ private:
                                        {"LeftOpenRect", rect(s.selection)},
                                        {"RightOpenRect", rect(s.selection)},
                                        {"WaveColor", color(p_.accent)}}));
+    }
+
+    // A picture on the transparent key colour, for the parts copied transparently.
+    QRect keyed(int w, int h)
+    {
+        const QRect r = atlas_.Take(w, h);
+        painter_.fillRect(r, kTransparentKey);
+        return r;
+    }
+
+    // A pointer shape (thumb, moving cursor) w x h on the key colour, pointing down.
+    QRect pointer(int w, int h, const QColor& fill)
+    {
+        const QRect r = keyed(w, h);
+        const QPoint points[] = {{r.left(), r.top()},
+                                 {r.right(), r.top()},
+                                 {r.right(), r.top() + h * 2 / 3},
+                                 {r.left() + w / 2, r.bottom()},
+                                 {r.left(), r.top() + h * 2 / 3}};
+        painter_.save();
+        painter_.setPen(fill.darker(160));
+        painter_.setBrush(fill);
+        painter_.drawPolygon(points, 5);
+        painter_.restore();
+        return r;
+    }
+
+    QRect markerPicture(const QColor& c)
+    {
+        const QRect r = keyed(9, 9);
+        art_.DrawGlyph(painter_, r.adjusted(-4, -4, 4, 4), Glyph::ArrowDown, c);
+        return r;
+    }
+
+    // The time ruler: a trough with three shaded areas, a critical label, the thumb and
+    // the moving cursor in both thumb types, and three marker looks.
+    void buildRulerEntry(const SystemPictures& s)
+    {
+        const QRect small = box(32, 16, s.accentSoft), big = box(32, 16, Mix(p_.accent, p_.window, 0.5)),
+                    critical = box(32, 16, QColor(214, 64, 56)), label = box(3, 24, QColor(214, 64, 56));
+        const QRect thumb = pointer(9, 22, art_.StateFill(PartState::Normal)),
+                    smallThumb = pointer(9, 10, art_.StateFill(PartState::Normal)), move = pointer(9, 22, p_.accent),
+                    smallMove = pointer(9, 10, p_.accent);
+        const QRect marker = markerPicture(p_.accent), active = markerPicture(p_.accent.lighter(150)),
+                    fixed = markerPicture(p_.text);
+        Keys keys = joined(pictureKeys(s.trough, 4), {{"righttoppoint", "60,4"}, {"leftbottompoint", "4,20"}});
+        const auto area = [&](const std::string& rectKey, const std::string& clientKey, const std::string& suffix,
+                              const QRect& r) {
+            keys.insert(keys.end(), {{rectKey, rect(r)},
+                                     {clientKey, "3,3,29,13"},
+                                     {"LT" + suffix + "Point", "3,3"},
+                                     {"RT" + suffix + "Point", "29,3"},
+                                     {"LB" + suffix + "Point", "3,13"},
+                                     {"RB" + suffix + "Point", "29,13"}});
+        };
+        area("SelectAreaRect", "ClSARect", "SA", small);
+        area("BigSelectAreaRect", "ClBSRect", "BS", big);
+        area("CriticalSelectAreaRect", "ClCSRect", "CS", critical);
+        keys.insert(keys.end(), {{"CriticalLabelRect", rect(label)},
+                                 {"CursorRect", rect(thumb)},
+                                 {"SmallCursorRect", rect(smallThumb)},
+                                 {"YForSmallCursor", "5"},
+                                 {"MoveCursorRect", rect(move)},
+                                 {"SmallMoveCursorRect", rect(smallMove)},
+                                 {"YForMoveCursor", "5"},
+                                 {"MarkerRect", rect(marker)},
+                                 {"ActivedMarkerRect", rect(active)},
+                                 {"FixedMarkerRect", rect(fixed)},
+                                 {"YForMarker", "5"},
+                                 {"TransparentColor", color(kTransparentKey)}});
+        addKeys("KZMScaleSlider3", "scaleslider3", keys);
+
+        // The timeline's head buttons.
+        TspDataSkinStdControl button("timeline_button", "button");
+        states(button, 20, 20, 3);
+        font(button, p_.text);
+        add(button);
     }
 
     void buildItemViewEntries(const SystemPictures& s)
