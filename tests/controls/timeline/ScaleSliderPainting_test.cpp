@@ -1,0 +1,256 @@
+#include "controls/timeline/ScaleSlider.h"
+#include "controls/timeline/TimelineSkinData.h"
+#include "platform/skin/SkinKinds.h"
+#include "platform/vcl/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+const TColor kFace = ColorToRGB(clBtnFace);
+const TColor kTick = ColorToRGB(cl3DDkShadow);
+
+struct Image {
+    explicit Image(TKZMScaleSlider3& ruler) { ruler.PaintToBitmap(&bitmap); }
+    TColor at(int x, int y) { return bitmap.Canvas()->Pixel(x, y); }
+    // The rows of column x that have the colour.
+    int countInColumn(int x, TColor c, int top, int bottom)
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            n += at(x, y) == c;
+        return n;
+    }
+    bool anyIn(const TRect& r, TColor c)
+    {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (at(x, y) == c)
+                    return true;
+        return false;
+    }
+    TBitmap bitmap;
+};
+
+// A ruler 1000 x 30 over 0..9000 (9 units a pixel): small area to 900 (pixel 100), big
+// area to 5400 (600) with the critical position 3600 (400) inside it, the thumb at 4500
+// (500), marker 0 at 7200 (800).
+void layOut(TKZMScaleSlider3& ruler, int height = 30)
+{
+    ruler.SetBounds(0, 0, 1000, height);
+    ruler.SetSmallAreaSize(900);
+    ruler.SetBigAreaSize(5400);
+    ruler.SetCriticalPos(3600);
+    ruler.SetSelectPos(4500);
+    ruler.Markers.AddMarker(7200);
+}
+
+} // namespace
+
+TEST(RulerPainting, PlainLayers)
+{
+    TKZMScaleSlider3 ruler(nullptr);
+    layOut(ruler);
+    Image image(ruler);
+    // Minor ticks every 10 pixels along the top, three rows long; nothing between them.
+    for (int x : {10, 20, 30}) {
+        EXPECT_EQ(image.at(x, 1), kTick) << x;
+        EXPECT_EQ(image.at(x, 3), kTick) << x;
+    }
+    EXPECT_NE(image.at(15, 2), kTick);
+    // Major ticks reach row 5 and carry a caption below them.
+    int major = -1;
+    for (int x = 10; x < 1000 && major < 0; x += 10)
+        if (image.at(x, 5) == kTick)
+            major = x;
+    ASSERT_GT(major, 0);
+    EXPECT_EQ(major % 10, 0);
+    // Areas in their plain colours, the critical mark at pixel 400.
+    EXPECT_EQ(image.at(50, 27), ColorToRGB(clYellow));
+    EXPECT_EQ(image.at(250, 27), ColorToRGB(clGreen));
+    EXPECT_EQ(image.at(550, 27), ColorToRGB(clRed));
+    EXPECT_EQ(image.at(650, 27), kFace);
+    EXPECT_EQ(image.countInColumn(399, ColorToRGB(clRed), 0, 30), 30);
+    // The thumb: a pentagon filled in the face colour over the critical area.
+    EXPECT_EQ(image.at(500, 15), kFace);
+    EXPECT_EQ(image.at(510, 15), ColorToRGB(clRed));
+    // Marker 0: a dotted line in its colour down the whole height.
+    EXPECT_GT(image.countInColumn(800, ColorToRGB(clGreen), 6, 30), 5);
+}
+
+TEST(RulerPainting, NarrowRulerTicksEveryPixel)
+{
+    TKZMScaleSlider3 ruler(nullptr);
+    ruler.SetBounds(0, 0, 50, 30);
+    ruler.SetViewRange(0, 1000);
+    ruler.SetShowThumb(false);
+    Image image(ruler);
+    for (int x = 0; x < 50; ++x)
+        EXPECT_EQ(image.at(x, 2), kTick) << x;
+}
+
+TEST(RulerPainting, TimelineBoundLinesAndMovingCursor)
+{
+    TKZMScaleSlider3 ruler(nullptr);
+    layOut(ruler);
+    ruler.OnGetParametr = [](TKZMTLIntParam3 kind, double v) -> long double {
+        switch (kind) {
+        case ipCommand: return v == double(ccFullSelBound) ? 1 : 0;
+        case ipBoundCount: return 2;
+        case ipBoundPos: return v == 0 ? 950 : -1; // a bound of -1 is not drawn
+        default: return v;
+        }
+    };
+    ruler.OnGetColor = [](TKZMTLIntColorParam3, int) { return clBlue; };
+    ruler.BeginMoveCursor();
+    ruler.DrawMoveCursor(8100); // pixel 900
+    Image image(ruler);
+    EXPECT_GT(image.countInColumn(950, ColorToRGB(clBlue), 0, 30), 10);
+    EXPECT_EQ(image.countInColumn(0, ColorToRGB(clBlue), 0, 30), 0);
+    // The moving cursor: filled in the face colour, outlined by the pen.
+    EXPECT_EQ(image.at(900, 10), kFace);
+    EXPECT_NE(image.at(896, 10), kFace);
+}
+
+TEST(RulerPainting, UpdateBracketFreezesThePicture)
+{
+    TKZMScaleSlider3 ruler(nullptr);
+    layOut(ruler);
+    ruler.BeginUpdate();
+    ruler.SetSelectPos(1800); // pixel 200
+    Image frozen(ruler);
+    EXPECT_EQ(frozen.at(500, 18), kFace);
+    EXPECT_EQ(frozen.at(200, 27), ColorToRGB(clGreen));
+    ruler.EndUpdate();
+    Image live(ruler);
+    EXPECT_EQ(live.at(200, 18), kFace);
+    EXPECT_EQ(live.at(500, 27), ColorToRGB(clRed));
+}
+
+TEST(RulerPainting, FarPositionsAndHugeCaptionsPaint)
+{
+    TKZMScaleSlider3 ruler(nullptr);
+    ruler.SetBounds(0, 0, 1000, 30);
+    ruler.SetMaxPos(1e13);
+    ruler.SetViewRange(1e13 - 1000, 1e13);
+    ruler.SetSelectPos(5e12);
+    ruler.Markers.AddMarker(-1e300);
+    ruler.SetCriticalPos(1e300);
+    ruler.SetBigAreaSize(1e301);
+    Image image(ruler);
+    EXPECT_EQ(image.bitmap.Width(), 1000);
+    ruler.SetScaleType(0);
+    Image numbers(ruler);
+    EXPECT_EQ(numbers.bitmap.Width(), 1000);
+}
+
+class SkinnedRuler : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterSkinKind(TKZMScaleSliderSkinData3::kKeyword,
+                         [](const std::string& name) { return std::make_unique<TKZMScaleSliderSkinData3>(name); });
+        const std::filesystem::path dir(REELFORM_SKINS_DIR);
+        for (const auto& file : std::filesystem::directory_iterator(dir))
+            if (file.path().extension() == ".skn")
+                paths_.push_back(file.path().string());
+        std::sort(paths_.begin(), paths_.end());
+        ASSERT_FALSE(paths_.empty());
+    }
+    void load(const std::string& path)
+    {
+        ASSERT_TRUE(skin_.LoadFromCompressFile(path));
+        ruler_.SetSkinData(&skin_);
+        ASSERT_NE(ruler_.ScaleEntry(), nullptr) << path;
+    }
+    TKZMScaleSliderSkinData3& entry() { return *const_cast<TKZMScaleSliderSkinData3*>(ruler_.ScaleEntry()); }
+    TBitmap* picture() { return skin_.Picture(entry().PictureIndex); }
+    TColor source(const TRect& r, int dx, int dy) { return picture()->Canvas()->Pixel(r.left + dx, r.top + dy); }
+    // The colour is one of the picture part's column (stretched parts repeat their rows).
+    bool fromColumn(TColor c, const TRect& r, int dx)
+    {
+        for (int y = 0; y < r.Height(); ++y)
+            if (source(r, dx, y) == c)
+                return true;
+        return false;
+    }
+    // A pixel of the picture part that is copied (not of the transparent colour).
+    TPoint opaquePixel(const TRect& r, TColor transparent)
+    {
+        for (int y = 0; y < r.Height(); ++y)
+            for (int x = 0; x < r.Width(); ++x)
+                if (source(r, x, y) != ColorToRGB(transparent))
+                    return {x, y};
+        ADD_FAILURE() << "no opaque pixel";
+        return {};
+    }
+
+    std::vector<std::string> paths_;
+    TspSkinData skin_;
+    TKZMScaleSlider3 ruler_{nullptr};
+};
+
+TEST_F(SkinnedRuler, EveryStoredSkinDrawsTheRulerFromItsPictures)
+{
+    // 60 pixels high: the areas (rows 4..56) and the thumb reach below the captions.
+    layOut(ruler_, 60);
+    for (const std::string& path : paths_) {
+        load(path);
+        const TKZMScaleSliderSkinData3& e = entry();
+        Image image(ruler_);
+        // Ticks over the skin background.
+        EXPECT_EQ(image.at(10, 2), kTick) << path;
+        // The areas and the critical label stretched from their pictures.
+        EXPECT_TRUE(fromColumn(image.at(50, 45), e.SelectAreaRect, 16)) << path;
+        EXPECT_TRUE(fromColumn(image.at(250, 45), e.BigSelectAreaRect, 16)) << path;
+        EXPECT_TRUE(fromColumn(image.at(550, 45), e.CriticalSelectAreaRect, 16)) << path;
+        EXPECT_TRUE(fromColumn(image.at(400, 45), e.CriticalLabelRect, 1)) << path;
+        EXPECT_FALSE(fromColumn(image.at(250, 45), e.CriticalSelectAreaRect, 16)) << path;
+        // The thumb centred on pixel 500 (ttCenter), marker 0 centred on (800, YForMarker).
+        const int w = e.CursorRect.Width(), h = e.CursorRect.Height();
+        EXPECT_EQ(image.at(500, (60 - h) / 2 + h - 6), source(e.CursorRect, w / 2, h - 6)) << path;
+        const TPoint m = opaquePixel(e.MarkerRect, e.TransparentColor);
+        EXPECT_EQ(image.at(800 - e.MarkerRect.Width() / 2 + m.x, e.YForMarker - e.MarkerRect.Height() / 2 + m.y),
+                  source(e.MarkerRect, m.x, m.y))
+            << path;
+        EXPECT_EQ(ruler_.GetThumbWidth(), w);
+    }
+}
+
+TEST_F(SkinnedRuler, SmallThumbForTheTopType)
+{
+    layOut(ruler_, 60);
+    load(paths_.front());
+    ruler_.SetThumbType(ttTop);
+    const TKZMScaleSliderSkinData3& e = entry();
+    Image image(ruler_);
+    const TRect& r = e.SmallCursorRect;
+    EXPECT_EQ(image.at(500, e.YForSmallCursor - r.Height() / 2 + 2), source(r, r.Width() / 2, 2));
+    // The hit test follows the small picture.
+    EXPECT_EQ(ruler_.HitTest(500, e.YForSmallCursor), 1);
+    EXPECT_EQ(ruler_.HitTest(500, e.YForSmallCursor + r.Height()), 0);
+}
+
+TEST_F(SkinnedRuler, AbsurdRectanglesGiveThePlainLook)
+{
+    layOut(ruler_, 60);
+    load(paths_.front());
+    entry().CursorRect = {-5, -5, 3, 3};
+    entry().MarkerRect = {0, 0, 100000, 9};
+    entry().SelectAreaRect = {10, 10, 5, 5};
+    {
+        Image image(ruler_);
+        EXPECT_EQ(image.at(500, 40), kFace); // the plain thumb
+        EXPECT_EQ(image.at(50, 45), ColorToRGB(clYellow));
+        EXPECT_GT(image.countInColumn(800, ColorToRGB(clGreen), 6, 60), 3);
+        EXPECT_EQ(ruler_.GetThumbWidth(), 8);
+    }
+    entry().SkinRect = {0, 0, 100000, 100000};
+    EXPECT_EQ(ruler_.ScaleEntry(), nullptr);
+    Image plain(ruler_);
+    EXPECT_EQ(plain.at(650, 45), kFace);
+}
