@@ -541,11 +541,13 @@ void TKZMScaleSlider3::ChangeSkinData()
 {
     TspSkinCustomControl::ChangeSkinData();
     skinBackground_.reset();
+    staticLayers_.reset();
 }
 
 void TKZMScaleSlider3::Resize()
 {
     skinBackground_.reset();
+    staticLayers_.reset();
     CalcMinHeight();
     changeArea(true);
     TspSkinCustomControl::Resize();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TBitmap;
 class TTimer;
@@ -219,6 +220,36 @@ private:
     void DrawThumb(TBitmap* buffer, const TRect& r);
     // The pixel of a position for drawing: kept a safe distance off the control.
     int drawPixel(double pos) const;
+    // Everything the layers below the moving cursor and the thumb are drawn from; while
+    // it stays the same (a thumb drag), their picture is reused.
+    struct StaticLook {
+        struct MarkerLook {
+            double value;
+            bool visible, fixed;
+            std::string caption;
+            bool operator==(const MarkerLook&) const = default;
+        };
+        int width = 0, height = 0;
+        double startView = 0, endView = 0, smallArea = 0, bigArea = 0, critical = 0;
+        int scaleType = 0, cursorStyle = 0;
+        bool top = false;
+        TKZMBorderStyle style = sRect3D;
+        std::string addition;
+        const void* entry = nullptr;
+        const void* picture = nullptr;
+        const void* background = nullptr;
+        std::string fontName;
+        int fontHeight = 0;
+        TColor fontColor = 0;
+        TFontStyles fontStyle;
+        int activeMarker = -1;
+        std::vector<MarkerLook> markers;
+        // Selection-bound lines: x and colour.
+        std::vector<std::pair<int, TColor>> bounds;
+        bool operator==(const StaticLook&) const = default;
+    };
+    StaticLook staticLook() const;
+    void drawStaticLayers(TBitmap* layers);
 
     bool showThumb_ = true;
     bool posChanged_ = false;
@@ -251,6 +282,8 @@ private:
     std::string stringAddition_;
     std::unique_ptr<TBitmap> snapshot_;
     std::unique_ptr<TBitmap> skinBackground_;
+    std::unique_ptr<TBitmap> staticLayers_;
+    std::unique_ptr<StaticLook> staticLayersLook_;
     TControl* senderControl_ = nullptr;
     TTimer* timer_ = nullptr; // owned as a component
     EdgeDirection edgeDirection_ = EdgeDirection::Left;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,44 @@ int TKZMScaleSlider3::drawPixel(double pos) const
     return std::clamp(PosToPixel(pos, false), -kFarPixel, Width() + kFarPixel);
 }
 
+TKZMScaleSlider3::StaticLook TKZMScaleSlider3::staticLook() const
+{
+    StaticLook look;
+    look.width = Width();
+    look.height = Height();
+    look.startView = startView_;
+    look.endView = endView_;
+    look.smallArea = smallAreaSize_;
+    look.bigArea = bigAreaSize_;
+    look.critical = criticalPos_;
+    look.scaleType = scaleType_;
+    look.cursorStyle = cursorStyle_;
+    look.top = mainScaleTicks_;
+    look.style = style_;
+    look.addition = stringAddition_;
+    look.entry = ScaleEntry();
+    look.picture = EntryPicture();
+    look.background = skinBackground_.get();
+    look.fontName = Font()->Name();
+    look.fontHeight = Font()->Height();
+    look.fontColor = Font()->Color();
+    look.fontStyle = Font()->Style();
+    look.activeMarker = Markers.ActivedMarker();
+    look.markers.reserve(static_cast<std::size_t>(Markers.Count()));
+    for (int i = 0; i < Markers.Count(); ++i) {
+        const TKZMMarker3* m = Markers.GetMarker(i);
+        look.markers.push_back({m->Value(), m->Visible(), m->Fixed, m->Caption()});
+    }
+    if (OnGetParametr && parametr(ipCommand, ccFullSelBound) != 0)
+        for (int i = 0; i < parametr(ipBoundCount, 0) && i < INT_MAX; ++i) {
+            const double x = std::trunc(parametr(ipBoundPos, i));
+            if (x >= 0)
+                look.bounds.emplace_back(static_cast<int>(std::min(x, double(Width() + kFarPixel))),
+                                         OnGetColor ? OnGetColor(icpFullLine, 0) : clGreen);
+        }
+    return look;
+}
+
 void TKZMScaleSlider3::DrawControl(TBitmap* buffer)
 {
     TCanvas* canvas = buffer->Canvas();
@@ -92,17 +131,29 @@ void TKZMScaleSlider3::DrawControl(TBitmap* buffer)
         canvas->Draw(0, 0, snapshot_.get());
         return;
     }
+    StaticLook look = staticLook();
+    if (!staticLayers_ || !staticLayersLook_ || !(look == *staticLayersLook_)) {
+        staticLayers_ = std::make_unique<TBitmap>(buffer->Width(), buffer->Height());
+        staticLayersLook_ = std::make_unique<StaticLook>(std::move(look));
+        drawStaticLayers(staticLayers_.get());
+    }
+    canvas->Draw(0, 0, staticLayers_.get());
     const TRect r(0, 0, Width(), Height());
-    DrawScale(buffer, r);
-    drawBoundLines(buffer);
-    drawAreas(buffer);
-    DrawCriticalSection(buffer);
-    DrawCaptions(buffer, r, mainScaleTicks_);
-    DrawMarker(buffer, Markers, r);
     if (movingCursor_)
         ShowMoveCursor(buffer, r);
     if (showThumb_)
         DrawThumb(buffer, r);
+}
+
+void TKZMScaleSlider3::drawStaticLayers(TBitmap* layers)
+{
+    const TRect r(0, 0, Width(), Height());
+    DrawScale(layers, r);
+    drawBoundLines(layers);
+    drawAreas(layers);
+    DrawCriticalSection(layers);
+    DrawCaptions(layers, r, mainScaleTicks_);
+    DrawMarker(layers, Markers, r);
 }
 
 void TKZMScaleSlider3::DrawScale(TBitmap* buffer, const TRect& r)
@@ -124,18 +175,11 @@ void TKZMScaleSlider3::DrawScale(TBitmap* buffer, const TRect& r)
     DrawFrameRect(canvas, clBtnShadow, style_ != sRect3D, r);
 }
 
+// The lines were asked for with the look the layers are drawn from.
 void TKZMScaleSlider3::drawBoundLines(TBitmap* buffer)
 {
-    if (!OnGetParametr || parametr(ipCommand, ccFullSelBound) == 0)
-        return;
-    for (int i = 0; i < parametr(ipBoundCount, 0) && i < INT_MAX; ++i) {
-        const double x = std::trunc(parametr(ipBoundPos, i));
-        if (!(x >= 0))
-            continue;
-        const TColor color = OnGetColor ? OnGetColor(icpFullLine, 0) : clGreen;
-        DrawLineFromParent(buffer->Canvas(), static_cast<int>(std::min(x, double(Width() + kFarPixel))) + Left(),
-                           color);
-    }
+    for (const auto& [x, color] : staticLayersLook_->bounds)
+        DrawLineFromParent(buffer->Canvas(), x + Left(), color);
 }
 
 void TKZMScaleSlider3::DrawLineFromParent(TCanvas* canvas, int x, TColor color)

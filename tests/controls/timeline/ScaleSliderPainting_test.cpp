@@ -82,6 +82,26 @@ TEST(RulerPainting, PlainLayers)
     EXPECT_GT(image.countInColumn(800, ColorToRGB(clGreen), 6, 30), 5);
 }
 
+TEST(RulerPainting, LayersFollowEveryChangeBetweenRepaints)
+{
+    TKZMScaleSlider3 ruler(nullptr);
+    layOut(ruler);
+    Image before(ruler);
+    EXPECT_GT(before.countInColumn(800, ColorToRGB(clGreen), 6, 30), 5);
+    ruler.Markers.SetActivedMarker(0);
+    Image active(ruler);
+    EXPECT_GT(active.countInColumn(800, ColorToRGB(clRed), 6, 30), 5);
+    ruler.Markers.GetMarker(0)->SetVisible(false);
+    Image hidden(ruler);
+    EXPECT_EQ(hidden.countInColumn(800, ColorToRGB(clRed), 6, 30), 0);
+    ruler.SetBigAreaSize(8100);
+    Image wider(ruler);
+    EXPECT_EQ(wider.at(850, 27), ColorToRGB(clRed));
+    ruler.SetViewRange(4500, 9000);
+    Image scrolled(ruler);
+    EXPECT_EQ(scrolled.at(50, 27), ColorToRGB(clRed));
+}
+
 TEST(RulerPainting, NarrowRulerTicksEveryPixel)
 {
     TKZMScaleSlider3 ruler(nullptr);
