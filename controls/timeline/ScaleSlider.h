@@ -268,7 +268,8 @@ private:
     double selectPos_ = 0;
     double moveCursorPos_ = -1;
     int dragMode_ = dmIdle;
-    int hitMarker_ = 0;
+    // -1 from the start, so that the first hover over marker 0 counts as a change.
+    int hitMarker_ = -1;
     double startView_ = 0;
     double endView_ = 9000;
     double maxCursorPos_ = -1;

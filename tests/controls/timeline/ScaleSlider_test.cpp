@@ -586,3 +586,68 @@ TEST_F(Ruler, TenThousandMarkers)
     ruler.PaintToBitmap(&picture);
     EXPECT_EQ(picture.Width(), 1000);
 }
+
+TEST_F(Ruler, MarkerHintsOnlyWhenEnabled)
+{
+    ruler.SetHint("ruler");
+    TKZMMarker3* m = ruler.Markers.AddMarker(2700); // pixel 300
+    m->Hint = "cue one";
+    ruler.Markers.AddMarker(5400); // pixel 600, no hint
+    moveTo(300);
+    EXPECT_EQ(ruler.Hint(), "ruler");
+    EXPECT_FALSE(timer()->Enabled());
+
+    moveTo(100);
+    ruler.Markers.HintsEnabled = true;
+    moveTo(301);
+    EXPECT_EQ(ruler.Hint(), "cue one");
+    ASSERT_TRUE(timer()->Enabled());
+    EXPECT_EQ(timer()->Interval(), unsigned(Application->HintPause));
+    moveTo(302); // still the same marker: the pending hint keeps its time
+    EXPECT_TRUE(timer()->Enabled());
+    moveTo(600); // a marker without a hint
+    EXPECT_EQ(ruler.Hint(), "ruler");
+    EXPECT_FALSE(timer()->Enabled());
+    moveTo(300);
+    ruler.SetHint("cue one");
+    moveTo(100);
+    EXPECT_EQ(ruler.Hint(), "ruler");
+}
+
+TEST_F(Ruler, PressStopsAPendingHintAndAClickStillMoves)
+{
+    ruler.Markers.HintsEnabled = true;
+    ruler.Markers.AddMarker(2700)->Hint = "cue";
+    moveTo(300);
+    ASSERT_TRUE(timer()->Enabled());
+    ruler.ZoomByMouse = false;
+    ruler.Markers.GetMarker(0)->Fixed = true;
+    press(300); // without ZoomByMouse a fixed marker is empty ruler
+    EXPECT_FALSE(timer()->Enabled());
+    release(300);
+    EXPECT_EQ(ruler.SelectPos(), 2700);
+}
+
+TEST_F(Ruler, CursorsFollowThePointer)
+{
+    ruler.SetSelectPos(4500);
+    ruler.Markers.AddMarker(2700);
+    ruler.Markers.AddMarker(6300)->Fixed = true;
+    struct Case {
+        int x;
+        TCursor cursor;
+    };
+    const Case cases[] = {{500, 15}, {300, 15}, {700, crHandPoint}, {100, crDefault}};
+    for (const Case& c : cases) {
+        moveTo(c.x);
+        EXPECT_EQ(ruler.Cursor(), c.cursor) << c.x;
+    }
+    press(500);
+    EXPECT_EQ(ruler.Cursor(), 26);
+    release(500);
+    EXPECT_EQ(ruler.Cursor(), crDefault);
+    press(100);
+    moveTo(200);
+    EXPECT_EQ(ruler.Cursor(), 31);
+    release(200);
+}
