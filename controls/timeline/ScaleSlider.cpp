@@ -4,6 +4,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Regions.h"
 
 #include <algorithm>
 #include <climits>
@@ -437,7 +438,15 @@ void TKZMScaleSlider3::SetStyle(TKZMBorderStyle style)
     Invalidate();
 }
 
-void TKZMScaleSlider3::applyRegion() {}
+// The rounded window of sFlatRoundRect, set only when the window exists; a resize keeps
+// the region it had.
+void TKZMScaleSlider3::applyRegion()
+{
+    if (!HandleAllocated())
+        return;
+    HRGN region = style_ == sFlatRoundRect ? CreateRoundRectRgn(0, 0, Width() + 1, Height() + 1, 5, 5) : nullptr;
+    SetWindowRgn(Handle(), region, true);
+}
 
 int TKZMScaleSlider3::CalcMinHeight()
 {

@@ -370,6 +370,14 @@ void TKZMScaleSlider3::Dispatch(TMessage& message)
         // The second press of a double click is no press for the ruler.
         doubleClick();
         return;
+    case CM_HINTSHOW:
+        // The hint of a marker carries the marker for the hint window to draw.
+        if (auto* info = reinterpret_cast<THintInfo*>(message.LParam); info && Markers.HintsEnabled) {
+            TKZMMarker3* marker = Markers.GetMarker(hitMarker_);
+            if (marker && !marker->Hint.empty())
+                info->HintData = marker;
+        }
+        break;
     default: break;
     }
     TspSkinCustomControl::Dispatch(message);
