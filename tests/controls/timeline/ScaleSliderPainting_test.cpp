@@ -69,6 +69,7 @@ TEST(RulerPainting, PlainLayers)
             major = x;
     ASSERT_GT(major, 0);
     EXPECT_EQ(major % 10, 0);
+
     // Areas in their plain colours, the critical mark at pixel 400.
     EXPECT_EQ(image.at(50, 27), ColorToRGB(clYellow));
     EXPECT_EQ(image.at(250, 27), ColorToRGB(clGreen));
@@ -80,6 +81,29 @@ TEST(RulerPainting, PlainLayers)
     EXPECT_EQ(image.at(510, 15), ColorToRGB(clRed));
     // Marker 0: a dotted line in its colour down the whole height.
     EXPECT_GT(image.countInColumn(800, ColorToRGB(clGreen), 6, 30), 5);
+}
+
+TEST(RulerPainting, CaptionsUnderTheMajorTicks)
+{
+    TKZMScaleSlider3 ruler(nullptr);
+    ruler.SetBounds(0, 0, 1000, 30);
+    ruler.SetShowThumb(false);
+    Image image(ruler);
+    const auto dark = [&](const TRect& r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += GetRValue(image.at(x, y)) < 100 && GetGValue(image.at(x, y)) < 100;
+        return n;
+    };
+    int major = -1;
+    for (int x = 10; x < 1000 && major < 0; x += 10)
+        if (image.at(x, 5) == kTick)
+            major = x;
+    ASSERT_GT(major, 0);
+    // Text below the major tick, none under the minor ticks left of its caption.
+    EXPECT_GT(dark({major - major / 2, 6, major + major / 2, 26}), 10);
+    EXPECT_EQ(dark({2, 6, major / 4 - 2, 26}), 0);
 }
 
 TEST(RulerPainting, LayersFollowEveryChangeBetweenRepaints)
