@@ -370,6 +370,10 @@ void TKZMScaleSlider3::Dispatch(TMessage& message)
         // The second press of a double click is no press for the ruler.
         doubleClick();
         return;
+    case CM_MOUSELEAVE:
+        // A marker's hint still waiting would show for whatever lies under the pointer.
+        stopHintTimer();
+        break;
     case CM_HINTSHOW:
         // The hint of a marker carries the marker for the hint window to draw.
         if (auto* info = reinterpret_cast<THintInfo*>(message.LParam); info && Markers.HintsEnabled) {

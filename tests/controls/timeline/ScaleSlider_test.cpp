@@ -614,6 +614,16 @@ TEST_F(Ruler, MarkerHintsOnlyWhenEnabled)
     EXPECT_EQ(ruler.Hint(), "ruler");
 }
 
+TEST_F(Ruler, LeavingTheRulerWithdrawsAPendingHint)
+{
+    ruler.Markers.HintsEnabled = true;
+    ruler.Markers.AddMarker(2700)->Hint = "cue";
+    moveTo(300);
+    ASSERT_TRUE(timer()->Enabled());
+    ruler.Perform(CM_MOUSELEAVE);
+    EXPECT_FALSE(timer()->Enabled());
+}
+
 TEST_F(Ruler, PressStopsAPendingHintAndAClickStillMoves)
 {
     ruler.Markers.HintsEnabled = true;
