@@ -13,12 +13,6 @@
 
 namespace {
 
-// The program's cursors in the screen's cursor table.
-constexpr TCursor crRulerHand = 15;
-constexpr TCursor crCloseHand = 26;
-constexpr TCursor crZoom = 31;
-
-constexpr unsigned kEdgeInterval = 150;
 // Two view lengths closer than this are the same length.
 constexpr double kLengthTolerance = 0.0001;
 
@@ -50,12 +44,12 @@ int roundHalfTowardZero(double v)
 // Halves away from zero, as the window system's MulDiv rounds.
 int roundHalfAway(double v) { return saturated(std::round(v)); }
 
-void loadCursors()
+void loadCursors(TCursor hand, TCursor closeHand, TCursor zoom)
 {
-    static const bool loaded = [] {
-        Screen->SetCursors(crRulerHand, LoadCursor(HInstance, "IDC_HAND"));
-        Screen->SetCursors(crCloseHand, LoadCursor(HInstance, "IDC_CLOSEHAND"));
-        Screen->SetCursors(crZoom, LoadCursor(HInstance, "IDC_ZOOM"));
+    static const bool loaded = [=] {
+        Screen->SetCursors(hand, LoadCursor(HInstance, "IDC_HAND"));
+        Screen->SetCursors(closeHand, LoadCursor(HInstance, "IDC_CLOSEHAND"));
+        Screen->SetCursors(zoom, LoadCursor(HInstance, "IDC_ZOOM"));
         return true;
     }();
     (void)loaded;
@@ -72,7 +66,7 @@ TKZMScaleSlider3::TKZMScaleSlider3(TComponent* owner) : TspSkinCustomControl(own
     timer_->SetInterval(kEdgeInterval);
     timer_->OnTimer = [this](TObject*) { edgeTick(); };
     Markers.SetOnChange([this](TKZMMarker3* marker) { ChangeMarkerEvent(marker); });
-    loadCursors();
+    loadCursors(crRulerHand, crCloseHand, crZoom);
     SetControlStyle(TControlStyle() << csCaptureMouse << csDoubleClicks);
     SetTabStop(true);
     SetSkinDataName("KZMScaleSlider3");

@@ -182,6 +182,11 @@ protected:
 
 private:
     enum class EdgeDirection { Left, Right };
+    // The program's cursors in the screen's cursor table.
+    static constexpr TCursor crRulerHand = 15;
+    static constexpr TCursor crCloseHand = 26;
+    static constexpr TCursor crZoom = 31;
+    static constexpr unsigned kEdgeInterval = 150;
 
     // ---- helpers
     // A picture rectangle of the entry that lies inside the entry's picture.

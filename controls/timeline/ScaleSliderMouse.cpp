@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr TCursor crRulerHand = 15;
-constexpr TCursor crCloseHand = 26;
-constexpr TCursor crZoom = 31;
-
-constexpr unsigned kEdgeInterval = 150;
 // A zoom drag starts once the pointer moved this far from where it was pressed.
 constexpr int kZoomThreshold = 5;
 // Without a skin a marker is hit this far on either side of its pixel.
