@@ -5,6 +5,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libavfilter libswscale libswresample)
 pkg_check_modules(DVDREAD REQUIRED IMPORTED_TARGET dvdread)
+pkg_check_modules(CDIO REQUIRED IMPORTED_TARGET libcdio)
+pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 find_package(LibXml2 REQUIRED)
 find_package(ZLIB REQUIRED)

@@ -10,6 +10,7 @@ enum KZMVarType : std::uint16_t {
     VT_I2 = 2,
     VT_I4 = 3,
     VT_R8 = 5,
+    VT_CY = 6, // a 64-bit integer (callers pack two 32-bit values into it)
     VT_BSTR = 8,
     VT_BOOL = 11,
     VT_UNKNOWN = 13,
@@ -22,6 +23,13 @@ public:
     static KZMVariant fromI2(std::int16_t v) { return KZMVariant(VT_I2, v); }
     static KZMVariant fromI4(std::int32_t v) { return KZMVariant(VT_I4, v); }
     static KZMVariant fromI8(std::int64_t v) { return KZMVariant(VT_I8, v); }
+    static KZMVariant fromCY(std::int64_t v) { return KZMVariant(VT_CY, v); }
+    // A VT_CY carrying `high` in its upper and `low` in its lower 32 bits.
+    static KZMVariant fromCYPair(std::int32_t high, std::int32_t low)
+    {
+        return fromCY(static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32 |
+                                                static_cast<std::uint32_t>(low)));
+    }
     static KZMVariant fromBool(bool v) { return KZMVariant(VT_BOOL, v ? VARIANT_TRUE : VARIANT_FALSE); }
     static KZMVariant fromDouble(double v)
     {
@@ -48,7 +56,8 @@ public:
 
     KZMVarType vt() const { return vt_; }
     bool isEmpty() const { return vt_ == VT_EMPTY; }
-    // The integral value for VT_I2, VT_I4, VT_I8 and VT_BOOL (truncated for VT_R8), else 0.
+    // The integral value for VT_I2, VT_I4, VT_I8, VT_CY and VT_BOOL (truncated for VT_R8),
+    // else 0.
     std::int64_t toInt64() const { return vt_ == VT_R8 ? static_cast<std::int64_t>(real_) : integer_; }
     double toDouble() const { return vt_ == VT_R8 ? real_ : static_cast<double>(integer_); }
     // True for a non-zero integral value.

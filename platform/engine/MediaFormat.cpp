@@ -83,6 +83,10 @@ public:
     HRESULT get_Bitrate(std::int32_t* value) override { return KZMCopyOut(value, values_.bitrate); }
     HRESULT get_CodecName(std::string* value) override { return KZMCopyOut(value, values_.codecName); }
     HRESULT get_FormatTag(std::int32_t* value) override { return KZMCopyOut(value, values_.formatTag); }
+    HRESULT get_ChannelsMask(std::int32_t* value) override
+    {
+        return KZMCopyOut(value, static_cast<std::int32_t>(kzm::channelMask(values_.channels) & 0x7FFFFFFF));
+    }
 
     // An output codec keeps the bitrate it can really encode at; a source's format
     // stores what it is told.

@@ -57,6 +57,9 @@ public:
     virtual HRESULT get_CodecName(std::string* value) = 0;
     // The wave format tag of the codec (0x0055 MP3, 0x0001 PCM, ...).
     virtual HRESULT get_FormatTag(std::int32_t* value) = 0;
+    // The speakers of the layout code (front left 1, front right 2, front centre 4, low
+    // frequency 8, ...), as sound outputs take them.
+    virtual HRESULT get_ChannelsMask(std::int32_t* value) = 0;
     virtual HRESULT CreateDuplicate(IUnknown** copy) = 0;
 
 protected:

@@ -1,10 +1,15 @@
 #include "platform/engine/VideoFile3.h"
 
+#include "platform/engine/AudioData.h"
 #include "platform/engine/private/AsfIndex.h"
+#include "platform/engine/private/AudioBlockReader.h"
+#include "platform/engine/private/TagFile.h"
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/private/DvdTitle.h"
 #include "platform/engine/private/MediaReader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,7 +72,7 @@ public:
             }
         }
         if (hr == KZM_E_NOTFOUND && !dvd_) {
-            hr = MediaReader::open(path, nullptr, progress, reader_);
+            hr = MediaReader::open(path, nullptr, progress, reader_, soundOnly_ ? kzm::kOpenSoundOnly : 0u);
             if (hr == S_OK)
                 classifyFile(path);
         }
@@ -78,12 +83,18 @@ public:
         }
         path_ = path;
         track_ = 0;
+        readsVideo_ = reader_->hasVideo();
+        if (extraDataEnabled_)
+            extraData_ = kzm::newExtraData(path, kzm::readTags(path, reader_->tags()));
         return S_OK;
     }
 
     HRESULT CloseFile() override
     {
         reader_.reset();
+        sound_.reset();
+        audioStartMs_ = 0.0;
+        extraData_ = nullptr;
         dvd_.reset();
         path_.clear();
         type_ = kzmFileUnknown;
@@ -109,6 +120,8 @@ public:
         *format = nullptr;
         if (!reader_)
             return KZM_E_NOTOPEN;
+        if (!reader_->hasVideo())
+            return S_FALSE;
         *format = KZMComPtr<IUnknown>::query(KZMNewVideoFormat(reader_->videoFormat())).detach();
         return S_OK;
     }
@@ -150,7 +163,7 @@ public:
     }
     HRESULT get_videoTracksCount(std::int32_t* value) override
     {
-        return answer(value, [] { return 1; });
+        return answer(value, [&] { return reader_->hasVideo() ? 1 : 0; });
     }
 
     HRESULT get_audioTracksCount(std::int32_t* value) override
@@ -169,6 +182,8 @@ public:
             return KZM_E_NOTOPEN;
         if (value < 0 || value >= static_cast<std::int32_t>(reader_->audioTracks().size()))
             return E_INVALIDARG;
+        if (value != track_)
+            sound_.reset(); // the new track is read from the same place
         track_ = value;
         return S_OK;
     }
@@ -178,14 +193,66 @@ public:
         return KZMCopyOut(value, reader_ && reader_->seekable() ? VARIANT_TRUE : VARIANT_FALSE);
     }
 
-    HRESULT Seek(double ms) override { return reader_ ? reader_->seek(ms) : KZM_E_NOTOPEN; }
+    HRESULT Seek(double ms) override
+    {
+        if (!reader_)
+            return KZM_E_NOTOPEN;
+        const HRESULT hr = reader_->seek(ms);
+        if (hr == S_OK) {
+            audioStartMs_ = std::max(0.0, ms);
+            if (sound_)
+                sound_->seek(audioStartMs_);
+        }
+        return hr;
+    }
 
     HRESULT ReadVideo(IUnknown** frame) override
     {
         if (!frame)
             return E_POINTER;
         *frame = nullptr;
-        return reader_ ? reader_->readVideo(frame) : KZM_E_NOTOPEN;
+        if (!reader_)
+            return KZM_E_NOTOPEN;
+        return readsVideo_ ? reader_->readVideo(frame) : E_FAIL;
+    }
+
+    HRESULT SetAdditionalParam(const std::string& name, const KZMVariant& value) override
+    {
+        if (name != "SoundOnly")
+            return E_INVALIDARG;
+        soundOnly_ = value.toBool();
+        return S_OK;
+    }
+
+    HRESULT set_videoTrackNumber(std::int32_t value) override
+    {
+        if (!reader_)
+            return KZM_E_NOTOPEN;
+        if (value < -1 || value >= (reader_->hasVideo() ? 1 : 0))
+            return E_INVALIDARG;
+        readsVideo_ = value == 0;
+        return S_OK;
+    }
+
+    HRESULT ReadAudio(double ms, IUnknown** data) override;
+
+    HRESULT set_ExtraDataEnabled(VARIANT_BOOL value) override
+    {
+        extraDataEnabled_ = value != VARIANT_FALSE;
+        return S_OK;
+    }
+
+    HRESULT get_ExtraData(IUnknown** data) override
+    {
+        if (!data)
+            return E_POINTER;
+        *data = nullptr;
+        if (!reader_)
+            return KZM_E_NOTOPEN;
+        if (!extraData_)
+            return S_FALSE;
+        *data = KZMComPtr<IUnknown>(extraData_).detach();
+        return S_OK;
     }
 
     HRESULT GetInternalInterface(IUnknown** object) override;
@@ -318,7 +385,45 @@ private:
     std::int32_t track_ = 0;
     bool indexed_ = false;
     KZMProgressHandler progress_;
+    bool soundOnly_ = false;
+    bool readsVideo_ = true;
+    bool extraDataEnabled_ = false;
+    KZMComPtr<IUnknown> extraData_;
+    std::unique_ptr<kzm::AudioBlockReader> sound_; // made at the first ReadAudio
+    double audioStartMs_ = 0.0;                    // where the sound reads on from a seek
 };
+
+// The longest block ReadAudio gives at once.
+constexpr double kMaxAudioBlockMs = 60000.0;
+
+HRESULT VideoFile3::ReadAudio(double ms, IUnknown** data)
+{
+    if (!data)
+        return E_POINTER;
+    *data = nullptr;
+    if (!reader_)
+        return KZM_E_NOTOPEN;
+    if (!(ms > 0.0) || ms > kMaxAudioBlockMs)
+        return E_INVALIDARG;
+    if (reader_->audioTracks().empty())
+        return S_FALSE;
+    if (!sound_) {
+        const HRESULT hr = kzm::AudioBlockReader::openFile(path_, track_, sound_);
+        if (FAILED(hr))
+            return hr;
+        sound_->seek(audioStartMs_);
+    }
+    const KZMPcmFormat& format = sound_->format();
+    const auto frames = std::max<std::int64_t>(1, std::llround(ms * format.sampleRate / 1000.0));
+    std::vector<std::uint8_t> samples;
+    double timeMs = 0.0;
+    const HRESULT hr = sound_->read(frames, samples, timeMs);
+    if (hr != S_OK)
+        return hr;
+    audioStartMs_ = sound_->positionMs();
+    *data = KZMComPtr<IUnknown>::query(CKZMAudioData::create(format, std::move(samples), timeMs)).detach();
+    return S_OK;
+}
 
 // The object behind a reader: answers IDVDFile3 for a DVD title (also after a failed
 // open of one) and IWMVFile3 for an open Windows Media file.

@@ -65,6 +65,20 @@ public:
     // Progress reports while opening and indexing (empty: none).
     virtual void SetProgressHandler(KZMProgressHandler handler) = 0;
 
+    // "SoundOnly" (VT_BOOL), set before OpenFile: a file without a video stream opens for
+    // its sound (videoTracksCount 0). Off by default: the program's source refuses sound.
+    virtual HRESULT SetAdditionalParam(const std::string& name, const KZMVariant& value) = 0;
+    // -1 reads no video (ReadVideo then fails); 0 the video track.
+    virtual HRESULT set_videoTrackNumber(std::int32_t value) = 0;
+    // The next `ms` milliseconds of the selected audio track from the position (Seek sets
+    // it) as a new audio data object (CKZMAudioData) carrying its PCM format; S_FALSE and
+    // no object at the end of the sound, KZM_E_DECODE when the sound breaks off.
+    virtual HRESULT ReadAudio(double ms, IUnknown** data) = 0;
+    // Set before OpenFile: the open file's tags are read and get_ExtraData gives them
+    // (an IKZMExtraData object, see ExtraData.h); otherwise it gives none (S_FALSE).
+    virtual HRESULT set_ExtraDataEnabled(VARIANT_BOOL value) = 0;
+    virtual HRESULT get_ExtraData(IUnknown** data) = 0;
+
 protected:
     ~IVideoFile3() = default;
 };

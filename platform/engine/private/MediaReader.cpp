@@ -316,7 +316,7 @@ bool MediaReader::isRawStream(const std::string& name)
 }
 
 HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> bytes, const ProgressFn& progress,
-                          std::unique_ptr<MediaReader>& out)
+                          std::unique_ptr<MediaReader>& out, unsigned options)
 {
     out.reset();
     quietFfmpeg();
@@ -351,8 +351,38 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
 
     const AVCodec* codec = nullptr;
     d.videoIndex = findVideoStream(d.fmt, &codec);
-    if (d.videoIndex < 0 || !codec)
+    const bool soundOnly = d.videoIndex < 0 && (options & kOpenSoundOnly);
+    if (!soundOnly && (d.videoIndex < 0 || !codec))
         return KZM_E_UNSUPPORTED;
+    reader->formatName_ = d.fmt->iformat->name;
+    const double formatMs = d.fmt->duration != AV_NOPTS_VALUE ? d.fmt->duration / 1000.0 : 0.0;
+    auto streamMs = [&](const AVStream* s) {
+        return s->duration != AV_NOPTS_VALUE && s->duration > 0 ? s->duration * av_q2d(s->time_base) * 1000.0
+                                                                : formatMs;
+    };
+    const std::int64_t audioBits = reader->listAudioTracks(streamMs);
+    if (soundOnly && reader->audio_.empty())
+        return KZM_E_UNSUPPORTED;
+    if (!soundOnly) {
+        const HRESULT hr = reader->openVideo(codec, streamMs, audioBits);
+        if (hr != S_OK)
+            return hr;
+    }
+    reader->readTags();
+
+    const bool seekableIo = d.fmt->pb && (d.fmt->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    reader->seekable_ = seekableIo && !isRawStream(d.fmt->iformat->name);
+    if (progress && progress(100))
+        return KZM_E_CANCELLED;
+    reader->openProgress_ = nullptr;
+    out = std::move(reader);
+    return S_OK;
+}
+
+HRESULT MediaReader::openVideo(const AVCodec* codec, const std::function<double(const AVStream*)>& streamMs,
+                               std::int64_t audioBits)
+{
+    Impl& d = *impl_;
     AVStream* stream = d.fmt->streams[d.videoIndex];
     const AVCodecParameters* par = stream->codecpar;
     if (par->width <= 0 || par->height <= 0 || std::int64_t(par->width) * par->height > std::int64_t(16384) * 16384)
@@ -367,9 +397,8 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
     else if (d.fmt->start_time != AV_NOPTS_VALUE)
         d.startMs = d.fmt->start_time / 1000.0;
 
-    reader->formatName_ = d.fmt->iformat->name;
     AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-    KZMVideoFormatValues& video = reader->video_;
+    KZMVideoFormatValues& video = video_;
     video.width = par->width;
     video.height = par->height;
     video.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
@@ -386,13 +415,14 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
     video.fccHandler = par->codec_tag ? par->codec_tag : av_codec_get_tag(videoTags, par->codec_id);
     video.internalCodecType = engineVideoType(par->codec_id);
 
-    const double formatMs = d.fmt->duration != AV_NOPTS_VALUE ? d.fmt->duration / 1000.0 : 0.0;
-    auto streamMs = [&](const AVStream* s) {
-        return s->duration != AV_NOPTS_VALUE && s->duration > 0 ? s->duration * av_q2d(s->time_base) * 1000.0
-                                                                : formatMs;
-    };
-    reader->videoDurationMs_ = streamMs(stream);
+    videoDurationMs_ = streamMs(stream);
+    video.bitrate = clampToInt(par->bit_rate > 0 ? par->bit_rate : d.fmt->bit_rate - audioBits);
+    return S_OK;
+}
 
+std::int64_t MediaReader::listAudioTracks(const std::function<double(const AVStream*)>& streamMs)
+{
+    Impl& d = *impl_;
     std::int64_t audioBits = 0;
     const AVCodecTag* audioTags[] = {avformat_get_riff_audio_tags(), nullptr};
     for (unsigned i = 0; i < d.fmt->nb_streams; ++i) {
@@ -415,17 +445,23 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         track.format.codecName = audioCodecName(a->codec_id);
         track.format.formatTag = static_cast<std::int32_t>(av_codec_get_tag(audioTags, a->codec_id));
         audioBits += a->bit_rate;
-        reader->audio_.push_back(track);
+        audio_.push_back(track);
     }
-    video.bitrate = clampToInt(par->bit_rate > 0 ? par->bit_rate : d.fmt->bit_rate - audioBits);
+    return audioBits;
+}
 
-    const bool seekableIo = d.fmt->pb && (d.fmt->pb->seekable & AVIO_SEEKABLE_NORMAL);
-    reader->seekable_ = seekableIo && !isRawStream(d.fmt->iformat->name);
-    if (progress && progress(100))
-        return KZM_E_CANCELLED;
-    reader->openProgress_ = nullptr;
-    out = std::move(reader);
-    return S_OK;
+// The file's tags and those of its audio streams (some containers keep them there).
+void MediaReader::readTags()
+{
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(impl_->fmt->metadata, "", entry, AV_DICT_IGNORE_SUFFIX)))
+        tags_.emplace_back(entry->key, entry->value);
+    for (const AudioTrack& track : audio_) {
+        entry = nullptr;
+        while (
+            (entry = av_dict_get(impl_->fmt->streams[track.streamIndex]->metadata, "", entry, AV_DICT_IGNORE_SUFFIX)))
+            tags_.emplace_back(entry->key, entry->value);
+    }
 }
 
 int MediaReader::interrupt(void* opaque)
@@ -461,6 +497,8 @@ HRESULT MediaReader::readVideo(IUnknown** out)
         return E_POINTER;
     *out = nullptr;
     Impl& d = *impl_;
+    if (!d.decoder)
+        return E_FAIL; // a sound-only file has no picture
     double previousMs = currentMs_;
     if (!d.seekPending) {
         const HRESULT hr = d.decodeNext();
@@ -525,6 +563,8 @@ HRESULT MediaReader::readVideo(IUnknown** out)
 HRESULT MediaReader::buildKeyFrameIndex(const ProgressFn& progress)
 {
     Impl& d = *impl_;
+    if (!d.decoder)
+        return E_FAIL;
     av_seek_frame(d.fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
     const std::int64_t size = std::max<std::int64_t>(1, avio_size(d.fmt->pb));
     AVStream* stream = d.fmt->streams[d.videoIndex];

@@ -8,7 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+struct AVCodec;
+struct AVStream;
 
 namespace kzm {
 
@@ -34,6 +38,9 @@ struct AudioTrack {
     double durationMs = 0.0;
 };
 
+// Options of MediaReader::open.
+constexpr unsigned kOpenSoundOnly = 1; // a file without a video stream opens for its sound
+
 class MediaReader {
 public:
     ~MediaReader();
@@ -44,7 +51,7 @@ public:
     // S_OK, KZM_E_NOTFOUND, KZM_E_UNSUPPORTED (no video stream or unreadable),
     // KZM_E_CANCELLED.
     static HRESULT open(const std::string& path, std::unique_ptr<ByteSource> bytes, const ProgressFn& progress,
-                        std::unique_ptr<MediaReader>& reader);
+                        std::unique_ptr<MediaReader>& reader, unsigned options = 0);
     // Demuxers of raw elementary streams: no index or timestamps to seek by.
     static bool isRawStream(const std::string& formatName);
 
@@ -52,6 +59,10 @@ public:
     const KZMVideoFormatValues& videoFormat() const { return video_; }
     double videoDurationMs() const { return videoDurationMs_; }
     const std::vector<AudioTrack>& audioTracks() const { return audio_; }
+    // False for a sound-only file (opened with kOpenSoundOnly).
+    bool hasVideo() const { return video_.width > 0; }
+    // The container's tags and its audio streams' (key and UTF-8 text as FFmpeg names them).
+    const std::vector<std::pair<std::string, std::string>>& tags() const { return tags_; }
     bool seekable() const { return seekable_; }
     // The position of the last frame read or of the last seek, in milliseconds.
     double currentTimeMs() const { return currentMs_; }
@@ -67,6 +78,10 @@ public:
 
 private:
     MediaReader();
+    HRESULT openVideo(const AVCodec* codec, const std::function<double(const AVStream*)>& streamMs,
+                      std::int64_t audioBits);
+    std::int64_t listAudioTracks(const std::function<double(const AVStream*)>& streamMs);
+    void readTags();
     // While opening: reports progress now and then from inside FFmpeg's long calls, so
     // that a cancel stops them.
     static int interrupt(void* opaque);
@@ -76,6 +91,7 @@ private:
     KZMVideoFormatValues video_;
     double videoDurationMs_ = 0.0;
     std::vector<AudioTrack> audio_;
+    std::vector<std::pair<std::string, std::string>> tags_;
     bool seekable_ = false;
     double currentMs_ = 0.0;
     bool abort_ = false; // a progress report asked to cancel the open

@@ -60,6 +60,10 @@ ContainerInfo containerInfo(Container c)
     case Container::RawH264: return {"h264", "libx264", ""};
     case Container::MpegTs: return {"mpegts", "libx264", "aac"};
     case Container::Mp3: return {"mp3", "", "libmp3lame"};
+    case Container::Wav: return {"wav", "", "pcm_s16le"};
+    case Container::Flac: return {"flac", "", "flac"};
+    case Container::M4a: return {"mp4", "", "aac"};
+    case Container::Wma: return {"asf", "", "wmav2"};
     }
     return {"mp4", "libx264", "aac"};
 }
@@ -495,6 +499,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     // encoder's negative start time positive would push the first video frame one slot late.
     if (recipe.container == Container::Avi)
         out->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
+    for (const auto& [key, value] : recipe.tags)
+        av_dict_set(&out->metadata, key.c_str(), value.c_str(), 0);
     AVDictionary* muxOpts = nullptr;
     if (recipe.container == Container::MpegPs) {
         av_dict_set(&muxOpts, "packetsize", "2048", 0);

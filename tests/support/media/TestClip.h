@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Small media files made at test time from a test pattern and tones.
@@ -16,6 +17,10 @@ enum class Container {
     RawH264,    // an H.264 elementary stream without a container (video only)
     MpegTs,     // MPEG transport stream: H.264 + AAC, as broadcast and streaming tools write it
     Mp3,        // an MP3 file (sound only)
+    Wav,        // a WAV file (sound only; PCM 16-bit, or the audioCodec's: pcm_u8, pcm_s24le, pcm_f32le)
+    Flac,       // a FLAC file (sound only)
+    M4a,        // an MP4 file of AAC sound alone
+    Wma,        // an ASF file of WMAv2 sound alone
 };
 
 struct ClipRecipe {
@@ -48,6 +53,8 @@ struct ClipRecipe {
     // A cover picture attached to the sound (a PNG of the pattern's first frame), as music
     // files carry it; MP3 only.
     bool coverPicture = false;
+    // Tags of the file (FFmpeg's names: "title", "artist", "album", "comment", "track", ...).
+    std::vector<std::pair<std::string, std::string>> tags;
 
     // DVD-Video compliant program stream: 720x480 at 29.97 (NTSC) or 720x576 at 25 (PAL),
     // 48 kHz stereo AC-3.
