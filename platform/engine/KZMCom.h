@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -224,6 +225,11 @@ KZMComPtr<T> make(Args&&... args)
 // "CKZMMediaFormatSerialize", "CVideoFile3") and asks it for an interface.
 // REGDB_E_CLASSNOTREG for a name the engine does not know.
 HRESULT KZMCreateInstance(const std::string& className, const KZMIID& iid, void** object);
+
+// Makes the named class with `factory` from now on (an empty factory restores the
+// engine's own): how tests put a scripted stand-in (an optical drive, say) behind a
+// component that makes its objects by class name.
+void KZMSetClassFactory(const std::string& className, std::function<KZMComPtr<IUnknown>()> factory);
 
 template <class T>
 HRESULT KZMCreateInstance(const std::string& className, KZMComPtr<T>& out)

@@ -1,11 +1,13 @@
 #include "platform/engine/KZMCom.h"
 
+#include "platform/engine/AudioData.h"
 #include "platform/engine/MediaFormatSerialize.h"
 #include "platform/engine/VideoFile3.h"
 #include "platform/engine/VideoFrame.h"
 
 #include <functional>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -19,16 +21,52 @@ KZMComPtr<IUnknown> makeObject()
 } // namespace
 
 KZMComPtr<IUnknown> KZMCreateVideoFile3();
+KZMComPtr<IUnknown> KZMCreateAudioFile3();
+KZMComPtr<IUnknown> KZMCreateCoreDWDrive();
+
+namespace {
+
+std::mutex overridesMutex;
+std::map<std::string, std::function<KZMComPtr<IUnknown>()>>& overrides()
+{
+    static std::map<std::string, std::function<KZMComPtr<IUnknown>()>> factories;
+    return factories;
+}
+
+} // namespace
+
+void KZMSetClassFactory(const std::string& className, std::function<KZMComPtr<IUnknown>()> factory)
+{
+    std::lock_guard lock(overridesMutex);
+    if (factory)
+        overrides()[className] = std::move(factory);
+    else
+        overrides().erase(className);
+}
 
 HRESULT KZMCreateInstance(const std::string& className, const KZMIID& iid, void** object)
 {
     if (!object)
         return E_POINTER;
     *object = nullptr;
+    std::function<KZMComPtr<IUnknown>()> replaced;
+    {
+        std::lock_guard lock(overridesMutex);
+        const auto found = overrides().find(className);
+        if (found != overrides().end())
+            replaced = found->second;
+    }
+    if (replaced) {
+        KZMComPtr<IUnknown> instance = replaced();
+        return instance ? instance->QueryInterface(iid, object) : E_OUTOFMEMORY;
+    }
     static const std::map<std::string, std::function<KZMComPtr<IUnknown>()>> classes{
         {"CKZMUncompressedVideoFrame", makeObject<CKZMUncompressedVideoFrame>},
         {"CKZMMediaFormatSerialize", makeObject<CKZMMediaFormatSerialize>},
         {"CVideoFile3", KZMCreateVideoFile3},
+        {"CAudioFile3", KZMCreateAudioFile3},
+        {"CKZMAudioData", makeObject<CKZMAudioData>},
+        {"CoreDWDrive", KZMCreateCoreDWDrive},
     };
     const auto found = classes.find(className);
     if (found == classes.end())
