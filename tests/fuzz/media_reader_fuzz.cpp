@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes to the media-file reader's open path: probe, open, a few reads
-// and a seek. Nothing may crash, hang or leak.
+// and a seek; then opens them as sound (sound-only files too, with their tags) and decodes
+// a few audio blocks, and reads them as raw VOX sound. Nothing may crash, hang or leak.
+#include "platform/engine/AudioFile3.h"
+#include "platform/engine/ExtraData.h"
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/VideoFile3.h"
 
@@ -25,6 +28,36 @@ bool hugePictures(IVideoFile3* reader)
            std::int64_t(values.width) * values.height > kMaxReadPixels;
 }
 
+// The sound side: blocks and tags through the reader, and the audio-file reader's VOX path.
+void readSound(const std::string& path)
+{
+    KZMComPtr<IVideoFile3> reader;
+    if (FAILED(KZMCreateInstance("CVideoFile3", reader)))
+        return;
+    reader->SetAdditionalParam("SoundOnly", KZMVariant::fromBool(true));
+    reader->set_ExtraDataEnabled(VARIANT_TRUE);
+    if (reader->OpenFile(path) == S_OK) {
+        KZMComPtr<IUnknown> tags;
+        auto extra = reader->get_ExtraData(tags.put()) == S_OK ? KZMComPtr<IKZMExtraData>::query(tags) : nullptr;
+        if (extra) {
+            std::string title;
+            std::int32_t year = 0;
+            extra->get_Title(&title);
+            extra->get_Year(&year);
+        }
+        KZMComPtr<IUnknown> block;
+        for (int i = 0; i < 3 && reader->ReadAudio(200.0, block.put()) == S_OK; ++i) {
+        }
+        reader->Seek(100.0);
+        reader->ReadAudio(200.0, block.put());
+    }
+    KZMComPtr<IAudioFile3> vox;
+    if (FAILED(KZMCreateInstance("CAudioFile3", vox)) || FAILED(vox->SetFormatVOX(8000)) || vox->OpenFile(path) != S_OK)
+        return;
+    KZMSampleArray samples;
+    vox->ReadFile(16000, &samples);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -41,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::int32_t type = 0;
     reader->GetFileType(path, &type);
+    readSound(path);
     if (reader->OpenFile(path) != S_OK)
         return 0;
     if (!hugePictures(reader.get())) {
