@@ -31,6 +31,7 @@ public:
         return S_OK;
     }
     HRESULT get_FormatTag(int32_t* v) override { return get(v, 0x2004); }
+    HRESULT get_ChannelsMask(int32_t* v) override { return get(v, 3); }
     HRESULT CreateDuplicate(IUnknown** copy) override
     {
         auto duplicate = kzm::make<FakeRMAudioFormat>(formatIndex_, codecIndex_);

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -260,26 +259,68 @@ TEST_F(AudioRead, TagsAreReadAndWrittenThroughACopy)
 
 TEST_F(AudioRead, AFailedTagWriteLeavesTheFileAsItWas)
 {
-    const std::string folder = dir() + "/locked";
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/locked.mp3";
-    ASSERT_EQ(testmedia::makeClip(path, sound(Container::Mp3)), "");
+    // Tags of a Matroska file are read (through FFmpeg) but cannot be written.
+    ClipRecipe recipe = sound(Container::Mkv);
+    recipe.tags = {{"title", "Kept"}};
+    const std::string path = make("tagged.mka", recipe);
     const auto before = std::filesystem::file_size(path);
     auto r = soundReader(true);
     ASSERT_EQ(r->OpenFile(path), S_OK);
     KZMComPtr<IUnknown> object;
     ASSERT_EQ(r->get_ExtraData(object.put()), S_OK);
     auto tags = KZMComPtr<IKZMExtraData>::query(object);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const HRESULT hr = tags->set_Title("Blocked");
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
-    EXPECT_EQ(hr, E_FAIL);
-    std::string text = "?";
+    std::string text;
     tags->get_Title(&text);
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(text, "Kept");
+    EXPECT_EQ(tags->set_Title("Changed"), E_FAIL);
+    EXPECT_EQ(tags->set_Track(-1), E_INVALIDARG);
+    tags->get_Title(&text);
+    EXPECT_EQ(text, "Kept");
     EXPECT_EQ(std::filesystem::file_size(path), before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir()))
+        EXPECT_EQ(entry.path().filename().string().find(".tags-"), std::string::npos);
+}
+
+// A WAV file whose header claims `rate` samples a second.
+std::string wavWithRate(const std::string& path, std::uint32_t rate)
+{
+    auto le = [](std::string& out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+    };
+    const std::uint32_t data = 4000;
+    std::string bytes = "RIFF";
+    le(bytes, 36 + data, 4);
+    bytes += "WAVEfmt ";
+    le(bytes, 16, 4);
+    le(bytes, 1, 2);
+    le(bytes, 2, 2);
+    le(bytes, rate, 4);
+    le(bytes, rate * 4, 4);
+    le(bytes, 4, 2);
+    le(bytes, 16, 2);
+    bytes += "data";
+    le(bytes, data, 4);
+    bytes += std::string(data, '\x10');
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST_F(AudioRead, AbsurdRatesAreRefused)
+{
+    auto r = soundReader();
+    for (std::uint32_t rate : {2000000u, 1u}) {
+        SCOPED_TRACE(rate);
+        const HRESULT opened = r->OpenFile(wavWithRate(dir() + "/absurd.wav", rate));
+        if (opened != S_OK) {
+            EXPECT_TRUE(FAILED(opened));
+            continue;
+        }
+        KZMComPtr<IUnknown> data;
+        EXPECT_EQ(r->ReadAudio(1000.0, data.put()), KZM_E_UNSUPPORTED);
+        EXPECT_FALSE(data);
+    }
+    EXPECT_EQ(r->OpenFile(wavWithRate(dir() + "/usual.wav", 8000)), S_OK);
 }
 
 TEST_F(AudioRead, TagTextIsCleanedUtf8OfBoundedLength)
