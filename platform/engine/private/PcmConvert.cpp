@@ -70,6 +70,11 @@ bool PcmConverter::convert(const KZMSampleArray& in, const KZMPcmFormat& out, st
     const std::size_t inFrames = in.bytes.size() / std::size_t(from.frameBytes());
     if (inFrames == 0)
         return true;
+    if (from.sampleRate == out.sampleRate && from.channels == out.channels && from.bits == out.bits) {
+        result.insert(result.end(), in.bytes.begin(),
+                      in.bytes.begin() + std::ptrdiff_t(inFrames * std::size_t(from.frameBytes())));
+        return true;
+    }
     if (from.sampleRate == out.sampleRate && from.channels == out.channels) {
         // Same rate and speakers: the sample size alone, without the resampler.
         const std::size_t start = result.size();
