@@ -115,12 +115,11 @@ int main(int argc, char** argv)
     const double cpuStart = threadCpuMs();
     if (!player.Play())
         return 1;
-    while (!ended && msSince(start) < 15000) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // Sleeps until the player's timers and messages wake the thread, as a message loop does.
+    while (!ended && msSince(start) < 15000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double wall = msSince(start);
-    // The waits of this loop are not the player's: only the thread's processor time counts.
+    // Only the thread's processor time counts, not its waits.
     const double busy = (threadCpuMs() - cpuStart) / wall * 100.0;
     std::printf("playing 10 s of MP3 on the null output: %.0f ms, user-interface thread busy %.2f %% (goal < 2 %%)\n",
                 wall, busy);
