@@ -67,16 +67,20 @@ public:
         return S_OK;
     }
 
-    // The track selected stays selected while the disc still has it.
+    // The track selected stays selected while the disc still has it. A device whose disc
+    // has not changed is kept open (opening it again may spin it up); an image is opened
+    // again, which tells whether its files are still there.
     HRESULT Refresh() override
     {
+        if (selected_ < 0)
+            return E_FAIL;
+        const std::string& name = drives_[std::size_t(selected_)];
+        if (disc_ && !isCueSheet(name) && cdio_get_media_changed(disc_.get()) == 0)
+            return S_OK;
         const bool hadToc = !tracks_.empty();
         const std::int32_t selectedTrack = track_;
         disc_.reset();
         tracks_.clear();
-        if (selected_ < 0)
-            return E_FAIL;
-        const std::string& name = drives_[std::size_t(selected_)];
         disc_.reset(cdio_open(name.c_str(), isCueSheet(name) ? DRIVER_BINCUE : DRIVER_DEVICE));
         if (!disc_)
             return E_FAIL;
