@@ -351,8 +351,6 @@ void TKZMAudioPlayer::SetAudioSetting(std::int32_t channels, std::int32_t mask)
 
 void TKZMAudioPlayer::SetCalibratePosition(std::int32_t a, std::int32_t b)
 {
-    calibrateA_ = a;
-    calibrateB_ = b;
     restartOnResume_ = false;
     player_->SetAdditionalParam("CalibratePosition", KZMVariant::fromCYPair(a, b));
     applyChangedSetting();
@@ -360,8 +358,6 @@ void TKZMAudioPlayer::SetCalibratePosition(std::int32_t a, std::int32_t b)
 
 void TKZMAudioPlayer::SetRoomSize(std::int32_t width, std::int32_t height)
 {
-    roomWidth_ = width;
-    roomHeight_ = height;
     restartOnResume_ = false;
     player_->SetAdditionalParam("RoomWidthHeight", KZMVariant::fromCYPair(width, height));
     applyChangedSetting();

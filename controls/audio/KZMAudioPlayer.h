@@ -99,7 +99,5 @@ private:
     std::int32_t channelsOverride_ = -1;
     std::int32_t channelsMaskOverride_ = -1;
     bool restartOnResume_ = false;
-    std::int32_t calibrateA_ = -1, calibrateB_ = -1;
-    std::int32_t roomWidth_ = 1, roomHeight_ = 1;
     HRESULT lastResult_ = S_OK;
 };

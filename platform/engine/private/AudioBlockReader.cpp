@@ -68,13 +68,10 @@ public:
             const int received = avcodec_receive_frame(decoder, frame);
             if (received == 0)
                 return 1;
-            if (received == AVERROR_EOF)
+            if (received == AVERROR_EOF || ended_)
                 return broken_ ? -1 : 0;
-            if (ended_ || ++idle > kMaxPacketsWithoutSound) {
-                if (ended_)
-                    return broken_ ? -1 : 0;
+            if (++idle > kMaxPacketsWithoutSound)
                 return -1;
-            }
             const int read = source_.read(packet_.get());
             if (read <= 0) {
                 ended_ = true;
