@@ -93,9 +93,13 @@ TEST(LevelMeter, NoArrayClearsAndAStoppedMeterShowsNothing)
     EXPECT_TRUE(started.IsStarted());
     started.Render(&tone);
     EXPECT_EQ(started.Levels().size(), 2u);
+    b = painted(started);
+    EXPECT_EQ(b->Canvas()->Pixel(2, 15), TKZMLevelMeter::kBarColor);
     started.Stop();
     EXPECT_FALSE(started.IsStarted());
     EXPECT_TRUE(started.Levels().empty());
+    b = painted(started);
+    EXPECT_EQ(b->Canvas()->Pixel(2, 15), TKZMLevelMeter::kBackColor);
 }
 
 } // namespace
