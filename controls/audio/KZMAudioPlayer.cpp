@@ -88,7 +88,7 @@ void TKZMAudioPlayer::SetFileName(const std::string& name)
 void TKZMAudioPlayer::SetMute(bool mute)
 {
     mute_ = mute;
-    player_->SetAdditionalParam("Mute", KZMVariant::fromBool(mute));
+    player_->SetAdditionalParam("Mute", KZMVariant::fromBoolValue(mute ? 1 : 0));
 }
 
 void TKZMAudioPlayer::SetVolume(std::uint16_t volume)

@@ -483,7 +483,7 @@ void TKZMAudioPlayer4::SetVolumeValue(std::int32_t volume)
 void TKZMAudioPlayer4::SetMute(bool mute)
 {
     muteFlag_ = mute;
-    player_->SetAdditionalParam("Mute", KZMVariant::fromBool(mute));
+    player_->SetAdditionalParam("Mute", KZMVariant::fromBoolValue(mute ? 1 : 0));
 }
 
 void TKZMAudioPlayer4::SetCalibratePosition(std::int32_t a, std::int32_t b)

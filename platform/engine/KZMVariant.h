@@ -31,6 +31,8 @@ public:
                                                 static_cast<std::uint32_t>(low)));
     }
     static KZMVariant fromBool(bool v) { return KZMVariant(VT_BOOL, v ? VARIANT_TRUE : VARIANT_FALSE); }
+    // A VT_BOOL holding exactly this value (some callers send 1 for true).
+    static KZMVariant fromBoolValue(VARIANT_BOOL v) { return KZMVariant(VT_BOOL, v); }
     static KZMVariant fromDouble(double v)
     {
         KZMVariant result;

@@ -235,7 +235,7 @@ TEST_F(AudioPlayer4, VolumeMuteAndSettings)
     EXPECT_EQ(events.size(), 1u);
     EXPECT_EQ(player.GetVolumeValue(), 40);
     player.SetMute(true);
-    EXPECT_TRUE(player.Player()->GetAdditionalParam("Mute").toBool());
+    EXPECT_EQ(player.Player()->GetAdditionalParam("Mute").toInt64(), 1);
     player.SetRoomSize(640, 480);
     EXPECT_EQ(player.Player()->GetAdditionalParam("RoomWidthHeight").toInt64(), (std::int64_t(480) << 32) | 640);
     player.SetCalibratePosition(640, 480);

@@ -190,7 +190,7 @@ TEST_F(AudioPlayer, VolumeAndMuteReachTheSound)
         ASSERT_EQ(s, 0);
     player.SetVolume(65535);
     player.SetMute(true);
-    EXPECT_TRUE(player.Player()->GetAdditionalParam("Mute").toBool());
+    EXPECT_EQ(player.Player()->GetAdditionalParam("Mute").toInt64(), 1);
     player.SetMute(false);
     EXPECT_EQ(player.Player()->GetAdditionalParam("Mute").toInt64(), 0);
     EXPECT_EQ(player.Player()->get_Volume(), 65535);
