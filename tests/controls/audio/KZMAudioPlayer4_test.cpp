@@ -266,3 +266,61 @@ TEST_F(AudioPlayer4, AFreedMeterIsForgotten)
 }
 
 } // namespace
+
+namespace {
+
+// A player whose drive is the scripted one.
+class ScriptedDrivePlayer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        KZMSetClassFactory("CoreDWDrive", [this] { return KZMComPtr<IUnknown>::query(drive); });
+        player = std::make_unique<TKZMAudioPlayer4>(nullptr);
+        KZMSetClassFactory("CoreDWDrive", {});
+        player->OnPlayerInitialized = [this](TObject*) { events.push_back("initialized"); };
+        player->OnEndPlay = [this](TObject*) { events.push_back("end"); };
+        player->OnError = [this](TObject*) { events.push_back("error"); };
+    }
+    bool waitFor(const char* event)
+    {
+        return NullSound::pumpUntil([&] { return std::find(events.begin(), events.end(), event) != events.end(); });
+    }
+
+    NullSound sound;
+    KZMComPtr<audiotest::FakeDrive> drive =
+        kzm::make<audiotest::FakeDrive>("/dev/sr0", std::vector<std::string>{"AD", "A"});
+    std::vector<std::string> events;
+    std::unique_ptr<TKZMAudioPlayer4> player;
+};
+
+TEST_F(ScriptedDrivePlayer, PlaysTheTrackOfTheSecondSession)
+{
+    ASSERT_TRUE(player->OpenFile("/dev/sr0/Track02.cda"));
+    ASSERT_TRUE(waitFor("initialized"));
+    EXPECT_NEAR(player->GetSeek(1), 100 * 2352 / 176.4, 1e-6);
+    ASSERT_TRUE(player->Play());
+    sound.advance(1600);
+    ASSERT_TRUE(waitFor("end"));
+    // Sectors 200 .. 298 of the scripted disc (each filled with its number's low byte).
+    ASSERT_EQ(sound.received.size(), 99u * 2352);
+    for (int s = 0; s < 99; ++s)
+        ASSERT_EQ(sound.received[std::size_t(s) * 2352], std::uint8_t(200 + s)) << s;
+}
+
+TEST_F(ScriptedDrivePlayer, ReadFailuresStopPlayback)
+{
+    ASSERT_TRUE(player->OpenFile("/dev/sr0/Track01.cda"));
+    ASSERT_TRUE(waitFor("initialized"));
+    drive->failReads = true;
+    EXPECT_FALSE(player->Play());
+    EXPECT_EQ(player->PlayState(), TKZMAudioPlayer4::kReady);
+    drive->failReads = false;
+    ASSERT_TRUE(player->Play());
+    drive->failReads = true; // the disc goes bad while playing
+    sound.advance(1500);
+    ASSERT_TRUE(waitFor("error"));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 0);
+    EXPECT_EQ(player->PlayState(), TKZMAudioPlayer4::kReady);
+}
+
+} // namespace
