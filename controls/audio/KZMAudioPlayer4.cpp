@@ -226,6 +226,7 @@ void TKZMAudioPlayer4::endDetection()
 
 void TKZMAudioPlayer4::CloseFile()
 {
+    dropPrefetch();
     fileInfo_.Clear();
     const bool detecting = detector_ != nullptr;
     endDetection();
@@ -303,37 +304,84 @@ bool TKZMAudioPlayer4::loadFileBlock()
     return SUCCEEDED(player_->SendAudioArray2(data.get()));
 }
 
-std::int32_t TKZMAudioPlayer4::loadCdBlock()
+// The drive's part of a CD block: what the worker does. It reads only what does not change
+// while a read is under way (the drive, the track's sectors).
+TKZMAudioPlayer4::CdSectors TKZMAudioPlayer4::readCdSectors(std::int32_t offset) const
 {
+    CdSectors block;
     if (!drive_)
-        return 0;
+        return block;
     drive_->Refresh();
     if (!KZMMediaFileInfo::CoreDWWait(drive_.get()) || HRCHECK_GET(drive_.get(), ICoreDWDrive, discType) == 0)
-        return 0;
+        return block;
     std::int32_t count = kCdBlockSectors;
-    const std::int32_t first = beginSector_ + sectorOffset_;
+    const std::int32_t first = beginSector_ + offset;
     if (first + count > endSector_)
         count = endSector_ - first;
     if (count <= 0)
-        return 0;
+        return block;
     KZMComPtr<IUnknown> unknown;
     if (FAILED(drive_->get_ICDReader(unknown.put())))
-        return 0;
+        return block;
     auto reader = KZMComPtr<ICoreDWReaderCD>::query(unknown);
     if (!reader)
-        return 0;
+        return block;
     reader->ReadCDSectors(first, first + count, 1);
     KZMMediaFileInfo::CoreDWWait(drive_.get());
-    KZMSampleArray sectors;
-    reader->get_cdSectorsData(&sectors);
+    reader->get_cdSectorsData(&block.sectors);
     KZMMediaFileInfo::CoreDWWait(drive_.get());
-    if (sectors.upperBound() < 0)
+    if (block.sectors.upperBound() >= 0)
+        block.count = count;
+    return block;
+}
+
+// Queues the sectors behind an 18-byte PCM header; the sectors queued (0 for none).
+std::int32_t TKZMAudioPlayer4::sendCdSectors(const CdSectors& block)
+{
+    if (block.count <= 0)
         return 0;
-    KZMSampleArray block;
-    block.bytes.resize(kzmWaveHeaderSize + sectors.bytes.size());
-    KZMWriteWaveHeader({44100, 2, 16, 3}, block.bytes.data());
-    std::copy(sectors.bytes.begin(), sectors.bytes.end(), block.bytes.begin() + std::ptrdiff_t(kzmWaveHeaderSize));
-    return SUCCEEDED(player_->SendAudioArray(block)) ? count : 0;
+    KZMSampleArray array;
+    array.bytes.resize(kzmWaveHeaderSize + block.sectors.bytes.size());
+    KZMWriteWaveHeader({44100, 2, 16, 3}, array.bytes.data());
+    std::copy(block.sectors.bytes.begin(), block.sectors.bytes.end(),
+              array.bytes.begin() + std::ptrdiff_t(kzmWaveHeaderSize));
+    return SUCCEEDED(player_->SendAudioArray(array)) ? block.count : 0;
+}
+
+std::int32_t TKZMAudioPlayer4::loadCdBlock()
+{
+    dropPrefetch();
+    return sendCdSectors(readCdSectors(sectorOffset_));
+}
+
+// The next block is read on a worker while this one plays, so that a slow drive (one
+// spinning up) holds up no window; the drive is the worker's until it is done.
+void TKZMAudioPlayer4::prefetchCdBlock()
+{
+    dropPrefetch();
+    const std::int32_t offset = sectorOffset_;
+    prefetch_ = std::async(std::launch::async, [this, offset] { return readCdSectors(offset); });
+}
+
+// Queues the block read ahead once it is there: true when it was taken (a block of 0
+// sectors included: the end, or a read that failed).
+bool TKZMAudioPlayer4::deliverPrefetched()
+{
+    if (!prefetch_.valid() || prefetch_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    const std::int32_t sectors = sendCdSectors(prefetch_.get());
+    sectorOffset_ += sectors;
+    if (sectors > 0)
+        prefetchCdBlock();
+    return true;
+}
+
+void TKZMAudioPlayer4::dropPrefetch()
+{
+    if (prefetch_.valid())
+        prefetch_.wait();
+    prefetch_ = {};
+    blockOwed_ = false;
 }
 
 bool TKZMAudioPlayer4::Play()
@@ -349,6 +397,7 @@ bool TKZMAudioPlayer4::Play()
             Stop();
             return false;
         }
+        prefetchCdBlock();
     } else {
         videoFile_->Seek(startTime_);
         if (!startFileOutput())
@@ -368,10 +417,10 @@ void TKZMAudioPlayer4::playerRequestOnLoadArray()
 {
     if (playState_ != kPlaying)
         return;
-    if (isCD_)
-        sectorOffset_ += loadCdBlock();
-    else
+    if (!isCD_)
         loadFileBlock();
+    else if (!deliverPrefetched())
+        blockOwed_ = prefetch_.valid(); // the player's timer hands it over when it is there
 }
 
 void TKZMAudioPlayer4::playerTimer(TObject* sender)
@@ -379,6 +428,8 @@ void TKZMAudioPlayer4::playerTimer(TObject* sender)
     try {
         if (playState_ != kPlaying || sender != player_)
             return;
+        if (blockOwed_ && deliverPrefetched())
+            blockOwed_ = false;
         if (visualization_ || visualization3_) {
             const KZMSampleArray levels = player_->GetCurrentArray(4096);
             if (visualization3_)
@@ -393,6 +444,16 @@ void TKZMAudioPlayer4::playerTimer(TObject* sender)
 
 void TKZMAudioPlayer4::playerEndPlay()
 {
+    // Out of sound while the drive was still reading: play on with the block once it is
+    // there (a block of no sectors is the end).
+    if (isCD_ && prefetch_.valid()) {
+        if (!deliverPrefetched()) {
+            blockOwed_ = true;
+            return;
+        }
+        if (prefetch_.valid())
+            return;
+    }
     const bool cutShort = isCD_ && beginSector_ + sectorOffset_ < endSector_;
     Stop();
     if (cutShort)
@@ -405,6 +466,7 @@ void TKZMAudioPlayer4::Pause()
 {
     if (playState_ != kPlaying)
         return;
+    dropPrefetch();
     eventTimer_->SetEnabled(false);
     startTime_ += player_->get_CurrentTime();
     sectorOffset_ =
@@ -418,6 +480,7 @@ void TKZMAudioPlayer4::Pause()
 
 void TKZMAudioPlayer4::Stop()
 {
+    dropPrefetch();
     if (playState_ != kReady && playState_ != kPlaying && playState_ != kPaused)
         return;
     eventTimer_->SetEnabled(false);

@@ -14,6 +14,7 @@
 #include "platform/vcl/Messages.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -99,8 +100,17 @@ protected:
 private:
     bool startFileOutput();
     bool startCdOutput();
+    struct CdSectors {
+        std::int32_t count = 0; // sectors read; 0 when none could be
+        KZMSampleArray sectors;
+    };
     bool loadFileBlock();
+    CdSectors readCdSectors(std::int32_t offset) const;
+    std::int32_t sendCdSectors(const CdSectors& block);
     std::int32_t loadCdBlock();
+    void prefetchCdBlock();
+    bool deliverPrefetched();
+    void dropPrefetch();
     bool loadBlock();
     void readFileInfo();
     void timerDoEvents(TObject* sender);
@@ -133,4 +143,6 @@ private:
     AudioPlayerFileInfo fileInfo_;
     std::int32_t beginSector_ = 0; // of the CD track, once detected
     std::int32_t endSector_ = -1;
+    std::future<CdSectors> prefetch_; // the next CD block, read while this one plays
+    bool blockOwed_ = false;          // the player asked for it before it was there
 };
