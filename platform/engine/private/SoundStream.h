@@ -15,7 +15,6 @@
 #include <vector>
 
 class TTimer;
-class TObject;
 struct HWND__;
 
 namespace kzm {
