@@ -24,7 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 double threadCpuMs()
 {
@@ -80,9 +83,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     testsupport::TempDir dir;
     const std::pair<const char*, testmedia::Container> formats[] = {{"mp3", testmedia::Container::Mp3},
-                                                                     {"m4a", testmedia::Container::M4a},
-                                                                     {"flac", testmedia::Container::Flac},
-                                                                     {"wma", testmedia::Container::Wma}};
+                                                                    {"m4a", testmedia::Container::M4a},
+                                                                    {"flac", testmedia::Container::Flac},
+                                                                    {"wma", testmedia::Container::Wma}};
     for (const auto& [name, container] : formats) {
         const std::string path = dir.file(std::string("tone30.") + name);
         if (!makeSound(path, container, 30.0))
@@ -94,9 +97,8 @@ int main(int argc, char** argv)
 
     // Real-time playback on the null output (the steady clock), as on a machine without a device.
     KZMSetSoundDeviceFactory([](const KZMPcmFormat& wanted) {
-        return KZMNewNullSoundDevice(wanted, [] {
-            return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-        });
+        return KZMNewNullSoundDevice(
+            wanted, [] { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); });
     });
     const std::string path = dir.file("tone10.mp3");
     if (!makeSound(path, testmedia::Container::Mp3, 10.0))
