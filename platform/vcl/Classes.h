@@ -11,6 +11,9 @@ public:
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+// Horizontal placement of a text in its box.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 // Raised by Assign when the source's class cannot be copied.
 class EConvertError : public std::runtime_error {
 public:
