@@ -36,11 +36,9 @@ void shrinkColumns(std::vector<TKZMHeaderSection>& sections, int last, int width
 } // namespace
 
 TKZMPanelListView::TKZMPanelListView(TComponent* owner)
-    : TspSkinCustomControl(owner),
-      items_(std::make_unique<TKZMPanelListItems>(this)),
+    : TspSkinCustomControl(owner), items_(std::make_unique<TKZMPanelListItems>(this)),
       rowScratch_(std::make_unique<TKZMPanelListItem>())
 {
-    SetBounds(Left(), Top(), 200, 200);
     SetSkinDataName("KZMPanelListView");
     DoubleBuffered = true;
     SetControlStyle(TControlStyle() << csCaptureMouse << csClickEvents << csOpaque << csDoubleClicks);
@@ -54,6 +52,7 @@ TKZMPanelListView::TKZMPanelListView(TComponent* owner)
     scrollBar_->SetBounds(Width() - ScrollBarWidth(), 0, ScrollBarWidth(), Height());
     scrollBar_->SetParent(this);
     scrollBar_->OnChange = [this](TObject*) { Invalidate(); };
+    SetBounds(Left(), Top(), 200, 200);
     sections_.push_back({Width(), "", taLeftJustify, -1});
     OnMouseWheel = [this](TObject*, TShiftState, int wheelDelta, TPoint, bool& handled) {
         handled = wheel(wheelDelta);
@@ -292,8 +291,7 @@ void TKZMPanelListView::SetSectionTextAlign(int index, TAlignment alignment)
 
 void TKZMPanelListView::SetSectionImageIndex(int index, int imageIndex)
 {
-    if (index < 0 || index >= GetSectionsCount() ||
-        sections_[static_cast<std::size_t>(index)].ImageIndex == imageIndex)
+    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].ImageIndex == imageIndex)
         return;
     sections_[static_cast<std::size_t>(index)].ImageIndex = imageIndex;
     Invalidate();
@@ -443,6 +441,8 @@ void TKZMPanelListView::fitColumns()
 
 void TKZMPanelListView::ChangeScrollSize()
 {
+    if (sections_.empty())
+        return;
     SetClientRect();
     const std::int64_t content = GetHeight();
     const bool needed = content > clientRect_.Height();
@@ -462,6 +462,8 @@ void TKZMPanelListView::ChangeScrollSize()
 
 void TKZMPanelListView::ResizeComponent()
 {
+    if (sections_.empty()) // still being made
+        return;
     SetClientRect();
     scrollBar_->SetBounds(Width() - ScrollBarWidth(), 0, ScrollBarWidth(), Height());
     ChangeScrollSize();

@@ -33,8 +33,7 @@ using TKZMPanelListSelectEvent = std::function<void(TObject* Sender, int ItemInd
 using TKZMPanelListDataEvent = std::function<void(TObject* Sender, int ItemIndex, TKZMPanelListItem* Item)>;
 using TKZMPanelListDataStateEvent = std::function<void(TObject* Sender, int ItemIndex, bool NewState)>;
 using TKZMSectionEvent = std::function<void(TObject* Sender, int Section)>;
-using TKZMSectionTrackEvent =
-    std::function<void(TObject* Sender, int Section, int Width, TSectionTrackState State)>;
+using TKZMSectionTrackEvent = std::function<void(TObject* Sender, int Section, int Width, TSectionTrackState State)>;
 using TKZMWMCharEvent = std::function<void(TObject* Sender, TMessage& Msg)>;
 
 class TKZMPanelListView : public TspSkinCustomControl {

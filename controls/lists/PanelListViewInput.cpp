@@ -40,8 +40,8 @@ void TKZMPanelListView::MouseDown(TMouseButton button, TShiftState shift, int x,
             OnHeaderMouseDown(this, button, shift, x, y);
     }
     const int row = GetItemAt(x, y);
-    const bool onRow = row >= 0 && x >= clientRect_.left && x <= clientRect_.right && y >= clientRect_.top &&
-                       y <= clientRect_.bottom;
+    const bool onRow =
+        row >= 0 && x >= clientRect_.left && x <= clientRect_.right && y >= clientRect_.top && y <= clientRect_.bottom;
     if (onRow && pressOnCheckBox(row, x, y))
         return;
     if (onRow && row != selectedIndex_) {
@@ -81,8 +81,7 @@ bool TKZMPanelListView::pressOnCheckBox(int row, int x, int y)
     measure.Canvas()->SetFont(&textFont_);
     const int boxX = column0X(*item, measure.Canvas());
     const int boxHeight = checkBoxHeight();
-    const std::int64_t boxTop =
-        GetItemPosition(row) + clientRect_.top + (itemHeight_ - boxHeight) / 2;
+    const std::int64_t boxTop = GetItemPosition(row) + clientRect_.top + (itemHeight_ - boxHeight) / 2;
     if (x < boxX || x > boxX + checkBoxSize_ || y < boxTop || y > boxTop + boxHeight)
         return false;
     const bool newState = !item->Checked();
@@ -171,8 +170,8 @@ void TKZMPanelListView::trackBorder(int x)
     const int column = resizedColumn_;
     const int next = column + 1 < GetSectionsCount() ? column + 1 : column - 1;
     const int common = GetSectionWidth(column) + GetSectionWidth(next);
-    const int width = std::min(std::max(x - resizeStartX_ + resizeStartWidth_, kMinColumnWidth),
-                               common - kMinColumnWidth);
+    const int width =
+        std::min(std::max(x - resizeStartX_ + resizeStartWidth_, kMinColumnWidth), common - kMinColumnWidth);
     if (width == GetSectionWidth(column))
         return;
     SetSectionWidth(column, width);
@@ -284,8 +283,7 @@ bool TKZMPanelListView::keyDown(WORD key)
         if (control_ && selectedIndex_ >= 0) {
             const std::int64_t position = GetItemPosition(selectedIndex_);
             if (position + control_->Height() > clientRect_.Height())
-                scrollBar_->SetPosition(
-                    static_cast<int>(std::min<std::int64_t>(scrollOffset() + position, INT_MAX)));
+                scrollBar_->SetPosition(static_cast<int>(std::min<std::int64_t>(scrollOffset() + position, INT_MAX)));
         }
     }
     Invalidate();

@@ -133,7 +133,8 @@ void TKZMPanelListView::DrawHeader(TBitmap* bitmap)
             else if (k == hotColumn_ && !entry->ActiveSkinRect.IsEmpty())
                 part = entry->ActiveSkinRect;
         }
-        if (!entry || !pictureHolds(SkinData(), *entry, part) || !DrawEntryPicture(SkinData(), *entry, part, bitmap, box)) {
+        if (!entry || !pictureHolds(SkinData(), *entry, part) ||
+            !DrawEntryPicture(SkinData(), *entry, part, bitmap, box)) {
             canvas->Pen()->SetColor(0x808080);
             canvas->Brush()->SetColor(clBtnFace);
             canvas->Rectangle(left, 0, left + section.Width + 1, headerHeight_);

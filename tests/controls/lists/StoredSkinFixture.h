@@ -1,0 +1,29 @@
+#pragma once
+// The first stored skin that tools/skingen drew into the build tree, loaded into a skin
+// object for pixel tests of skinned controls.
+#include "controls/lists/PanelListViewSkinData.h"
+#include "platform/skin/SkinData.h"
+#include "platform/skin/SkinKinds.h"
+#include "platform/skin/StoredSkins.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline bool LoadFirstStoredSkin(TspSkinData& skinData)
+{
+    // The program registers its controls' kinds at start; these tests stand in for it.
+    RegisterSkinKind(TKZMPanelListViewSkinData::kKeyword,
+                     [](const std::string& name) { return std::make_unique<TKZMPanelListViewSkinData>(name); });
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
+        if (entry.path().extension() == ".skn")
+            files.push_back(entry.path().string());
+    if (files.empty())
+        return false;
+    std::sort(files.begin(), files.end());
+    TspCompressedStoredSkin stored;
+    return stored.LoadFromCompressFile(files.front()) && skinData.LoadCompressedStoredSkin(stored);
+}
