@@ -734,6 +734,23 @@ private:
                                                    {"ScreenRect", rect(s.rowFace.adjusted(4, 4, -4, -4))},
                                                    {"AspectX", "4"},
                                                    {"AspectY", "3"}}));
+        buildButtonRowEntries();
+    }
+
+    // The joined strip of the action button row (a button's left corner is how far it
+    // overlaps the one before it) and the big tool buttons of the buttons panel.
+    void buildButtonRowEntries()
+    {
+        for (const char* name : {"ActionLine_first", "ActionLine_mid", "ActionLine_last"}) {
+            TspDataSkinStdControl button(name, "button");
+            states(button, 40, 24, 4);
+            font(button, p_.text);
+            add(button);
+        }
+        TspDataSkinStdControl big("bigtoolbutton", "button");
+        states(big, 56, 54, 6);
+        font(big, p_.text);
+        add(big);
     }
 
     SkinAtlas atlas_;
