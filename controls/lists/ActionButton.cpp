@@ -125,7 +125,8 @@ void TKZMActionButton::DeleteItems(int index)
     const int shift =
         index + 1 < GetCount() ? buttons_[static_cast<std::size_t>(index + 1)]->Left() - button->Left() : 0;
     buttons_.erase(buttons_.begin() + index);
-    delete button;
+    // A click handler may be deleting its own button.
+    retired_.Retire(button);
     for (std::size_t i = static_cast<std::size_t>(index); i < buttons_.size(); ++i)
         buttons_[i]->SetLeft(buttons_[i]->Left() - shift);
     applyRoleNames();
@@ -137,7 +138,7 @@ void TKZMActionButton::Clear()
     std::vector<TspSkinButton*> gone;
     gone.swap(buttons_);
     for (TspSkinButton* button : gone)
-        delete button;
+        retired_.Retire(button);
 }
 
 int TKZMActionButton::IndexOf(const TspSkinButton* button) const
@@ -289,6 +290,15 @@ void TKZMActionButton::ChangeSkinData()
     inSkinChange_ = true;
     UpdateItems();
     inSkinChange_ = false;
+}
+
+void TKZMActionButton::Dispatch(TMessage& message)
+{
+    if (message.Msg == TRetiredControls::kFreeMessage) {
+        retired_.FreeAll();
+        return;
+    }
+    TspSkinPanel::Dispatch(message);
 }
 
 void TKZMActionButton::Resize()

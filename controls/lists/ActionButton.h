@@ -3,6 +3,7 @@
 // one joined strip (first, inner and last buttons from their own entries, each later one
 // overlapping the one before by its entry's left corner). A row wider than the panel gets
 // two narrow scroll buttons at the ends; holding one repeats its step after a delay.
+#include "controls/lists/RetiredControls.h"
 #include "platform/skin/SkinStdControls.h"
 
 #include <string>
@@ -58,6 +59,7 @@ public:
 protected:
     void ChangeSkinData() override;
     void Resize() override;
+    void Dispatch(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -71,6 +73,7 @@ private:
     void delayTick();
 
     std::vector<TspSkinButton*> buttons_;
+    TRetiredControls retired_{this};
     bool inSkinChange_ = false;
     int scrollValue_ = 0;
     int contentWidth_ = 0;

@@ -135,3 +135,18 @@ TEST_F(RowFixture, InAStoredSkinLaterButtonsOverlapByTheirLeftCorner)
     EXPECT_EQ(lefts(), (std::vector<int>{0, 26, 52}));
     EXPECT_EQ(row.ContentWidth(), 82);
 }
+
+TEST_F(RowFixture, AClickHandlerMayDeleteItsOwnButton)
+{
+    add({20, 20, 20});
+    TspSkinButton* middle = row.GetButton(1);
+    middle->OnClick = [&](TObject*) { row.DeleteItems(row.IndexOf(middle)); };
+    middle->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    middle->Perform(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(row.GetCount(), 2);
+    EXPECT_EQ(lefts(), (std::vector<int>{0, 20}));
+    row.GetButton(0)->OnClick = [&](TObject*) { row.Clear(); };
+    row.GetButton(0)->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    row.GetButton(0)->Perform(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(row.GetCount(), 0);
+}
