@@ -349,3 +349,21 @@ TEST_F(ListFixture, InAStoredSkinCheckBoxesOfVirtualRowsReportTheNewState)
     press(150, 17 + 16 + 8);
     EXPECT_EQ(list.SelectedIndex(), 1);
 }
+
+TEST_F(ListFixture, InAStoredSkinRowsAndHeaderTakeTheEntrysLook)
+{
+    fill(2);
+    const auto plain = paint();
+    TspSkinData skinData;
+    ASSERT_TRUE(LoadFirstStoredSkin(skinData));
+    list.SetSkinData(&skinData);
+    const auto* entry = skinData.FindControl<TKZMPanelListViewSkinData>("KZMPanelListView");
+    ASSERT_NE(entry, nullptr);
+    const auto skinned = paint();
+    // Row 0 is even, row 1 odd; the bands below go on alternating to the last pixel row.
+    EXPECT_EQ(skinned->Canvas()->Pixel(150, 17 + 8), entry->ItemSecondColor);
+    EXPECT_EQ(skinned->Canvas()->Pixel(150, 17 + 16 + 8), entry->ItemColor);
+    EXPECT_EQ(skinned->Canvas()->Pixel(150, 199), (199 - 17) / 16 % 2 ? entry->ItemColor : entry->ItemSecondColor);
+    // The header is painted from the skin's button entry, not the plain face.
+    EXPECT_NE(skinned->Canvas()->Pixel(100, 8), plain->Canvas()->Pixel(100, 8));
+}
