@@ -8,6 +8,7 @@
 #include "controls/lists/PanelListItems.h"
 #include "platform/skin/SkinControls.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/ComCtrls.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,8 +20,6 @@ class TCustomImageList;
 class TspSkinScrollBar;
 class TKZMPanelListViewSkinData;
 class TspDataSkinStdControl;
-
-enum TSectionTrackState { tsTrackBegin, tsTrackMove, tsTrackEnd };
 
 struct TKZMHeaderSection {
     int Width = 0;
