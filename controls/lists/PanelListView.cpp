@@ -5,6 +5,7 @@
 #include "controls/lists/PanelListViewSkinData.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Regions.h"
 
 #include <algorithm>
 #include <climits>
@@ -64,10 +65,8 @@ TKZMPanelListView::~TKZMPanelListView()
 {
     Destroying();
     if (control_) {
-        control_->RemoveFreeNotification(this);
         control_->Hide();
-        control_->SetParent(Parent());
-        control_ = nullptr;
+        releaseControl();
     }
     for (TCustomImageList* list : {images_, headerImages_})
         if (list)
@@ -89,6 +88,7 @@ void TKZMPanelListView::Notification(TComponent* component, TOperation operation
         return;
     if (component == control_) {
         control_ = nullptr;
+        controlCut_ = false;
         if (!ComponentState().Contains(csDestroying)) {
             ChangeScrollSize();
             Invalidate();
@@ -185,10 +185,7 @@ void TKZMPanelListView::SetControl(TWinControl* control)
 {
     if (control == control_ || control == this)
         return;
-    if (control_) {
-        control_->RemoveFreeNotification(this);
-        control_->SetParent(Parent());
-    }
+    releaseControl();
     control_ = control;
     if (control_) {
         control_->FreeNotification(this);
@@ -197,6 +194,18 @@ void TKZMPanelListView::SetControl(TWinControl* control)
     }
     ChangeScrollSize();
     Invalidate();
+}
+
+void TKZMPanelListView::releaseControl()
+{
+    if (!control_)
+        return;
+    control_->RemoveFreeNotification(this);
+    if (controlCut_)
+        SetWindowRgn(control_->Handle(), nullptr, true);
+    controlCut_ = false;
+    control_->SetParent(Parent());
+    control_ = nullptr;
 }
 
 void TKZMPanelListView::ItemsChanged()

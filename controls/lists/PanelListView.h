@@ -155,6 +155,8 @@ private:
     void drawCheckBox(TBitmap* bitmap, const TKZMPanelListItem& item, int index, int x, int y);
     void placeControl(int y);
     void applyControlRegion(int top);
+    // The control leaves the view: whole again, back with the view's parent.
+    void releaseControl();
     void drawEmptyBands(TBitmap* bitmap, int index, int y);
     void fitColumns();
     void pressInHeader(int x);
@@ -179,7 +181,8 @@ private:
     TspSkinScrollBar* scrollBar_ = nullptr;
     TWinControl* control_ = nullptr;
     bool controlReached_ = false;
-    // The part of the embedded control inside the client area at the last paint.
+    // Whether the embedded control is cut to the part inside the client area, and that part.
+    bool controlCut_ = false;
     TRect visibleBand_;
     TCustomImageList* headerImages_ = nullptr;
     TCustomImageList* images_ = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Regions.h"
 
 #include <algorithm>
 
@@ -277,11 +278,17 @@ void TKZMPanelListView::placeControl(int y)
 void TKZMPanelListView::applyControlRegion(int top)
 {
     const int height = control_->Height();
-    visibleBand_ = TRect(0, 0, control_->Width(), height);
-    if (top < clientRect_.top || top + height > clientRect_.bottom) {
-        visibleBand_.top = top < clientRect_.top ? clientRect_.top - top : 0;
-        visibleBand_.bottom = std::min(height, clientRect_.bottom - top);
+    const bool cut = top < clientRect_.top || top + height > clientRect_.bottom;
+    TRect band(0, 0, control_->Width(), height);
+    if (cut) {
+        band.top = top < clientRect_.top ? clientRect_.top - top : 0;
+        band.bottom = std::min(height, clientRect_.bottom - top);
     }
+    if (cut == controlCut_ && (!cut || band == visibleBand_))
+        return;
+    controlCut_ = cut;
+    visibleBand_ = band;
+    SetWindowRgn(control_->Handle(), cut ? CreateRectRgn(band.left, band.top, band.right, band.bottom) : nullptr, true);
 }
 
 void TKZMPanelListView::drawEmptyBands(TBitmap* bitmap, int index, int y)

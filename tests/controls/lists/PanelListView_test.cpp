@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegion>
+#include <QWidget>
+
 #include <climits>
 #include <memory>
 #include <set>
@@ -366,4 +369,26 @@ TEST_F(ListFixture, InAStoredSkinRowsAndHeaderTakeTheEntrysLook)
     EXPECT_EQ(skinned->Canvas()->Pixel(150, 199), (199 - 17) / 16 % 2 ? entry->ItemColor : entry->ItemSecondColor);
     // The header is painted from the skin's button entry, not the plain face.
     EXPECT_NE(skinned->Canvas()->Pixel(100, 8), plain->Canvas()->Pixel(100, 8));
+}
+
+TEST_F(ListFixture, AControlStickingOutIsCutToTheClientArea)
+{
+    fill(30);
+    TPanel panel(nullptr);
+    panel.SetHeight(40);
+    list.SetControl(&panel);
+    list.SetSelectedIndex(10);
+    // Row 10 starts 160 pixels into the rows; the client area shows 183 of them.
+    paint();
+    EXPECT_EQ(panel.Top(), 17 + 160);
+    EXPECT_EQ(WidgetOf(&panel)->mask().boundingRect(), QRect(0, 0, panel.Width(), 200 - 177));
+    list.ScrollBar()->SetPosition(170); // now it starts 10 pixels above the client top
+    paint();
+    EXPECT_EQ(panel.Top(), 17 - 10);
+    EXPECT_EQ(WidgetOf(&panel)->mask().boundingRect(), QRect(0, 10, panel.Width(), 30));
+    list.ScrollBar()->SetPosition(100);
+    paint();
+    EXPECT_TRUE(WidgetOf(&panel)->mask().isEmpty()) << "wholly inside: no region";
+    list.SetControl(nullptr);
+    EXPECT_EQ(panel.Parent(), nullptr);
 }
