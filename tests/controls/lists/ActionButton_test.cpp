@@ -1,4 +1,5 @@
 #include "controls/lists/ActionButton.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/controls/lists/StoredSkinFixture.h"
 
@@ -134,6 +135,14 @@ TEST_F(RowFixture, InAStoredSkinLaterButtonsOverlapByTheirLeftCorner)
     add({30, 30, 30});
     EXPECT_EQ(lefts(), (std::vector<int>{0, 26, 52}));
     EXPECT_EQ(row.ContentWidth(), 82);
+    // Each button paints from its role's entry: the strip's face, not the plain one.
+    for (int i = 0; i < 3; ++i) {
+        TBitmap skinned, plain;
+        row.GetButton(i)->PaintToBitmap(&skinned);
+        row.GetButton(i)->SetSkinData(nullptr);
+        row.GetButton(i)->PaintToBitmap(&plain);
+        EXPECT_NE(skinned.Canvas()->Pixel(1, 12), plain.Canvas()->Pixel(1, 12)) << i;
+    }
 }
 
 TEST_F(RowFixture, AClickHandlerMayDeleteItsOwnButton)
