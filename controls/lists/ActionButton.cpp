@@ -50,7 +50,7 @@ TspSkinButton* TKZMActionButton::makeScrollButton(int pictureIndex)
     button->SetSkinData(SkinData());
     button->SetSkinDataName(scrollSkinDataName_);
     button->SetVisible(false);
-    button->Tag = pictureIndex;
+    button->SetImageIndex(pictureIndex);
     button->OnClick = [this](TObject* sender) { scrollStep(sender); };
     button->OnMouseDown = [this](TObject* sender, TMouseButton, TShiftState, int, int) {
         delayTimer_->SetEnabled(true);
@@ -83,6 +83,7 @@ TspSkinButton* TKZMActionButton::makeButton()
 {
     auto* button = new TspSkinButton(this);
     button->SetParent(this);
+    button->SetUseSkinSize(true);
     button->SetSkinData(SkinData());
     button->SendToBack();
     return button;
@@ -196,8 +197,10 @@ void TKZMActionButton::SetImageList(TCustomImageList* list)
     imageList_ = list;
     if (imageList_)
         imageList_->FreeNotification(this);
-    for (TspSkinButton* scroll : {leftScroll_, rightScroll_})
-        (void)scroll;
+    for (TspSkinButton* scroll : {leftScroll_, rightScroll_}) {
+        scroll->SetImageList(list);
+        scroll->SetImageIndex(scroll == leftScroll_ ? 0 : 1);
+    }
 }
 
 void TKZMActionButton::Notification(TComponent* component, TOperation operation)
