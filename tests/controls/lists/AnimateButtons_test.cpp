@@ -1,4 +1,5 @@
 #include "controls/lists/AnimateButtons.h"
+#include "platform/skin/SkinPngImage.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <QImage>
 
 namespace {
 
@@ -118,4 +121,35 @@ TEST_F(ColumnFixture, AChangedListRebuildsAtTheNextPaint)
     normal.reset();
     EXPECT_EQ(column.SmallImage(), nullptr);
     EXPECT_EQ(column.ButtonsCount(), 0);
+}
+
+TEST(AnimateButtons, PngPicturesCrossFadeWithTheirAlpha)
+{
+    const auto pngList = [](QRgb colour) {
+        auto list = std::make_unique<TspPngImageList>(nullptr);
+        list->SetSize(20, 20);
+        QImage picture(20, 20, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(colour);
+        TspPngImage png;
+        png.SetPicture(picture);
+        list->AddPngImage(&png);
+        return list;
+    };
+    const auto normal = pngList(qRgb(255, 0, 0)), down = pngList(qRgb(0, 255, 0)), hover = pngList(qRgb(0, 0, 255));
+    TKZMAnimateButtons column(nullptr);
+    column.SetBounds(0, 0, 100, 100);
+    column.SetSmallImage(normal.get());
+    column.SetDownImage(down.get());
+    column.SetSelectImage(hover.get());
+    ASSERT_EQ(column.ButtonsCount(), 1);
+    EXPECT_NE(column.Button(0)->NormalPicture, nullptr);
+    EXPECT_NE(column.Button(0)->HoverPicture, nullptr);
+    column.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(50, 20));
+    for (int i = 0; i < 9; ++i)
+        column.AnimationTimer()->OnTimer(column.AnimationTimer());
+    TBitmap image;
+    column.PaintToBitmap(&image);
+    const TColor mid = image.Canvas()->Pixel(50, 20);
+    EXPECT_GT(GetRValue(mid), 40);
+    EXPECT_GT(GetBValue(mid), 40);
 }
