@@ -6,6 +6,7 @@
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Regions.h"
+#include "platform/vcl/SystemInfo.h"
 
 #include <algorithm>
 #include <climits>
@@ -73,7 +74,7 @@ TKZMPanelListView::~TKZMPanelListView()
             list->RemoveFreeNotification(this);
 }
 
-int TKZMPanelListView::ScrollBarWidth() { return 16; }
+int TKZMPanelListView::ScrollBarWidth() { return GetSystemMetrics(SM_CYVSCROLL); }
 
 void TKZMPanelListView::SetSkinData(TspSkinData* skinData)
 {

@@ -5,6 +5,7 @@
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/SystemInfo.h"
 
 #include <algorithm>
 #include <climits>
@@ -263,6 +264,8 @@ bool TKZMPanelListView::wheel(int wheelDelta)
     if (!scrollBar_->Visible())
         return false;
     unsigned lines = 3;
+    if (!SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+        lines = 3;
     const int step = static_cast<int>(lines) * itemHeight_;
     scrollBar_->SetPosition(scrollBar_->Position() + (wheelDelta <= 0 ? step : -step));
     return true;

@@ -3,6 +3,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/SystemInfo.h"
 #include "tests/controls/lists/StoredSkinFixture.h"
 
 #include <gtest/gtest.h>
@@ -326,7 +327,9 @@ TEST_F(ListFixture, TheWheelScrollsOnlyWithTheBarShown)
     EXPECT_EQ(list.Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0), 0);
     fill(40);
     EXPECT_NE(list.Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0), 0);
-    EXPECT_EQ(list.ScrollBar()->Position(), 3 * 16);
+    unsigned lines = 0;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+    EXPECT_EQ(list.ScrollBar()->Position(), static_cast<int>(lines) * 16);
 }
 
 TEST_F(ListFixture, InAStoredSkinCheckBoxesOfVirtualRowsReportTheNewState)
