@@ -1,0 +1,372 @@
+#pragma once
+// TKZMExtTreeView: a skinned, owner-drawn tree with columns. Column 0 holds the tree
+// (indentation, expand buttons, lines, optional tri-state check boxes, an image and the
+// node text); every further column shows one sub-item of the node. A header names the
+// columns and resizes them; the selected node can carry an embedded control shown in
+// place of its row; nodes are edited in place, sorted by any column, dragged, and show
+// their whole text in a hint when it is clipped.
+//
+// The model (nodes, columns, selection, checks, sorting, scroll range) is in
+// ExtTreeView.cpp, the geometry and painting in ExtTreeViewPaint.cpp, the mouse,
+// keyboard, editing, dragging and hints in ExtTreeViewInput.cpp.
+#include "controls/lists/ExtTreeViewNodes.h"
+#include "platform/skin/SkinControls.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ImgList.h"
+
+#include <chrono>
+#include <optional>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TBitmap;
+class TspSkinScrollBar;
+class TspSkinEdit;
+class TspDataSkinStdControl;
+class TKZMExtTreeViewSkinData;
+class TTimer;
+
+struct TKZMTreeHeaderSection {
+    int Width = 0;
+    std::string Text;
+    TAlignment Alignment = taLeftJustify;
+    int ImageIndex = -1;
+};
+
+using TKZMTreeNodeCompare = int (*)(TKZMExtTreeViewNode* node1, TKZMExtTreeViewNode* node2);
+using TKZMTreeNodeEvent = std::function<void(TObject* Sender, TKZMExtTreeViewNode* Node)>;
+using TKZMTreeChangeStateEvent =
+    std::function<void(TObject* Sender, TKZMExtTreeViewNode* Node, TKZMCheckState NewState, bool& AllowChange)>;
+using TKZMTreeCompareEvent =
+    std::function<void(TObject* Sender, TKZMExtTreeViewNode* Node1, TKZMExtTreeViewNode* Node2, int& Compare)>;
+using TKZMTreeExpansionEvent = std::function<void(TObject* Sender, TKZMExtTreeViewNode* Node, bool& AllowExpansion)>;
+using TKZMTreeCustomDrawItemEvent =
+    std::function<void(TObject* Sender, TCanvas* Canvas, TKZMExtTreeViewNode* Item, const TRect& ItemRect)>;
+using TKZMTreeCustomDrawEvent = std::function<void(TObject* Sender, TCanvas* Canvas)>;
+using TKZMTreeEditingEvent =
+    std::function<void(TObject* Sender, TKZMExtTreeViewNode* Node, bool& AllowEdit, std::string& EditText)>;
+using TKZMTreeEditedEvent = std::function<void(TObject* Sender, TKZMExtTreeViewNode* Node, std::string& Text)>;
+using TKZMSectionEvent = std::function<void(TObject* Sender, int Section)>;
+using TKZMSectionTrackEvent = std::function<void(TObject* Sender, int Section, int Width, TSectionTrackState State)>;
+using TKZMTreeMessageEvent = std::function<void(TObject* Sender, TMessage& Msg)>;
+
+class TKZMExtTreeView : public TspSkinCustomControl {
+public:
+    explicit TKZMExtTreeView(TComponent* owner);
+    ~TKZMExtTreeView() override;
+
+    TKZMExtTreeViewNodes* Nodes() const { return nodes_.get(); }
+
+    // ---- published properties
+    bool AutoExpand = false;
+    TWinControl* Control() const { return control_; }
+    void SetControl(TWinControl* control);
+    int EditMaxLength() const;
+    void SetEditMaxLength(int length);
+    int HeaderHeight() const { return headerHeight_; }
+    void SetHeaderHeight(int height);
+    TCustomImageList* HeaderImages() const { return headerImages_; }
+    void SetHeaderImages(TCustomImageList* images);
+    TCustomImageList* Images() const { return images_; }
+    void SetImages(TCustomImageList* images);
+    int Indent() const { return indent_; }
+    void SetIndent(int indent);
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int height);
+    int MinSectionWidth() const { return minSectionWidth_; }
+    void SetMinSectionWidth(int width);
+    bool MultiSelect() const { return multiSelect_; }
+    void SetMultiSelect(bool multiSelect);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly);
+    bool ShowCheckBoxes() const { return showCheckBoxes_; }
+    void SetShowCheckBoxes(bool show);
+    bool ShowGrid() const { return showGrid_; }
+    void SetShowGrid(bool show);
+    bool ShowHeader() const { return showHeader_; }
+    void SetShowHeader(bool show);
+    bool ShowLineFirstLevel() const { return showLineFirstLevel_; }
+    void SetShowLineFirstLevel(bool show);
+    bool ShowLines() const { return showLines_; }
+    void SetShowLines(bool show);
+    std::string SkinDataNameEdit() const;
+    void SetSkinDataNameEdit(const std::string& name);
+    int SortedColumn() const { return sortedColumn_; }
+    void SetSortedColumn(int column);
+    bool UseSkinRootFont() const { return useSkinRootFont_; }
+    void SetUseSkinRootFont(bool use);
+    bool ShowHScroll() const { return showHScroll_; }
+    void SetShowHScroll(bool show);
+
+    // ---- events
+    TKZMTreeNodeEvent OnChangeSelected;
+    TKZMTreeChangeStateEvent OnChangeState;
+    TKZMTreeNodeEvent OnChangeStateNotify;
+    TKZMTreeCompareEvent OnCompare;
+    TKZMTreeExpansionEvent OnCollapsing;
+    TKZMTreeExpansionEvent OnExpanding;
+    TKZMTreeNodeEvent OnCollapsed;
+    TKZMTreeNodeEvent OnExpanded;
+    TKZMTreeCustomDrawItemEvent OnCustomDrawItem;
+    TKZMTreeCustomDrawEvent OnCustomDrawAfterItems;
+    TKZMTreeEditingEvent OnEditing;
+    TKZMTreeEditedEvent OnEdited;
+    TMouseEvent OnHeaderMouseDown;
+    TMouseMoveEvent OnHeaderMouseMove;
+    TMouseEvent OnHeaderMouseUp;
+    TKZMSectionEvent OnSectionClick;
+    TKZMSectionEvent OnSectionDblClick;
+    TKZMSectionTrackEvent OnSectionTrack;
+    TKZMTreeMessageEvent OnWMChar;
+
+    // ---- columns
+    int GetSectionsCount() const { return static_cast<int>(sections_.size()); }
+    int GetSectionsWidth() const;
+    std::string GetSectionText(int index) const;
+    TAlignment GetSectionTextAlign(int index) const;
+    int GetSectionWidth(int index) const;
+    int GetSectionImageIndex(int index) const;
+    void SetSectionText(int index, const std::string& text);
+    void SetSectionTextAlign(int index, TAlignment alignment);
+    void SetSectionWidth(int index, int width);
+    void SetSectionImageIndex(int index, int imageIndex);
+    void AddSection(const std::string& text);
+    void DeleteSection();
+    void ClearSections();
+
+    // ---- selection
+    TKZMExtTreeViewNode* GetSelected() const { return GetSelectedNodes(0); }
+    // Selects the node; none deselects every node, hidden ones too.
+    void SetSelected(TKZMExtTreeViewNode* node);
+    TKZMExtTreeViewNode* GetSelectedNodes(int index) const;
+    int GetSelectionCount() const;
+    // Fills the list with the selected nodes in display order; the first, or none.
+    TKZMExtTreeViewNode* GetSelections(std::vector<TKZMExtTreeViewNode*>* list) const;
+    void Select(TKZMExtTreeViewNode* node);
+    void Deselect(TKZMExtTreeViewNode* node);
+    void ClearSelection(bool keepFirst);
+
+    // ---- tree
+    void SetVisibleNode(TKZMExtTreeViewNode* node);
+    void FullExpand();
+    void FullCollapse();
+    // Sorts every level with the comparison (the default one for none).
+    void Sort(bool ascending, TKZMTreeNodeCompare compare);
+    void SortChildrens(TKZMExtTreeViewNode* node, bool ascending, TKZMTreeNodeCompare compare);
+    void ChangeScrollSize();
+    void ResizeComponent();
+    bool EnableChildrens() const;
+
+    // ---- in-place editing
+    void StartEditing(TKZMExtTreeViewNode* node);
+    // Commits the edit box's text to the node being edited.
+    void EndEditing();
+    // Hides the edit box without storing anything.
+    void CancelEditing();
+    bool Editing() const;
+    TspSkinEdit* EditBox() const { return edit_; }
+    TKZMExtTreeViewNode* EditedNode() const { return edited_.Get(); }
+
+    // ---- geometry (rows-area coordinates unless said otherwise)
+    int GetItemOffSet(const TKZMExtTreeViewNode* node, int kind) const;
+    int GetItemPosition(const TKZMExtTreeViewNode* node) const;
+    int GetHeight() const;
+    int GetClientHeight() const;
+    TRect GetItemsDisplayRect() const;
+    TKZMExtTreeViewNode* GetFirstVisibleNode() const;
+    TKZMExtTreeViewNode* GetItemAt(int x, int y) const;
+    int GetColumn(int x) const;
+    static int GetTextOffSet(int textWidth, int width, TAlignment alignment);
+    TRect GetExpandRect(const TKZMExtTreeViewNode* node) const;
+    TRect GetCheckRect(const TKZMExtTreeViewNode* node) const;
+    // 0 expand button, 1 check box, 2 image, 3 text, 4 nowhere.
+    unsigned char GetHitTestInfo(int x, int y, const TKZMExtTreeViewNode* node);
+    int RowHeight(const TKZMExtTreeViewNode* node) const;
+    int HeaderShown() const { return showHeader_ ? headerHeight_ : 0; }
+    int HorizontalOffset() const;
+    TspSkinScrollBar* VScrollBar() const { return vScroll_; }
+    // The band of the embedded control left visible, none while it is whole.
+    std::optional<TRect> ControlRegion() const { return controlRegion_; }
+    TspSkinScrollBar* HScrollBar() const { return hScroll_; }
+
+    // ---- painting
+    void DrawImageFromList(bool header, int index, TBitmap* bitmap, const TRect& source, int x, int y);
+    void DrawHeader(TBitmap* bitmap);
+    void DrawItem(TBitmap* bitmap, TKZMExtTreeViewNode* node, const TRect& rect, bool odd);
+    void DrawItems(TBitmap* bitmap);
+
+    // ---- interaction state the tests and the drawing read
+    int HotColumn() const { return hotColumn_; }
+    int PressedColumn() const { return pressedColumn_; }
+    int HotNode() const { return hotNode_; }
+    int DropTarget() const { return dropTarget_; }
+    const std::string& HintText() const { return hintText_; }
+    bool HintShowing() const { return hintShown_; }
+    // The clock that stamps presses (a slow second click edits); tests set their own.
+    std::function<std::chrono::steady_clock::time_point()> PressClock;
+
+    // The colours and the item fonts in use (the skin's once one was applied).
+    struct Colors {
+        TColor Item = clWhite, ItemSecond = 0xE9E9E9, ItemActive = clInactiveCaptionText, Grid = 0x808080,
+               LevelDraw = 0x808080, Transparent = 0xFF00FF, ActiveFont = clBlue, SelectedFont = clBlack,
+               DisabledFont = clBtnShadow;
+    };
+    const Colors& ItemColors() const { return colors_; }
+    TFont* ItemFont() { return &itemFont_; }
+    TFont* RootFont() { return &rootFont_; }
+
+protected:
+    bool AcceptsEntry(const TspDataSkinControl* entry) const override;
+    void ChangeSkinData() override;
+    void CreateControlDefaultImage(TBitmap* bitmap) override { DrawItems(bitmap); }
+    void CreateControlSkinImage(TBitmap* bitmap) override { DrawItems(bitmap); }
+    void CreateWnd() override;
+    void Dispatch(TMessage& message) override;
+    void Notification(TComponent* component, TOperation operation) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void Click() override;
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    // The edit box's window procedure while the tree owns it.
+    virtual void EditWndProc(TMessage& message);
+
+private:
+    friend class TKZMExtTreeViewNode;
+    friend class TKZMExtTreeViewNodes;
+
+    // ---- model helpers (ExtTreeView.cpp)
+    void changeNodeSelected(TKZMExtTreeViewNode* node, bool selected);
+    void changeNodeExpanded(TKZMExtTreeViewNode* node, bool expanded);
+    void announceStates(const std::vector<TKZMExtTreeViewNode*>& changed);
+    void nodeDeleting(TKZMExtTreeViewNode* node);
+    void nodesChanged();
+    int defaultCompare(TKZMExtTreeViewNode* a, TKZMExtTreeViewNode* b);
+    // Sorts one level; false when a comparison handler deleted nodes on the way.
+    bool sortLevel(TKZMExtTreeViewNode* node, bool ascending, TKZMTreeNodeCompare compare,
+                   std::vector<TKZMExtTreeViewNode*>& next);
+    void setAllExpanded(bool expanded);
+    // Sets Expanded on each node still there, the scroll range computed once at the end.
+    void expandNodes(const std::vector<TKZMNodeWatch>& nodes, bool expanded);
+    void deselectAll();
+    bool raiseExpansion(TKZMExtTreeViewNode* node, bool expanding);
+
+    // ---- geometry and painting helpers (ExtTreeViewPaint.cpp)
+    const TKZMExtTreeViewSkinData* treeEntry() const;
+    const TspDataSkinStdControl* headerEntry() const;
+    const TspDataSkinStdControl* checkEntry() const;
+    void setNodeFont(TCanvas* canvas, const TKZMExtTreeViewNode* node) const;
+    bool showsImage(const TKZMExtTreeViewNode* node, bool highlighted) const;
+    int nodeImageIndex(const TKZMExtTreeViewNode* node, bool highlighted) const;
+    bool highlighted(const TKZMExtTreeViewNode* node) const;
+    bool reservesExpandColumn() const;
+    // The vertical scroll position when the rows do not fit, else 0.
+    int scrollOffset() const;
+    // The first row drawn: the one at the top of the rows area, its top and display index.
+    TKZMExtTreeViewNode* firstRow(int& top, int& index) const;
+    TRect checkPicture(const TKZMExtTreeViewNode* node, bool forDrawing) const;
+    TRect partRect(const TRect& picture, int x, int column0) const;
+    TCanvas* measureCanvas();
+    int textWidthOf(const TKZMExtTreeViewNode* node, const std::string& text);
+    void drawPicturePart(TCanvas* canvas, TBitmap* picture, const TRect& source, int x, int y, int width);
+    void drawExpandButton(TCanvas* canvas, const TKZMExtTreeViewNode* node, const TRect& row, int column0);
+    void drawCheckBox(TCanvas* canvas, const TKZMExtTreeViewNode* node, const TRect& row, int column0);
+    void drawSubItems(TBitmap* bitmap, const TKZMExtTreeViewNode* node, const TRect& row, int textY, bool lit);
+    void drawTreeLines(TCanvas* canvas, const TKZMExtTreeViewNode* node, const TRect& row, int column0);
+    // Places the embedded control at its row and cuts it to the rows area.
+    void showControlBand(const TRect& area, int y);
+    // Limits the embedded control to the band (in its own coordinates); none removes it.
+    void setControlRegion(const std::optional<TRect>& band);
+
+    // ---- interaction helpers (ExtTreeViewInput.cpp)
+    void editKeyPress(char32_t& key);
+    void selectionGesture(TKZMExtTreeViewNode* node, TShiftState shift);
+    void changeCheckState(TKZMExtTreeViewNode* node);
+    void toggleNode(TKZMExtTreeViewNode* node);
+    void scrollRowIntoView(TKZMExtTreeViewNode* node);
+    void moveVScroll(int delta);
+    bool keyDown(WORD key, TShiftState shift);
+    void arrowKey(WORD key, TShiftState shift);
+    // Shift+Up/Down: grows or shrinks the selected block; the node it changed.
+    TKZMExtTreeViewNode* extendBlock(bool down);
+    void doubleClick();
+    void fitColumn(int column);
+    void findHint(TKZMExtTreeViewNode* node, int x, int rowTop);
+    void setTimerMode(int mode);
+    void timerTick();
+    void hideHint();
+    void showHintWindow();
+    void hideHintWindow();
+    void updateSplitCursor();
+    int borderColumnAt(int x) const;
+    std::chrono::steady_clock::time_point now() const;
+
+    std::unique_ptr<TKZMExtTreeViewNodes> nodes_;
+    std::vector<TKZMTreeHeaderSection> sections_;
+    TspSkinScrollBar* vScroll_ = nullptr;
+    TspSkinScrollBar* hScroll_ = nullptr;
+    TspSkinEdit* edit_ = nullptr;
+    TWndMethod editProc_;
+    int editMaxLength_ = 0;
+    TTimer* timer_ = nullptr;
+    TChangeLink imagesLink_;
+    TWinControl* control_ = nullptr;
+    bool controlRegionSet_ = false;
+    std::optional<TRect> controlRegion_;
+    std::unique_ptr<TBitmap> measure_;
+    TCustomImageList* images_ = nullptr;
+    TCustomImageList* headerImages_ = nullptr;
+
+    int headerHeight_ = 17;
+    int indent_ = 19;
+    int itemHeight_ = 16;
+    int minSectionWidth_ = 10;
+    bool multiSelect_ = false;
+    bool readOnly_ = true;
+    bool showCheckBoxes_ = false;
+    bool showGrid_ = false;
+    bool showHeader_ = true;
+    bool showLineFirstLevel_ = true;
+    bool showLines_ = true;
+    int sortedColumn_ = 0;
+    bool useSkinRootFont_ = false;
+    bool showHScroll_ = true;
+
+    // Skin state.
+    Colors colors_;
+    TFont itemFont_;
+    TFont rootFont_;
+    bool hasHeaderEntry_ = false;
+    bool hasCheckEntry_ = false;
+    int checkWidth_ = 11, checkHeight_ = 11;
+    int expandSize_ = 9;
+    static constexpr int kMargin = 3;
+
+    bool anyChildren_ = false;
+    // Set while many nodes change at once: the scroll range waits for the end.
+    bool batching_ = false;
+    // Interaction state.
+    int hotColumn_ = -1, pressedColumn_ = -1, clickedColumn_ = -1, resizedColumn_ = -1;
+    int resizeStartX_ = 0, resizeStartWidth_ = 0;
+    bool inResizeZone_ = false;
+    bool splitCursorSet_ = false;
+    TCursor savedCursor_ = crDefault;
+    int hotNode_ = -1, dropTarget_ = -1;
+    bool pressed_ = false;
+    TPoint mouseDown_, mouseUp_{-1, -1};
+    std::chrono::steady_clock::time_point lastPress_;
+    bool editPending_ = false;
+    TKZMNodeWatch anchor_;
+    TKZMNodeWatch edited_;
+    std::string hintText_;
+    TPoint hintPoint_;
+    int hintColumn_ = -1;
+    int hintNode_ = -1;
+    bool hintArmed_ = false;
+    bool hintShown_ = false;
+    bool hintWindowShown_ = false;
+    int timerMode_ = 0;
+    bool inMove_ = false;
+};

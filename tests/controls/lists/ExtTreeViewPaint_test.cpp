@@ -1,0 +1,224 @@
+#include "controls/lists/ExtTreeView.h"
+#include "controls/lists/TreeViewSkinData.h"
+#include "platform/skin/SkinData.h"
+#include "platform/skin/SkinDataControls.h"
+#include "platform/skin/SkinScrollBar.h"
+#include "platform/skin/StoredSkins.h"
+#include "platform/vcl/Bitmap.h"
+#include "ui/SkinControlList.h"
+#include "ui/StoredSkinsData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Node = TKZMExtTreeViewNode;
+
+std::unique_ptr<TspSkinData> storedSkin(int index)
+{
+    RegisterSystemSkinKinds();
+    const StoredSkinBlob& blob = StoredSkinBlobs().at(static_cast<std::size_t>(index));
+    TspCompressedStoredSkin stored;
+    stored.SetData(std::string(reinterpret_cast<const char*>(blob.data), blob.size));
+    auto skin = std::make_unique<TspSkinData>();
+    EXPECT_TRUE(skin->LoadCompressedStoredSkin(stored));
+    return skin;
+}
+
+// Paints the whole control onto a picture first filled with a colour the tree never uses.
+struct Painted {
+    explicit Painted(TKZMExtTreeView& tree) : image(tree.Width(), tree.Height())
+    {
+        image.Canvas()->Brush()->SetColor(kUnpainted);
+        image.Canvas()->FillRect({0, 0, tree.Width(), tree.Height()});
+        tree.DrawItems(&image);
+    }
+    TColor at(int x, int y) { return image.Canvas()->Pixel(x, y); }
+    // Whether any pixel of the rectangle is dark (a line, a frame or a letter).
+    bool anyDark(const TRect& r)
+    {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const TColor c = at(x, y);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96)
+                    return true;
+            }
+        return false;
+    }
+    static constexpr TColor kUnpainted = 0x00FF00; // pure green
+    TBitmap image;
+};
+
+struct PaintedTree : ::testing::Test {
+    TKZMExtTreeView tree{nullptr};
+    TKZMExtTreeViewNodes* nodes = tree.Nodes();
+    Node* parent = nodes->Add(nullptr, "Parent with a long name that is clipped");
+    Node* child = nodes->AddChild(parent, "child");
+    Node* second = nodes->Add(nullptr, "second");
+    int rowTop(Node* n) { return tree.HeaderShown() + tree.GetItemPosition(n); }
+};
+
+} // namespace
+
+TEST_F(PaintedTree, RowBandsAlternateAndFillToTheBottomPixel)
+{
+    tree.SetItemHeight(10);
+    Painted p(tree);
+    const auto& colors = tree.ItemColors();
+    EXPECT_EQ(p.at(190, rowTop(parent)), ColorToRGB(colors.ItemSecond));
+    EXPECT_EQ(p.at(190, rowTop(second)), ColorToRGB(colors.Item));
+    // Empty bands continue the alternation down to the control's last pixel row.
+    EXPECT_EQ(p.at(190, 17 + 25), ColorToRGB(colors.ItemSecond));
+    for (int x : {0, 100, 199})
+        EXPECT_NE(p.at(x, 199), Painted::kUnpainted) << x;
+    EXPECT_EQ(p.at(100, 199), ColorToRGB(colors.ItemSecond)); // band 18 of 10 px
+}
+
+TEST_F(PaintedTree, SelectedRowsAndTheDropTargetAreHighlighted)
+{
+    second->SetSelected(true);
+    Painted p(tree);
+    EXPECT_EQ(p.at(190, rowTop(second) + 5), ColorToRGB(tree.ItemColors().ItemActive));
+    parent->SetUseBGColor(true);
+    parent->SetBGColor(0x123456);
+    Painted q(tree);
+    EXPECT_EQ(q.at(190, rowTop(parent)), 0x123456);
+}
+
+TEST_F(PaintedTree, TextsAreClippedBeforeTheColumnEdge)
+{
+    tree.SetSectionWidth(0, 90);
+    tree.AddSection("next");
+    tree.SetSectionWidth(1, 100);
+    second->SubItems()->Add("sub-item text");
+    Painted p(tree);
+    const int top = rowTop(parent);
+    EXPECT_TRUE(p.anyDark({20, top + 2, 88, top + 14}));                        // the clipped text
+    EXPECT_FALSE(p.anyDark({88, top + 1, 100, top + 15}));                      // nothing reaches the next column
+    EXPECT_TRUE(p.anyDark({93, rowTop(second) + 2, 180, rowTop(second) + 14})); // the sub-item
+}
+
+TEST_F(PaintedTree, ExpandButtonsAndCheckBoxesAreCutAtTheColumnEdge)
+{
+    tree.SetShowLines(false);
+    tree.SetShowCheckBoxes(true);
+    tree.SetMinSectionWidth(5);
+    tree.AddSection("next");
+    // The button spans 3..11; column 0 ends at 8.
+    tree.SetSectionWidth(0, 8);
+    Painted p(tree);
+    const int top = rowTop(parent) + tree.GetExpandRect(parent).top;
+    EXPECT_TRUE(p.anyDark({3, top, 4, top + 9}));
+    EXPECT_FALSE(p.anyDark({8, top, 20, top + 9}));
+    // The check box spans 15..25; column 0 ends at 20.
+    tree.SetSectionWidth(0, 20);
+    parent->SetChecked(1);
+    Painted q(tree);
+    const int boxTop = rowTop(parent) + tree.GetCheckRect(parent).top;
+    EXPECT_TRUE(q.anyDark({15, boxTop, 16, boxTop + 11}));
+    EXPECT_FALSE(q.anyDark({20, boxTop, 30, boxTop + 11}));
+    EXPECT_EQ(tree.GetCheckRect(parent).right, 20);
+}
+
+TEST_F(PaintedTree, TheEmbeddedControlIsCutToTheRowsArea)
+{
+    TCustomControl editor(nullptr);
+    editor.SetHeight(40);
+    tree.SetControl(&editor);
+    nodes->BeginUpdate();
+    for (int i = 0; i < 20; ++i)
+        nodes->Add(nullptr, "row " + std::to_string(i));
+    nodes->EndUpdate();
+    second->SetSelected(true); // row 1: rows 16..57
+    tree.VScrollBar()->SetPosition(26);
+    Painted p(tree);
+    EXPECT_TRUE(editor.Visible());
+    EXPECT_EQ(editor.Top(), 17 - 10);
+    ASSERT_TRUE(tree.ControlRegion().has_value());
+    EXPECT_EQ(tree.ControlRegion()->top, 10);
+    EXPECT_EQ(tree.ControlRegion()->bottom, 40);
+    tree.VScrollBar()->SetPosition(0);
+    Painted q(tree);
+    EXPECT_EQ(editor.Top(), 17 + 16);
+    EXPECT_FALSE(tree.ControlRegion().has_value());
+    tree.VScrollBar()->SetPosition(200);
+    Painted r(tree);
+    EXPECT_FALSE(editor.Visible());
+    tree.SetControl(nullptr);
+}
+
+TEST_F(PaintedTree, BothBarsLeaveTheCornerInTheItemColour)
+{
+    tree.AddSection("wide");
+    tree.SetSectionWidth(1, 400);
+    nodes->BeginUpdate();
+    for (int i = 0; i < 20; ++i)
+        nodes->Add(nullptr, "row " + std::to_string(i));
+    nodes->EndUpdate();
+    tree.ChangeScrollSize();
+    ASSERT_TRUE(tree.VScrollBar()->Visible() && tree.HScrollBar()->Visible());
+    Painted p(tree);
+    EXPECT_EQ(p.at(199, 199), ColorToRGB(tree.ItemColors().Item));
+}
+
+TEST_F(PaintedTree, AStoredSkinPaintsFromItsEntry)
+{
+    const std::unique_ptr<TspSkinData> skin = storedSkin(0);
+    Painted plain(tree);
+    tree.SetSkinData(skin.get());
+    ASSERT_NE(tree.SkinEntry(), nullptr);
+    const auto* entry = skin->FindControl<TKZMExtTreeViewSkinData>("KZMExtTreeView");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(tree.ItemColors().ItemSecond, entry->ItemSecondColor);
+    tree.SetShowCheckBoxes(true);
+    parent->SetChecked(1);
+    Painted p(tree);
+    EXPECT_EQ(p.at(190, rowTop(parent)), ColorToRGB(entry->ItemSecondColor));
+    EXPECT_EQ(p.at(190, rowTop(second)), ColorToRGB(entry->ItemColor));
+    for (int x : {0, 199})
+        EXPECT_NE(p.at(x, 199), Painted::kUnpainted);
+    // The header comes from the button entry's picture, not the plain face.
+    EXPECT_NE(p.at(100, 8), plain.at(100, 8));
+    // The skin's expand picture, cut at a narrow column 0.
+    tree.SetMinSectionWidth(5);
+    tree.AddSection("next");
+    tree.SetSectionWidth(0, 8);
+    Painted q(tree);
+    const TRect expand = tree.GetExpandRect(parent);
+    EXPECT_EQ(expand.right, 8);
+    const int top = rowTop(parent);
+    for (int y = top; y < top + tree.ItemHeight(); ++y)
+        for (int x = 8; x < 14; ++x)
+            ASSERT_EQ(q.at(x, y), ColorToRGB(entry->ItemSecondColor)) << x << "," << y;
+    // Without the skin the last skin's colours stay, the drawing is the plain one.
+    tree.SetSkinData(nullptr);
+    EXPECT_EQ(tree.ItemColors().ItemSecond, entry->ItemSecondColor);
+    EXPECT_EQ(tree.GetExpandRect(parent).Width(), 5);
+}
+
+TEST_F(PaintedTree, AbsurdSkinRectanglesAndFreedImageListsPaintSafely)
+{
+    const std::unique_ptr<TspSkinData> skin = storedSkin(1);
+    auto* entry = skin->FindControl<TKZMExtTreeViewSkinData>("KZMExtTreeView");
+    ASSERT_NE(entry, nullptr);
+    entry->Expand = {5000, 5000, -20, 90000};
+    entry->NotExpand = {-7, -7, 100000, 3};
+    tree.SetSkinData(skin.get());
+    auto images = std::make_unique<TImageList>(nullptr);
+    tree.SetImages(images.get());
+    tree.SetHeaderImages(images.get());
+    parent->SetImageIndex(3);
+    tree.SetSectionImageIndex(0, 0);
+    {
+        Painted p(tree);
+    }
+    images.reset();
+    EXPECT_EQ(tree.Images(), nullptr);
+    EXPECT_EQ(tree.HeaderImages(), nullptr);
+    tree.SetShowCheckBoxes(true);
+    tree.FullExpand();
+    Painted p(tree);
+    EXPECT_NE(p.at(100, 199), Painted::kUnpainted);
+}
