@@ -87,7 +87,15 @@ TKZMExtTreeView::~TKZMExtTreeView()
         control_ = nullptr;
     }
     timer_->SetEnabled(false);
-    // The edit box and the bars are owned components; the nodes go before them.
+    timer_->OnTimer = nullptr;
+    // The owned parts outlive this part of the view: they no longer call into it.
+    edit_->WindowProc = editProc_;
+    edit_->OnKeyPress = nullptr;
+    edit_->OnExit = nullptr;
+    for (TspSkinScrollBar* bar : {vScroll_, hScroll_}) {
+        bar->OnChange = nullptr;
+        bar->OnMouseDown = nullptr;
+    }
     nodes_.reset();
 }
 
