@@ -468,6 +468,7 @@ void TKZMExtTreeView::changeNodeExpanded(TKZMExtTreeViewNode* node, bool expande
     if (!raiseExpansion(node, expanded) || !watch.Get())
         return;
     node->expanded_ = expanded;
+    shapeChanged();
     if (node->GetHasChildren() && !batching_) {
         ChangeScrollSize();
         Invalidate();
@@ -520,6 +521,7 @@ void TKZMExtTreeView::changeNodeSelected(TKZMExtTreeViewNode* node, bool selecte
             if (!n || !n->selected_)
                 continue;
             n->selected_ = false;
+            selectionChangedRows();
             if (OnChangeSelected)
                 OnChangeSelected(this, n);
         }
@@ -527,6 +529,7 @@ void TKZMExtTreeView::changeNodeSelected(TKZMExtTreeViewNode* node, bool selecte
             return;
     }
     node->selected_ = selected;
+    selectionChangedRows();
     if (OnChangeSelected)
         OnChangeSelected(this, node);
     ChangeScrollSize();
@@ -545,6 +548,7 @@ void TKZMExtTreeView::deselectAll()
             continue;
         // Hidden nodes too: a cleared selection does not come back on expanding.
         n->selected_ = false;
+        selectionChangedRows();
         if (OnChangeSelected)
             OnChangeSelected(this, n);
     }
@@ -694,6 +698,7 @@ bool TKZMExtTreeView::sortLevel(TKZMExtTreeViewNode* node, bool ascending, TKZMT
         return false; // a comparison handler deleted nodes: the collected ones may be gone
     if (!ascending)
         std::reverse(children.begin(), children.end());
+    shapeChanged();
     Node*& first = node ? node->firstChild_ : nodes_->firstRoot_;
     Node*& last = node ? node->lastChild_ : nodes_->lastRoot_;
     first = children.front();

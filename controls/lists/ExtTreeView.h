@@ -237,6 +237,26 @@ private:
     friend class TKZMExtTreeViewNode;
     friend class TKZMExtTreeViewNodes;
 
+    // The rows shown, top to bottom, with their tops (one more: the content height),
+    // rebuilt when the tree's shape, an expansion, the selection or a row height changed.
+    struct ShownRows {
+        std::uint64_t shape = ~std::uint64_t(0);
+        int itemHeight = 0;
+        const TWinControl* control = nullptr;
+        int controlHeight = 0;
+        std::uint64_t stamp = 0;
+        std::vector<TKZMExtTreeViewNode*> nodes;
+        std::vector<int> tops;
+    };
+    const ShownRows& shownRows() const;
+    void shapeChanged() { ++shape_; }
+    // A selected row is taller only while a control is embedded.
+    void selectionChangedRows()
+    {
+        if (control_)
+            shapeChanged();
+    }
+
     // ---- model helpers (ExtTreeView.cpp)
     void changeNodeSelected(TKZMExtTreeViewNode* node, bool selected);
     void changeNodeExpanded(TKZMExtTreeViewNode* node, bool expanded);
@@ -345,6 +365,8 @@ private:
     static constexpr int kMargin = 3;
 
     bool anyChildren_ = false;
+    std::uint64_t shape_ = 0;
+    mutable ShownRows shown_;
     // Set while many nodes change at once: the scroll range waits for the end.
     bool batching_ = false;
     // Interaction state.

@@ -520,6 +520,8 @@ void TKZMExtTreeViewNodes::link(TKZMExtTreeViewNode* node, TKZMExtTreeViewNode* 
 {
     Node*& first = parent ? parent->firstChild_ : firstRoot_;
     Node*& last = parent ? parent->lastChild_ : lastRoot_;
+    if (view_)
+        view_->shapeChanged();
     node->parent_ = parent;
     node->next_ = before;
     node->prev_ = before ? before->prev_ : last;
@@ -535,6 +537,8 @@ void TKZMExtTreeViewNodes::link(TKZMExtTreeViewNode* node, TKZMExtTreeViewNode* 
 
 void TKZMExtTreeViewNodes::unlink(TKZMExtTreeViewNode* node)
 {
+    if (view_)
+        view_->shapeChanged();
     Node*& first = node->parent_ ? node->parent_->firstChild_ : firstRoot_;
     Node*& last = node->parent_ ? node->parent_->lastChild_ : lastRoot_;
     if (node->prev_)
@@ -653,6 +657,8 @@ void TKZMExtTreeViewNodes::Clear()
     doomed.swap(flat_);
     firstRoot_ = lastRoot_ = nullptr;
     ++deletions_;
+    if (view_)
+        view_->shapeChanged();
     for (Node* n : doomed)
         delete n;
     if (view_)

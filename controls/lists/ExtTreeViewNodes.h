@@ -173,6 +173,9 @@ private:
     bool useBGColor_ = false;
     int flatIndex_ = -1;
     std::uint64_t serial_;
+    // The node's place in the view's list of shown rows, valid while the stamp matches.
+    int shownRow_ = -1;
+    std::uint64_t rowStamp_ = 0;
 };
 
 // A node that may be deleted by an event handler: Get() answers none once it is gone.

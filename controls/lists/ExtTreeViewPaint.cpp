@@ -138,13 +138,29 @@ int TKZMExtTreeView::RowHeight(const TKZMExtTreeViewNode* node) const
     return control_ && node && node->Selected() ? control_->Height() + 1 : itemHeight_;
 }
 
-int TKZMExtTreeView::GetHeight() const
+const TKZMExtTreeView::ShownRows& TKZMExtTreeView::shownRows() const
 {
-    int height = 0;
-    for (const Node* n = nodes_->GetFirstNode(); n; n = Node::NextShown(n))
-        height += RowHeight(n);
-    return height;
+    ShownRows& r = shown_;
+    const int controlHeight = control_ ? control_->Height() : 0;
+    if (r.shape == shape_ && r.itemHeight == itemHeight_ && r.control == control_ && r.controlHeight == controlHeight)
+        return r;
+    r.shape = shape_;
+    r.itemHeight = itemHeight_;
+    r.control = control_;
+    r.controlHeight = controlHeight;
+    ++r.stamp;
+    r.nodes.clear();
+    r.tops.assign(1, 0);
+    for (Node* n = nodes_->GetFirstNode(); n; n = Node::NextShown(n)) {
+        n->shownRow_ = static_cast<int>(r.nodes.size());
+        n->rowStamp_ = r.stamp;
+        r.nodes.push_back(n);
+        r.tops.push_back(r.tops.back() + RowHeight(n));
+    }
+    return r;
 }
+
+int TKZMExtTreeView::GetHeight() const { return shownRows().tops.back(); }
 
 int TKZMExtTreeView::GetClientHeight() const
 {
@@ -166,30 +182,28 @@ int TKZMExtTreeView::scrollOffset() const
 
 int TKZMExtTreeView::GetItemPosition(const TKZMExtTreeViewNode* node) const
 {
-    int top = 0;
-    for (const Node* n = nodes_->GetFirstNode(); n && n != node; n = Node::NextShown(n))
-        top += RowHeight(n);
+    const ShownRows& rows = shownRows();
+    // A node that is not shown sits below every shown row.
+    const int top =
+        node && node->rowStamp_ == rows.stamp ? rows.tops[static_cast<std::size_t>(node->shownRow_)] : rows.tops.back();
     return top - scrollOffset();
 }
 
 TKZMExtTreeViewNode* TKZMExtTreeView::firstRow(int& top, int& index) const
 {
+    const ShownRows& rows = shownRows();
     top = 0;
     index = 0;
-    Node* n = nodes_->GetFirstNode();
+    if (rows.nodes.empty())
+        return nullptr;
     const int offset = scrollOffset();
     if (offset <= 0)
-        return n;
+        return rows.nodes.front();
     // The last row whose top lies above the rows area's second pixel row.
-    int y = 0;
-    for (; n; n = Node::NextShown(n), ++index) {
-        const int h = RowHeight(n);
-        if (y + h - offset >= 1 || !Node::NextShown(n))
-            break;
-        y += h;
-    }
-    top = y - offset;
-    return n;
+    const auto last = std::upper_bound(rows.tops.begin(), rows.tops.end() - 1, offset);
+    index = std::max(static_cast<int>(last - rows.tops.begin()) - 1, 0);
+    top = rows.tops[static_cast<std::size_t>(index)] - offset;
+    return rows.nodes[static_cast<std::size_t>(index)];
 }
 
 TKZMExtTreeViewNode* TKZMExtTreeView::GetFirstVisibleNode() const
