@@ -99,6 +99,14 @@ TKZMExtTreeView::~TKZMExtTreeView()
     nodes_.reset();
 }
 
+void TKZMExtTreeView::SetSkinData(TspSkinData* skinData)
+{
+    vScroll_->SetSkinData(skinData);
+    hScroll_->SetSkinData(skinData);
+    edit_->SetSkinData(skinData);
+    TspSkinCustomControl::SetSkinData(skinData);
+}
+
 void TKZMExtTreeView::CreateWnd()
 {
     TspSkinCustomControl::CreateWnd();

@@ -58,6 +58,8 @@ public:
     ~TKZMExtTreeView() override;
 
     TKZMExtTreeViewNodes* Nodes() const { return nodes_.get(); }
+    // Also gives the skin to the scroll bars and the edit box.
+    void SetSkinData(TspSkinData* skinData);
 
     // ---- published properties
     bool AutoExpand = false;

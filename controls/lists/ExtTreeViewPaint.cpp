@@ -77,8 +77,6 @@ void TKZMExtTreeView::ChangeSkinData()
     }
     vScroll_->SetSkinDataName(tree->SkinVScrollName);
     hScroll_->SetSkinDataName(tree->SkinHScrollName);
-    vScroll_->SetSkinData(SkinData());
-    hScroll_->SetSkinData(SkinData());
     const TspDataSkinStdControl* check = checkEntry();
     const TRect checked = check ? check->CheckedSkinRect : TRect();
     checkWidth_ = check && checked.Width() >= 1 ? checked.Width() : 11;
