@@ -3,10 +3,9 @@
 #include "platform/skin/SkinData.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/skin/SkinScrollBar.h"
+#include "platform/skin/SkinKinds.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
-#include "ui/SkinControlList.h"
-#include "ui/StoredSkinsData.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +15,15 @@ namespace {
 
 using Node = TKZMExtTreeViewNode;
 
-std::unique_ptr<TspSkinData> storedSkin(int index)
+// A stored skin that tools/skingen drew into the build tree.
+std::unique_ptr<TspSkinData> storedSkin(const std::string& name)
 {
-    RegisterSystemSkinKinds();
-    const StoredSkinBlob& blob = StoredSkinBlobs().at(static_cast<std::size_t>(index));
+    // The program registers its controls' kinds at start; the tests stand in for it.
+    RegisterSkinKind(TKZMExtTreeViewSkinData::kKeyword,
+                     [](const std::string& entry) { return std::make_unique<TKZMExtTreeViewSkinData>(entry); });
     TspCompressedStoredSkin stored;
-    stored.SetData(std::string(reinterpret_cast<const char*>(blob.data), blob.size));
     auto skin = std::make_unique<TspSkinData>();
+    EXPECT_TRUE(stored.LoadFromCompressFile(std::string(REELFORM_STORED_SKINS_DIR) + "/" + name + ".skn"));
     EXPECT_TRUE(skin->LoadCompressedStoredSkin(stored));
     return skin;
 }
@@ -165,7 +166,7 @@ TEST_F(PaintedTree, BothBarsLeaveTheCornerInTheItemColour)
 
 TEST_F(PaintedTree, AStoredSkinPaintsFromItsEntry)
 {
-    const std::unique_ptr<TspSkinData> skin = storedSkin(0);
+    const std::unique_ptr<TspSkinData> skin = storedSkin("Quarzel");
     Painted plain(tree);
     tree.SetSkinData(skin.get());
     ASSERT_NE(tree.SkinEntry(), nullptr);
@@ -200,7 +201,7 @@ TEST_F(PaintedTree, AStoredSkinPaintsFromItsEntry)
 
 TEST_F(PaintedTree, AbsurdSkinRectanglesAndFreedImageListsPaintSafely)
 {
-    const std::unique_ptr<TspSkinData> skin = storedSkin(1);
+    const std::unique_ptr<TspSkinData> skin = storedSkin("Verdanth");
     auto* entry = skin->FindControl<TKZMExtTreeViewSkinData>("KZMExtTreeView");
     ASSERT_NE(entry, nullptr);
     entry->Expand = {5000, 5000, -20, 90000};
