@@ -1,4 +1,6 @@
 #include "controls/lists/ExtTreeView.h"
+#include "platform/skin/SkinScrollBar.h"
+#include "platform/vcl/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -324,9 +326,34 @@ TEST(ExtTreeViewDeep, TenThousandLevelsWithoutRecursion)
     EXPECT_EQ(root->Checked(), 2);
     EXPECT_EQ(root->GetState(), 2);
     tree.Sort(false, nullptr);
+    tree.VScrollBar()->SetPosition(tree.VScrollBar()->Max() - 50);
+    TBitmap image(tree.Width(), tree.Height());
+    tree.DrawItems(&image);
     tree.FullCollapse();
     tree.SetVisibleNode(n);
     EXPECT_TRUE(n->GetVisible());
     root->GetFirstChild()->Delete();
     EXPECT_EQ(nodes->GetItemsCount(), 1);
+}
+
+TEST(ExtTreeViewSubItems, IndexesOutsideTheListDoNothing)
+{
+    TKZMExtTreeSubItems items;
+    int changes = 0;
+    items.OnChange = [&] { ++changes; };
+    items.Add("one");
+    items.Insert(1, "past the end");
+    items.Insert(-1, "before the start");
+    items.Delete(5);
+    items.Delete(-1);
+    EXPECT_EQ(items.Count(), 1);
+    EXPECT_EQ(items.GetSubItem(1), nullptr);
+    EXPECT_EQ(items.GetSubItem(-1), nullptr);
+    items.Insert(0, "zero");
+    EXPECT_EQ(items.GetSubItem(0)->Text(), "zero");
+    items.GetSubItem(1)->SetText("changed"); // the item tells through the list's callback
+    items.GetSubItem(1)->SetText("changed");
+    EXPECT_EQ(changes, 3);
+    items.ClearSubItems();
+    EXPECT_EQ(items.Count(), 0);
 }
