@@ -51,6 +51,14 @@ using TKZMTreeEditedEvent = std::function<void(TObject* Sender, TKZMExtTreeViewN
 using TKZMSectionEvent = std::function<void(TObject* Sender, int Section)>;
 using TKZMSectionTrackEvent = std::function<void(TObject* Sender, int Section, int Width, TSectionTrackState State)>;
 using TKZMTreeMessageEvent = std::function<void(TObject* Sender, TMessage& Msg)>;
+// Drag events with the node under the pointer (none over empty rows); x and y are client
+// coordinates.
+using TKZMTreeDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                                                 TKZMExtTreeViewNode* Node, bool& Accept)>;
+using TKZMTreeDragDropEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TKZMExtTreeViewNode* Node)>;
+using TKZMTreeEndDragEvent =
+    std::function<void(TObject* Sender, TObject* Target, int X, int Y, TKZMExtTreeViewNode* Node)>;
 
 class TKZMExtTreeView : public TspSkinCustomControl {
 public:
@@ -63,6 +71,10 @@ public:
 
     // ---- published properties
     bool AutoExpand = false;
+    // dmAutomatic starts a drag once a press on a row has moved more than 3 pixels; the
+    // press itself still selects (the class library's own automatic drag stays off).
+    TDragMode DragMode() const { return treeDragMode_; }
+    void SetDragMode(TDragMode mode) { treeDragMode_ = mode; }
     TWinControl* Control() const { return control_; }
     void SetControl(TWinControl* control);
     int EditMaxLength() const;
@@ -122,6 +134,9 @@ public:
     TKZMSectionEvent OnSectionDblClick;
     TKZMSectionTrackEvent OnSectionTrack;
     TKZMTreeMessageEvent OnWMChar;
+    TKZMTreeDragOverEvent OnDragOver;
+    TKZMTreeDragDropEvent OnDragDrop;
+    TKZMTreeEndDragEvent OnEndDrag;
 
     // ---- columns
     int GetSectionsCount() const { return static_cast<int>(sections_.size()); }
@@ -232,6 +247,9 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Click() override;
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
+    void DragDrop(TObject* source, int x, int y) override;
+    void DoEndDrag(TObject* target, int x, int y) override;
     // The edit box's window procedure while the tree owns it.
     virtual void EditWndProc(TMessage& message);
 
@@ -336,6 +354,7 @@ private:
     TChangeLink imagesLink_;
     TWinControl* control_ = nullptr;
     bool controlRegionSet_ = false;
+    // The band last given to the control as its window region (none: the whole control).
     std::optional<TRect> controlRegion_;
     std::unique_ptr<TBitmap> measure_;
     TCustomImageList* images_ = nullptr;
@@ -393,4 +412,5 @@ private:
     bool hintWindowShown_ = false;
     int timerMode_ = 0;
     bool inMove_ = false;
+    TDragMode treeDragMode_ = dmManual;
 };

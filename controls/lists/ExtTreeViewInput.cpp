@@ -323,6 +323,13 @@ void TKZMExtTreeView::MouseMove(TShiftState shift, int x, int y)
     updateSplitCursor();
     if (hotColumn_ != oldHotColumn)
         Invalidate();
+    if (pressed_ && treeDragMode_ == dmAutomatic &&
+        (std::abs(xo - mouseDown_.x) > 3 || std::abs(y - mouseDown_.y) > 3)) {
+        if (Node* target = GetItemAt(x, rowY))
+            dropTarget_ = target->GetAbsoluteIndex();
+        BeginAutoDrag();
+        return;
+    }
     if (y >= HeaderShown() && OnMouseMove)
         OnMouseMove(this, shift, xo, rowY);
 }
@@ -623,6 +630,50 @@ TKZMExtTreeViewNode* TKZMExtTreeView::extendBlock(bool down)
         return anchor;
     farEnd->SetSelected(false);
     return farEnd;
+}
+
+// ---------------------------------------------------------------- dragging
+
+void TKZMExtTreeView::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
+{
+    if (vScroll_->Visible()) {
+        if (!timer_->Enabled() || timerMode_ != tmDragScroll)
+            setTimerMode(tmDragScroll);
+    } else {
+        timer_->SetEnabled(false);
+    }
+    accept = false;
+    if (state == dsDragLeave && dropTarget_ >= 0) {
+        // The highlight goes with the pointer.
+        dropTarget_ = -1;
+        Invalidate();
+    }
+    if (!OnDragOver || y < HeaderShown())
+        return;
+    Node* node = GetItemAt(x, y - HeaderShown());
+    const int target = node && state != dsDragLeave ? node->GetAbsoluteIndex() : -1;
+    if (target != dropTarget_ && state != dsDragLeave) {
+        dropTarget_ = target;
+        Invalidate();
+    }
+    OnDragOver(this, source, x, y, state, node, accept);
+}
+
+void TKZMExtTreeView::DragDrop(TObject* source, int x, int y)
+{
+    if (OnDragDrop && y >= HeaderShown())
+        OnDragDrop(this, source, x, y, GetItemAt(x, y - HeaderShown()));
+}
+
+void TKZMExtTreeView::DoEndDrag(TObject* target, int x, int y)
+{
+    dropTarget_ = -1;
+    // The button that started the drag is up: a later move without it starts nothing.
+    pressed_ = false;
+    timer_->SetEnabled(false);
+    Invalidate();
+    if (OnEndDrag && y >= HeaderShown())
+        OnEndDrag(this, target, x, y, GetItemAt(x, y - HeaderShown()));
 }
 
 // ---------------------------------------------------------------- in-place editing

@@ -7,6 +7,7 @@
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Gdi.h"
+#include "platform/vcl/Regions.h"
 
 #include <algorithm>
 
@@ -666,4 +667,10 @@ void TKZMExtTreeView::showControlBand(const TRect& area, int y)
     }
 }
 
-void TKZMExtTreeView::setControlRegion(const std::optional<TRect>& band) { controlRegion_ = band; }
+void TKZMExtTreeView::setControlRegion(const std::optional<TRect>& band)
+{
+    controlRegion_ = band;
+    // The window system owns the region from here on.
+    HRGN region = band ? CreateRectRgn(band->left, band->top, band->right, band->bottom) : nullptr;
+    SetWindowRgn(control_->Handle(), region, true);
+}
