@@ -2,17 +2,16 @@
 
 #include "controls/lists/TreeViewSkinData.h"
 #include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinHintWindow.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/SystemInfo.h"
 
 #include <algorithm>
 
 namespace {
 
 using Node = TKZMExtTreeViewNode;
-
-// The width of a vertical scroll bar and the height of a horizontal one.
-constexpr int kScrollBarSize = 16;
 
 void setFont(TFont& font, const std::string& name, TFontStyles style, int height, TColor color)
 {
@@ -35,19 +34,21 @@ TKZMExtTreeView::TKZMExtTreeView(TComponent* owner)
     SetControlStyle(style);
     setFont(itemFont_, "Arial", {}, 12, clBlack);
     setFont(rootFont_, "Arial", {}, 12, clBlack);
-    lastPress_ = now();
+    lastPress_ = GetMessageTime();
 
     vScroll_ = new TspSkinScrollBar(this);
     vScroll_->SetKind(sbVertical);
     vScroll_->SetSkinDataName("vscrollbar");
-    vScroll_->SetBounds(Width() - kScrollBarSize, 0, kScrollBarSize, Height());
+    const int barWidth = GetSystemMetrics(SM_CYVSCROLL);
+    vScroll_->SetBounds(Width() - barWidth, 0, barWidth, Height());
     vScroll_->SetParams(0, 0, 100);
     vScroll_->SmallChange = itemHeight_;
     vScroll_->LargeChange = 100;
     hScroll_ = new TspSkinScrollBar(this);
     hScroll_->SetKind(sbHorizontal);
     hScroll_->SetSkinDataName("hscrollbar");
-    hScroll_->SetBounds(0, Height() - kScrollBarSize, Width(), kScrollBarSize);
+    const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    hScroll_->SetBounds(0, Height() - barHeight, Width(), barHeight);
     hScroll_->SetParams(0, 0, 100);
     hScroll_->SmallChange = 10;
     hScroll_->LargeChange = 100;
@@ -70,6 +71,7 @@ TKZMExtTreeView::TKZMExtTreeView(TComponent* owner)
     edit_->WindowProc = [this](TMessage& m) { EditWndProc(m); };
     edit_->OnKeyPress = [this](TObject*, char32_t& key) { editKeyPress(key); };
     edit_->OnExit = [this](TObject*) { CancelEditing(); };
+    hintWindow_ = new TspSkinHintWindow(this);
 
     imagesLink_.OnChange = [this](TObject*) { Invalidate(); };
     sections_.push_back({Width(), "", taLeftJustify, -1});
@@ -104,12 +106,14 @@ void TKZMExtTreeView::SetSkinData(TspSkinData* skinData)
     vScroll_->SetSkinData(skinData);
     hScroll_->SetSkinData(skinData);
     edit_->SetSkinData(skinData);
+    hintWindow_->SetSkinData(skinData);
     TspSkinCustomControl::SetSkinData(skinData);
 }
 
 void TKZMExtTreeView::CreateWnd()
 {
     TspSkinCustomControl::CreateWnd();
+    edit_->SetUseSkinSize(false);
     if (ComponentState().Contains(csDesigning)) {
         edit_->SetBounds(0, -30, edit_->Width(), edit_->Height());
         vScroll_->SetLeft(-30);
@@ -295,9 +299,9 @@ void TKZMExtTreeView::SetShowLines(bool show)
     Invalidate();
 }
 
-int TKZMExtTreeView::EditMaxLength() const { return editMaxLength_; }
+int TKZMExtTreeView::EditMaxLength() const { return edit_->MaxLength(); }
 
-void TKZMExtTreeView::SetEditMaxLength(int length) { editMaxLength_ = std::max(length, 0); }
+void TKZMExtTreeView::SetEditMaxLength(int length) { edit_->SetMaxLength(length); }
 
 std::string TKZMExtTreeView::SkinDataNameEdit() const { return edit_->SkinDataName(); }
 

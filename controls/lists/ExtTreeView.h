@@ -14,7 +14,6 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ImgList.h"
 
-#include <chrono>
 #include <optional>
 #include <functional>
 #include <memory>
@@ -24,6 +23,7 @@
 class TBitmap;
 class TspSkinScrollBar;
 class TspSkinEdit;
+class TspSkinHintWindow;
 class TspDataSkinStdControl;
 class TKZMExtTreeViewSkinData;
 class TTimer;
@@ -221,8 +221,7 @@ public:
     int DropTarget() const { return dropTarget_; }
     const std::string& HintText() const { return hintText_; }
     bool HintShowing() const { return hintShown_; }
-    // The clock that stamps presses (a slow second click edits); tests set their own.
-    std::function<std::chrono::steady_clock::time_point()> PressClock;
+    TspSkinHintWindow* HintWindow() const { return hintWindow_; }
 
     // The colours and the item fonts in use (the skin's once one was applied).
     struct Colors {
@@ -246,7 +245,7 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Click() override;
-    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    void MouseWheelHandler(TMessage& message) override;
     void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
     void DragDrop(TObject* source, int x, int y) override;
     void DoEndDrag(TObject* target, int x, int y) override;
@@ -338,10 +337,8 @@ private:
     void timerTick();
     void hideHint();
     void showHintWindow();
-    void hideHintWindow();
     void updateSplitCursor();
     int borderColumnAt(int x) const;
-    std::chrono::steady_clock::time_point now() const;
 
     std::unique_ptr<TKZMExtTreeViewNodes> nodes_;
     std::vector<TKZMTreeHeaderSection> sections_;
@@ -349,7 +346,7 @@ private:
     TspSkinScrollBar* hScroll_ = nullptr;
     TspSkinEdit* edit_ = nullptr;
     TWndMethod editProc_;
-    int editMaxLength_ = 0;
+    TspSkinHintWindow* hintWindow_ = nullptr;
     TTimer* timer_ = nullptr;
     TChangeLink imagesLink_;
     TWinControl* control_ = nullptr;
@@ -399,7 +396,8 @@ private:
     int hotNode_ = -1, dropTarget_ = -1;
     bool pressed_ = false;
     TPoint mouseDown_, mouseUp_{-1, -1};
-    std::chrono::steady_clock::time_point lastPress_;
+    // Message time of the last press below the header.
+    DWORD lastPress_ = 0;
     bool editPending_ = false;
     TKZMNodeWatch anchor_;
     TKZMNodeWatch edited_;
@@ -409,7 +407,6 @@ private:
     int hintNode_ = -1;
     bool hintArmed_ = false;
     bool hintShown_ = false;
-    bool hintWindowShown_ = false;
     int timerMode_ = 0;
     bool inMove_ = false;
     TDragMode treeDragMode_ = dmManual;

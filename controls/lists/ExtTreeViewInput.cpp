@@ -2,10 +2,12 @@
 #include "controls/lists/ExtTreeView.h"
 
 #include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinHintWindow.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/SystemInfo.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,8 +19,8 @@ using Node = TKZMExtTreeViewNode;
 // What the one timer does at a time.
 enum TimerMode { tmDragScroll, tmHintShow, tmHintHide };
 
-// A press this long after the previous one on the selected node's text edits it.
-constexpr auto kSlowSecondClick = std::chrono::milliseconds(700);
+// A press this many milliseconds after the previous one on the selected node's text edits it.
+constexpr DWORD kSlowSecondClick = 700;
 // Within this distance of a column border the mouse resizes.
 constexpr int kBorderZone = 5;
 
@@ -40,11 +42,6 @@ private:
 };
 
 } // namespace
-
-std::chrono::steady_clock::time_point TKZMExtTreeView::now() const
-{
-    return PressClock ? PressClock() : std::chrono::steady_clock::now();
-}
 
 void TKZMExtTreeView::moveVScroll(int delta)
 {
@@ -73,7 +70,7 @@ void TKZMExtTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, i
         EndEditing();
     if (!Focused() && CanFocus())
         SetFocus();
-    const auto pressTime = now();
+    const DWORD pressTime = GetMessageTime();
     const int xo = x + HorizontalOffset();
     if (y < HeaderShown()) {
         if (hotColumn_ >= 0 && !inResizeZone_) {
@@ -397,7 +394,7 @@ void TKZMExtTreeView::hideHint()
 {
     if (hintShown_) {
         hintShown_ = false;
-        hideHintWindow();
+        hintWindow_->ReleaseHandle();
     }
     if (timerMode_ != tmDragScroll)
         timer_->SetEnabled(false);
@@ -488,16 +485,16 @@ void TKZMExtTreeView::fitColumn(int column)
     Invalidate();
 }
 
-bool TKZMExtTreeView::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+void TKZMExtTreeView::MouseWheelHandler(TMessage& message)
 {
-    bool scrolled = false;
     if (vScroll_->Visible() && !edit_->Visible()) {
-        const unsigned lines = 3;
+        unsigned lines = 3;
+        if (!SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+            lines = 3;
         const int step = static_cast<int>(lines) * itemHeight_;
-        moveVScroll(wheelDelta > 0 ? -step : step);
-        scrolled = true;
+        moveVScroll(GET_WHEEL_DELTA_WPARAM(message.WParam) > 0 ? -step : step);
     }
-    return TspSkinCustomControl::DoMouseWheel(shift, wheelDelta, mousePos) || scrolled;
+    TspSkinCustomControl::MouseWheelHandler(message);
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -743,9 +740,14 @@ void TKZMExtTreeView::editKeyPress(char32_t& key)
 
 void TKZMExtTreeView::EditWndProc(TMessage& message)
 {
-    if (message.Msg == WM_KILLFOCUS ||
-        (message.Msg == CM_CANCELMODE && reinterpret_cast<TControl*>(message.LParam) != edit_))
+    if (message.Msg == CM_CANCELMODE && reinterpret_cast<TControl*>(message.LParam) == this) {
+        // A press in the tree itself commits (its press handling does, too).
+        if (Editing())
+            EndEditing();
+    } else if (message.Msg == WM_KILLFOCUS ||
+               (message.Msg == CM_CANCELMODE && reinterpret_cast<TControl*>(message.LParam) != edit_)) {
         CancelEditing();
+    }
     if (editProc_)
         editProc_(message);
 }
@@ -790,6 +792,10 @@ void TKZMExtTreeView::Dispatch(TMessage& message)
     TspSkinCustomControl::Dispatch(message);
 }
 
-void TKZMExtTreeView::showHintWindow() { hintWindowShown_ = true; }
-
-void TKZMExtTreeView::hideHintWindow() { hintWindowShown_ = false; }
+void TKZMExtTreeView::showHintWindow()
+{
+    TRect r = hintWindow_->CalcHintRect(Screen->Width() - 50 - hintPoint_.x, hintText_, nullptr);
+    const TPoint at = ClientToScreen(hintPoint_);
+    OffsetRect(&r, at.x, at.y + (itemHeight_ - hintWindow_->Height()) / 2 - 1);
+    hintWindow_->ActivateHint(r, hintText_);
+}

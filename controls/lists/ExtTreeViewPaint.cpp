@@ -23,17 +23,6 @@ bool withinPicture(const TBitmap* picture, const TRect& r)
            r.bottom <= picture->Height();
 }
 
-enum class CheckLook { Normal, Active, Disabled };
-
-// The check-box entry's picture of a state in a look.
-TRect checkImage(const TspDataSkinStdControl& e, TKZMCheckState state, CheckLook look)
-{
-    const bool active = look == CheckLook::Active;
-    if (state == 0)
-        return active && !e.ActiveSkinRect.IsEmpty() ? e.ActiveSkinRect : e.SkinRect;
-    return active && !e.ActiveCheckedSkinRect.IsEmpty() ? e.ActiveCheckedSkinRect : e.CheckedSkinRect;
-}
-
 void line(TCanvas* c, int x1, int y1, int x2, int y2)
 {
     c->MoveTo(x1, y1);
@@ -271,10 +260,8 @@ TRect TKZMExtTreeView::checkPicture(const TKZMExtTreeViewNode* node, bool forDra
     const TspDataSkinStdControl* check = checkEntry();
     if (!check)
         return {0, 0, checkWidth_, checkHeight_};
-    const bool hot = node->GetAbsoluteIndex() == hotNode_;
-    if (forDrawing && !Enabled())
-        return checkImage(*check, node->Checked(), CheckLook::Disabled);
-    return checkImage(*check, node->Checked(), hot ? CheckLook::Active : CheckLook::Normal);
+    // Hit tests take the enabled pictures; painting a disabled tree its disabled ones.
+    return check->CheckImageRect(node->Checked(), node->GetAbsoluteIndex() == hotNode_, !forDrawing || Enabled());
 }
 
 TRect TKZMExtTreeView::GetCheckRect(const TKZMExtTreeViewNode* node) const

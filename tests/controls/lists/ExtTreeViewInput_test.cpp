@@ -1,26 +1,33 @@
 #include "controls/lists/ExtTreeView.h"
 #include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinHintWindow.h"
 #include "platform/skin/SkinScrollBar.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using Node = TKZMExtTreeViewNode;
-using namespace std::chrono_literals;
 
-// Roots r0..r9; r0 holds c0 and c1. Input goes in through the control's messages, with
-// the press clock in the test's hand.
+// Roots r0..r9; r0 holds c0 and c1. Input goes in as the window system's events, the
+// message clock in the test's hand.
 struct Input : ::testing::Test {
     Input()
     {
-        tree.HandleNeeded();
-        tree.PressClock = [this] { return clock; };
+        SetMessageClock([this] { return clock; });
         nodes->BeginUpdate();
         for (int i = 0; i < 10; ++i)
             roots.push_back(nodes->Add(nullptr, "r" + std::to_string(i)));
@@ -28,22 +35,41 @@ struct Input : ::testing::Test {
         c1 = nodes->AddChild(roots[0], "c1");
         nodes->EndUpdate();
     }
-    ~Input() override { ResetKeyState(); }
+    ~Input() override
+    {
+        SetMessageClock(nullptr);
+        ResetKeyState();
+    }
 
     // Client y of the middle of a node's row.
     int rowY(Node* n) { return tree.HeaderShown() + tree.GetItemPosition(n) + tree.ItemHeight() / 2; }
-    void press(int x, int y, WPARAM keys = MK_LBUTTON)
+    void mouse(QEvent::Type type, int x, int y, Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        clock += 1s;
-        tree.Perform(WM_LBUTTONDOWN, keys, MAKELPARAM(x, y));
+        QWidget* w = WidgetOf(&tree);
+        QMouseEvent e(type, QPointF(x, y), w->mapToGlobal(QPointF(x, y)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, mods);
+        QApplication::sendEvent(w, &e);
     }
-    void release(int x, int y) { tree.Perform(WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
-    void click(int x, int y, WPARAM keys = MK_LBUTTON)
+    // A press a second after the one before (quick: at the same time).
+    void press(int x, int y, Qt::KeyboardModifiers mods = Qt::NoModifier, bool quick = false)
     {
-        press(x, y, keys);
+        if (!quick)
+            clock += 1000;
+        mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton, mods);
+    }
+    void release(int x, int y) { mouse(QEvent::MouseButtonRelease, x, y, Qt::NoButton); }
+    void click(int x, int y, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        press(x, y, mods);
         release(x, y);
     }
-    void move(int x, int y, WPARAM keys = 0) { tree.Perform(WM_MOUSEMOVE, keys, MAKELPARAM(x, y)); }
+    void doubleClick(int x, int y)
+    {
+        click(x, y);
+        mouse(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton);
+        release(x, y);
+    }
+    void move(int x, int y, Qt::MouseButtons held = Qt::NoButton) { mouse(QEvent::MouseMove, x, y, held); }
     void key(WORD vk, std::initializer_list<int> held = {})
     {
         for (int k : held)
@@ -62,7 +88,7 @@ struct Input : ::testing::Test {
         return out;
     }
 
-    std::chrono::steady_clock::time_point clock{};
+    DWORD clock = 1000;
     TKZMExtTreeView tree{nullptr};
     TKZMExtTreeViewNodes* nodes = tree.Nodes();
     std::vector<Node*> roots;
@@ -110,11 +136,11 @@ TEST_F(Input, ShiftAndCtrlGesturesWithMultiSelect)
 {
     tree.SetMultiSelect(true);
     click(40, rowY(roots[2]));
-    click(40, rowY(roots[5]), MK_LBUTTON | MK_SHIFT);
+    click(40, rowY(roots[5]), Qt::ShiftModifier);
     EXPECT_EQ(selected(), (std::vector<std::string>{"r2", "r3", "r4", "r5"}));
-    click(40, rowY(roots[1]), MK_LBUTTON | MK_SHIFT); // the anchor stays at r2
+    click(40, rowY(roots[1]), Qt::ShiftModifier); // the anchor stays at r2
     EXPECT_EQ(selected(), (std::vector<std::string>{"r1", "r2"}));
-    click(40, rowY(roots[7]), MK_LBUTTON | MK_CONTROL);
+    click(40, rowY(roots[7]), Qt::ControlModifier);
     EXPECT_EQ(selected(), (std::vector<std::string>{"r1", "r2", "r7"}));
     click(40, rowY(roots[4]));
     EXPECT_EQ(selected(), std::vector<std::string>{"r4"});
@@ -197,16 +223,13 @@ TEST_F(Input, HeaderClicksResizingAndFitting)
     // Drag the border between the columns far to the left: never below the minimum width.
     move(81, 8);
     press(81, 8);
-    move(2, 8, MK_LBUTTON);
+    move(2, 8, Qt::LeftButton);
     release(2, 8);
     EXPECT_EQ(tree.GetSectionWidth(0), tree.MinSectionWidth());
     EXPECT_EQ(log, (std::vector<std::string>{"track 0 80 0", "track 0 10 1", "track 0 10 2"}));
     // A double click on the border fits the column to the widest row in view.
     move(10, 8);
-    press(10, 8);
-    release(10, 8);
-    tree.Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 8));
-    release(10, 8);
+    doubleClick(10, 8);
     EXPECT_GT(tree.GetSectionWidth(0), tree.MinSectionWidth());
 }
 
@@ -214,9 +237,7 @@ TEST_F(Input, DoubleClickOnTheTextTogglesTheNode)
 {
     tree.SetShowHeader(false);
     const int x = tree.GetItemOffSet(roots[0], 0) + 3;
-    click(x, rowY(roots[0]));
-    tree.Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, rowY(roots[0])));
-    release(x, rowY(roots[0]));
+    doubleClick(x, rowY(roots[0]));
     EXPECT_TRUE(roots[0]->Expanded());
 }
 
@@ -225,7 +246,7 @@ TEST_F(Input, ASlowSecondPressOnTheSelectedTextEdits)
     tree.SetReadOnly(false);
     const int x = tree.GetItemOffSet(roots[1], 0) + 3;
     click(x, rowY(roots[1]));
-    tree.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, rowY(roots[1]))); // at once: no edit
+    press(x, rowY(roots[1]), Qt::NoModifier, true); // at once: no edit
     release(x, rowY(roots[1]));
     EXPECT_FALSE(tree.Editing());
     click(x, rowY(roots[1])); // a second later
@@ -253,6 +274,25 @@ TEST_F(Input, EnterCommitsEscapeCancels)
     tree.EditBox()->Perform(WM_CHAR, '\r');
     EXPECT_EQ(roots[2]->Text(), "renamed!");
     EXPECT_EQ(edited, std::vector<std::string>{"r2>renamed"});
+}
+
+TEST_F(Input, KeysTypedIntoTheEditBoxReachTheTree)
+{
+    tree.SetReadOnly(false);
+    tree.SetEditMaxLength(4);
+    EXPECT_EQ(tree.EditBox()->MaxLength(), 4);
+    roots[2]->EditText();
+    QLineEdit* line = tree.EditBox()->Editor();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    for (QChar c : QString("abcdef")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(line, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(line, &enter);
+    EXPECT_FALSE(tree.Editing());
+    EXPECT_EQ(roots[2]->Text(), "abcd");
 }
 
 TEST_F(Input, TheEditGoesToTheNodeBeingEdited)
@@ -298,6 +338,29 @@ TEST_F(Input, HintsArmOnlyForClippedTexts)
     EXPECT_EQ(tree.HotNode(), roots[3]->GetAbsoluteIndex());
     tree.Perform(CM_MOUSELEAVE);
     EXPECT_EQ(tree.HotNode(), -1);
+}
+
+TEST_F(Input, AClippedTextShowsInTheHintWindowAfterThePause)
+{
+    const int pause = Application->HintPause;
+    Application->HintPause = 1;
+    tree.SetSectionWidth(0, 60);
+    roots[3]->SetText("a text far too long for a column of sixty pixels");
+    move(30, rowY(roots[3]));
+    // The timer's pause passes (bounded, not timed).
+    for (int i = 0; i < 500 && !tree.HintShowing(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QCoreApplication::processEvents();
+    }
+    Application->HintPause = pause;
+    ASSERT_TRUE(tree.HintShowing());
+    EXPECT_TRUE(tree.HintWindow()->Showing());
+    EXPECT_GT(tree.HintWindow()->Width(), 60);
+    const TPoint corner = tree.ClientToScreen({tree.GetItemOffSet(roots[3], 0) - 5, 0});
+    EXPECT_EQ(tree.HintWindow()->Left(), corner.x);
+    move(30, rowY(roots[4])); // another cell
+    EXPECT_FALSE(tree.HintShowing());
+    EXPECT_FALSE(tree.HintWindow()->Showing());
 }
 
 TEST_F(Input, TheWheelScrollsByLines)

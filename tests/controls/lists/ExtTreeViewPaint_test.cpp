@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -197,6 +198,31 @@ TEST_F(PaintedTree, AStoredSkinPaintsFromItsEntry)
     tree.SetSkinData(nullptr);
     EXPECT_EQ(tree.ItemColors().ItemSecond, entry->ItemSecondColor);
     EXPECT_EQ(tree.GetExpandRect(parent).Width(), 5);
+}
+
+TEST_F(PaintedTree, TheSkinsCheckMarksShowTheThreeStates)
+{
+    const std::unique_ptr<TspSkinData> skin = storedSkin("Quarzel");
+    tree.SetSkinData(skin.get());
+    tree.SetShowCheckBoxes(true);
+    Node* other = nodes->AddChild(parent, "other child");
+    parent->Expand(false);
+    Node* third = nodes->Add(nullptr, "third");
+    other->SetChecked(1); // parent: grayed
+    // Shown: parent, child, other, second, third; rows 0, 2 and 4 share their band colour.
+    ASSERT_EQ(parent->Checked(), 2);
+    Painted p(tree);
+    const auto box = [&](Node* n) {
+        const TRect r = tree.GetCheckRect(n);
+        std::vector<TColor> pixels;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pixels.push_back(p.at(x, rowTop(n) + y));
+        return pixels;
+    };
+    EXPECT_NE(box(parent), box(other));
+    EXPECT_NE(box(parent), box(third));
+    EXPECT_NE(box(other), box(third));
 }
 
 TEST_F(PaintedTree, AbsurdSkinRectanglesAndFreedImageListsPaintSafely)
