@@ -19,7 +19,7 @@ namespace {
 
 using Node = TKZMExtTreeViewNode;
 
-struct Dragging : ::testing::Test {
+struct TreeDragging : ::testing::Test {
     void SetUp() override
     {
         form.SetBounds(100, 100, 300, 260);
@@ -56,7 +56,7 @@ struct Dragging : ::testing::Test {
 
 } // namespace
 
-TEST_F(Dragging, ARowDraggedOntoAnotherIsDroppedThere)
+TEST_F(TreeDragging, ARowDraggedOntoAnotherIsDroppedThere)
 {
     tree->SetDragMode(dmAutomatic);
     std::vector<std::string> log;
@@ -90,7 +90,7 @@ TEST_F(Dragging, ARowDraggedOntoAnotherIsDroppedThere)
     EXPECT_FALSE(tree->Dragging());
 }
 
-TEST_F(Dragging, AHandlerDeletingTheRowsDuringTheDrag)
+TEST_F(TreeDragging, AHandlerDeletingTheRowsDuringTheDrag)
 {
     tree->SetDragMode(dmAutomatic);
     tree->OnDragOver = [&](TObject*, TObject*, int, int, TDragState, Node*, bool& accept) {
@@ -106,7 +106,7 @@ TEST_F(Dragging, AHandlerDeletingTheRowsDuringTheDrag)
     EXPECT_FALSE(tree->Dragging());
 }
 
-TEST_F(Dragging, TheEmbeddedControlShowsOnlyInsideTheRows)
+TEST_F(TreeDragging, TheEmbeddedControlShowsOnlyInsideTheRows)
 {
     auto* editor = new TCustomControl(&form);
     editor->SetHeight(40);

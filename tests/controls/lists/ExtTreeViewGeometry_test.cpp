@@ -8,7 +8,7 @@ namespace {
 using Node = TKZMExtTreeViewNode;
 
 // Roots r0..r{count-1}; r0 holds c0 and c1, and c0 holds g0.
-struct Rows : ::testing::Test {
+struct TreeRows : ::testing::Test {
     TKZMExtTreeView tree{nullptr};
     TKZMExtTreeViewNodes* nodes = tree.Nodes();
     std::vector<Node*> roots;
@@ -28,7 +28,7 @@ struct Rows : ::testing::Test {
 
 } // namespace
 
-TEST_F(Rows, OffsetsOfTheFirstColumnParts)
+TEST_F(TreeRows, OffsetsOfTheFirstColumnParts)
 {
     build(3);
     roots[0]->Expand(true);
@@ -53,7 +53,7 @@ TEST_F(Rows, OffsetsOfTheFirstColumnParts)
     EXPECT_EQ(c0->DisplayRect(drIcon).right, 48 + 12);
 }
 
-TEST_F(Rows, RowsPositionsAndTheNodeUnderAPoint)
+TEST_F(TreeRows, RowsPositionsAndTheNodeUnderAPoint)
 {
     build(3);
     roots[0]->Expand(false);
@@ -69,7 +69,7 @@ TEST_F(Rows, RowsPositionsAndTheNodeUnderAPoint)
     EXPECT_EQ(tree.GetItemsDisplayRect(), TRect(0, 17, 200, 200));
 }
 
-TEST_F(Rows, ScrolledRowsAndTheScrollRange)
+TEST_F(TreeRows, ScrolledRowsAndTheScrollRange)
 {
     build(30);
     EXPECT_TRUE(tree.VScrollBar()->Visible());
@@ -103,7 +103,7 @@ TEST(ExtTreeViewGeometry, ColumnsAndTextOffsets)
     EXPECT_EQ(TKZMExtTreeView::GetTextOffSet(10, 31, taLeftJustify), 0);
 }
 
-TEST_F(Rows, HitTestsOfTheRowParts)
+TEST_F(TreeRows, HitTestsOfTheRowParts)
 {
     build(2);
     tree.SetShowCheckBoxes(true);
@@ -123,7 +123,7 @@ TEST_F(Rows, HitTestsOfTheRowParts)
     EXPECT_TRUE(tree.GetCheckRect(roots[0]).IsEmpty());
 }
 
-TEST_F(Rows, TheHorizontalBarFollowsTheColumns)
+TEST_F(TreeRows, TheHorizontalBarFollowsTheColumns)
 {
     build(2);
     tree.AddSection("wide");

@@ -24,8 +24,8 @@ using Node = TKZMExtTreeViewNode;
 
 // Roots r0..r9; r0 holds c0 and c1. Input goes in as the window system's events, the
 // message clock in the test's hand.
-struct Input : ::testing::Test {
-    Input()
+struct TreeInput : ::testing::Test {
+    TreeInput()
     {
         SetMessageClock([this] { return clock; });
         nodes->BeginUpdate();
@@ -35,7 +35,7 @@ struct Input : ::testing::Test {
         c1 = nodes->AddChild(roots[0], "c1");
         nodes->EndUpdate();
     }
-    ~Input() override
+    ~TreeInput() override
     {
         SetMessageClock(nullptr);
         ResetKeyState();
@@ -97,7 +97,7 @@ struct Input : ::testing::Test {
 
 } // namespace
 
-TEST_F(Input, PressesSelectToggleAndCheck)
+TEST_F(TreeInput, PressesSelectToggleAndCheck)
 {
     click(40, rowY(roots[2]));
     EXPECT_EQ(selected(), std::vector<std::string>{"r2"});
@@ -121,7 +121,7 @@ TEST_F(Input, PressesSelectToggleAndCheck)
     EXPECT_EQ(asked, (std::vector<TKZMCheckState>{1, 1}));
 }
 
-TEST_F(Input, AutoExpandTogglesAnywhereAndCollapsingDeselectsTheRowsThatGo)
+TEST_F(TreeInput, AutoExpandTogglesAnywhereAndCollapsingDeselectsTheRowsThatGo)
 {
     tree.SetMultiSelect(true);
     roots[0]->Expand(false);
@@ -132,7 +132,7 @@ TEST_F(Input, AutoExpandTogglesAnywhereAndCollapsingDeselectsTheRowsThatGo)
     EXPECT_FALSE(c1->Selected());
 }
 
-TEST_F(Input, ShiftAndCtrlGesturesWithMultiSelect)
+TEST_F(TreeInput, ShiftAndCtrlGesturesWithMultiSelect)
 {
     tree.SetMultiSelect(true);
     click(40, rowY(roots[2]));
@@ -146,7 +146,7 @@ TEST_F(Input, ShiftAndCtrlGesturesWithMultiSelect)
     EXPECT_EQ(selected(), std::vector<std::string>{"r4"});
 }
 
-TEST_F(Input, KeyboardBlockGrowsAndShrinks)
+TEST_F(TreeInput, KeyboardBlockGrowsAndShrinks)
 {
     tree.SetMultiSelect(true);
     click(40, rowY(roots[3]));
@@ -166,7 +166,7 @@ TEST_F(Input, KeyboardBlockGrowsAndShrinks)
     EXPECT_EQ(tree.GetSelectionCount(), 10);
 }
 
-TEST_F(Input, ArrowsOnAnEmptySelectionAndCtrlScrolls)
+TEST_F(TreeInput, ArrowsOnAnEmptySelectionAndCtrlScrolls)
 {
     tree.SetHeight(80);
     key(VK_DOWN);
@@ -186,7 +186,7 @@ TEST_F(Input, ArrowsOnAnEmptySelectionAndCtrlScrolls)
     EXPECT_LE(tree.GetItemPosition(roots[6]) + 16, tree.GetClientHeight());
 }
 
-TEST_F(Input, SpaceChecksTheSelectionWithoutAskingTheHandler)
+TEST_F(TreeInput, SpaceChecksTheSelectionWithoutAskingTheHandler)
 {
     tree.SetShowCheckBoxes(true);
     tree.SetMultiSelect(true);
@@ -203,7 +203,7 @@ TEST_F(Input, SpaceChecksTheSelectionWithoutAskingTheHandler)
     EXPECT_EQ(asked, 0);
 }
 
-TEST_F(Input, HeaderClicksResizingAndFitting)
+TEST_F(TreeInput, HeaderClicksResizingAndFitting)
 {
     tree.AddSection("second");
     tree.SetSectionWidth(0, 80);
@@ -233,7 +233,7 @@ TEST_F(Input, HeaderClicksResizingAndFitting)
     EXPECT_GT(tree.GetSectionWidth(0), tree.MinSectionWidth());
 }
 
-TEST_F(Input, DoubleClickOnTheTextTogglesTheNode)
+TEST_F(TreeInput, DoubleClickOnTheTextTogglesTheNode)
 {
     tree.SetShowHeader(false);
     const int x = tree.GetItemOffSet(roots[0], 0) + 3;
@@ -241,7 +241,7 @@ TEST_F(Input, DoubleClickOnTheTextTogglesTheNode)
     EXPECT_TRUE(roots[0]->Expanded());
 }
 
-TEST_F(Input, ASlowSecondPressOnTheSelectedTextEdits)
+TEST_F(TreeInput, ASlowSecondPressOnTheSelectedTextEdits)
 {
     tree.SetReadOnly(false);
     const int x = tree.GetItemOffSet(roots[1], 0) + 3;
@@ -255,7 +255,7 @@ TEST_F(Input, ASlowSecondPressOnTheSelectedTextEdits)
     EXPECT_EQ(tree.EditBox()->Top(), tree.HeaderShown() + 16 - 1);
 }
 
-TEST_F(Input, EnterCommitsEscapeCancels)
+TEST_F(TreeInput, EnterCommitsEscapeCancels)
 {
     tree.SetReadOnly(false);
     std::vector<std::string> edited;
@@ -276,7 +276,7 @@ TEST_F(Input, EnterCommitsEscapeCancels)
     EXPECT_EQ(edited, std::vector<std::string>{"r2>renamed"});
 }
 
-TEST_F(Input, KeysTypedIntoTheEditBoxReachTheTree)
+TEST_F(TreeInput, KeysTypedIntoTheEditBoxReachTheTree)
 {
     tree.SetReadOnly(false);
     tree.SetEditMaxLength(4);
@@ -295,7 +295,7 @@ TEST_F(Input, KeysTypedIntoTheEditBoxReachTheTree)
     EXPECT_EQ(roots[2]->Text(), "abcd");
 }
 
-TEST_F(Input, TheEditGoesToTheNodeBeingEdited)
+TEST_F(TreeInput, TheEditGoesToTheNodeBeingEdited)
 {
     tree.SetReadOnly(false);
     roots[1]->SetSelected(true);
@@ -314,7 +314,7 @@ TEST_F(Input, TheEditGoesToTheNodeBeingEdited)
     EXPECT_EQ(roots[6]->Text(), "r6");
 }
 
-TEST_F(Input, PressingAScrollBarOrSettingReadOnlyCancels)
+TEST_F(TreeInput, PressingAScrollBarOrSettingReadOnlyCancels)
 {
     tree.SetHeight(80);
     tree.SetReadOnly(false);
@@ -327,7 +327,7 @@ TEST_F(Input, PressingAScrollBarOrSettingReadOnlyCancels)
     EXPECT_FALSE(tree.Editing());
 }
 
-TEST_F(Input, HintsArmOnlyForClippedTexts)
+TEST_F(TreeInput, HintsArmOnlyForClippedTexts)
 {
     tree.SetSectionWidth(0, 60);
     roots[3]->SetText("a text far too long for a column of sixty pixels");
@@ -340,7 +340,7 @@ TEST_F(Input, HintsArmOnlyForClippedTexts)
     EXPECT_EQ(tree.HotNode(), -1);
 }
 
-TEST_F(Input, AClippedTextShowsInTheHintWindowAfterThePause)
+TEST_F(TreeInput, AClippedTextShowsInTheHintWindowAfterThePause)
 {
     const int pause = Application->HintPause;
     Application->HintPause = 1;
@@ -363,14 +363,14 @@ TEST_F(Input, AClippedTextShowsInTheHintWindowAfterThePause)
     EXPECT_FALSE(tree.HintWindow()->Showing());
 }
 
-TEST_F(Input, TheWheelScrollsByLines)
+TEST_F(TreeInput, TheWheelScrollsByLines)
 {
     tree.SetHeight(80);
     tree.Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(10, 10));
     EXPECT_EQ(tree.VScrollBar()->Position(), 3 * 16);
 }
 
-TEST_F(Input, HandlersThatDeleteNodesOrSwapTheControl)
+TEST_F(TreeInput, HandlersThatDeleteNodesOrSwapTheControl)
 {
     TCustomControl editor(nullptr);
     tree.OnChangeSelected = [&](TObject*, Node* n) {
