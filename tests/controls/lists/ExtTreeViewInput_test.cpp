@@ -4,6 +4,7 @@
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/Menus.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -391,4 +392,51 @@ TEST_F(TreeInput, HandlersThatDeleteNodesOrSwapTheControl)
     key(VK_DOWN);
     key(VK_SPACE);
     tree.SetControl(nullptr);
+}
+
+TEST_F(TreeInput, TheMenuShowsOnlyForRequestsOverTheRows)
+{
+    TPopupMenu menu(nullptr);
+    menu.Items()->Add(new TMenuItem(nullptr));
+    tree.SetPopupMenu(&menu);
+    int shown = 0;
+    menu.OnPopup = [&](TObject*) { ++shown; };
+    const auto request = [&](TPoint client) {
+        const TPoint screen = client == TPoint(-1, -1) ? client : tree.ClientToScreen(client);
+        tree.Perform(WM_CONTEXTMENU, 0, MAKELPARAM(screen.x, screen.y));
+        menu.CloseMenu();
+    };
+    request({30, 5});  // the header
+    request({-1, -1}); // the menu key
+    EXPECT_EQ(shown, 0);
+    request({30, rowY(roots[1])});
+    EXPECT_EQ(shown, 1);
+    tree.SetPopupMenu(nullptr);
+}
+
+TEST_F(TreeInput, DraggingNearTheEdgeScrollsAlsoAfterAHint)
+{
+    tree.SetHeight(80);
+    const int pause = Application->HintPause;
+    Application->HintPause = 1;
+    tree.SetSectionWidth(0, 60);
+    roots[0]->SetText("a text far too long for a column of sixty pixels");
+    move(30, rowY(roots[0]));
+    for (int i = 0; i < 500 && !tree.HintShowing(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QCoreApplication::processEvents();
+    }
+    Application->HintPause = pause;
+    ASSERT_TRUE(tree.HintShowing());
+    // A drag held below the tree: the one timer turns to scrolling.
+    const TPoint below = tree.ClientToScreen({30, tree.Height() + 25});
+    SetCursorPos(below.x, below.y);
+    bool accept = false;
+    static_cast<TControl&>(tree).DragOver(&tree, 30, tree.Height() - 5, dsDragMove, accept);
+    for (int i = 0; i < 500 && tree.VScrollBar()->Position() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(tree.VScrollBar()->Position(), 25 / 10 + 3);
+    static_cast<TControl&>(tree).DoEndDrag(nullptr, 0, 0);
 }
