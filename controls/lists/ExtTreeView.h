@@ -184,7 +184,6 @@ public:
     void CancelEditing();
     bool Editing() const;
     TspSkinEdit* EditBox() const { return edit_; }
-    TKZMExtTreeViewNode* EditedNode() const { return edited_.Get(); }
 
     // ---- geometry (rows-area coordinates unless said otherwise)
     int GetItemOffSet(const TKZMExtTreeViewNode* node, int kind) const;
@@ -214,24 +213,21 @@ public:
     void DrawItem(TBitmap* bitmap, TKZMExtTreeViewNode* node, const TRect& rect, bool odd);
     void DrawItems(TBitmap* bitmap);
 
-    // ---- interaction state the tests and the drawing read
+    // ---- interaction state
     int HotColumn() const { return hotColumn_; }
-    int PressedColumn() const { return pressedColumn_; }
     int HotNode() const { return hotNode_; }
     int DropTarget() const { return dropTarget_; }
     const std::string& HintText() const { return hintText_; }
     bool HintShowing() const { return hintShown_; }
     TspSkinHintWindow* HintWindow() const { return hintWindow_; }
 
-    // The colours and the item fonts in use (the skin's once one was applied).
+    // The colours in use (the skin's once one was applied).
     struct Colors {
         TColor Item = clWhite, ItemSecond = 0xE9E9E9, ItemActive = clInactiveCaptionText, Grid = 0x808080,
                LevelDraw = 0x808080, Transparent = 0xFF00FF, ActiveFont = clBlue, SelectedFont = clBlack,
                DisabledFont = clBtnShadow;
     };
     const Colors& ItemColors() const { return colors_; }
-    TFont* ItemFont() { return &itemFont_; }
-    TFont* RootFont() { return &rootFont_; }
 
 protected:
     bool AcceptsEntry(const TspDataSkinControl* entry) const override;
