@@ -213,13 +213,16 @@ TEST_F(AudioPlayer4, ClosingDuringADetectionCancelsIt)
 
 TEST_F(AudioPlayer4, AnImageRemovedWhilePlayingEndsWithAnError)
 {
+    // Three blocks: Play reads the first and starts reading the second ahead, which may
+    // still finish before the removal; the third is read only once the second is queued,
+    // after the removal, so it is the one that fails.
     testsupport::TempDir own;
-    const testmedia::CdImage image = testmedia::makeCdImage(own.path());
+    const testmedia::CdImage image = testmedia::makeCdImage(own.path(), 3.0);
     ASSERT_TRUE(player.OpenFile(image.cue + "/Track01.cda"));
     ASSERT_TRUE(waitFor("initialized"));
     ASSERT_TRUE(player.Play());
     std::filesystem::remove(image.bin);
-    sound.advance(1500);
+    sound.advance(2300);
     ASSERT_TRUE(waitFor("error"));
     EXPECT_EQ(player.PlayState(), State::kReady);
 }
