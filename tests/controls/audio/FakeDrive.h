@@ -21,7 +21,8 @@ public:
     std::atomic<int> polls{0};     // every get_operation
     std::atomic<int> calls{0};     // every call that changes the drive's state
     std::atomic<bool> failReads{false};
-    std::atomic<int> driveCount{1}; // drives listed (the first has the letter)
+    std::atomic<int> failReadsFrom{1 << 30}; // reads from this sector on fail
+    std::atomic<int> driveCount{1};          // drives listed (the first has the letter)
 
     HRESULT DetectDrives() override { return step(); }
     HRESULT ReleaseDrives() override
@@ -82,7 +83,7 @@ public:
     HRESULT ReadCDSectors(std::int32_t first, std::int32_t end, std::int32_t) override
     {
         data_.clear();
-        if (failReads)
+        if (failReads || first >= failReadsFrom)
             return E_FAIL;
         for (std::int32_t s = first; s < end; ++s)
             data_.insert(data_.end(), 2352, std::uint8_t(s));

@@ -318,8 +318,10 @@ TEST_F(ScriptedDrivePlayer, ReadFailuresStopPlayback)
     EXPECT_FALSE(player->Play());
     EXPECT_EQ(player->PlayState(), TKZMAudioPlayer4::kReady);
     drive->failReads = false;
+    // The disc goes bad while playing: the second block, which Play starts reading ahead
+    // at once, fails.
+    drive->failReadsFrom = 75;
     ASSERT_TRUE(player->Play());
-    drive->failReads = true; // the disc goes bad while playing
     sound.advance(1500);
     ASSERT_TRUE(waitFor("error"));
     EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 0);
