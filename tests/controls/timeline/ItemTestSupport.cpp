@@ -1,0 +1,94 @@
+#include "ItemTestSupport.h"
+
+#include "controls/timeline/SelectionSkinData.h"
+#include "controls/timeline/TimelineSkinData.h"
+#include "platform/skin/SkinKinds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+TWinControl* ContainerWindow(const TKZMLineContainer3* container) { return const_cast<TKZMLineContainer3*>(container); }
+
+TspSkinData* ContainerSkinData(const TKZMLineContainer3* container) { return container ? container->Skin : nullptr; }
+
+void ContainerMakeVisible(TKZMLineContainer3* container, TKZMBaseLine3* row)
+{
+    if (container)
+        container->MadeVisible.push_back(row);
+}
+
+namespace timeline_test {
+
+namespace {
+
+template <class C>
+void registerKind()
+{
+    RegisterSkinKind(C::kKeyword, [](const std::string& name) { return std::make_unique<C>(name); });
+}
+
+} // namespace
+
+Block::Block(int width, int height) : Container(std::make_unique<TKZMLineContainer3>(nullptr))
+{
+    Container->SetBounds(0, 20, width, height);
+    Param.Container = Container.get();
+    Param.Owner = Container.get();
+    Param.Items = &Rows;
+    UseScale(true);
+}
+
+void Block::UseScale(bool on)
+{
+    if (!on) {
+        Param.OnGetParametr = nullptr;
+        return;
+    }
+    Param.OnGetParametr = [this](TKZMTLIntParam3 kind, double value) -> long double {
+        const Scale& s = View;
+        switch (kind) {
+        case ipScale:
+            switch (static_cast<int>(value)) {
+            case 0: return s.StartView;
+            case 1: return s.EndView;
+            case 4: return s.MinPos;
+            case 5: return s.MaxPos;
+            case 8: return s.SelectPos;
+            case 9: return s.MinCursorPos;
+            case 10: return s.MaxCursorPos;
+            default: return (value - s.StartView) * s.PixelsPerUnit;
+            }
+        case ipPosToPixel: return std::trunc((value - s.StartView) * s.PixelsPerUnit);
+        case ipLengthToPixels: return std::round(value * s.PixelsPerUnit);
+        case ipPixelToPos: return s.StartView + std::trunc(value) / s.PixelsPerUnit;
+        case ipPixelsToLength: return std::trunc(value) / s.PixelsPerUnit;
+        case ipCommand: return value == 7 ? s.AlignInterval : 0;
+        default: return -1;
+        }
+    };
+}
+
+bool LoadStoredSkin(TspSkinData& skin)
+{
+    registerKind<TKZMSelectionSkinData>();
+    registerKind<TKZMLineSkinData>();
+    registerKind<TKZMGroupLineSkinData>();
+    registerKind<TKZMEnvelopeSkinData>();
+    registerKind<TKZMTimelineSkinData>();
+    std::vector<std::filesystem::path> skins;
+    for (const auto& file : std::filesystem::directory_iterator(REELFORM_SKINS_DIR)) {
+        if (file.path().extension() == ".skn")
+            skins.push_back(file.path());
+    }
+    std::sort(skins.begin(), skins.end());
+    return !skins.empty() && skin.LoadFromCompressFile(skins.front().string());
+}
+
+TColor MiddleOf(TspSkinData& skin, int pictureIndex, const TRect& r)
+{
+    TBitmap* picture = skin.Picture(pictureIndex);
+    return picture ? picture->Canvas()->Pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2) : clNone;
+}
+
+} // namespace timeline_test

@@ -1,0 +1,53 @@
+#pragma once
+// What the tests of timeline rows, selections and envelopes stand on: a stand-in line
+// container (a plain window with a skin object), a linear time scale answering the
+// parameter query (one position unit per pixel unless told otherwise), and the stored
+// skins the generator writes at build time.
+#include "controls/timeline/LineContainerLink.h"
+#include "controls/timeline/TimeLineParam.h"
+#include "platform/skin/SkinData.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Controls.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TKZMLineContainer3 : public TCustomControl {
+public:
+    explicit TKZMLineContainer3(TComponent* owner) : TCustomControl(owner) {}
+    TspSkinData* Skin = nullptr;
+    std::vector<TKZMBaseLine3*> MadeVisible;
+};
+
+namespace timeline_test {
+
+// The ruler's view and range; positions map to pixels linearly.
+struct Scale {
+    double StartView = 0;
+    double EndView = 1000;
+    double MinPos = 0;
+    double MaxPos = 10000;
+    double PixelsPerUnit = 1;
+    double SelectPos = 0;
+    double MinCursorPos = -1;
+    double MaxCursorPos = -1;
+    int AlignInterval = 0;
+};
+
+// A parameter block on a stand-in container of the size, its query reading the scale.
+struct Block {
+    explicit Block(int width = 800, int height = 300);
+    void UseScale(bool on);
+    TKZMTimeLineParam3 Param;
+    Scale View;
+    std::unique_ptr<TKZMLineContainer3> Container;
+    std::vector<TKZMBaseLine3*> Rows;
+};
+
+// The first stored skin, loaded with the timeline's skin kinds registered.
+bool LoadStoredSkin(TspSkinData& skin);
+// The picture's pixel at the middle of a rectangle.
+TColor MiddleOf(TspSkinData& skin, int pictureIndex, const TRect& r);
+
+} // namespace timeline_test
