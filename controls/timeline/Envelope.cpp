@@ -632,10 +632,8 @@ void TKZMEnvelope3::followEndEdge(int oldWidth)
     const int count = GetCountNew();
     const int moving = std::min(movingIndex_, count - 1);
     points_[static_cast<std::size_t>(moving)].y = twoPointKind() ? GetCurrentValue(nx, true) : valueWithout(nx, moving);
-    movingIndex_ = moving;
-    SetValueX(moving, nx);
+    placeMovingPoint(moving, nx, true);
     skipDirection_ = 0;
-    movingIndex_ = lastIndex_;
 }
 
 void TKZMEnvelope3::followStartEdge(int oldWidth)
@@ -644,12 +642,29 @@ void TKZMEnvelope3::followStartEdge(int oldWidth)
     const int count = GetCountNew();
     const int moving = std::min(movingIndex_, count - 1);
     points_[static_cast<std::size_t>(moving)].y = twoPointKind() ? GetCurrentValue(d, true) : valueWithout(d, moving);
-    movingIndex_ = moving;
-    SetValueX(moving, d);
+    placeMovingPoint(moving, d, false);
     const double shift = std::trunc(d);
     for (TKZMPoint& p : points_)
         p.x -= shift;
     movingIndex_ = lastIndex_;
+}
+
+void TKZMEnvelope3::placeMovingPoint(int moving, double x, bool endMoves)
+{
+    // The point passes every point it reaches (an end passes those at or right of x, a
+    // start those at or left of it), so that the end of the change removes them all and
+    // a move back restores the curve.
+    TKZMPoint point = points_[static_cast<std::size_t>(moving)];
+    point.x = x;
+    points_.erase(points_.begin() + moving);
+    const auto before = [](const TKZMPoint& p, double v) { return p.x < v; };
+    const auto after = [](double v, const TKZMPoint& p) { return v < p.x; };
+    const auto at = endMoves ? std::lower_bound(points_.begin(), points_.end(), x, before)
+                             : std::upper_bound(points_.begin(), points_.end(), x, after);
+    const int index = static_cast<int>(at - points_.begin());
+    points_.insert(at, point);
+    movingIndex_ = lastIndex_ = index;
+    RedrawMe(true);
 }
 
 void TKZMEnvelope3::straighten()

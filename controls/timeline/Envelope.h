@@ -171,6 +171,7 @@ private:
     void resize(int oldWidth);
     void followEndEdge(int oldWidth);
     void followStartEdge(int oldWidth);
+    void placeMovingPoint(int moving, double x, bool endMoves);
     void straighten();
     void removePointsFrom(int first, int last);
     void drawCurve(Gdiplus::Graphics* graphics, int first, unsigned colour);

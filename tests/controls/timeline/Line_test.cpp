@@ -293,3 +293,41 @@ TEST(LinePainting, HeadAndBodyPlainAndInAStoredSkin)
     EXPECT_EQ(skinned->Canvas()->Pixel(400, y), timeline_test::MiddleOf(skin, entry->PictureIndex, entry->SkinRect));
     EXPECT_TRUE(f.line.HasSkinPicture()) << "stretched once, then cached";
 }
+
+TEST(Line, EnvelopesFollowAnEdgeDragAndComeBackWithIt)
+{
+    LineWith f({{100, 200}});
+    TKZMEnvelope3* e = f.at(0)->AddEnvelope(etPolyLine, 0, 0);
+    e->AddPoint(50, 1);
+    f.drag(280, {330, 380, 330, 281});
+    EXPECT_EQ(f.at(0)->EndPos(), 200);
+    ASSERT_EQ(e->GetCountNew(), 3) << "grown and shrunk back in one gesture";
+    EXPECT_EQ(e->GetValueX(1), 50);
+    EXPECT_EQ(e->GetValueY(1), 1);
+    EXPECT_EQ(e->GetValueX(2), 100);
+    f.drag(280, {380});
+    EXPECT_EQ(f.at(0)->EndPos(), 299);
+    ASSERT_EQ(e->GetCountNew(), 4) << "the curve keeps its shape and goes on flat";
+    EXPECT_EQ(e->GetValueX(2), 100);
+    EXPECT_EQ(e->GetValueX(3), 199);
+    EXPECT_EQ(e->GetValueY(3), 0);
+}
+
+TEST(Line, ARefusedEdgeCursorStartsNoGesture)
+{
+    LineWith f({{100, 200}});
+    std::vector<int> asked;
+    const TKZMTryChangeCursorEvent refuse = [&](TObject*, void*, TKZMTLTryChangeCursor type, bool& accept) {
+        asked.push_back(type);
+        accept = false;
+    };
+    bool accept = true;
+    EXPECT_EQ(f.line.MouseMove({}, 280, 30, refuse, accept), 0);
+    EXPECT_FALSE(accept);
+    EXPECT_EQ(asked, std::vector<int>{tccSelEnd});
+    f.line.MouseDown(mbLeft, {}, 280, 30);
+    EXPECT_EQ(f.line.MouseState, kLineIdle);
+    f.line.MouseMove({ssLeft}, 350, 30, refuse, accept);
+    f.line.MouseUp(mbLeft, {}, 350, 30);
+    EXPECT_EQ(f.at(0)->EndPos(), 200);
+}
