@@ -472,21 +472,38 @@ private:
                                                  {"SelectFadeColor", color(p_.accent)},
                                                  {"DisabledFadeColor", color(p_.face.darker(120))}});
         addKeys("KZMSelection", "selection", selectionKeys);
+        // A line's header and the pieces left and right of the cursor limits; the client
+        // rectangles and corner points are relative to their pictures.
         addKeys("KZMLine", "line",
                 joined(selectionKeys, {{"HeaderRect", rect(s.header)},
-                                       {"HeaderClientRect", rect(s.header.adjusted(4, 4, -4, -4))},
+                                       {"HeaderClientRect", "4,4,44,24"},
                                        {"HeaderSelectedRect", rect(s.headerActive)},
                                        {"HeaderDisabledRect", rect(s.headerDisabled)},
                                        {"LTHPoint", "4,4"},
+                                       {"RTHPoint", "44,4"},
+                                       {"LBHPoint", "4,24"},
                                        {"RBHPoint", "44,24"},
                                        {"LeftLineRect", rect(s.rowFace)},
+                                       {"LLLTPoint", "3,3"},
+                                       {"LLRBPoint", "29,25"},
+                                       {"DisLeftLineRect", rect(s.fade)},
+                                       {"SelLeftLineRect", rect(s.itemActive)},
                                        {"RightLineRect", rect(s.rowFace)},
+                                       {"RLLTPoint", "3,3"},
+                                       {"RLRBPoint", "29,25"},
+                                       {"DisRightLineRect", rect(s.fade)},
+                                       {"SelRightLineRect", rect(s.itemActive)},
+                                       {"TopSelectionOffset", "3"},
+                                       {"BottomSelectionOffset", "3"},
                                        {"DrawOffset", "2"}}));
+        // A group's expander pictures, closed and open, drawn unscaled.
         addKeys("KZMGroupLine", "groupline",
-                joined(selectionKeys, {{"HeaderRect", rect(s.header)},
-                                       {"HeaderSelectedRect", rect(s.headerActive)},
-                                       {"HeaderDisabledRect", rect(s.headerDisabled)},
-                                       {"OpenHeaderRect", rect(s.headerActive)},
+                joined(selectionKeys, {{"HeaderRect", rect(s.collapse)},
+                                       {"HeaderSelectedRect", rect(s.collapse)},
+                                       {"HeaderDisabledRect", rect(s.collapse)},
+                                       {"OpenHeaderRect", rect(s.expand)},
+                                       {"OpenHeaderSelectedRect", rect(s.expand)},
+                                       {"OpenHeaderDisabledRect", rect(s.expand)},
                                        {"DrawOffset", "2"}}));
         addKeys("KZMAudioSelection", "audioselection",
                 joined(selectionKeys, {{"ClosedRect", rect(s.selection)},

@@ -2,6 +2,7 @@
 
 #include "ItemTestSupport.h"
 #include "controls/timeline/Line.h"
+#include "controls/timeline/SelectionSkinData.h"
 #include "platform/vcl/GdiPlus.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,23 @@ TEST(LineGroupPainting, TheExpanderShowsOnlyWithLines)
     EXPECT_EQ(open->Canvas()->Pixel(box.left + 4, box.top + 2), ColorChannelsChange(clBtnFace, 90));
     g.group.ExpandCollapse(false);
     EXPECT_EQ(g.painted()->Canvas()->Pixel(box.left + 4, box.top + 2), ColorToRGB(clBtnShadow)) << "the plus";
+}
+
+TEST(LineGroupPainting, TheExpanderPictureOfAStoredSkin)
+{
+    TspSkinData skin;
+    ASSERT_TRUE(timeline_test::LoadStoredSkin(skin));
+    Group g(1);
+    g.block.Container->Skin = &skin;
+    g.group.GetSkinData();
+    const auto* entry = dynamic_cast<const TKZMGroupLineSkinData*>(skin.Control(g.group.SkinIndex()));
+    ASSERT_NE(entry, nullptr);
+    const auto open = g.painted();
+    const TRect box = g.group.ExpanderRect();
+    EXPECT_EQ(box.Width(), entry->OpenHeaderRect.Width()) << "copied unscaled";
+    const int top = g.group.GetRectForPaint().top;
+    EXPECT_EQ(open->Canvas()->Pixel(box.left + 1, top + box.top + 1),
+              skin.Picture(entry->PictureIndex)
+                  ->Canvas()
+                  ->Pixel(entry->OpenHeaderRect.left + 1, entry->OpenHeaderRect.top + 1));
 }
