@@ -168,19 +168,31 @@ int TKZMEnvelope3::AddPoint(double x, double y)
     return lastIndex_;
 }
 
-void TKZMEnvelope3::DeletePoint(int index)
+bool TKZMEnvelope3::tell(const TKZMEnvelopePointEvent& event, int index)
+{
+    if (!event)
+        return true;
+    const std::weak_ptr<int> alive = life_;
+    event(this, index);
+    return !alive.expired();
+}
+
+void TKZMEnvelope3::DeletePoint(int index) { deletePoint(index); }
+
+bool TKZMEnvelope3::deletePoint(int index)
 {
     if (index < 0 || index >= GetCountNew())
-        return;
-    if (OnDeletePoint)
-        OnDeletePoint(this, index);
+        return true;
+    if (!tell(OnDeletePoint, index))
+        return false;
     // The handler may have changed the list.
     if (index >= GetCountNew())
-        return;
+        return true;
     if (movingIndex_ > index)
         --movingIndex_;
     points_.erase(points_.begin() + index);
     RedrawMe(true);
+    return true;
 }
 
 void TKZMEnvelope3::Clear()
@@ -478,11 +490,12 @@ int TKZMEnvelope3::InternalAddPointByCoordinate(int x, int y)
     hitPoint_ = lastIndex_;
     SetValueY(hitPoint_, PointToEnvelope(y));
     RedrawMe(true);
-    if (OnAddPoint)
-        OnAddPoint(this, hitPoint_);
+    const int added = hitPoint_;
+    if (!tell(OnAddPoint, added))
+        return added;
     changedA_ = changedB_ = -1;
     lineMoveState_ = 0;
-    return hitPoint_;
+    return added;
 }
 
 void TKZMEnvelope3::StartMoveLine(int x, int y)
@@ -514,13 +527,13 @@ void TKZMEnvelope3::MoveLine(int, int y)
 
 void TKZMEnvelope3::SendMouseEvent()
 {
-    if (lineMoveState_ != 1 && OnChangePoint) {
+    if (lineMoveState_ != 1) {
         // A handler may delete points: read both indexes first.
         const int a = changedA_, b = changedB_;
-        if (a >= 0 && a < GetCountNew())
-            OnChangePoint(this, a);
-        if (b >= 0 && b < GetCountNew())
-            OnChangePoint(this, b);
+        if (a >= 0 && a < GetCountNew() && !tell(OnChangePoint, a))
+            return;
+        if (b >= 0 && b < GetCountNew() && !tell(OnChangePoint, b))
+            return;
     }
     changedA_ = changedB_ = -1;
     lineMoveState_ = 0;
@@ -545,15 +558,17 @@ void TKZMEnvelope3::BeginExternChange(bool endMoves)
         insertPoint(1, TKZMPoint(savedX_, savedY_));
         movingIndex_ = 1;
     }
-    if (OnAddPoint)
-        OnAddPoint(this, movingIndex_);
+    tell(OnAddPoint, movingIndex_);
 }
 
-void TKZMEnvelope3::removePointsFrom(int first, int last)
+bool TKZMEnvelope3::removePointsFrom(int first, int last)
 {
     // From the back, so that every index the application hears is the point's own.
-    for (int i = std::min(last, GetCountNew() - 1); i >= first; --i)
-        DeletePoint(i);
+    for (int i = std::min(last, GetCountNew() - 1); i >= first; --i) {
+        if (!deletePoint(i))
+            return false;
+    }
+    return true;
 }
 
 void TKZMEnvelope3::EndExternChange()
@@ -564,17 +579,19 @@ void TKZMEnvelope3::EndExternChange()
     edgeDirection_ = 0;
     int moving = std::clamp(movingIndex_, 0, std::max(0, GetCountNew() - 1));
     if (direction == 1) {
-        removePointsFrom(moving + 1, GetCountNew() - 1);
+        if (!removePointsFrom(moving + 1, GetCountNew() - 1))
+            return;
     } else {
-        removePointsFrom(0, moving - 1);
+        if (!removePointsFrom(0, moving - 1))
+            return;
         moving = 0;
         if (!points_.empty())
             points_.front().x = 0;
     }
     movingIndex_ = -1;
     curveStale_ = true;
-    if (OnChangePoint && moving < GetCountNew())
-        OnChangePoint(this, moving);
+    if (moving < GetCountNew() && !tell(OnChangePoint, moving))
+        return;
     RedrawMe(true);
 }
 
@@ -620,8 +637,8 @@ void TKZMEnvelope3::resize(int oldWidth)
         followEndEdge(oldWidth);
     else if (edgeDirection_ == -1 && movingIndex_ >= 0)
         followStartEdge(oldWidth);
-    else
-        straighten();
+    else if (!straighten())
+        return;
     curveStale_ = true;
 }
 
@@ -667,15 +684,18 @@ void TKZMEnvelope3::placeMovingPoint(int moving, double x, bool endMoves)
     RedrawMe(true);
 }
 
-void TKZMEnvelope3::straighten()
+bool TKZMEnvelope3::straighten()
 {
     const double newWidth = rect_.Width();
     if (std::fabs(toPixels(points_.back().x) - newWidth) < 2)
-        return;
+        return true;
     // Removed points are told to the application like any other deletion.
-    removePointsFrom(1, GetCountNew() - 2);
-    points_.back().x = toUnits(newWidth);
+    if (!removePointsFrom(1, GetCountNew() - 2))
+        return false;
+    if (!points_.empty())
+        points_.back().x = toUnits(newWidth);
     curveStale_ = true;
+    return true;
 }
 
 // ---- appearance

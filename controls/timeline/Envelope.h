@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,8 +173,12 @@ private:
     void followEndEdge(int oldWidth);
     void followStartEdge(int oldWidth);
     void placeMovingPoint(int moving, double x, bool endMoves);
-    void straighten();
-    void removePointsFrom(int first, int last);
+    // False when the envelope was deleted by a handler it told.
+    bool straighten();
+    // False when the envelope was deleted by the handler it told.
+    bool tell(const TKZMEnvelopePointEvent& event, int index);
+    bool deletePoint(int index);
+    bool removePointsFrom(int first, int last);
     void drawCurve(Gdiplus::Graphics* graphics, int first, unsigned colour);
     void drawPoints(Gdiplus::Graphics* graphics, int first, unsigned colour) const;
 
@@ -211,4 +216,5 @@ private:
     std::vector<double> bezierX_, bezierY_;
     std::string skinName_ = "envelope";
     const TKZMEnvelopeSkinData* skinData_ = nullptr;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace timeline {
 
@@ -24,7 +23,8 @@ int Pixels(double value)
 {
     if (std::isnan(value))
         return 0;
-    constexpr double low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    // Far beyond any screen, and small enough that a width between two such pixels fits an int.
+    constexpr double high = 1 << 29, low = -high;
     return static_cast<int>(std::trunc(std::clamp(value, low, high)));
 }
 

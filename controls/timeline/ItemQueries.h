@@ -15,7 +15,7 @@ double Param(const TKZMTimeLineParam3* block, TKZMTLIntParam3 kind, double value
 double Scale(const TKZMTimeLineParam3* block, int code, double fallback);
 bool HasQuery(const TKZMTimeLineParam3* block);
 
-// A double as a pixel: truncated toward zero, saturated at the ends of int, 0 for NaN.
+// A double as a pixel: truncated toward zero, saturated at +-2^29, 0 for NaN.
 int Pixels(double value);
 // The same, rounded to the nearest pixel.
 int RoundedPixels(double value);

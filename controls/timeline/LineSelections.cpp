@@ -104,10 +104,15 @@ int TKZMLine3::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     TKZMSelection3* s = GetSelection(index);
     if (code == kLineHitBody && s) {
         PressedIndex = index;
-        const auto life = s->LifeToken();
+        const auto life = LifeToken(), selectionLife = s->LifeToken();
         const int taken = s->MouseDown(button, shift, x - headWidth(), y - drawRect_.top);
         if (life.expired())
             return -1;
+        if (selectionLife.expired()) {
+            PressedIndex = -1;
+            MouseState = kLineIdle;
+            return -1;
+        }
         if (!CursorAccepted)
             MouseState = kLineIdle;
         else if (taken > 0)
@@ -124,7 +129,15 @@ int TKZMLine3::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
             MouseState = kLineRightButton;
         } else {
             MouseState = code == kLineHitStart ? kLineStartEdge : kLineEndEdge;
+            const auto life = LifeToken(), selectionLife = s->LifeToken();
             s->BeginExternChange(MouseState == kLineEndEdge);
+            if (life.expired())
+                return -1;
+            if (selectionLife.expired()) {
+                PressedIndex = -1;
+                MouseState = kLineIdle;
+                return -1;
+            }
         }
     }
     if (!enabled_)
@@ -197,11 +210,13 @@ int TKZMLine3::MouseMove(TShiftState shift, int x, int y, const TKZMTryChangeCur
         }
         return PressedIndex;
     }
-    case kLineBySelection:
+    case kLineBySelection: {
         if (!s)
             return -1;
+        const auto life = LifeToken();
         s->MouseMove(shift, x - hw, y - drawRect_.top, query, accept);
-        return PressedIndex;
+        return life.expired() ? -1 : PressedIndex;
+    }
     default: return -1;
     }
     int index = -1;
@@ -243,7 +258,7 @@ int TKZMLine3::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         MouseState = kLineIdle;
         return -1;
     }
-    const auto life = s->LifeToken();
+    const auto life = s->LifeToken(), lineLife = LifeToken();
     if (MouseState == kLineBySelection) {
         s->MouseUp(button, shift, x - headWidth(), y - drawRect_.top);
     } else {
@@ -258,6 +273,8 @@ int TKZMLine3::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         if (!life.expired() && s->MouseState == -1)
             s->EndExternChange();
     }
+    if (lineLife.expired())
+        return -1;
     PressedIndex = -1;
     MouseState = kLineIdle;
     return pressed;
@@ -424,11 +441,22 @@ bool TKZMLine3::pushAside(TKZMSelection3* s, int& left, int& right, bool dryRun,
     }
     if (dryRun)
         return true;
+    // Resizing tells the application of removed envelope points; its handler may delete
+    // selections or the line.
+    const auto life = LifeToken();
+    const auto owned = [this](const TKZMSelection3* t) {
+        return std::any_of(selections_.begin(), selections_.end(), [t](const auto& o) { return o.get() == t; });
+    };
     for (const Push& p : pushes) {
+        if (!owned(p.selection))
+            continue;
         const TRect r = p.selection->DrawRect();
         p.selection->SetDrawRect(TRect(p.left - hw, r.top, p.right - hw, r.bottom), true);
+        if (life.expired())
+            return false;
     }
-    s->SetDrawRect(TRect(left - hw, topSelectionOffset_, right - hw, height_ - bottomSelectionOffset_), true);
+    if (owned(s))
+        s->SetDrawRect(TRect(left - hw, topSelectionOffset_, right - hw, height_ - bottomSelectionOffset_), true);
     return true;
 }
 

@@ -38,32 +38,31 @@ TKZMLine3* TKZMSelection3::Line() const { return static_cast<TKZMLine3*>(parent_
 
 void TKZMSelection3::SetStartPos(double x)
 {
-    if (x == startPos_)
-        return;
-    SetViewRect(x, endPos_, true);
-    RedrawMe();
+    if (x != startPos_)
+        moveTo(x, endPos_);
 }
 
 void TKZMSelection3::SetEndPos(double x)
 {
-    if (x == endPos_)
-        return;
-    SetViewRect(startPos_, x, true);
-    RedrawMe();
+    if (x != endPos_)
+        moveTo(startPos_, x);
 }
 
 void TKZMSelection3::SetPos(double start, double end)
 {
-    if (start == startPos_ && end == endPos_)
-        return;
-    SetViewRect(start, end, true);
-    RedrawMe();
+    if (start != startPos_ || end != endPos_)
+        moveTo(start, end);
 }
 
-void TKZMSelection3::Move(double x)
+void TKZMSelection3::Move(double x) { moveTo(x, x + Length()); }
+
+void TKZMSelection3::moveTo(double start, double end)
 {
-    SetViewRect(x, x + Length(), true);
-    RedrawMe();
+    // Removed envelope points are told to the application, which may delete the selection.
+    const auto life = LifeToken();
+    SetViewRect(start, end, true);
+    if (!life.expired())
+        RedrawMe();
 }
 
 bool TKZMSelection3::fitsFade(double x, double other) const
@@ -193,6 +192,8 @@ int TKZMSelection3::SendSelectionChanging(TKZMTLSelChanging type, double& start,
             TKZMSelectionChangingEvent detached = std::move(ChangingCallback);
             ChangingCallback = nullptr;
             SetViewRect(s, e, true);
+            if (life.expired())
+                return result;
             ChangingCallback = std::move(detached);
         }
     }
@@ -317,8 +318,12 @@ void TKZMSelection3::SetDrawRect(const TRect& rect, bool fromPixels)
     }
     if (!fromPixels || (!differs(start, startPos_) && !differs(end, endPos_)))
         edgeKind = 0;
-    if (fromPixels)
+    if (fromPixels) {
+        const auto life = LifeToken();
         SetViewRect(start, end, false);
+        if (life.expired())
+            return;
+    }
     SetEnvelopeRect(edgeKind);
 }
 
@@ -326,15 +331,25 @@ void TKZMSelection3::SetEnvelopeRect(int edgeKind)
 {
     TRect r(drawRect_.left - viewRect_.left, 0, drawRect_.right - viewRect_.left, height_);
     const bool follow = MouseState == 0 && !zoomInProgress_;
-    for (const auto& envelope : envelopes_) {
+    // The envelopes tell the application of removed points, whose handler may delete
+    // envelopes or this selection.
+    const auto life = LifeToken();
+    for (int i = 0; i < GetEnvelopeCount(); ++i) {
+        TKZMEnvelope3* envelope = envelopes_[static_cast<std::size_t>(i)].get();
         if (follow && edgeKind != 0)
             envelope->BeginExternChange(edgeKind == 1);
+        if (life.expired() || envelope != GetEnvelope(i))
+            return;
         envelope->SetDrawRect(r);
+        if (life.expired() || envelope != GetEnvelope(i))
+            return;
         r.top -= envelope->PointRadius();
         r.bottom += envelope->PointRadius();
         envelope->DragTopLimit = 0;
         if (follow)
             envelope->EndExternChange();
+        if (life.expired())
+            return;
     }
 }
 
@@ -348,7 +363,10 @@ void TKZMSelection3::Zoom()
     }
     const TRect oldView = viewRect_;
     zoomInProgress_ = true;
+    const auto life = LifeToken();
     SetDrawRect(TRect(start, drawRect_.top, end, drawRect_.bottom), false);
+    if (life.expired())
+        return;
     if (viewRect_ != oldView && IsVisible() && viewRect_ != drawRect_)
         NeedRebuild = true;
     zoomInProgress_ = false;
@@ -626,10 +644,15 @@ int TKZMSelection3::MouseMove(TShiftState, int x, int y, const TKZMTryChangeCurs
     case 0: break;
     case 1: SetFadeInFromScr(x - drawRect_.left); return MouseState;
     case 2: SetFadeOutFromScr(drawRect_.right - x); return MouseState;
-    case 3:
-        if (envelope && envelope->SetPointValueByCoordinate(envelope->HitPoint(), ex, ey) < 0)
+    case 3: {
+        const auto life = LifeToken();
+        const int moved = envelope ? envelope->SetPointValueByCoordinate(envelope->HitPoint(), ex, ey) : 0;
+        if (life.expired())
+            return 0;
+        if (moved < 0)
             MouseState = 0;
         return MouseState;
+    }
     case 4:
         if (envelope && envelope->Type() == etConstant) {
             envelope->SetPointValueByCoordinate(0, envelope->Rect().left, ey);

@@ -137,6 +137,7 @@ public:
 
 private:
     bool fitsFade(double x, double other) const;
+    void moveTo(double start, double end);
     void updateFadePixels();
     void notifyChanged();
     void envelopePoint(const TKZMEnvelopePointChangeEvent& event, TKZMEnvelope3* envelope, int index);

@@ -331,3 +331,46 @@ TEST(Line, ARefusedEdgeCursorStartsNoGesture)
     f.line.MouseUp(mbLeft, {}, 350, 30);
     EXPECT_EQ(f.at(0)->EndPos(), 200);
 }
+
+TEST(Line, HandlersMayDeleteTheSelectionAtAnyStepOfAGesture)
+{
+    struct Case {
+        std::string step;
+        int from;
+        std::vector<int> through;
+    };
+    // A fade drag on the fade-in handle, an edge drag on the end.
+    const Case cases[] = {{"fade", 103, {130}}, {"edge", 280, {330}}};
+    for (const Case& c : cases) {
+        for (int when = 0; when < 6; ++when) {
+            LineWith f({{100, 200}, {300, 400}});
+            int calls = 0;
+            const auto deleteAt = [&f, &calls, when](TKZMSelection3* s) {
+                if (calls++ == when && s->Parent())
+                    f.line.DeleteSelection(s->Index);
+            };
+            f.line.OnSelectionChanging = [&](TObject*, TKZMTLSelChanging, TKZMLine3*, TKZMSelection3* s, double&,
+                                             double&, double&, double&) { deleteAt(s); };
+            f.line.OnSelectionChange = [&](TObject*, TKZMTLSelChanging, TKZMLine3*, TKZMSelection3* s, double, double,
+                                           double, double) { deleteAt(s); };
+            f.line.SetEvents();
+            f.drag(c.from, c.through);
+            EXPECT_EQ(f.line.MouseState, kLineIdle) << c.step << " " << when;
+            EXPECT_EQ(f.line.PressedIndex, -1) << c.step << " " << when;
+            EXPECT_LE(f.line.GetSelectionCount(), 2);
+        }
+    }
+}
+
+TEST(Line, AnEnvelopeHandlerMayDeleteTheSelectionWhileItsCurveIsStraightened)
+{
+    LineWith f({{100, 200}});
+    TKZMEnvelope3* e = f.at(0)->AddEnvelope(etPolyLine, 0, 0);
+    e->AddPoint(50, 1);
+    e->AddPoint(70, 1);
+    f.at(0)->OnDeleteEnvelopePoint = [&](TObject*, TKZMLine3* line, TKZMSelection3* s, TKZMEnvelope3*, int) {
+        line->DeleteSelection(s->Index);
+    };
+    f.at(0)->SetPos(100, 400);
+    EXPECT_EQ(f.line.GetSelectionCount(), 0);
+}

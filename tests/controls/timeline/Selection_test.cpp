@@ -327,3 +327,21 @@ TEST(SelectionPainting, LaidOverEachOtherSelectionsAreTranslucent)
     f.s->DrawBitmap(&graphics, TRect(0, 0, 200, 55));
     EXPECT_EQ(white.Canvas()->Pixel(100, 30), face) << "opaque outside spInsertIn";
 }
+
+TEST(Selection, HugeAndEndlessPositionsSaturateInPixels)
+{
+    struct Case {
+        double start, end;
+        bool moves;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{-1e15, 1e15, true}, {1e300, 2e300, true}, {-inf, 10, false}, {0, inf, false}};
+    for (const Case& c : cases) {
+        OneSelection f;
+        f.s->SetPos(c.start, c.end);
+        EXPECT_EQ(f.s->StartPos() == c.start, c.moves) << c.start;
+        EXPECT_GE(f.s->DrawRect().Width(), 0) << c.start;
+        EXPECT_LE(f.s->ViewRect().right, 1000) << "clipped to the view";
+        OneSelection::expectInvariants(f.s);
+    }
+}
