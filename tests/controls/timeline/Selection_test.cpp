@@ -345,3 +345,97 @@ TEST(Selection, HugeAndEndlessPositionsSaturateInPixels)
         OneSelection::expectInvariants(f.s);
     }
 }
+
+TEST(Selection, HoverAsksTheCursorQueryAndShowsItsCursor)
+{
+    struct Case {
+        int x, y;
+        TKZMTLTryChangeCursor type;
+        TCursor cursor;
+        bool fromEnvelope;
+    };
+    // 100..300 with fades 40 and 30 and a flat line envelope at half height (row 29 of 2..57).
+    const Case cases[] = {{200, 10, tccSelBody, crTLHand, false},
+                          {142, 10, tccFadeIn, crTLMoveR, false},
+                          {268, 10, tccFadeOut, crTLMoveL, false},
+                          {200, 29, tccEnvelopeCurve, crTLMoveV, true},
+                          {100, 29, tccEnvelopePoint, crTLMove, true}};
+    for (const Case& c : cases) {
+        OneSelection f;
+        f.s->SetFadeIn(40);
+        f.s->SetFadeOut(30);
+        TKZMEnvelope3* e = f.s->AddEnvelope(etLine, 0.5, 0.5);
+        void* asked = nullptr;
+        std::vector<int> types;
+        const TKZMTryChangeCursorEvent query = [&](TObject*, void* sender, TKZMTLTryChangeCursor type, bool&) {
+            asked = sender;
+            types.push_back(type);
+        };
+        bool accept = true;
+        f.s->MouseMove({}, c.x, c.y, query, accept);
+        EXPECT_EQ(types, std::vector<int>{c.type}) << c.x << "," << c.y;
+        EXPECT_EQ(asked, c.fromEnvelope ? static_cast<void*>(e) : static_cast<void*>(f.s)) << c.x << "," << c.y;
+        EXPECT_EQ(f.block.Container->Cursor(), c.cursor) << c.x << "," << c.y;
+    }
+    OneSelection refused;
+    const TKZMTryChangeCursorEvent no = [](TObject*, void*, TKZMTLTryChangeCursor, bool& accept) { accept = false; };
+    bool accept = true;
+    refused.s->MouseMove({}, 200, 10, no, accept);
+    EXPECT_FALSE(accept);
+    EXPECT_EQ(refused.block.Container->Cursor(), crDefault);
+    EXPECT_EQ(refused.s->MouseDown(mbLeft, {}, 200, 10), 0);
+    EXPECT_EQ(refused.s->MouseState, 0);
+}
+
+TEST(Selection, EditingAnEnvelopeWithTheMouse)
+{
+    OneSelection f;
+    std::vector<std::string> log;
+    const auto logged = [&log](const char* what) {
+        return [&log, what](TObject*, TKZMLine3*, TKZMSelection3*, TKZMEnvelope3*, int i) {
+            log.push_back(std::string(what) + " " + std::to_string(i));
+        };
+    };
+    f.s->OnAddEnvelopePoint = logged("add");
+    f.s->OnChangeEnvelopePoint = logged("change");
+    TKZMEnvelope3* e = f.s->AddEnvelope(etPolyLine, 0.5, 0.5);
+    // The envelope's rows 2..57 in the line: value 0.5 at row 29.
+    EXPECT_EQ(f.s->MouseDown(mbLeft, {}, 200, 29), 4) << "on the curve";
+    f.s->MouseUp(mbLeft, {}, 200, 29);
+    EXPECT_TRUE(log.empty()) << "a press without a move changes nothing";
+    f.s->MouseDown(mbLeft, {}, 150, 29);
+    f.s->MouseMove({ssLeft}, 150, 39, nullptr, f.s->CursorAccepted);
+    f.s->MouseUp(mbLeft, {}, 150, 39);
+    EXPECT_LT(e->GetValueY(0), 0.5) << "the segment moved down";
+    EXPECT_EQ(e->GetValueY(0), e->GetValueY(1));
+    f.s->MouseDown(mbLeft, {ssCtrl}, 200, 39);
+    EXPECT_EQ(e->GetCountNew(), 3) << "Ctrl adds a point and drags it";
+    f.s->MouseMove({ssLeft, ssCtrl}, 210, 10, nullptr, f.s->CursorAccepted);
+    f.s->MouseUp(mbLeft, {}, 210, 10);
+    EXPECT_EQ(e->GetValueX(1), 110);
+    EXPECT_GT(e->GetValueY(1), 0.8);
+    EXPECT_EQ(log, (std::vector<std::string>{"change 0", "change 1", "add 1", "change 1"}));
+}
+
+TEST(SelectionPainting, AScrolledSelectionShowsTheRightPartOfItsPicture)
+{
+    OneSelection f;
+    TspSkinData skin;
+    ASSERT_TRUE(timeline_test::LoadStoredSkin(skin));
+    f.block.Container->Skin = &skin;
+    f.line.GetSkinData();
+    painted(f.line);
+    ASSERT_TRUE(f.s->HasSkinPicture());
+    f.block.Param.ViewChanged = false;
+    f.block.View.StartView = 150;
+    f.s->Zoom();
+    EXPECT_TRUE(f.s->HasSkinPicture()) << "a scroll keeps the picture";
+    const auto scrolled = painted(f.line);
+    const int top = f.line.GetRectForPaint().top + f.line.TopSelectionOffset();
+    // The selection's right edge (its frame) now at content 150: container 231.
+    const auto* entry = dynamic_cast<const TKZMSelectionSkinData*>(skin.Control(f.s->SkinIndex()));
+    ASSERT_NE(entry, nullptr);
+    TBitmap* picture = skin.Picture(entry->PictureIndex);
+    EXPECT_EQ(scrolled->Canvas()->Pixel(230, top + 20),
+              picture->Canvas()->Pixel(entry->SkinRect.right - 1, entry->SkinRect.top + 8));
+}
