@@ -374,3 +374,56 @@ TEST(Line, AnEnvelopeHandlerMayDeleteTheSelectionWhileItsCurveIsStraightened)
     f.at(0)->SetPos(100, 400);
     EXPECT_EQ(f.line.GetSelectionCount(), 0);
 }
+
+TEST(Line, LayoutInAGroupAndUnderTheFixedRows)
+{
+    LineWith f({{100, 200}});
+    f.line.SetParagraph(5);
+    f.line.LineToGroup(0);
+    EXPECT_EQ(f.line.Indent(), 5);
+    EXPECT_EQ(f.at(0)->HeaderWidth(), 76) << "the head less the indent";
+    EXPECT_EQ(f.line.GetRectForPaint().left, 5);
+    f.line.LineToGroup(-1);
+    EXPECT_EQ(f.line.Indent(), 0);
+    f.line.ChangeHeadWidth(120);
+    EXPECT_EQ(f.block.Param.HeadWidth, 120);
+    EXPECT_EQ(f.at(0)->HeaderWidth(), 120);
+
+    std::vector<int> requested;
+    f.line.SetHeight(80);
+    EXPECT_EQ(f.line.Height(), 80);
+    EXPECT_EQ(f.at(0)->DrawRect().bottom, 80 - f.line.BottomSelectionOffset()) << "selections follow the height";
+    f.line.OnHeightRequest = [&](TObject*, TKZMBaseLine3*, int h) { requested.push_back(h); };
+    f.line.SetHeight(90);
+    EXPECT_EQ(requested, std::vector<int>{90});
+    EXPECT_EQ(f.line.Height(), 80) << "the container resizes";
+
+    f.line.BeginUpdate();
+    f.line.SetDrawRect(TRect(0, 100, 800, 180), false);
+    EXPECT_EQ(f.line.ViewRect().top, 0) << "postponed while updating";
+    f.line.EndUpdate();
+    EXPECT_EQ(f.line.ViewRect().top, 100);
+    EXPECT_TRUE(f.line.IsLineVisible());
+    f.line.SetFixedHeight(200);
+    EXPECT_FALSE(f.line.IsLineVisible()) << "under the fixed rows";
+}
+
+TEST(Line, StateReachesItsSelectionsAndHeadControls)
+{
+    LineWith f({{100, 200}, {300, 400}});
+    TGraphicControl control(nullptr);
+    control.SetBounds(5, 5, 20, 20);
+    f.line.AddControl(&control);
+    f.line.SetEnabled(false);
+    EXPECT_FALSE(f.at(1)->Enabled());
+    EXPECT_FALSE(control.Enabled());
+    f.line.SetTransparent(-3);
+    EXPECT_EQ(f.at(0)->Transparency(), 1) << "its size, at most 1";
+    f.line.ExpandCollapse(false);
+    EXPECT_FALSE(control.Visible());
+    f.line.ExpandCollapse(true);
+    EXPECT_TRUE(control.Visible());
+    f.line.ClearControls(false);
+    EXPECT_EQ(f.line.GetControl(0), nullptr);
+    EXPECT_EQ(f.line.AddControl(nullptr), -1);
+}
