@@ -404,6 +404,12 @@ bool TKZMSelection3::IsVisible() const
            (!line || viewRect_.left <= line->Width() - line->WidthHead());
 }
 
+void TKZMSelection3::SetTransparency(double transparency)
+{
+    if (std::isfinite(transparency))
+        transparency_ = std::min(std::fabs(transparency), 1.0);
+}
+
 void TKZMSelection3::SetHeaderWidth(int pixels)
 {
     if (pixels != headerWidth_)
@@ -807,16 +813,13 @@ void TKZMSelection3::DrawBitmap(Gdiplus::Graphics* graphics, const TRect& rect)
         return;
     }
     // The cached image laid over what is below with the alpha factor Transparency.
+    Gdiplus::ColorMatrix matrix{};
+    for (int i = 0; i < 5; ++i)
+        matrix.m[i][i] = 1;
+    matrix.m[3][3] = static_cast<Gdiplus::REAL>(transparency_);
+    Gdiplus::ImageAttributes attributes;
+    attributes.SetColorMatrix(&matrix);
     const int w = static_cast<int>(cachedImage_->GetWidth()), h = static_cast<int>(cachedImage_->GetHeight());
-    Gdiplus::Bitmap faded(w, h);
-    const double alpha = std::clamp(std::fabs(transparency_), 0.0, 1.0);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            Gdiplus::Color c;
-            cachedImage_->GetPixel(x, y, &c);
-            faded.SetPixel(
-                x, y, Gdiplus::Color(static_cast<Gdiplus::BYTE>(c.GetA() * alpha + 0.5), c.GetR(), c.GetG(), c.GetB()));
-        }
-    }
-    graphics->DrawImage(&faded, rect.left, rect.top);
+    graphics->DrawImage(cachedImage_.get(), Gdiplus::Rect{rect.left, rect.top, w, h}, 0, 0, w, h, Gdiplus::UnitPixel,
+                        &attributes);
 }

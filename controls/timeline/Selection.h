@@ -107,7 +107,8 @@ public:
     void SetSelected(bool selected) override;
     void SetEnabled(bool enabled) override;
     double Transparency() const { return transparency_; }
-    void SetTransparency(double transparency) { transparency_ = transparency; }
+    // Its size, at most 1; not a number is ignored.
+    void SetTransparency(double transparency);
     TKZMTLSelChanging LastChange() const { return lastChange_; }
     bool ZoomInProgress() const { return zoomInProgress_; }
     TKZMLine3* Line() const;
