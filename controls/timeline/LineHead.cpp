@@ -2,6 +2,8 @@
 // under the container's fixed rows.
 #include "controls/timeline/Line.h"
 
+#include "platform/vcl/Regions.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,7 +12,16 @@ bool windowed(const TControl* control) { return dynamic_cast<const TWinControl*>
 
 } // namespace
 
-void TKZMLine3::clipToFixedArea(TControl*, const TRect&, bool) {}
+void TKZMLine3::clipToFixedArea(TControl* control, const TRect& bounds, bool crosses)
+{
+    // The part above the fixed rows' lower edge is cut off; a control that no longer
+    // crosses it gets its whole window back.
+    auto* window = dynamic_cast<TWinControl*>(control);
+    if (!window)
+        return;
+    HRGN region = crosses ? CreateRectRgn(0, fixedHeight_ - bounds.top, bounds.Width(), bounds.Height()) : nullptr;
+    SetWindowRgn(window->Handle(), region, true);
+}
 
 bool TKZMLine3::SetControlPos(TControl* control, int x, int y, int width, int height, bool notify, const TRect& view)
 {

@@ -427,3 +427,42 @@ TEST(Line, StateReachesItsSelectionsAndHeadControls)
     EXPECT_EQ(f.line.GetControl(0), nullptr);
     EXPECT_EQ(f.line.AddControl(nullptr), -1);
 }
+
+namespace {
+
+// A windowed head control that paints itself red.
+class RedBox : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+
+protected:
+    void Paint() override
+    {
+        Canvas()->Brush()->SetColor(clRed);
+        Canvas()->FillRect(TRect(0, 0, Width(), Height()));
+    }
+};
+
+} // namespace
+
+TEST(LineHead, AWindowedControlIsClippedAtTheFixedRows)
+{
+    LineWith f({});
+    f.block.Container->SetColor(clWhite);
+    f.line.SetDrawRect(TRect(0, 30, 800, 90), false);
+    f.line.SetFixedHeight(40);
+    RedBox box(nullptr);
+    box.SetBounds(10, 0, 30, 30);
+    f.line.AddControl(&box);
+    EXPECT_TRUE(box.Visible()) << "shown, cut by a region";
+    EXPECT_EQ(box.BoundsRect(), TRect(10, 30, 40, 60));
+    TBitmap shot(f.block.Container->Width(), f.block.Container->Height());
+    f.block.Container->PaintTo(shot.Canvas(), 0, 0);
+    EXPECT_EQ(shot.Canvas()->Pixel(20, 35), clWhite) << "above the fixed rows' edge";
+    EXPECT_EQ(shot.Canvas()->Pixel(20, 45), clRed) << "below it";
+    f.line.SetViewRect(TRect(0, 60, 800, 120));
+    TBitmap moved(f.block.Container->Width(), f.block.Container->Height());
+    f.block.Container->PaintTo(moved.Canvas(), 0, 0);
+    EXPECT_EQ(moved.Canvas()->Pixel(20, 65), clRed) << "below the edge: the whole control again";
+    f.line.ClearControls(false);
+}
