@@ -466,3 +466,42 @@ TEST(LineHead, AWindowedControlIsClippedAtTheFixedRows)
     EXPECT_EQ(moved.Canvas()->Pixel(20, 65), clRed) << "below the edge: the whole control again";
     f.line.ClearControls(false);
 }
+
+TEST(Line, ReorderingInsideAChain)
+{
+    struct Case {
+        int x;
+        int movedIndex;
+        int insertIndex;
+        std::string ranges;
+    };
+    // A chain 100..200, 200..250, 250..400; container x = 81 + position. The container
+    // passes the dropped position as both ends.
+    const Case cases[] = {
+        {81 + 300, 0, 3, "300..400 100..150 150..300 "},  // the first moves behind the last
+        {81 + 120, 2, -1, "250..350 350..400 100..250 "}, // the last moves before the first
+    };
+    for (const Case& c : cases) {
+        LineWith f({{100, 200}, {200, 250}, {250, 400}});
+        TKZMSelection3* s = f.at(c.movedIndex);
+        const int k = f.line.GetInsertSelectionIndex(c.x, s);
+        EXPECT_EQ(k, c.insertIndex) << c.x;
+        f.line.SeparateContinualSelection(k, s, c.x - 81, c.x - 81);
+        EXPECT_EQ(f.ranges(), c.ranges) << c.x;
+    }
+    LineWith f({{100, 200}});
+    EXPECT_EQ(f.line.GetInsertSelectionIndex(81 + 500, f.at(0)), 1) << "over no selection: behind itself";
+    f.line.SeparateContinualSelection(5, f.at(0), 0, 10);
+    f.line.SeparateContinualSelection(0, f.at(0), 0, 10);
+    EXPECT_EQ(f.ranges(), "100..200 ") << "no such neighbour";
+}
+
+TEST(Line, DoubleClicksGoToTheSelectionFirst)
+{
+    LineWith f({{100, 200}});
+    std::vector<TKZMDrawItem3*> clicked;
+    f.block.Param.OnDblClick = [&](TObject*, TKZMDrawItem3* item, int) { clicked.push_back(item); };
+    EXPECT_TRUE(f.line.DblClick(TPoint(81 + 150, 30)));
+    EXPECT_TRUE(f.line.DblClick(TPoint(81 + 500, 30)));
+    EXPECT_EQ(clicked, (std::vector<TKZMDrawItem3*>{f.at(0), &f.line}));
+}
