@@ -308,24 +308,26 @@ TEST(SelectionPainting, LaidOverEachOtherSelectionsAreTranslucent)
     f.line.SetTransparent(0.5);
     TKZMSelection3* over = f.line.AddSelection();
     over->SetPos(200, 400);
-    auto bitmap = painted(f.line);
-    const TColor face = ColorToRGB(clBtnFace);
-    EXPECT_EQ(bitmap->Canvas()->Pixel(250, 30), face) << "a translucent copy over the same picture changes nothing";
-    f.line.SetTransparent(0);
-    bitmap = painted(f.line);
-    EXPECT_EQ(bitmap->Canvas()->Pixel(250, 30), face);
-    // Over the white head area the alpha shows.
-    TBitmap white(200, 60);
-    white.Canvas()->Brush()->SetColor(clWhite);
-    white.Canvas()->FillRect(TRect(0, 0, 200, 60));
-    Gdiplus::Graphics graphics(white.Canvas());
+    f.s->SetSelected(true);
+    const TColor face = ColorToRGB(clBtnFace), light = ColorChannelsChange(clBtnFace, 30);
+    // Where they overlap (300..381) the later one lies on top; the second, translucent pass
+    // lays the selected one over it at half strength, then the other one again.
+    const int expected = (3 * GetRValue(face) + GetRValue(light)) / 4;
+    EXPECT_NEAR(GetRValue(painted(f.line)->Canvas()->Pixel(331, 30)), expected, 2);
+    EXPECT_EQ(painted(f.line)->Canvas()->Pixel(231, 30), light) << "outside the overlap";
+    f.line.SetTransparent(1);
+    EXPECT_EQ(painted(f.line)->Canvas()->Pixel(331, 30), face) << "opaque";
+    // Over black the alpha shows.
+    TBitmap black(200, 60);
+    black.Canvas()->Brush()->SetColor(clBlack);
+    black.Canvas()->FillRect(TRect(0, 0, 200, 60));
+    Gdiplus::Graphics graphics(black.Canvas());
     f.s->SetTransparency(0.5);
     f.s->DrawBitmap(&graphics, TRect(0, 0, 200, 55));
-    const TColor mixed = white.Canvas()->Pixel(100, 30);
-    EXPECT_NEAR(GetRValue(mixed), (GetRValue(face) + 255) / 2, 2);
+    EXPECT_NEAR(GetGValue(black.Canvas()->Pixel(100, 30)), GetGValue(light) / 2, 2);
     f.line.SetSuperposition(spNone);
     f.s->DrawBitmap(&graphics, TRect(0, 0, 200, 55));
-    EXPECT_EQ(white.Canvas()->Pixel(100, 30), face) << "opaque outside spInsertIn";
+    EXPECT_EQ(black.Canvas()->Pixel(100, 30), light) << "opaque outside spInsertIn";
 }
 
 TEST(Selection, HugeAndEndlessPositionsSaturateInPixels)
