@@ -1,0 +1,114 @@
+#pragma once
+// The model of the item-view framework: an abstract collection that hands out items
+// by index, tells its containers of batches and changes, and owns the collection-wide
+// selection. Changes travel as small records that the raiser frees after every
+// listener has returned.
+#include "platform/vcl/Component.h"
+#include "ucp/private/UcpText.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class UcpCollection;
+class UcpContainer;
+class UcpSelectedItems;
+
+// The base of all change records; listeners tell them apart by class.
+class UcpEventDescription {
+public:
+    virtual ~UcpEventDescription() = default;
+};
+
+// old -1, new >= 0: inserted at new; old >= 0, new -1: removed from old; both: moved.
+class UcpCollectionEventDesc : public UcpEventDescription {
+public:
+    UcpCollectionEventDesc(int oldIndex, int newIndex) : OldIndex(oldIndex), NewIndex(newIndex) {}
+    int OldIndex;
+    int NewIndex;
+};
+
+using UcpChangeEvent = std::function<void(TObject* sender, UcpEventDescription* description)>;
+
+class UcpCollectionEvents {
+public:
+    virtual ~UcpCollectionEvents() = default;
+    virtual void OnCollectionBeginUpdate() = 0;
+    virtual void OnCollectionEndUpdate() = 0;
+    // The record may be null (a change without details).
+    virtual void OnCollectionChange(UcpEventDescription* description) = 0;
+};
+
+class UcpItem : public TObject {
+public:
+    UcpItem() = default;
+    ~UcpItem() override = default;
+    UcpItem(const UcpItem&) = delete;
+    UcpItem& operator=(const UcpItem&) = delete;
+
+    // Passes the record (or none) to the collection's change notification.
+    virtual void ItemChange(UcpEventDescription* description);
+    virtual void SetCollection(UcpCollection* collection) { collection_ = collection; }
+    UcpCollection* GetCollection() const { return collection_; }
+    int GetIndex() const;
+
+    std::int32_t Data = 0;
+
+private:
+    UcpCollection* collection_ = nullptr;
+};
+
+class UcpCollection : public TComponent {
+public:
+    explicit UcpCollection(TComponent* owner);
+    ~UcpCollection() override;
+
+    virtual UcpItem* GetFirstItem() const = 0;
+    virtual UcpItem* GetNextItem(UcpItem* item) const = 0;
+    virtual int IndexOf(const UcpItem* item) const = 0;
+    virtual UcpItem* GetItem(int index) const = 0;
+    virtual int GetCount() const = 0;
+    // Created on first use.
+    virtual UcpSelectedItems* GetSelectedItems();
+    virtual void SetSelectedItems(UcpSelectedItems*) {}
+    virtual void CollectionBeginUpdate();
+    virtual void CollectionEndUpdate();
+    virtual void CollectionChange(UcpEventDescription* description);
+    virtual void OnSelectionChanged(UcpEventDescription* description);
+    virtual void OnViewIdle(UcpContainer*) {}
+    virtual void OnViewIdleReset(UcpContainer*) {}
+
+    void AttachContainer(UcpContainer* container);
+    void DetachContainer(UcpContainer* container);
+    void DetachAllContainers();
+    int IndexOfContainer(const UcpContainer* container) const;
+    UcpContainer* GetContainer(int index) const;
+    int GetContainerCount() const { return static_cast<int>(containers_.size()); }
+
+    void BeginUpdate();
+    // Ignored while no batch is open.
+    void EndUpdate();
+    bool IsCollectionUpdating() const { return updateCount_ != 0; }
+    // False for no item or one of a collection already; else the item joins this one.
+    bool SetItemCollection(UcpItem* item);
+    void ClearItemCollection(UcpItem* item);
+
+    bool DestroyItemsOnDelete = false;
+    UcpChangeEvent OnSelectionChange;
+    UcpChangeEvent OnCollectionChangeEvent;
+
+protected:
+    virtual UcpSelectedItems* CreateSelectedItems();
+    // Detaches the containers and frees the selection; concrete collections call it
+    // first in their destructors, so nobody reaches a half-destroyed collection.
+    void ReleaseLinks();
+    UcpLifeGuard lifeGuard_;
+
+private:
+    template <class Fn>
+    void forEachContainer(Fn&& fn);
+    std::vector<UcpContainer*> containers_;
+    std::unique_ptr<UcpSelectedItems> selectedItems_;
+    int updateCount_ = 0;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// Which items of a collection are selected and which one has the focus. A collection
+// owns one collection-wide model (the dispatcher); each view owns one that keeps a
+// private selection or, with Global on, forwards to the dispatcher of the collection
+// its container shows. Indices follow the collection's insertions, removals and moves.
+#include "ucp/UcpCollection.h"
+
+#include <set>
+#include <vector>
+
+class UcpItem;
+class UcpView;
+
+enum UcpSelectionChangeKind { sckSelect = 0, sckDeselect = 1, sckClear = 2, sckSelectAll = 3, sckFocusChanged = 4 };
+
+class UcpSelectionChangeEventDesc : public UcpEventDescription {
+public:
+    UcpSelectionChangeEventDesc(int index, UcpSelectionChangeKind kind) : Index(index), Kind(kind) {}
+    int Index;
+    UcpSelectionChangeKind Kind;
+};
+
+class UcpSelectedItems : public TPersistent, public UcpCollectionEvents {
+public:
+    // A view's model (Global off).
+    explicit UcpSelectedItems(UcpView* view);
+    // A collection's dispatcher (Global on).
+    explicit UcpSelectedItems(UcpCollection* collection);
+    // Frees the lists without reporting: nobody hears of a model that is going.
+    ~UcpSelectedItems() override;
+
+    virtual void Select(int index);
+    virtual void Deselect(int index);
+    virtual bool IsSelected(int index) const;
+    virtual void SelectAll();
+    virtual void Clear();
+    virtual void DoOnChange(UcpEventDescription* description);
+    virtual void SelectionBeginChange() {}
+    virtual void SelectionEndChange() {}
+    virtual void OnCollectionConnected();
+    void OnCollectionBeginUpdate() override {}
+    void OnCollectionEndUpdate() override {}
+    void OnCollectionChange(UcpEventDescription* description) override;
+    virtual int GetItemIndex(int position) const;
+    virtual UcpItem* GetItem(int position) const;
+    virtual UcpItem* GetFirstSelectedItem() const;
+    virtual int GetCount() const;
+    virtual int Find(int index) const;
+    virtual void RemoveAt(int position);
+    virtual bool IsDispatcher() const { return collection_ != nullptr; }
+    virtual bool GetMultiSelect() const;
+    virtual void SetMultiSelect(bool multiSelect);
+    virtual void SetGlobal(bool global);
+    virtual void SetFocusedItemIndex(int index);
+
+    bool GetGlobal() const { return global_; }
+    int GetFocusedItemIndex() const { return focusedIndex_; }
+    void BeginChange();
+    void EndChange();
+    bool IsChanging() const { return changeCount_ != 0; }
+
+    UcpChangeEvent OnChange;
+
+protected:
+    // Works on its own lists: the dispatcher, or a view's model with Global off.
+    bool IsLocal() const { return IsDispatcher() || !global_; }
+    // The dispatcher a forwarding model passes its calls to, or null.
+    UcpSelectedItems* Dispatcher() const;
+    // The collection the indices refer to.
+    UcpCollection* OwnCollection() const;
+    UcpView* GetView() const { return view_; }
+    void Report(int index, UcpSelectionChangeKind kind);
+    // The list without reporting (for copies between models).
+    void Assign(const std::vector<int>& indices);
+    void SetFocusedSilently(int index) { focusedIndex_ = index; }
+    void SetMultiSelectSilently(bool multiSelect) { multiSelect_ = multiSelect; }
+    UcpLifeGuard lifeGuard_;
+
+private:
+    void rebuildLookup();
+    bool global_;
+    bool multiSelect_ = false;
+    int focusedIndex_ = -1;
+    std::vector<int> indices_;
+    std::set<int> lookup_;
+    int changeCount_ = 0;
+    UcpView* view_ = nullptr;
+    UcpCollection* collection_ = nullptr;
+};

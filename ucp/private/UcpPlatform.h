@@ -1,0 +1,31 @@
+#pragma once
+// What the framework asks of the window system beyond plain drawing, in one place:
+// scroll-bar sizes, the wheel's line count, scroll-bar arrow buttons and the
+// container's context menu.
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/Colors.h"
+#include "platform/vcl/Types.h"
+
+#include <string>
+
+class TCanvas;
+class TspSkinScrollBar;
+class TWinControl;
+class UcpView;
+
+// The width of a vertical (or height of a horizontal) scroll bar.
+int UcpScrollBarExtent(bool vertical);
+// Lines one wheel notch scrolls (3 when the system does not say).
+int UcpWheelScrollLines();
+// The bar's arrow buttons call up and down.
+void UcpBindScrollButtons(TspSkinScrollBar* bar, TNotifyEvent up, TNotifyEvent down);
+// Pops the control's context menu up at the client point, when it has one.
+void UcpPopupContextMenu(TWinControl* control, const TPoint& clientPoint);
+// One line in "Tahoma" 11 pt, centred vertically; centred or at the left horizontally.
+void UcpDrawTahomaText(TCanvas* canvas, const std::string& text, const TRect& r, TColor color, bool centred);
+// Starts the in-program drag of the control at once.
+void UcpBeginDrag(TWinControl* control);
+// The view's skinned hint window: shown with its top-left corner at the screen point,
+// or released.
+void UcpShowHintWindow(UcpView* view, const TPoint& screenPoint, const std::string& text);
+void UcpHideHintWindow(UcpView* view);

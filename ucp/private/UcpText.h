@@ -1,0 +1,39 @@
+#pragma once
+// Small text and lifetime helpers shared inside the item-view framework.
+#include <memory>
+#include <string>
+
+// The text without leading and trailing blanks and control characters.
+inline std::string UcpTrimmed(const std::string& text)
+{
+    std::size_t first = 0, last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+// Tells a caller whether its object still lives after a handler ran: the object
+// holds a UcpLifeGuard, the caller keeps a Token across the call.
+class UcpLifeGuard {
+public:
+    class Token {
+    public:
+        explicit Token(std::shared_ptr<bool> alive) : alive_(std::move(alive)) {}
+        bool Alive() const { return *alive_; }
+
+    private:
+        std::shared_ptr<bool> alive_;
+    };
+    UcpLifeGuard() : alive_(std::make_shared<bool>(true)) {}
+    ~UcpLifeGuard() { *alive_ = false; }
+    UcpLifeGuard(const UcpLifeGuard&) = delete;
+    UcpLifeGuard& operator=(const UcpLifeGuard&) = delete;
+    Token MakeToken() const { return Token(alive_); }
+    // Marks the object as going before its members are torn down.
+    void Die() { *alive_ = false; }
+
+private:
+    std::shared_ptr<bool> alive_;
+};
