@@ -5,6 +5,7 @@
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpGraphicContainers.h"
 #include "ucp/UcpSkinPainter.h"
+#include "ucp/private/UcpText.h"
 
 UcpScButton::UcpScButton()
     : background_(std::make_unique<UcpSkinPainter>()), icon_(std::make_unique<UcpSkinPainter>())
@@ -72,8 +73,8 @@ void UcpScButton::Draw(UcpDrawDescriptor* descriptor)
 
 void UcpScButton::DrawBackground(UcpDrawDescriptor* descriptor, UcpStateFlags states, TRect& contentRect)
 {
-    background_->SetRectName(std::string(kElementGroup) + "." + kCommonGroup + "." + GetSkinPrefix() + "." +
-                             UcpStateToNamePrefix(states) + "Solid");
+    background_->SetRectName(
+        UcpElementName({kElementGroup, kCommonGroup, GetSkinPrefix(), UcpStateToNamePrefix(states), "Solid"}));
     if (background_->DrawSkinRect(descriptor, &contentRect))
         return;
     const TRect r = descriptor->GetDrawRect();
@@ -103,8 +104,7 @@ void UcpScButton::DrawContent(UcpDrawDescriptor* descriptor, UcpStateFlags state
         iconWidth = picture->Width();
         iconHeight = picture->Height();
     } else if (hasIcon) {
-        icon_->SetRectName(std::string(kElementGroup) + "." + kIconsGroup + "." + IconName + "." +
-                           UcpStateToNamePrefix(states) + "Solid");
+        icon_->SetRectName(UcpElementName({kElementGroup, kIconsGroup, IconName, UcpStateToNamePrefix(states), "Solid"}));
         const TPoint bounds = icon_->GetSkinRectBounds();
         iconWidth = bounds.x;
         iconHeight = bounds.y;

@@ -167,7 +167,7 @@ void UcpSelectedItems::OnCollectionChange(UcpEventDescription* description)
         if (focusedIndex_ >= n)
             ++focusedIndex_;
     } else if (o >= 0 && n < 0) {
-        Deselect(o);
+        UcpSelectedItems::Deselect(o);
         if (!token.Alive())
             return;
         if (!lookup_.empty() && *lookup_.rbegin() > o) {

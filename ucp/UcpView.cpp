@@ -438,8 +438,8 @@ void UcpView::SetSkinPrefix(const std::string& prefix)
         return;
     BeginUpdate();
     skinPrefix_ = prefix;
-    backgroundPainter_->SetRectName(std::string(kViewsGroup) + "." + prefix + ".Background");
-    bordersPainter_->SetRectName(std::string(kViewsGroup) + "." + prefix + ".Borders");
+    backgroundPainter_->SetRectName(UcpElementName({kViewsGroup, prefix, "Background"}));
+    bordersPainter_->SetRectName(UcpElementName({kViewsGroup, prefix, "Borders"}));
     InvalidateViewportParams();
     EndUpdate();
 }

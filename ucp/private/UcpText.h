@@ -1,7 +1,9 @@
 #pragma once
 // Small text and lifetime helpers shared inside the item-view framework.
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The text without leading and trailing blanks and control characters.
 inline std::string UcpTrimmed(const std::string& text)
@@ -12,6 +14,21 @@ inline std::string UcpTrimmed(const std::string& text)
     while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
         --last;
     return text.substr(first, last - first);
+}
+
+// Element names: the parts joined by "." (a part may end in "." already, as state
+// prefixes do, or be empty).
+inline std::string UcpElementName(std::initializer_list<std::string_view> parts)
+{
+    std::string name;
+    for (std::string_view part : parts) {
+        if (part.empty())
+            continue;
+        if (!name.empty() && name.back() != '.')
+            name += '.';
+        name += part;
+    }
+    return name;
 }
 
 // Tells a caller whether its object still lives after a handler ran: the object
