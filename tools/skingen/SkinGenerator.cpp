@@ -591,25 +591,49 @@ private:
 
     void buildItemViewEntries(const SystemPictures& s)
     {
-        const auto ucp = [&](const std::string& name, const std::string& prefix, bool rgba) {
+        struct Element {
+            std::string name;
+            QRect rect;
+            int inset;
+        };
+        const auto ucp = [&](const std::string& name, bool rgba, const std::vector<Element>& elements) {
             Keys keys = {{"pictureindex", "0"}, {"maskpictureindex", "1"}, {"RgbaSupport", rgba ? "1" : "0"}};
             keys = joined(keys, fontKeys(p_.windowText));
-            const std::pair<std::string, QRect> rects[] = {{prefix, s.item},
-                                                           {prefix + ".Selected", s.itemSelected},
-                                                           {prefix + ".Activated", s.itemActive},
-                                                           {prefix + ".Focused", s.itemActive},
-                                                           {prefix + ".Disabled", s.fade}};
             std::string names;
-            for (const auto& [n, r] : rects) {
+            for (const auto& [n, r, inset] : elements) {
                 names += (names.empty() ? "" : " ") + n;
                 keys.push_back({n, rect(r)});
-                keys.push_back({n + ".Client", skin::RectText({3, 3, r.width() - 3, r.height() - 3})});
+                keys.push_back({n + ".Client", skin::RectText({inset, inset, r.width() - inset, r.height() - inset})});
             }
             keys.push_back({"RectNames", names});
             addKeys(name, "ucpskindata", keys);
         };
-        ucp("UcpItemView", "Default.Item", true);
-        ucp("UcpGroupHeader", "Default.Header", false);
+        // The framework's view, its button and icons, and the example item view of the
+        // tests and documentation; states none, Activated, Activated.Pressed, Disabled.
+        std::vector<Element> framework = {{"Views.Default.Background", s.item, 3},
+                                          {"Views.Default.Borders", s.rowFace, 2},
+                                          {"ItemViews.Default.Solid", s.item, 3},
+                                          {"ItemViews.Default.Selected.Solid", s.itemSelected, 3},
+                                          {"ItemViews.Default.Focused.Solid", s.itemActive, 3},
+                                          {"ItemViews.Default.Selected.Focused.Solid", s.itemSelected, 3},
+                                          {"ItemViews.Default.Activated.Solid", s.itemActive, 3},
+                                          {"ItemViews.Default.Disabled.Solid", s.fade, 3}};
+        const std::pair<std::string, QRect> buttonStates[] = {{"", s.header},
+                                                              {"Activated.", s.headerActive},
+                                                              {"Activated.Pressed.", s.thumbActive},
+                                                              {"Disabled.", s.headerDisabled}};
+        for (const auto& [state, face] : buttonStates) {
+            framework.push_back({"SubControls.Common.DefaultButton." + state + "Solid", face, 3});
+            framework.push_back({"SubControls.Icons.IconExpanded." + state + "Solid", s.expand, 3});
+            framework.push_back({"SubControls.Icons.IconCollapsed." + state + "Solid", s.collapse, 3});
+        }
+        ucp("UcpItemView", true, framework);
+        ucp("UcpGroupHeader", false,
+            {{"Default.Header", s.item, 3},
+             {"Default.Header.Selected", s.itemSelected, 3},
+             {"Default.Header.Activated", s.itemActive, 3},
+             {"Default.Header.Focused", s.itemActive, 3},
+             {"Default.Header.Disabled", s.fade, 3}});
     }
 
     void buildAudioEntries(const SystemPictures& s)
