@@ -44,6 +44,11 @@ public:
     virtual void DrawLayoutRect(const TRect& rect);
 
     int PainterCount() const { return static_cast<int>(painters_.size()); }
+    // The painter of the index-th cell drawn (cells keep their painters between layouts).
+    UcpSkinPainter* GetCellPainter(int index) const
+    {
+        return index >= 0 && index < PainterCount() ? painters_[static_cast<std::size_t>(index)].get() : nullptr;
+    }
     bool InLayout() const { return inLayout_; }
 
     TRect LastCellRect;

@@ -60,7 +60,7 @@ UcpView::UcpView(TComponent* owner)
     hintDelay_ = makeAnimation(connector_.get(), 8, [this](TObject*) { OnStartHintTimerTick(); });
     hintShow_ = makeAnimation(connector_.get(), 8, [this](TObject*) { OnShowHintTimerTick(); });
     ResetInputState();
-    UcpView::SetSkinPrefix("Default");
+    applySkinPrefix("Default");
 }
 
 UcpView::~UcpView()
@@ -437,11 +437,16 @@ void UcpView::SetSkinPrefix(const std::string& prefix)
     if (UcpTrimmed(prefix).empty() || prefix == skinPrefix_)
         return;
     BeginUpdate();
+    applySkinPrefix(prefix);
+    InvalidateViewportParams();
+    EndUpdate();
+}
+
+void UcpView::applySkinPrefix(const std::string& prefix)
+{
     skinPrefix_ = prefix;
     backgroundPainter_->SetRectName(UcpElementName({kViewsGroup, prefix, "Background"}));
     bordersPainter_->SetRectName(UcpElementName({kViewsGroup, prefix, "Borders"}));
-    InvalidateViewportParams();
-    EndUpdate();
 }
 
 void UcpView::SetCursor(TCursor cursor)

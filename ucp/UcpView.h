@@ -301,6 +301,7 @@ protected:
 
 private:
     int aligned(bool vertical, int target);
+    void applySkinPrefix(const std::string& prefix);
     void refreshViewport();
     void startAnimations();
     void drawGreyPlaceholder(UcpDrawDescriptor* descriptor);
