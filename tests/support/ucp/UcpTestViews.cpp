@@ -200,6 +200,9 @@ void UcpFixedRowsView::DrawItems(UcpDrawDescriptor* descriptor)
         UcpGroup* group = list->GetItem(it->group);
         if (!group)
             continue;
+        if (group->GetExpanded() && itemView)
+            drawRows(descriptor, *group, it->group, it->top + headerHeight_, first, last, area);
+        // Headers after their rows: the separator line lies on the first row's top.
         const int headerTop = toClientY(it->top);
         if (GetGroupHeaderView() && headerTop + headerHeight_ > limit.top) {
             descriptor->PushState();
@@ -207,25 +210,28 @@ void UcpFixedRowsView::DrawItems(UcpDrawDescriptor* descriptor)
             GetGroupHeaderView()->DrawGroupHeader(group, descriptor);
             descriptor->PopState();
         }
-        if (!group->GetExpanded() || !itemView)
+    }
+}
+
+void UcpFixedRowsView::drawRows(UcpDrawDescriptor* descriptor, const UcpGroup& group, int groupIndex,
+                                long long itemsTop, long long first, long long last, const TRect& area)
+{
+    UcpItemView* itemView = ItemView();
+    const long long from = std::max<long long>(0, (first - itemsTop) / rowHeight_);
+    for (long long row = from; row < group.GetItemsCount(); ++row) {
+        const long long top = itemsTop + row * rowHeight_;
+        if (top >= last)
+            break;
+        const UcpGroupedItemInfo position{static_cast<int>(row), groupIndex};
+        UcpItem* item = ItemAtGrouped(position);
+        if (!item)
             continue;
-        const long long itemsTop = it->top + headerHeight_;
-        const long long from = std::max<long long>(0, (first - itemsTop) / rowHeight_);
-        for (long long row = from; row < group->GetItemsCount(); ++row) {
-            const long long top = itemsTop + row * rowHeight_;
-            if (top >= last)
-                break;
-            const UcpGroupedItemInfo position{static_cast<int>(row), it->group};
-            UcpItem* item = ItemAtGrouped(position);
-            if (!item)
-                continue;
-            const int y = toClientY(top);
-            const TRect r(area.left, y, area.right, y + rowHeight_);
-            descriptor->PushState();
-            descriptor->GetDrawRect() = r;
-            itemView->DrawItem(item, descriptor, GetItemStateGrouped(position, r));
-            descriptor->PopState();
-        }
+        const int y = toClientY(top);
+        const TRect r(area.left, y, area.right, y + rowHeight_);
+        descriptor->PushState();
+        descriptor->GetDrawRect() = r;
+        itemView->DrawItem(item, descriptor, GetItemStateGrouped(position, r));
+        descriptor->PopState();
     }
 }
 

@@ -50,6 +50,8 @@ private:
     UcpGroups* groups() const;
     // Content rows of each visible group, recomputed with the geometry.
     void layOut();
+    void drawRows(UcpDrawDescriptor* descriptor, const UcpGroup& group, int groupIndex, long long itemsTop,
+                  long long first, long long last, const TRect& area);
     long long contentHeight() const;
     // Content position to client position and back.
     int toClientY(long long contentY) const;

@@ -1,0 +1,126 @@
+#include "tests/ucp/UcpFixture.h"
+#include "ucp/UcpScButton.h"
+#include "ucp/UcpSkinData.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A colour of a skin element's picture (its middle by default), as the premultiplied
+// RGBA picture has it when `rgba`: each channel times the mask's 255 / 256.
+TColor elementColour(TspSkinData* skin, const std::string& name, bool rgba = true, int x = -1, int y = -1)
+{
+    const auto* entry = skin->FindControl<UcpSkinData>("UcpItemView");
+    const TRect r = entry ? entry->GetRect(name) : TRect();
+    EXPECT_FALSE(r.IsEmpty()) << name;
+    const TColor c = skin->Picture(entry ? entry->PictureIndex : 0)
+                         ->Canvas()
+                         ->Pixel(r.left + (x < 0 ? r.Width() / 2 : x), r.top + (y < 0 ? r.Height() / 2 : y));
+    if (!rgba)
+        return c;
+    const auto scaled = [](unsigned v) { return (v * 255) >> 8; };
+    return static_cast<TColor>(scaled(c & 0xFF) | scaled((c >> 8) & 0xFF) << 8 | scaled((c >> 16) & 0xFF) << 16);
+}
+
+struct Rendered {
+    std::unique_ptr<TspSkinData> skin;
+    ItemViewHarness h{2, 3, 220, 190};
+    UcpStandardGroupHeaderView header{nullptr};
+
+    explicit Rendered(bool skinned)
+    {
+        if (skinned)
+            skin = LoadStoredSkin(0);
+        header.SetView(h.view.get());
+        h.view->SetSkinDataName("UcpItemView");
+        h.itemView->SetSkinDataName("UcpItemView");
+        header.SetSkinDataName("UcpItemView");
+        h.container->SetSkinData(skin.get());
+        h.Selection()->Select(UcpGroupedItemInfo{1, 0});
+    }
+    ~Rendered() { header.SetView(nullptr); }
+};
+
+} // namespace
+
+TEST(UcpRendering, StoredSkinDressesViewItemsHeaderAndButton)
+{
+    Rendered r(true);
+    const auto picture = r.h.Paint();
+    TCanvas* c = picture->Canvas();
+    const TRect plainRow = r.h.view->GetItemRectGrouped({0, 0});
+    const TRect selectedRow = r.h.view->GetItemRectGrouped({1, 0});
+    EXPECT_EQ(c->Pixel(plainRow.left + 40, plainRow.top + 3), elementColour(r.skin.get(), "ItemViews.Default.Solid"));
+    EXPECT_EQ(c->Pixel(selectedRow.left + 40, selectedRow.top + 3),
+              elementColour(r.skin.get(), "ItemViews.Default.Selected.Solid"));
+    // Below the last group: the view's background; at the very edge its border.
+    const TRect lastRow = r.h.view->GetItemRectGrouped({2, 1});
+    EXPECT_EQ(c->Pixel(100, lastRow.bottom + 10), elementColour(r.skin.get(), "Views.Default.Background", false));
+    EXPECT_EQ(c->Pixel(0, 100), elementColour(r.skin.get(), "Views.Default.Borders", true, 0, 14));
+    // The header's separator line and its expand button.
+    const TRect headerRect = r.h.view->GetHeaderRect(1);
+    EXPECT_EQ(c->Pixel(50, headerRect.bottom), static_cast<TColor>(0xAFAFAF));
+    const TRect button = r.header.GetExpandButton()->GetControlRect(headerRect);
+    EXPECT_EQ(c->Pixel(button.left + 2, button.top + 10),
+              elementColour(r.skin.get(), "SubControls.Common.DefaultButton.Solid", true, 2, 14));
+}
+
+TEST(UcpRendering, TheButtonHasFourSkinnedStatesAndAGreyFallbackWhenTooSmall)
+{
+    auto skin = LoadStoredSkin(0);
+    UcpScButton* button = new UcpScButton();
+    struct Owner : UcpSubControlsOwner {
+        void ScInvalidate() override {}
+        int ScGetActiveLayoutAt(TPoint&, TRect&) override { return -1; }
+        void ScSetCapture() override {}
+        void ScReleaseCapture() override {}
+        void ScOnControlEvent(UcpScEventDescription*) override {}
+        void ScSetCursor() override {}
+    } owner;
+    UcpScLayouts layouts(&owner);
+    auto* layout = new UcpScLayout();
+    layout->Add(button);
+    layouts.Add(layout);
+    layouts.SetSkinData(skin.get());
+    layouts.SetSkinDataName("UcpItemView");
+    const std::pair<UcpStateFlags, const char*> states[] = {
+        {{}, "SubControls.Common.DefaultButton.Solid"},
+        {{usActivated}, "SubControls.Common.DefaultButton.Activated.Solid"},
+        {{usActivated, usPressed}, "SubControls.Common.DefaultButton.Activated.Pressed.Solid"},
+        {{usDisabled}, "SubControls.Common.DefaultButton.Disabled.Solid"},
+    };
+    for (const auto& [flags, element] : states) {
+        TBitmap bitmap(40, 30);
+        UcpDrawDescriptor descriptor(&bitmap, TRect(0, 0, 40, 30), nullptr);
+        TRect content;
+        button->DrawBackground(&descriptor, flags, content);
+        EXPECT_EQ(bitmap.Canvas()->Pixel(20, 15), elementColour(skin.get(), element)) << element;
+        EXPECT_EQ(content, TRect(3, 3, 37, 27)) << element;
+    }
+    // Smaller than the element's fixed corners: the skin cannot draw it.
+    TBitmap small(6, 6);
+    UcpDrawDescriptor descriptor(&small, TRect(0, 0, 5, 5), nullptr);
+    TRect content;
+    button->DrawBackground(&descriptor, {}, content);
+    EXPECT_EQ(small.Canvas()->Pixel(2, 2), static_cast<TColor>(0x808080));
+    EXPECT_EQ(small.Canvas()->Pixel(0, 0), clBlack);
+    EXPECT_EQ(content, TRect(0, 0, 5, 5));
+}
+
+TEST(UcpRendering, WithoutASkinEverythingHasItsPlainLook)
+{
+    Rendered r(false);
+    const auto picture = r.h.Paint();
+    TCanvas* c = picture->Canvas();
+    const TRect plainRow = r.h.view->GetItemRectGrouped({0, 0});
+    const TRect selectedRow = r.h.view->GetItemRectGrouped({1, 0});
+    EXPECT_EQ(c->Pixel(plainRow.right - 3, plainRow.top + 3), clWhite);
+    EXPECT_EQ(c->Pixel(selectedRow.right - 3, selectedRow.top + 3), static_cast<TColor>(0x993300));
+    const TRect lastRow = r.h.view->GetItemRectGrouped({2, 1});
+    EXPECT_EQ(c->Pixel(100, lastRow.bottom + 10), static_cast<TColor>(0x7F7F7F));
+    EXPECT_EQ(c->Pixel(0, 100), clBlack);
+    const TRect headerRect = r.h.view->GetHeaderRect(0);
+    const TRect button = r.header.GetExpandButton()->GetControlRect(headerRect);
+    EXPECT_EQ(c->Pixel(button.left + 5, button.top + 5), static_cast<TColor>(0x808080));
+    EXPECT_EQ(c->Pixel(button.left, button.top), clBlack);
+}
