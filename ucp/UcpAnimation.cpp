@@ -28,7 +28,11 @@ bool contains(const std::vector<T*>& list, const T* item)
 
 UcpAnimation::UcpAnimation(IAnimationReceiver* receiver) : receiver_(receiver) {}
 
-UcpAnimation::~UcpAnimation() { UcpAnimation::Disconnect(); }
+UcpAnimation::~UcpAnimation()
+{
+    lifeGuard_.Die();
+    UcpAnimation::Disconnect();
+}
 
 void UcpAnimation::Play()
 {
@@ -74,10 +78,14 @@ void UcpAnimation::Disconnect()
 
 void UcpAnimation::AnimationTick()
 {
+    // A handler may destroy the animation: nothing of it is touched afterwards.
+    const auto token = lifeGuard_.MakeToken();
     if (receiver_)
         receiver_->OnAnimationTick(this);
-    if (OnTick)
-        OnTick(this);
+    if (!token.Alive() || !OnTick)
+        return;
+    const TNotifyEvent tick = OnTick;
+    tick(this);
 }
 
 void UcpAnimation::DoAnimationTick()

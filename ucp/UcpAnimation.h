@@ -6,6 +6,7 @@
 // they join and leave a manager together.
 #include "platform/vcl/Classes.h"
 #include "ucp/UcpThreadTimer.h"
+#include "ucp/private/UcpText.h"
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,7 @@ private:
     UcpAnimationManager* manager_ = nullptr;
     UcpAnimationConnector* connector_ = nullptr;
     IAnimationReceiver* receiver_;
+    UcpLifeGuard lifeGuard_;
 };
 
 class UcpAnimationConnector {

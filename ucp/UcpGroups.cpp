@@ -135,8 +135,12 @@ int UcpGroupedCollection::TranslateIndexToGlobal(UcpGroupedItemInfo info)
 
 void UcpGroupedCollection::CollectionRemoveItem(UcpItem* item)
 {
+    const auto token = lifeGuard_.MakeToken();
     UcpGroups* groups = GetGroups();
-    for (int g = 0; groups && g < groups->GetCount(); ++g)
+    for (int g = 0; groups && g < groups->GetCount(); ++g) {
         if (UcpGroup* group = groups->GetItem(g))
             group->OnCollectionRemoveItem(item);
+        if (!token.Alive())
+            return;
+    }
 }

@@ -4,7 +4,10 @@
 #include "platform/vcl/Bitmap.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpSkinData.h"
+#include "ucp/UcpRects.h"
 #include "ucp/UcpSkinImage.h"
+
+#include <QImage>
 
 #include <cstring>
 
@@ -134,6 +137,10 @@ bool UcpSkinPainter::DrawSkinRect(UcpDrawDescriptor* descriptor, TRect* clientRe
     TCanvas* rgba = entry_->RgbaSupport && rgbaMode_ ? entry_->GetRgbaHdc(skinData_) : nullptr;
     TBitmap* picture = rgba ? nullptr : skinData_->Picture(entry_->PictureIndex);
     if (!rgba && !picture)
+        return false;
+    // Parts outside the picture would show whatever lies beyond it.
+    const QImage* surface = rgba ? rgba->Surface() : picture->Surface();
+    if (!surface || !UcpIsRectInside(element, TRect(0, 0, surface->width(), surface->height())))
         return false;
     const TPoint leftTop = client.TopLeft(), rightBottom = client.BottomRight();
     TBitmap* target = descriptor->GetBitmap();

@@ -324,6 +324,14 @@ void UcpView::OnScrollChange(TObject*)
 {
     if (!container_)
         return;
+    // A bar moved past its last page comes back to it (the bar itself stops at Max).
+    for (TspSkinScrollBar* bar : {container_->HorizontalScrollBar(), container_->VerticalScrollBar()}) {
+        const long long last = std::max<long long>(static_cast<long long>(bar->Max()) - bar->PageSize() + 1, 0);
+        if (bar->PageSize() > 0 && bar->Position() > last) {
+            bar->SetPosition(static_cast<int>(last));
+            return;
+        }
+    }
     if (allowSoftScroll_ && !allowScrollAlignment_ && softScrollInertion_ > 1) {
         if (softScroll_->GetState() != uasPlaying)
             softScroll_->Play();
