@@ -362,14 +362,20 @@ int shifted(int value, int o, int n)
 
 void UcpSelectedItemsGrouped::adjustForGroup(const UcpGroupEventDesc& change)
 {
-    std::vector<UcpGroupedItemInfo> kept;
-    for (UcpGroupedItemInfo info : infos_) {
-        if (info.GroupIndex == change.GroupIndex)
-            info.ItemIndex = shifted(info.ItemIndex, change.OldPosition, change.NewPosition);
-        if (info.ItemIndex >= 0)
-            kept.push_back(info);
+    // An append moves nothing: the common case of filling a group stays cheap.
+    UcpGroupedCollection* gc = GetGroupedCollection();
+    const UcpGroup* group = gc && gc->GetGroups() ? gc->GetGroups()->GetItem(change.GroupIndex) : nullptr;
+    if (change.OldPosition < 0 && group && change.NewPosition == group->GetItemsCount() - 1)
+        return;
+    bool removed = false;
+    for (UcpGroupedItemInfo& info : infos_) {
+        if (info.GroupIndex != change.GroupIndex)
+            continue;
+        info.ItemIndex = shifted(info.ItemIndex, change.OldPosition, change.NewPosition);
+        removed = removed || info.ItemIndex < 0;
     }
-    infos_ = std::move(kept);
+    if (removed)
+        std::erase_if(infos_, [](const UcpGroupedItemInfo& info) { return info.ItemIndex < 0; });
     bool focusGone = false;
     if (focusedInfo_.GroupIndex == change.GroupIndex && focusedInfo_.ItemIndex >= 0) {
         focusedInfo_.ItemIndex = shifted(focusedInfo_.ItemIndex, change.OldPosition, change.NewPosition);
@@ -380,13 +386,9 @@ void UcpSelectedItemsGrouped::adjustForGroup(const UcpGroupEventDesc& change)
 
 void UcpSelectedItemsGrouped::adjustForGroups(const UcpGroupsEventDesc& change)
 {
-    std::vector<UcpGroupedItemInfo> kept;
-    for (UcpGroupedItemInfo info : infos_) {
+    for (UcpGroupedItemInfo& info : infos_)
         info.GroupIndex = shifted(info.GroupIndex, change.OldIndex, change.NewIndex);
-        if (info.GroupIndex >= 0)
-            kept.push_back(info);
-    }
-    infos_ = std::move(kept);
+    std::erase_if(infos_, [](const UcpGroupedItemInfo& info) { return info.GroupIndex < 0; });
     bool focusGone = false;
     if (focusedInfo_.GroupIndex >= 0) {
         focusedInfo_.GroupIndex = shifted(focusedInfo_.GroupIndex, change.OldIndex, change.NewIndex);
