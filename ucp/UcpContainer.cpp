@@ -4,6 +4,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/GdiPlus.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/Regions.h"
 #include "platform/vcl/Windowing.h"
 #include "ucp/UcpAnimation.h"
 #include "ucp/UcpItemView.h"
@@ -220,12 +221,8 @@ TBitmap* UcpContainer::render()
     if (view_ && !bitmap->Empty()) {
         UcpDrawDescriptor descriptor(bitmap.get(), TRect(0, 0, Width(), Height()), pending_.get());
         descriptor.PushState();
-        if (pending_) {
-            const TRect clip = bitmap->Canvas()->ClipRect();
-            TRect area;
-            IntersectRect(&area, &clip, &pending_->Area());
-            bitmap->Canvas()->SetClipRect(area);
-        }
+        if (pending_)
+            ExtSelectClipRgn(bitmap->Canvas(), pending_->Region(), RGN_AND);
         view_->Draw(&descriptor);
         descriptor.PopState();
     } else if (!bitmap->Empty()) {
@@ -490,4 +487,57 @@ void UcpContainer::OnCollectionChange(UcpEventDescription* description)
 {
     if (view_)
         view_->OnCollectionChange(description);
+}
+
+// ---- drag and drop
+
+TCursor UcpDragControlObject::GetDragCursor(bool accepted, int x, int y)
+{
+    Accepted = accepted;
+    return TDragControlObjectEx::GetDragCursor(accepted, x, y);
+}
+
+void UcpContainer::DoStartDrag(TDragObject*& dragObject)
+{
+    dragObject_ = new UcpDragControlObject(this);
+    dragObject = dragObject_;
+    const auto token = lifeGuard_.MakeToken();
+    TspSkinControl::DoStartDrag(dragObject);
+    if (token.Alive() && view_)
+        view_->OnStartDrag(dragObject);
+    if (token.Alive() && itemView_)
+        itemView_->OnStartDrag(dragObject);
+}
+
+void UcpContainer::DoEndDrag(TObject* target, int x, int y)
+{
+    const auto token = lifeGuard_.MakeToken();
+    TspSkinControl::DoEndDrag(target, x, y);
+    if (!token.Alive())
+        return;
+    dragObject_ = nullptr;
+    if (view_)
+        view_->OnEndDrag(target, x, y);
+    if (token.Alive() && itemView_)
+        itemView_->OnEndDrag(target, x, y);
+}
+
+void UcpContainer::DragDrop(TObject* source, int x, int y)
+{
+    const auto token = lifeGuard_.MakeToken();
+    TspSkinControl::DragDrop(source, x, y);
+    if (token.Alive() && view_)
+        view_->OnDragDrop(source, x, y);
+    if (token.Alive() && itemView_)
+        itemView_->OnDragDrop(source, x, y);
+}
+
+void UcpContainer::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
+{
+    const auto token = lifeGuard_.MakeToken();
+    TspSkinControl::DragOver(source, x, y, state, accept);
+    if (token.Alive() && view_)
+        view_->OnDragOver(source, x, y, state, accept);
+    if (token.Alive() && itemView_)
+        itemView_->OnDragOver(source, x, y, state, accept);
 }

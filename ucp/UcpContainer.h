@@ -5,6 +5,7 @@
 // messages and input into calls on the view and the item view, and shares one
 // animation clock among all containers of the process.
 #include "platform/skin/SkinControls.h"
+#include "platform/vcl/DragObjects.h"
 #include "ucp/UcpCollection.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/private/UcpText.h"
@@ -15,6 +16,15 @@ class TspSkinScrollBar;
 class UcpAnimationManager;
 class UcpItemView;
 class UcpView;
+
+// The drag object of a container: remembers whether the target under the pointer
+// accepts, for the drag window. The class library frees it once the drag has ended.
+class UcpDragControlObject : public TDragControlObjectEx {
+public:
+    using TDragControlObjectEx::TDragControlObjectEx;
+    TCursor GetDragCursor(bool accepted, int x, int y) override;
+    bool Accepted = false;
+};
 
 class UcpContainer : public TspSkinControl, public UcpCollectionEvents {
 public:
@@ -48,6 +58,13 @@ public:
     void OnCollectionChange(UcpEventDescription* description) override;
     virtual void OnSelectionChanged() {}
     virtual void ShowContextMenu(const TPoint& clientPoint);
+
+    void DoStartDrag(TDragObject*& dragObject) override;
+    void DoEndDrag(TObject* target, int x, int y) override;
+    void DragDrop(TObject* source, int x, int y) override;
+    void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
+    // The drag of this container while it runs, or null.
+    UcpDragControlObject* GetDragObject() const { return dragObject_; }
 
     bool HasCache() const { return cache_ != nullptr; }
     bool PartialRepaintPending() const { return pending_ != nullptr; }
@@ -89,5 +106,6 @@ private:
     TMouseButton lastButton_ = mbLeft;
     TShiftState lastShift_;
     int wheelRemainder_ = 0;
+    UcpDragControlObject* dragObject_ = nullptr;
     UcpLifeGuard lifeGuard_;
 };

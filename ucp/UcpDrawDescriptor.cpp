@@ -2,6 +2,19 @@
 
 #include "platform/vcl/Bitmap.h"
 
+UcpInvalidateInfo::UcpInvalidateInfo(const TRect& area)
+    : area_(area), region_(CreateRectRgn(area.left, area.top, area.right, area.bottom))
+{
+}
+
+UcpInvalidateInfo::UcpInvalidateInfo(HRGN region, const TRect& bounds)
+    : area_(bounds), region_(CreateRectRgn(0, 0, 0, 0))
+{
+    CombineRgn(region_, region, nullptr, RGN_COPY);
+}
+
+UcpInvalidateInfo::~UcpInvalidateInfo() { DeleteObject(region_); }
+
 UcpDrawDescriptor::UcpDrawDescriptor(TBitmap* bitmap, const TRect& drawRect, const UcpInvalidateInfo* info)
     : bitmap_(bitmap), drawRect_(drawRect), info_(info)
 {

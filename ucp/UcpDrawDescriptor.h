@@ -3,6 +3,7 @@
 // rectangle the current painter draws into, and the area being repainted (absent for
 // a full repaint). Painters save and restore the canvas state around their work.
 #include "platform/vcl/GraphicsObjects.h"
+#include "platform/vcl/Regions.h"
 #include "platform/vcl/Types.h"
 
 #include <memory>
@@ -10,19 +11,23 @@
 
 class TBitmap;
 
-// The area of a partial repaint.
+// The area of a partial repaint: a region of its own (a copy of the one it is made
+// from) and the rectangle that bounds it.
 class UcpInvalidateInfo {
 public:
-    explicit UcpInvalidateInfo(const TRect& area) : area_(area) {}
-    virtual ~UcpInvalidateInfo() = default;
+    explicit UcpInvalidateInfo(const TRect& area);
+    UcpInvalidateInfo(HRGN region, const TRect& bounds);
+    virtual ~UcpInvalidateInfo();
     UcpInvalidateInfo(const UcpInvalidateInfo&) = delete;
     UcpInvalidateInfo& operator=(const UcpInvalidateInfo&) = delete;
 
     virtual std::unique_ptr<UcpInvalidateInfo> Clone() const = 0;
     const TRect& Area() const { return area_; }
+    HRGN Region() const { return region_; }
 
 private:
     TRect area_;
+    HRGN region_;
 };
 
 class UcpDrawDescriptor {

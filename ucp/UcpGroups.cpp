@@ -50,7 +50,7 @@ std::unique_ptr<UcpInvalidateInfoItemGrouped> UcpInvalidateInfoItemGrouped::Crea
 
 std::unique_ptr<UcpInvalidateInfo> UcpInvalidateInfoItemGrouped::Clone() const
 {
-    return std::make_unique<UcpInvalidateInfoItemGrouped>(Info, Area());
+    return std::make_unique<UcpInvalidateInfoItemGrouped>(Region(), Area(), Info);
 }
 
 UcpSelectedItems* UcpGroupedCollection::CreateSelectedItems() { return new UcpSelectedItemsGrouped(this); }

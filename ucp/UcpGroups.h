@@ -99,6 +99,10 @@ public:
         : UcpInvalidateInfo(area), Info(info)
     {
     }
+    UcpInvalidateInfoItemGrouped(HRGN region, const TRect& bounds, const UcpGroupedItemInfo& info)
+        : UcpInvalidateInfo(region, bounds), Info(info)
+    {
+    }
     // None for a negative field or a rectangle less than 1 wide or high.
     static std::unique_ptr<UcpInvalidateInfoItemGrouped> Create(const UcpGroupedItemInfo& info, const TRect& rect);
     std::unique_ptr<UcpInvalidateInfo> Clone() const override;

@@ -15,7 +15,7 @@ std::unique_ptr<UcpInvalidateInfoItem> UcpInvalidateInfoItem::Create(int index, 
 
 std::unique_ptr<UcpInvalidateInfo> UcpInvalidateInfoItem::Clone() const
 {
-    return std::make_unique<UcpInvalidateInfoItem>(ItemIndex, Area());
+    return std::make_unique<UcpInvalidateInfoItem>(Region(), Area(), ItemIndex);
 }
 
 UcpItemView::UcpItemView(TComponent* owner)

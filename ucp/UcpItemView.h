@@ -23,6 +23,10 @@ class UcpView;
 class UcpInvalidateInfoItem : public UcpInvalidateInfo {
 public:
     UcpInvalidateInfoItem(int index, const TRect& area) : UcpInvalidateInfo(area), ItemIndex(index) {}
+    UcpInvalidateInfoItem(HRGN region, const TRect& bounds, int index)
+        : UcpInvalidateInfo(region, bounds), ItemIndex(index)
+    {
+    }
     // None for a negative index or a rectangle less than 1 wide or high.
     static std::unique_ptr<UcpInvalidateInfoItem> Create(int index, const TRect& rect);
     std::unique_ptr<UcpInvalidateInfo> Clone() const override;
@@ -75,7 +79,7 @@ public:
     virtual void OnStartDrag(TDragObject*) {}
     virtual void OnEndDrag(TObject*, int, int) {}
     virtual void OnDragDrop(TObject*, int, int) {}
-    virtual void OnDragOver(TObject*, int, int, int, bool&) {}
+    virtual void OnDragOver(TObject*, int, int, TDragState, bool&) {}
     virtual std::string GetHintText(int, int) { return {}; }
     virtual void DoShowHint(int x, int y);
     virtual void DoHideHint();

@@ -3,6 +3,7 @@
 #include "platform/skin/SkinData.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/GdiPlus.h"
 #include "ucp/UcpAnimation.h"
 #include "ucp/UcpContainer.h"
@@ -59,6 +60,7 @@ UcpView::UcpView(TComponent* owner)
     idleAnimation_ = makeAnimation(connector_.get(), 8, [this](TObject*) { OnIdleTick(); });
     hintDelay_ = makeAnimation(connector_.get(), 8, [this](TObject*) { OnStartHintTimerTick(); });
     hintShow_ = makeAnimation(connector_.get(), 8, [this](TObject*) { OnShowHintTimerTick(); });
+    dragWindowAnimation_ = makeAnimation(connector_.get(), 2, [this](TObject*) { OnDragWindowTimerTick(); });
     ResetInputState();
     applySkinPrefix("Default");
 }
@@ -74,6 +76,8 @@ UcpView::~UcpView()
     idleAnimation_.reset();
     hintDelay_.reset();
     hintShow_.reset();
+    dragWindowAnimation_.reset();
+    dragWindow_.reset();
     ReleaseSelectedItems();
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 class TDragObject;
+class TForm;
 class TspSkinData;
 class UcpAnimation;
 class UcpAnimationConnector;
@@ -148,6 +149,7 @@ public:
     UcpAnimation* GetIdleAnimation() const { return idleAnimation_.get(); }
     UcpAnimation* GetHintDelayAnimation() const { return hintDelay_.get(); }
     UcpAnimation* GetHintShowAnimation() const { return hintShow_.get(); }
+    UcpAnimation* GetDragWindowAnimation() const { return dragWindowAnimation_.get(); }
     UcpAnimationConnector* GetAnimationConnector() const { return connector_.get(); }
 
     // ---- painting
@@ -181,7 +183,7 @@ public:
     virtual void OnStartDrag(TDragObject* dragObject);
     virtual void OnEndDrag(TObject* target, int x, int y);
     virtual void OnDragDrop(TObject*, int, int) {}
-    virtual void OnDragOver(TObject*, int, int, int, bool&) {}
+    virtual void OnDragOver(TObject*, int, int, TDragState, bool&) {}
 
     // ---- input steps
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -217,6 +219,13 @@ public:
     virtual void ReleaseCapture();
     virtual void SetFocused(TObject* object);
     virtual void ShowHint(int x, int y, const std::string& text);
+    // The translucent window that follows the cursor while items are dragged.
+    virtual void ShowDragInfo();
+    virtual void HideDragInfo();
+    virtual TSize GetDragWindowOffsets(TSize size) const;
+    TForm* GetDragWindow() const { return dragWindow_.get(); }
+    int GetDraggedItemIndex() const { return draggedIndex_; }
+    bool GetDropAccepted() const { return dropAccepted_; }
     virtual void HideHint();
     virtual void CheckCursorPointer(int x, int y);
     TObject* GetCaptureOwner() const { return captureOwner_; }
@@ -267,6 +276,7 @@ public:
     virtual void OnIdleTick();
     virtual void OnStartHintTimerTick();
     virtual void OnShowHintTimerTick();
+    virtual void OnDragWindowTimerTick();
 
     int WheelStepSize = 0;
     UcpDragWindowPositionKind DragWindowPosition = dwpkCenter;
@@ -328,6 +338,8 @@ private:
     std::unique_ptr<UcpAnimation> idleAnimation_;
     std::unique_ptr<UcpAnimation> hintDelay_;
     std::unique_ptr<UcpAnimation> hintShow_;
+    std::unique_ptr<UcpAnimation> dragWindowAnimation_;
+    std::unique_ptr<TForm> dragWindow_;
     bool idle_ = true;
     std::unique_ptr<UcpScLayouts> layouts_;
     std::unique_ptr<UcpSelectedItems> selectedItems_;
@@ -368,4 +380,9 @@ private:
     TPoint areaStart_{-1, -1};
     TPoint areaEnd_{-1, -1};
     TPoint dragStart_{-1, -1};
+    bool dropAccepted_ = true;
+    int draggedIndex_ = -1;
+    TRect draggedRect_;
+    // Draws the item view's drag picture into the window (at the screen rectangle when given).
+    void updateDraggedItemsWindow(bool accepted, const TRect* screenRect);
 };

@@ -1,6 +1,7 @@
 // The input side of the view: routing, selection by press and click, gestures, area
 // selection, hover, cursor, hints, keyboard, focus and capture.
 #include "platform/skin/SkinScrollBar.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Windowing.h"
@@ -550,10 +551,16 @@ void UcpView::HideHint()
 
 // ---- drag
 
-void UcpView::OnStartDrag(TDragObject*) {}
+void UcpView::OnStartDrag(TDragObject*)
+{
+    if (allowShowDragInfo_)
+        ShowDragInfo();
+}
 
 void UcpView::OnEndDrag(TObject*, int, int)
 {
+    if (allowShowDragInfo_)
+        HideDragInfo();
     // The gesture is over: its presses, button and capture go with it.
     leftPress_ = rightPress_ = {-1, -1};
     draggingButton_ = kNoButton;
@@ -660,4 +667,89 @@ void UcpView::SubControlsReleaseCapture()
 {
     ReleaseCapture();
     subControlsCapture_ = false;
+}
+
+// ---- drag window
+
+TSize UcpView::GetDragWindowOffsets(TSize size) const
+{
+    if (DragWindowPosition == dwpkCustom)
+        return {DragWindowOffsetX, DragWindowOffsetY};
+    return {size.cx / 2, size.cy / 2};
+}
+
+void UcpView::ShowDragInfo()
+{
+    UcpItemView* itemView = ItemView();
+    if (dragWindow_ || !container_ || !itemView)
+        return;
+    draggedIndex_ = -1;
+    TRect itemRect;
+    UcpItem* item = valid(dragStart_) ? GetItemAt(dragStart_.x, dragStart_.y, &itemRect) : nullptr;
+    TSize size;
+    if (item) {
+        draggedIndex_ = item->GetIndex();
+        size = itemView->GetDraggedItemsWindowSize(draggedIndex_);
+    }
+    if (size.cx < 1 || size.cy < 1)
+        return;
+    // The grab point sits in the middle of the window.
+    const int left = size.cx / 2 - (dragStart_.x - itemRect.left);
+    const int top = size.cy / 2 - (dragStart_.y - itemRect.top);
+    draggedRect_ = TRect(left, top, left + itemRect.Width(), top + itemRect.Height());
+    TPoint cursor;
+    GetCursorPos(&cursor);
+    const TSize offsets = GetDragWindowOffsets(size);
+    dragWindow_ = UcpCreateDragWindow(TRect(cursor.x - offsets.cx, cursor.y - offsets.cy,
+                                            cursor.x - offsets.cx + size.cx, cursor.y - offsets.cy + size.cy));
+    updateDraggedItemsWindow(dropAccepted_, nullptr);
+    UcpShowDragWindow(dragWindow_.get());
+    dragWindowAnimation_->Stop();
+    dragWindowAnimation_->Play();
+}
+
+void UcpView::updateDraggedItemsWindow(bool accepted, const TRect* screenRect)
+{
+    UcpItemView* itemView = ItemView();
+    if (!dragWindow_ || !container_ || !itemView)
+        return;
+    const TRect bounds = screenRect ? *screenRect : dragWindow_->BoundsRect();
+    TBitmap picture(bounds.Width(), bounds.Height());
+    picture.Canvas()->Brush()->SetColor(clBlack);
+    picture.Canvas()->FillRect(TRect(0, 0, bounds.Width(), bounds.Height()));
+    int alpha = 255;
+    UcpDrawDescriptor descriptor(&picture, TRect(0, 0, bounds.Width(), bounds.Height()), nullptr);
+    descriptor.PushState();
+    itemView->DrawDragInfo(&descriptor, accepted, draggedIndex_, draggedRect_, alpha);
+    descriptor.PopState();
+    UcpShowLayeredPicture(dragWindow_.get(), &picture, screenRect ? &bounds : nullptr, std::clamp(alpha, 0, 255));
+}
+
+void UcpView::OnDragWindowTimerTick()
+{
+    if (!dragWindow_ || !container_)
+        return;
+    TPoint cursor;
+    GetCursorPos(&cursor);
+    const TRect bounds = dragWindow_->BoundsRect();
+    const TSize offsets = GetDragWindowOffsets({bounds.Width(), bounds.Height()});
+    const TPoint wanted(cursor.x - offsets.cx, cursor.y - offsets.cy);
+    if (wanted != bounds.TopLeft())
+        UcpMoveDragWindow(dragWindow_.get(), wanted);
+    const UcpDragControlObject* drag = container_->GetDragObject();
+    if (drag && drag->Accepted != dropAccepted_) {
+        dropAccepted_ = drag->Accepted;
+        const TRect now = dragWindow_->BoundsRect();
+        updateDraggedItemsWindow(dropAccepted_, &now);
+    }
+}
+
+void UcpView::HideDragInfo()
+{
+    dragWindowAnimation_->Stop();
+    dragWindow_.reset();
+    dropAccepted_ = true;
+    draggedIndex_ = -1;
+    draggedRect_ = TRect();
+    dragStart_ = {-1, -1};
 }

@@ -278,3 +278,44 @@ TEST(UcpView, CursorsComeFromItemsAndTheViewWithoutAHeaderView)
     h.Move(item);
     EXPECT_EQ(h.container->Cursor(), crHandPoint);
 }
+
+TEST(UcpView, DraggingSelectedItemsShowsTheDragWindowAndForgetsThePressAfterwards)
+{
+    struct DragItemView : UcpExampleItemView {
+        using UcpExampleItemView::UcpExampleItemView;
+        TSize GetDraggedItemsWindowSize(int) override { return {80, 20}; }
+        void DrawDragInfo(UcpDrawDescriptor* d, bool, int index, const TRect&, int& alpha) override
+        {
+            drawn = index;
+            alpha = 200;
+            d->GetBitmap()->Canvas()->Brush()->SetColor(clWhite);
+            d->GetBitmap()->Canvas()->FillRect(d->GetDrawRect());
+        }
+        int drawn = -2;
+    };
+    ItemViewHarness h;
+    DragItemView dragView(nullptr);
+    h.container->SetItemView(&dragView);
+    h.view->SetAllowShowDragInfo(true);
+    bool started = false, ended = false;
+    h.container->OnStartDrag = [&](TObject*, TDragObject*&) { started = true; };
+    h.container->OnEndDrag = [&](TObject*, TObject*, int, int) { ended = true; };
+    const TPoint start = h.RowPoint(0, 2);
+    h.Click(start);
+    h.Press(start);
+    h.Move({start.x + 10, start.y + 10}, MK_LBUTTON);
+    EXPECT_TRUE(started);
+    EXPECT_NE(h.view->GetDragWindow(), nullptr);
+    EXPECT_EQ(dragView.drawn, 2);
+    h.container->Perform(WM_CANCELMODE);
+    h.Release({start.x + 10, start.y + 10});
+    h.container->EndDrag(false);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(h.view->GetDragWindow(), nullptr);
+    EXPECT_EQ(h.view->GetCaptureCount(), 0);
+    EXPECT_EQ(h.view->GetLeftPressPoint(), TPoint(-1, -1));
+    // The next press is taken again.
+    h.Click(h.RowPoint(0, 4));
+    EXPECT_TRUE(h.Selection()->IsSelected(UcpGroupedItemInfo{4, 0}));
+    h.container->SetItemView(h.itemView.get());
+}

@@ -1,7 +1,13 @@
 #include "ucp/private/UcpPlatform.h"
 
 #include "platform/skin/SkinScrollBar.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Windowing.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/GdiPlus.h"
+#include "platform/vcl/GdiplusText.h"
 
 int UcpScrollBarExtent(bool) { return 16; }
 
@@ -15,19 +21,65 @@ void UcpDrawTahomaText(TCanvas* canvas, const std::string& text, const TRect& r,
 {
     if (!canvas || text.empty() || r.IsEmpty())
         return;
-    const int saved = canvas->SaveState();
-    canvas->Font()->SetName("Tahoma");
-    canvas->Font()->SetSize(11);
-    canvas->Font()->SetStyle(TFontStyles());
-    canvas->Font()->SetColor(color);
-    canvas->Brush()->SetStyle(bsClear);
-    TRect box = r;
-    canvas->DrawText(text, box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT));
-    canvas->RestoreState(saved);
+    Gdiplus::Graphics graphics(canvas);
+    const Gdiplus::Font font("Tahoma", 11.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(centred ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    Gdiplus::Color argb;
+    argb.SetFromCOLORREF(ColorToRGB(color));
+    const Gdiplus::SolidBrush brush(argb);
+    const Gdiplus::RectF layout{static_cast<Gdiplus::REAL>(r.left), static_cast<Gdiplus::REAL>(r.top),
+                                static_cast<Gdiplus::REAL>(r.Width()), static_cast<Gdiplus::REAL>(r.Height())};
+    graphics.DrawString(text, -1, &font, layout, &format, &brush);
 }
 
-void UcpBeginDrag(TWinControl*) {}
+void UcpBeginDrag(TWinControl* control)
+{
+    if (control)
+        control->BeginDrag(true, 0);
+}
 
 void UcpShowHintWindow(UcpView*, const TPoint&, const std::string&) {}
 
 void UcpHideHintWindow(UcpView*) {}
+
+std::unique_ptr<TForm> UcpCreateDragWindow(const TRect& screenRect)
+{
+    auto window = std::make_unique<TForm>(nullptr);
+    window->SetBorderStyle(bsNone);
+    window->SetEnabled(false);
+    window->SetColor(clBlack);
+    window->SetBounds(screenRect.left, screenRect.top, screenRect.Width(), screenRect.Height());
+    const HWND handle = window->Handle();
+    SetWindowLong(handle, GWL_EXSTYLE,
+                  GetWindowLong(handle, GWL_EXSTYLE) | WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    return window;
+}
+
+void UcpShowDragWindow(TForm* window)
+{
+    if (window)
+        ShowWindow(window->Handle(), SW_SHOWNOACTIVATE);
+}
+
+void UcpShowLayeredPicture(TForm* window, TBitmap* picture, const TRect* screenRect, int alpha)
+{
+    if (!window || !picture)
+        return;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<std::uint8_t>(alpha), AC_SRC_ALPHA};
+    const TPoint origin(0, 0);
+    TPoint position;
+    TSize size(picture->Width(), picture->Height());
+    if (screenRect)
+        position = screenRect->TopLeft();
+    UpdateLayeredWindow(window->Handle(), nullptr, screenRect ? &position : nullptr, screenRect ? &size : nullptr,
+                        picture->Canvas(), &origin, 0, &blend, ULW_ALPHA);
+}
+
+void UcpMoveDragWindow(TForm* window, const TPoint& screenPoint)
+{
+    if (window)
+        SetWindowPos(window->Handle(), HWND_TOP, screenPoint.x, screenPoint.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+}

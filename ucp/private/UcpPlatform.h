@@ -6,9 +6,12 @@
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/Types.h"
 
+#include <memory>
 #include <string>
 
+class TBitmap;
 class TCanvas;
+class TForm;
 class TspSkinScrollBar;
 class TWinControl;
 class UcpView;
@@ -29,3 +32,12 @@ void UcpBeginDrag(TWinControl* control);
 // or released.
 void UcpShowHintWindow(UcpView* view, const TPoint& screenPoint, const std::string& text);
 void UcpHideHintWindow(UcpView* view);
+// The drag window: a borderless, disabled, black form that never takes the focus or
+// the mouse and shows a picture with per-pixel alpha, at the screen rectangle.
+std::unique_ptr<TForm> UcpCreateDragWindow(const TRect& screenRect);
+void UcpShowDragWindow(TForm* window);
+// Shows the premultiplied picture with the constant alpha (moved and sized to the
+// screen rectangle when given).
+void UcpShowLayeredPicture(TForm* window, TBitmap* picture, const TRect* screenRect, int alpha);
+// Moves it above other windows without activating it.
+void UcpMoveDragWindow(TForm* window, const TPoint& screenPoint);
