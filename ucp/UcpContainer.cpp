@@ -9,6 +9,7 @@
 #include "ucp/UcpAnimation.h"
 #include "ucp/UcpItemView.h"
 #include "ucp/UcpView.h"
+#include "ucp/private/GdiplusInitializer.h"
 #include "ucp/private/UcpPlatform.h"
 
 #include <cstdlib>
@@ -26,6 +27,7 @@ int UcpContainer::InstanceCount() { return gContainerCount; }
 
 UcpContainer::UcpContainer(TComponent* owner) : TspSkinControl(owner)
 {
+    UcpStartGdiplusOnce();
     if (gContainerCount == 0)
         gManager = new UcpAnimationManager();
     manager_ = gManager;
@@ -43,8 +45,8 @@ UcpContainer::UcpContainer(TComponent* owner) : TspSkinControl(owner)
             bar->SetAlign(alBottom);
         }
         bar->OnChange = [this](TObject* sender) { OnScrollChange(sender); };
-        UcpBindScrollButtons(bar, [this](TObject* s) { OnScrollButtonUpClick(s); },
-                             [this](TObject* s) { OnScrollButtonDownClick(s); });
+        UcpBindScrollButtons(
+            bar, [this](TObject* s) { OnScrollButtonUpClick(s); }, [this](TObject* s) { OnScrollButtonDownClick(s); });
         bar->SetVisible(false);
         return bar;
     };

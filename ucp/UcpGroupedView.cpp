@@ -225,8 +225,8 @@ bool UcpGroupedView::IsActiveItemChanged(int x, int y)
     if (!GetContainer() || !ItemView() || !Collection())
         return false;
     const TPoint hover = GetHoverPoint();
-    const UcpGroupedItemInfo before = hover.x >= 0 && hover.y >= 0 ? HitGrouped(hover.x, hover.y, nullptr)
-                                                                   : UcpGroupedItemInfo{};
+    const UcpGroupedItemInfo before =
+        hover.x >= 0 && hover.y >= 0 ? HitGrouped(hover.x, hover.y, nullptr) : UcpGroupedItemInfo{};
     const UcpGroupedItemInfo after = x < 0 ? UcpGroupedItemInfo{} : HitGrouped(x, y, nullptr);
     return before != after;
 }

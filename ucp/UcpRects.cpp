@@ -18,10 +18,7 @@ namespace {
 bool spansMeet(int aStart, int aEnd, int bStart, int bEnd) { return bStart > aStart ? bStart <= aEnd : aStart < bEnd; }
 
 // Geometry in 64 bits: sizes near INT_MAX must not overflow on the way.
-int clampToInt(std::int64_t v)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int clampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 } // namespace
 
@@ -39,8 +36,7 @@ bool UcpIsRectInside(const TRect& inner, const TRect& outer)
 
 TRect UcpIntersectRects(const TRect& a, const TRect& b)
 {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 TRect UcpStratchRect(const TRect& r, const TSize& size, int stratchType)

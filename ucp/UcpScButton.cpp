@@ -7,8 +7,7 @@
 #include "ucp/UcpSkinPainter.h"
 #include "ucp/private/UcpText.h"
 
-UcpScButton::UcpScButton()
-    : background_(std::make_unique<UcpSkinPainter>()), icon_(std::make_unique<UcpSkinPainter>())
+UcpScButton::UcpScButton() : background_(std::make_unique<UcpSkinPainter>()), icon_(std::make_unique<UcpSkinPainter>())
 {
     CapturesLeftButton = true;
     CapturesRightButton = true;
@@ -104,7 +103,8 @@ void UcpScButton::DrawContent(UcpDrawDescriptor* descriptor, UcpStateFlags state
         iconWidth = picture->Width();
         iconHeight = picture->Height();
     } else if (hasIcon) {
-        icon_->SetRectName(UcpElementName({kElementGroup, kIconsGroup, IconName, UcpStateToNamePrefix(states), "Solid"}));
+        icon_->SetRectName(
+            UcpElementName({kElementGroup, kIconsGroup, IconName, UcpStateToNamePrefix(states), "Solid"}));
         const TPoint bounds = icon_->GetSkinRectBounds();
         iconWidth = bounds.x;
         iconHeight = bounds.y;

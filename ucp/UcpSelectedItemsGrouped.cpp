@@ -18,8 +18,8 @@ std::vector<UcpGroupedItemInfo> UcpSelectedItemsGrouped::occurrences(int index) 
     UcpGroupedCollection* gc = GetGroupedCollection();
     if (!gc)
         return found;
-    for (UcpGroupedItemInfo at = gc->TranslateIndexToGroup(index, {});
-         at.GroupIndex >= 0; at = gc->TranslateIndexToGroup(index, {0, at.GroupIndex + 1}))
+    for (UcpGroupedItemInfo at = gc->TranslateIndexToGroup(index, {}); at.GroupIndex >= 0;
+         at = gc->TranslateIndexToGroup(index, {0, at.GroupIndex + 1}))
         found.push_back(at);
     return found;
 }

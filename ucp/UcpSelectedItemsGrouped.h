@@ -10,9 +10,7 @@
 
 class UcpSelectionChangeEventDescGrouped : public UcpEventDescription {
 public:
-    UcpSelectionChangeEventDescGrouped(UcpGroupedItemInfo info, UcpSelectionChangeKind kind) : Info(info), Kind(kind)
-    {
-    }
+    UcpSelectionChangeEventDescGrouped(UcpGroupedItemInfo info, UcpSelectionChangeKind kind) : Info(info), Kind(kind) {}
     UcpGroupedItemInfo Info;
     UcpSelectionChangeKind Kind;
 };

@@ -21,8 +21,8 @@ struct Blender {
     {
         if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
             return;
-        AlphaBlend(target, targetRect.left + x, targetRect.top + y, w, h, source, element.left + sx,
-                   element.top + sy, sw, sh, blend);
+        AlphaBlend(target, targetRect.left + x, targetRect.top + y, w, h, source, element.left + sx, element.top + sy,
+                   sw, sh, blend);
     }
 };
 
@@ -91,7 +91,8 @@ void UcpCreateSkinImage(HDC source, const TRect& element, const TPoint& lt, cons
         return;
     if (!stretchClient) {
         tile(0, ncw, cw, [&](int x, int width) {
-            tile(0, nch, ch, [&](int y, int height) { b.copy(nlt.x + x, nlt.y + y, width, height, lt.x, lt.y, width, height); });
+            tile(0, nch, ch,
+                 [&](int y, int height) { b.copy(nlt.x + x, nlt.y + y, width, height, lt.x, lt.y, width, height); });
         });
         return;
     }

@@ -7,7 +7,6 @@
 
 class TBitmap;
 
-
 // stretchType (the skin pack's TspStretchType) fills a stretched client part whole,
 // in tiles across each stretched to the full height, or in tiles down.
 // Every copy is one AlphaBlend with the blend; target coordinates relative to target's

@@ -175,8 +175,8 @@ bool UcpSkinPainter::DrawSkinRect(UcpDrawDescriptor* descriptor, TRect* clientRe
                         TPoint(client.left, client.bottom), rightBottom, drawClient_);
     }
     if (clientRect)
-        *clientRect = TRect(draw.left + client.left, draw.top + client.top,
-                            draw.right - (element.Width() - client.right),
-                            draw.bottom - (element.Height() - client.bottom));
+        *clientRect =
+            TRect(draw.left + client.left, draw.top + client.top, draw.right - (element.Width() - client.right),
+                  draw.bottom - (element.Height() - client.bottom));
     return true;
 }

@@ -39,8 +39,8 @@ int autoScrollSpeed(int d, const TspSkinScrollBar* bar)
     if (max == 0.0f)
         return 0;
     const float sign = d < 0 ? -1.0f : 1.0f;
-    const float speed = sign * std::pow(300.0f, std::abs(static_cast<float>(d)) / 300.0f) * (max - min - page) *
-                        0.05f * page / max;
+    const float speed =
+        sign * std::pow(300.0f, std::abs(static_cast<float>(d)) / 300.0f) * (max - min - page) * 0.05f * page / max;
     if (!std::isfinite(speed))
         return 0;
     return static_cast<int>(std::clamp(std::trunc(speed), -1.0e9f, 1.0e9f));
@@ -165,8 +165,8 @@ bool UcpView::UpdateScrolls()
             ComputeScrollRangesY(max, page);
         else
             ComputeScrollRangesX(max, page);
-        const int last = static_cast<int>(std::clamp<long long>(static_cast<long long>(max) - page + 1, INT32_MIN,
-                                                                INT32_MAX));
+        const int last =
+            static_cast<int>(std::clamp<long long>(static_cast<long long>(max) - page + 1, INT32_MIN, INT32_MAX));
         const int position = max > page ? std::min(last, old) : 0;
         if (last < bar->Position())
             bar->SetPosition(last);

@@ -73,16 +73,14 @@ TEST_F(GroupsFixture, TranslationsBetweenIndicesAndGroupPositions)
         UcpGroupedItemInfo expected;
     };
     const Case cases[] = {
-        {2, {}, {1, 1}},      {2, {0, 2}, {0, 3}}, {2, {2, 1}, {0, 3}}, {4, {5, 1}, {}},
-        {5, {0, 4}, {}},      {-1, {}, {}},        {6, {}, {}},         {INT_MAX, {}, {}},
-        {0, {0, 0}, {0, 0}},
+        {2, {}, {1, 1}}, {2, {0, 2}, {0, 3}}, {2, {2, 1}, {0, 3}}, {4, {5, 1}, {}},     {5, {0, 4}, {}},
+        {-1, {}, {}},    {6, {}, {}},         {INT_MAX, {}, {}},   {0, {0, 0}, {0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(collection.TranslateIndexToGroup(c.global, c.start), c.expected) << c.global;
     EXPECT_EQ(collection.TranslateIndexToGlobal({2, 1}), 4);
-    for (const UcpGroupedItemInfo bad : {UcpGroupedItemInfo{-1, 0}, UcpGroupedItemInfo{3, 1},
-                                         UcpGroupedItemInfo{0, 4}, UcpGroupedItemInfo{0, -1},
-                                         UcpGroupedItemInfo{INT_MAX, INT_MAX}})
+    for (const UcpGroupedItemInfo bad : {UcpGroupedItemInfo{-1, 0}, UcpGroupedItemInfo{3, 1}, UcpGroupedItemInfo{0, 4},
+                                         UcpGroupedItemInfo{0, -1}, UcpGroupedItemInfo{INT_MAX, INT_MAX}})
         EXPECT_EQ(collection.TranslateIndexToGlobal(bad), -1);
     EXPECT_EQ(collection.ComputeGroupedItemsCount(), 7);
     EXPECT_EQ(collection.FindGroupedItem(3), collection.GetItem(2));

@@ -113,8 +113,8 @@ TEST_F(ButtonFixture, APressOnACapturingButtonIsKeptUntilItsRelease)
     layouts.MouseUp(mbLeft, {}, 52, 25);
     EXPECT_EQ(owner.releases, 1);
     EXPECT_FALSE(button->IsLeftDown(buttonRect));
-    EXPECT_EQ(owner.events, (Kinds{E::ekMouseEnter, E::ekMouseMove, E::ekMouseDown, E::ekMouseLeave,
-                                   E::ekMouseMove, E::ekMouseEnter, E::ekMouseMove, E::ekMouseUp, E::ekClick}));
+    EXPECT_EQ(owner.events, (Kinds{E::ekMouseEnter, E::ekMouseMove, E::ekMouseDown, E::ekMouseLeave, E::ekMouseMove,
+                                   E::ekMouseEnter, E::ekMouseMove, E::ekMouseUp, E::ekClick}));
 }
 
 TEST_F(ButtonFixture, AReleaseOffTheButtonIsNoClickAndADoubleClickIsASecondPress)

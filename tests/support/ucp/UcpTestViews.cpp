@@ -116,8 +116,7 @@ UcpGroup* UcpFixedRowsView::GetGroupAt(int x, int y, bool headerOnly, TRect& rec
     if (cy >= end || (headerOnly && cy >= it->top + headerHeight_))
         return nullptr;
     const int top = toClientY(it->top);
-    rect = {GetVisibleArea().left, top, GetVisibleArea().right,
-            headerOnly ? top + headerHeight_ : toClientY(end)};
+    rect = {GetVisibleArea().left, top, GetVisibleArea().right, headerOnly ? top + headerHeight_ : toClientY(end)};
     return group;
 }
 
@@ -193,7 +192,8 @@ void UcpFixedRowsView::DrawItems(UcpDrawDescriptor* descriptor)
     const UcpInvalidateInfo* info = descriptor->GetInvalidateInfo();
     const TRect limit = info ? UcpIntersectRects(area, info->Area()) : area;
     const long long first = toContentY(limit.top), last = toContentY(limit.bottom);
-    auto it = std::upper_bound(bands_.begin(), bands_.end(), first, [](long long v, const Band& b) { return v < b.top; });
+    auto it =
+        std::upper_bound(bands_.begin(), bands_.end(), first, [](long long v, const Band& b) { return v < b.top; });
     if (it != bands_.begin())
         --it;
     for (; it != bands_.end() && it->top < last; ++it) {
