@@ -1,4 +1,5 @@
 #include "platform/skin/SkinScrollBar.h"
+#include "platform/vcl/Input.h"
 #include "tests/ucp/UcpFixture.h"
 #include "ucp/UcpScButton.h"
 
@@ -318,4 +319,46 @@ TEST(UcpView, DraggingSelectedItemsShowsTheDragWindowAndForgetsThePressAfterward
     h.Click(h.RowPoint(0, 4));
     EXPECT_TRUE(h.Selection()->IsSelected(UcpGroupedItemInfo{4, 0}));
     h.container->SetItemView(h.itemView.get());
+}
+
+TEST(UcpView, HintsComeAfterThePauseAndGoAfterTheHidePause)
+{
+    ItemViewHarness h;
+    auto* item = dynamic_cast<UcpStandardListItem*>(h.collection->GetItem(1));
+    item->SetHint("  The second item  ");
+    const TPoint p = h.RowPoint(0, 1);
+    const TPoint screen = h.container->ClientToScreen(p);
+    SetCursorPos(screen.x, screen.y);
+    h.Move(p);
+    ManualTickSource* clock = h.clock.last;
+    for (int i = 0; i < 6; ++i)
+        clock->Tick();
+    EXPECT_EQ(h.view->GetShownHint(), "");
+    clock->Tick();
+    EXPECT_EQ(h.view->GetShownHint(), "The second item");
+    // Moving on hides it and starts the pause again.
+    h.Move({p.x + 1, p.y});
+    EXPECT_EQ(h.view->GetShownHint(), "");
+    // No hint for an item without one.
+    const TPoint other = h.RowPoint(0, 2);
+    SetCursorPos(h.container->ClientToScreen(other).x, h.container->ClientToScreen(other).y);
+    h.Move(other);
+    for (int i = 0; i < 10; ++i)
+        clock->Tick();
+    EXPECT_EQ(h.view->GetShownHint(), "");
+}
+
+TEST(UcpView, AlignedScrollingLandsOnRowBoundaries)
+{
+    ItemViewHarness h(1, 40);
+    h.view->SetAllowScrollAlignment(true);
+    TspSkinScrollBar* bar = h.container->VerticalScrollBar();
+    bar->SetPosition(50);
+    EXPECT_EQ(h.view->GetScrollOffsetY(), 40);
+    bar->SetPosition(15);
+    EXPECT_EQ(h.view->GetScrollOffsetY(), 0);
+    // At the end the offset goes one row past the target, so the last row shows whole.
+    const int last = bar->Max() - bar->PageSize() + 1;
+    bar->SetPosition(last);
+    EXPECT_EQ(h.view->GetScrollOffsetY(), last + h.view->RowHeight());
 }
