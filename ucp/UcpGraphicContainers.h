@@ -2,6 +2,7 @@
 // Reference-counted holders of one picture that several owners share (a button's icon,
 // an item's picture). The creator holds the first reference; the last Release frees
 // the container and its picture.
+#include "platform/skin/SkinPngImage.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/GdiPlus.h"
 
@@ -73,6 +74,21 @@ public:
 
 private:
     std::unique_ptr<TBitmap> bitmap_;
+};
+
+// Starts as a 0 x 0 picture.
+class UcpPngContainer : public UcpGraphicContainer {
+public:
+    UcpPngContainer() : png_(std::make_unique<TspPngImage>())
+    {
+        png_->SetSize(0, 0);
+        BindGraphicChanges(png_.get());
+    }
+    TGraphic* GetGraphic() const override { return png_.get(); }
+    TspPngImage* GetPngImage() const { return png_.get(); }
+
+private:
+    std::unique_ptr<TspPngImage> png_;
 };
 
 class UcpGdiplusGraphicContainer : public UcpGraphicContainer {

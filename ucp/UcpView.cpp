@@ -1,6 +1,7 @@
 #include "ucp/UcpView.h"
 
 #include "platform/skin/SkinData.h"
+#include "platform/skin/SkinHintWindow.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
@@ -51,7 +52,7 @@ int autoScrollSpeed(int d, const TspSkinScrollBar* bar)
 UcpView::UcpView(TComponent* owner)
     : TComponent(owner), backgroundPainter_(std::make_unique<UcpSkinPainter>()),
       bordersPainter_(std::make_unique<UcpSkinPainter>()), connector_(std::make_unique<UcpAnimationConnector>()),
-      layouts_(std::make_unique<UcpScLayouts>(this))
+      layouts_(std::make_unique<UcpScLayouts>(this)), hintWindow_(std::make_unique<TspSkinHintWindow>(nullptr))
 {
     bordersPainter_->SetDrawClientEnabled(false);
     bordersPainter_->SetRgbaModeEnabled(true);
@@ -78,6 +79,7 @@ UcpView::~UcpView()
     hintShow_.reset();
     dragWindowAnimation_.reset();
     dragWindow_.reset();
+    hintWindow_.reset();
     ReleaseSelectedItems();
 }
 
@@ -481,6 +483,7 @@ UcpSelectedItems* UcpView::GetSelectedItems()
 void UcpView::SetSkinData(TspSkinData* skinData)
 {
     skinData_ = skinData;
+    hintWindow_->SetSkinData(skinData);
     backgroundPainter_->SetSkinData(skinData);
     bordersPainter_->SetSkinData(skinData);
     layouts_->SetSkinData(skinData);

@@ -18,6 +18,7 @@
 
 class TDragObject;
 class TForm;
+class TspSkinHintWindow;
 class TspSkinData;
 class UcpAnimation;
 class UcpAnimationConnector;
@@ -242,6 +243,7 @@ public:
     TShiftState GetPressShift() const { return pressShift_; }
     // The hint text on show, empty while none shows.
     const std::string& GetShownHint() const { return shownHint_; }
+    TspSkinHintWindow* GetHintWindow() const { return hintWindow_.get(); }
 
     // ---- notifications
     void OnCollectionBeginUpdate() override;
@@ -349,6 +351,7 @@ private:
     std::string skinPrefix_;
     TCursor cursor_ = crDefault;
     std::string shownHint_;
+    std::unique_ptr<TspSkinHintWindow> hintWindow_;
 
     bool allowAreaSelection_ = true;
     bool allowDragDrop_ = true;

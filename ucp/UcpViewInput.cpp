@@ -1,5 +1,6 @@
 // The input side of the view: routing, selection by press and click, gestures, area
 // selection, hover, cursor, hints, keyboard, focus and capture.
+#include "platform/skin/SkinHintWindow.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
@@ -538,7 +539,10 @@ void UcpView::ShowHint(int x, int y, const std::string& text)
     if (!container_)
         return;
     shownHint_ = text;
-    UcpShowHintWindow(this, container_->ClientToScreen({x, y}), text);
+    const TPoint at = container_->ClientToScreen({x, y});
+    TRect r = hintWindow_->CalcHintRect(Screen->Width(), text, nullptr);
+    OffsetRect(&r, at.x - r.left, at.y - r.top);
+    hintWindow_->ActivateHint(r, text);
 }
 
 void UcpView::HideHint()
@@ -546,7 +550,7 @@ void UcpView::HideHint()
     hintDelay_->Stop();
     hintShow_->Stop();
     shownHint_.clear();
-    UcpHideHintWindow(this);
+    hintWindow_->ReleaseHandle();
 }
 
 // ---- drag

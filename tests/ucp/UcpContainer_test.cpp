@@ -1,3 +1,4 @@
+#include "platform/skin/SkinHintWindow.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Input.h"
 #include "tests/ucp/UcpFixture.h"
@@ -336,9 +337,12 @@ TEST(UcpView, HintsComeAfterThePauseAndGoAfterTheHidePause)
     EXPECT_EQ(h.view->GetShownHint(), "");
     clock->Tick();
     EXPECT_EQ(h.view->GetShownHint(), "The second item");
+    ASSERT_TRUE(h.view->GetHintWindow()->Showing());
+    EXPECT_EQ(h.view->GetHintWindow()->BoundsRect().TopLeft(), TPoint(screen.x, screen.y + 20));
     // Moving on hides it and starts the pause again.
     h.Move({p.x + 1, p.y});
     EXPECT_EQ(h.view->GetShownHint(), "");
+    EXPECT_FALSE(h.view->GetHintWindow()->Showing());
     // No hint for an item without one.
     const TPoint other = h.RowPoint(0, 2);
     SetCursorPos(h.container->ClientToScreen(other).x, h.container->ClientToScreen(other).y);
@@ -361,4 +365,18 @@ TEST(UcpView, AlignedScrollingLandsOnRowBoundaries)
     const int last = bar->Max() - bar->PageSize() + 1;
     bar->SetPosition(last);
     EXPECT_EQ(h.view->GetScrollOffsetY(), last + h.view->RowHeight());
+}
+
+TEST(UcpContainer, ScrollBarArrowsStepByTheViewsIncrement)
+{
+    ItemViewHarness h(2, 20);
+    h.view->SetAllowSoftScroll(false);
+    TspSkinScrollBar* bar = h.container->VerticalScrollBar();
+    ASSERT_TRUE(bar->OnDownButtonClick);
+    bar->SetPosition(100);
+    bar->OnUpButtonClick(bar);
+    EXPECT_EQ(bar->Position(), 100 + h.view->RowHeight());
+    bar->OnDownButtonClick(bar);
+    bar->OnDownButtonClick(bar);
+    EXPECT_EQ(bar->Position(), 100 - h.view->RowHeight());
 }

@@ -1,5 +1,6 @@
 #include "tests/ucp/UcpFixture.h"
 #include "ucp/UcpGraphicContainers.h"
+#include "ucp/UcpScButton.h"
 
 #include <gtest/gtest.h>
 
@@ -304,5 +305,52 @@ TEST(UcpGraphicContainers, ReferenceCountsAndResizedGdiplusPictures)
     EXPECT_EQ(left.GetR(), 255);
     EXPECT_EQ(right.GetB(), 255);
     EXPECT_EQ(container->Release(), 1);
+    EXPECT_EQ(container->Release(), 0);
+}
+
+TEST(UcpStandardList, GroupsOutliveTheirCollectionWithoutReachingIt)
+{
+    UcpStandardGroup group("kept");
+    UcpStandardListItem item("x");
+    {
+        UcpStandardListCollection collection(nullptr);
+        collection.GetStandardGroups()->Add(&group);
+        collection.Add(&item);
+        group.Add(&item);
+        EXPECT_EQ(group.GetIndex(), 0);
+    }
+    EXPECT_EQ(group.GetOwner(), nullptr);
+    EXPECT_EQ(group.GetIndex(), -1);
+    EXPECT_EQ(item.GetCollection(), nullptr);
+    group.SetExpanded(false);
+    group.Delete(0);
+    EXPECT_EQ(group.GetItemsCount(), 0);
+}
+
+TEST(UcpGroupHeaderView, WithoutItsButtonTheCaptionTakesTheWholeHeader)
+{
+    UcpStandardGroupHeaderView header(nullptr);
+    const TRect r(0, 0, 200, 24);
+    EXPECT_EQ(header.CaptionRect(r).right, header.GetExpandButton()->GetControlRect(r).left - 3);
+    header.GetLayouts()->Clear();
+    EXPECT_EQ(header.GetExpandButton(), nullptr);
+    EXPECT_EQ(header.CaptionRect(r), TRect(0, 0, 199, 23));
+    UcpStandardGroup group("Caption");
+    TBitmap bitmap(200, 30);
+    UcpDrawDescriptor descriptor(&bitmap, r, nullptr);
+    header.DrawGroupHeader(&group, &descriptor);
+    bool caption = false;
+    for (int x = 0; x < 100 && !caption; ++x)
+        for (int y = 0; y < 24 && !caption; ++y)
+            caption = bitmap.Canvas()->Pixel(x, y) != clWhite;
+    EXPECT_TRUE(caption);
+}
+
+TEST(UcpGraphicContainers, APngContainerStartsEmptyAndKeepsAlpha)
+{
+    auto* container = new UcpPngContainer();
+    EXPECT_TRUE(container->GetGraphic()->Empty());
+    container->GetPngImage()->SetSize(4, 4);
+    EXPECT_EQ(container->GetGraphic()->Width(), 4);
     EXPECT_EQ(container->Release(), 0);
 }

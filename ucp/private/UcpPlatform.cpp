@@ -13,7 +13,11 @@ int UcpScrollBarExtent(bool) { return 16; }
 
 int UcpWheelScrollLines() { return 3; }
 
-void UcpBindScrollButtons(TspSkinScrollBar*, TNotifyEvent, TNotifyEvent) {}
+void UcpBindScrollButtons(TspSkinScrollBar* bar, TNotifyEvent up, TNotifyEvent down)
+{
+    bar->OnUpButtonClick = std::move(up);
+    bar->OnDownButtonClick = std::move(down);
+}
 
 void UcpPopupContextMenu(TWinControl*, const TPoint&) {}
 
@@ -39,10 +43,6 @@ void UcpBeginDrag(TWinControl* control)
     if (control)
         control->BeginDrag(true, 0);
 }
-
-void UcpShowHintWindow(UcpView*, const TPoint&, const std::string&) {}
-
-void UcpHideHintWindow(UcpView*) {}
 
 std::unique_ptr<TForm> UcpCreateDragWindow(const TRect& screenRect)
 {

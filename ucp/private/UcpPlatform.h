@@ -14,7 +14,6 @@ class TCanvas;
 class TForm;
 class TspSkinScrollBar;
 class TWinControl;
-class UcpView;
 
 // The width of a vertical (or height of a horizontal) scroll bar.
 int UcpScrollBarExtent(bool vertical);
@@ -28,10 +27,6 @@ void UcpPopupContextMenu(TWinControl* control, const TPoint& clientPoint);
 void UcpDrawTahomaText(TCanvas* canvas, const std::string& text, const TRect& r, TColor color, bool centred);
 // Starts the in-program drag of the control at once.
 void UcpBeginDrag(TWinControl* control);
-// The view's skinned hint window: shown with its top-left corner at the screen point,
-// or released.
-void UcpShowHintWindow(UcpView* view, const TPoint& screenPoint, const std::string& text);
-void UcpHideHintWindow(UcpView* view);
 // The drag window: a borderless, disabled, black form that never takes the focus or
 // the mouse and shows a picture with per-pixel alpha, at the screen rectangle.
 std::unique_ptr<TForm> UcpCreateDragWindow(const TRect& screenRect);
