@@ -4,6 +4,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/GdiPlus.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Regions.h"
 #include "platform/vcl/Windowing.h"
 #include "ucp/UcpAnimation.h"
@@ -328,23 +329,25 @@ void UcpContainer::wheelSteps(int steps, bool towardUser)
     }
 }
 
-bool UcpContainer::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+void UcpContainer::MouseWheelHandler(TMessage& message)
 {
     // A notch or more is one step; smaller deltas (touchpads) add up to a notch.
-    constexpr int notch = 120;
-    if (std::abs(wheelDelta) >= notch) {
+    constexpr int notch = WHEEL_DELTA;
+    const int delta = GET_WHEEL_DELTA_WPARAM(message.WParam);
+    const auto token = lifeGuard_.MakeToken();
+    if (std::abs(delta) >= notch) {
         wheelRemainder_ = 0;
-        wheelSteps(1, wheelDelta < 0);
+        wheelSteps(1, delta < 0);
     } else {
-        wheelRemainder_ += wheelDelta;
+        wheelRemainder_ += delta;
         if (std::abs(wheelRemainder_) >= notch) {
             const bool towardUser = wheelRemainder_ < 0;
             wheelRemainder_ += towardUser ? notch : -notch;
             wheelSteps(1, towardUser);
         }
     }
-    TspSkinControl::DoMouseWheel(shift, wheelDelta, mousePos);
-    return true;
+    if (token.Alive())
+        TspSkinControl::MouseWheelHandler(message);
 }
 
 void UcpContainer::OnScrollChange(TObject* sender)
@@ -373,12 +376,21 @@ void UcpContainer::OnScrollButtonDownClick(TObject* sender)
 
 void UcpContainer::ShowContextMenu(const TPoint& clientPoint)
 {
+    const auto token = lifeGuard_.MakeToken();
     bool handled = false;
     if (OnContextPopup)
         OnContextPopup(this, clientPoint, handled);
-    if (handled)
+    TPopupMenu* menu = token.Alive() ? PopupMenu() : nullptr;
+    if (handled || !menu || !menu->AutoPopup)
         return;
-    UcpPopupContextMenu(this, clientPoint);
+    SendCancelMode(this);
+    if (token.Alive() && itemView_)
+        itemView_->DoHideHint();
+    if (!token.Alive())
+        return;
+    menu->PopupComponent = this;
+    const TPoint screen = ClientToScreen(clientPoint);
+    menu->Popup(screen.x, screen.y);
 }
 
 void UcpContainer::Dispatch(TMessage& m)

@@ -78,7 +78,7 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    void MouseWheelHandler(TMessage& message) override;
     void Dispatch(TMessage& message) override;
     void ChangeSkinData() override;
     bool AcceptsEntry(const TspDataSkinControl*) const override { return true; }

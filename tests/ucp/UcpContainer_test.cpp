@@ -1,6 +1,7 @@
 #include "platform/skin/SkinHintWindow.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/Menus.h"
 #include "tests/ucp/UcpFixture.h"
 #include "ucp/UcpScButton.h"
 
@@ -379,4 +380,31 @@ TEST(UcpContainer, ScrollBarArrowsStepByTheViewsIncrement)
     bar->OnDownButtonClick(bar);
     bar->OnDownButtonClick(bar);
     EXPECT_EQ(bar->Position(), 100 - h.view->RowHeight());
+}
+
+TEST(UcpContainer, ARightClickPopsTheMenuUpForTheContainer)
+{
+    ItemViewHarness h;
+    TPopupMenu menu(nullptr);
+    h.container->SetPopupMenu(&menu);
+    int popups = 0;
+    h.container->OnContextPopup = [&](TObject*, TPoint, bool&) { ++popups; };
+    // A menu asked for by the mouse is the view's to show, at the release.
+    h.container->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(popups, 0);
+    EXPECT_FALSE(menu.Showing());
+    const TPoint p = h.RowPoint(0, 1);
+    h.Press(p, mbRight);
+    h.Release(p, mbRight);
+    EXPECT_EQ(popups, 1);
+    EXPECT_TRUE(menu.Showing());
+    EXPECT_EQ(menu.PopupComponent, h.container.get());
+    EXPECT_EQ(menu.PopupPoint(), h.container->ClientToScreen(p));
+    EXPECT_TRUE(h.Selection()->IsSelected(UcpGroupedItemInfo{1, 0}));
+    menu.CloseMenu();
+    // From the keyboard the class library's own handling runs.
+    h.container->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
+    EXPECT_EQ(popups, 2);
+    menu.CloseMenu();
+    h.container->SetPopupMenu(nullptr);
 }

@@ -4,22 +4,25 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/SystemInfo.h"
 #include "platform/vcl/Windowing.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/GdiPlus.h"
 #include "platform/vcl/GdiplusText.h"
 
-int UcpScrollBarExtent(bool) { return 16; }
+int UcpScrollBarExtent(bool vertical) { return GetSystemMetrics(vertical ? SM_CXVSCROLL : SM_CYHSCROLL); }
 
-int UcpWheelScrollLines() { return 3; }
+int UcpWheelScrollLines()
+{
+    unsigned lines = 0;
+    return SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0) ? static_cast<int>(lines) : 3;
+}
 
 void UcpBindScrollButtons(TspSkinScrollBar* bar, TNotifyEvent up, TNotifyEvent down)
 {
     bar->OnUpButtonClick = std::move(up);
     bar->OnDownButtonClick = std::move(down);
 }
-
-void UcpPopupContextMenu(TWinControl*, const TPoint&) {}
 
 void UcpDrawTahomaText(TCanvas* canvas, const std::string& text, const TRect& r, TColor color, bool centred)
 {
@@ -80,6 +83,6 @@ void UcpShowLayeredPicture(TForm* window, TBitmap* picture, const TRect* screenR
 void UcpMoveDragWindow(TForm* window, const TPoint& screenPoint)
 {
     if (window)
-        SetWindowPos(window->Handle(), HWND_TOP, screenPoint.x, screenPoint.y, 0, 0,
+        SetWindowPos(window->Handle(), HWND_TOPMOST, screenPoint.x, screenPoint.y, 0, 0,
                      SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
 }

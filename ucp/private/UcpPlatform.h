@@ -1,7 +1,7 @@
 #pragma once
 // What the framework asks of the window system beyond plain drawing, in one place:
-// scroll-bar sizes, the wheel's line count, scroll-bar arrow buttons and the
-// container's context menu.
+// scroll-bar sizes, the wheel's line count, scroll-bar arrow buttons, text, the drag
+// and its window.
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/Types.h"
@@ -21,8 +21,6 @@ int UcpScrollBarExtent(bool vertical);
 int UcpWheelScrollLines();
 // The bar's arrow buttons call up and down.
 void UcpBindScrollButtons(TspSkinScrollBar* bar, TNotifyEvent up, TNotifyEvent down);
-// Pops the control's context menu up at the client point, when it has one.
-void UcpPopupContextMenu(TWinControl* control, const TPoint& clientPoint);
 // One line in "Tahoma" 11 pt, centred vertically; centred or at the left horizontally.
 void UcpDrawTahomaText(TCanvas* canvas, const std::string& text, const TRect& r, TColor color, bool centred);
 // Starts the in-program drag of the control at once.
