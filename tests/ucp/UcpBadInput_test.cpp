@@ -9,7 +9,7 @@
 
 TEST(UcpBadInput, SkinElementsWithBrokenRectanglesDrawNothing)
 {
-    auto skin = LoadStoredSkin(0);
+    auto skin = LoadStoredSkin();
     auto* entry = skin->FindControl<UcpSkinData>("UcpItemView");
     ASSERT_NE(entry, nullptr);
     // Names after every letter keep the list in order.

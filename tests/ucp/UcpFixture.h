@@ -3,7 +3,6 @@
 // with a collection of captioned items in groups, a fixed-rows view and the example
 // item view, and the stored skins.
 #include "platform/skin/SkinData.h"
-#include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Messages.h"
 #include "tests/support/ucp/UcpTestViews.h"
@@ -13,8 +12,8 @@
 #include "ucp/UcpSelectedItemsGrouped.h"
 #include "ucp/UcpStandardGroups.h"
 #include "ucp/UcpStandardList.h"
-#include "ui/SkinControlList.h"
-#include "ui/StoredSkinsData.h"
+#include "platform/skin/SkinKinds.h"
+#include "ucp/UcpSkinData.h"
 
 #include <memory>
 #include <string>
@@ -55,14 +54,13 @@ public:
     ManualTickSource* last = nullptr;
 };
 
-inline std::unique_ptr<TspSkinData> LoadStoredSkin(int index = 0)
+// A stored skin as the generator writes it, with the framework's entries read.
+inline std::unique_ptr<TspSkinData> LoadStoredSkin(const std::string& name = "Quarzel")
 {
-    RegisterSystemSkinKinds();
-    const StoredSkinBlob& blob = StoredSkinBlobs().at(static_cast<std::size_t>(index));
-    TspCompressedStoredSkin stored;
-    stored.SetData(std::string(reinterpret_cast<const char*>(blob.data), blob.size));
+    RegisterSkinKind(UcpSkinData::kKeyword,
+                     [](const std::string& entry) { return std::make_unique<UcpSkinData>(entry); });
     auto skinData = std::make_unique<TspSkinData>();
-    skinData->LoadCompressedStoredSkin(stored);
+    skinData->LoadFromCompressFile(std::string(REELFORM_STORED_SKINS_DIR) + "/" + name + ".skn");
     return skinData;
 }
 

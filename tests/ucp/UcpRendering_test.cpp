@@ -30,7 +30,7 @@ struct Rendered {
     explicit Rendered(bool skinned)
     {
         if (skinned)
-            skin = LoadStoredSkin(0);
+            skin = LoadStoredSkin();
         header.SetView(h.view.get());
         h.view->SetSkinDataName("UcpItemView");
         h.itemView->SetSkinDataName("UcpItemView");
@@ -67,7 +67,7 @@ TEST(UcpRendering, StoredSkinDressesViewItemsHeaderAndButton)
 
 TEST(UcpRendering, TheButtonHasFourSkinnedStatesAndAGreyFallbackWhenTooSmall)
 {
-    auto skin = LoadStoredSkin(0);
+    auto skin = LoadStoredSkin();
     UcpScButton* button = new UcpScButton();
     struct Owner : UcpSubControlsOwner {
         void ScInvalidate() override {}

@@ -16,7 +16,7 @@ public:
 };
 
 struct PainterFixture : ::testing::Test {
-    std::unique_ptr<TspSkinData> skin = LoadStoredSkin(0);
+    std::unique_ptr<TspSkinData> skin = LoadStoredSkin();
     TBitmap target{100, 60};
     UcpSkinPainter painter;
     void SetUp() override
