@@ -1,9 +1,13 @@
 #include "platform/engine/KZMCom.h"
 
 #include "platform/engine/AudioData.h"
+#include "platform/engine/ImageTransform3.h"
+#include "platform/engine/MediaFormat.h"
 #include "platform/engine/MediaFormatSerialize.h"
+#include "platform/engine/SplineBuild.h"
 #include "platform/engine/VideoFile3.h"
 #include "platform/engine/VideoFrame.h"
+#include "platform/engine/VideoFrameTransform.h"
 
 #include <functional>
 #include <map>
@@ -67,6 +71,10 @@ HRESULT KZMCreateInstance(const std::string& className, const KZMIID& iid, void*
         {"CAudioFile3", KZMCreateAudioFile3},
         {"CKZMAudioData", makeObject<CKZMAudioData>},
         {"CoreDWDrive", KZMCreateCoreDWDrive},
+        {"CKZMSplineBuild", makeObject<CKZMSplineBuild>},
+        {"CKZMVideoFormat", [] { return KZMComPtr<IUnknown>::query(KZMNewVideoFormat({})); }},
+        {"CKZMVideoFrameTransform", makeObject<CKZMVideoFrameTransform>},
+        {"CImageTransform3", makeObject<CImageTransform3>},
     };
     const auto found = classes.find(className);
     if (found == classes.end())

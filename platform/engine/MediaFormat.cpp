@@ -1,6 +1,7 @@
 #include "platform/engine/MediaFormat.h"
 
 #include "platform/engine/CodecCatalogue.h"
+#include "platform/engine/VideoFrame.h"
 
 namespace {
 
@@ -52,6 +53,19 @@ public:
     HRESULT CreateDuplicate(IUnknown** copy) override
     {
         return KZMCopyOut(copy, kzm::make<VideoFormat>(values_).detach());
+    }
+    HRESULT SetDefaultProperties() override
+    {
+        values_ = KZMVideoFormatValues{};
+        return S_OK;
+    }
+    HRESULT get_ColorSpace(std::uint32_t* value) override { return KZMCopyOut(value, values_.colorSpace); }
+    HRESULT set_ColorSpace(std::uint32_t value) override
+    {
+        if (value != KZM_COLORSPACE_BGRA32 && value != KZM_COLORSPACE_BGRA32_BOTTOMUP)
+            return E_INVALIDARG;
+        values_.colorSpace = value;
+        return S_OK;
     }
 
 private:
@@ -135,6 +149,7 @@ bool KZMReadVideoFormat(IUnknown* format, KZMVideoFormatValues& v)
     video->get_fccHandler(&v.fccHandler);
     video->get_InternalCodecType(&v.internalCodecType);
     video->get_Rotation(&v.rotation);
+    video->get_ColorSpace(&v.colorSpace);
     return true;
 }
 

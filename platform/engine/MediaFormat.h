@@ -34,6 +34,12 @@ public:
     virtual HRESULT get_Rotation(std::int32_t* value) = 0;
     // A new independent object with the same values.
     virtual HRESULT CreateDuplicate(IUnknown** copy) = 0;
+    // As a frame transform's target: every value 0 (size and aspect 0: the source's) and
+    // the colour space KZM_COLORSPACE_BGRA32.
+    virtual HRESULT SetDefaultProperties() = 0;
+    // The frames' colour space (VideoFrame.h); E_INVALIDARG for a code frames do not take.
+    virtual HRESULT get_ColorSpace(std::uint32_t* value) = 0;
+    virtual HRESULT set_ColorSpace(std::uint32_t value) = 0;
 
 protected:
     ~IKZMVideoFormat() = default;
@@ -110,7 +116,8 @@ struct KZMVideoFormatValues {
     std::string codecName;
     std::uint32_t fccHandler = 0;
     std::int32_t internalCodecType = kzmVideoCodecUnknown;
-    std::int32_t rotation = 0; // degrees clockwise; a source's only
+    std::int32_t rotation = 0;              // degrees clockwise; a source's only
+    std::uint32_t colorSpace = 0x80000040u; // of the frames a transform makes
     bool operator==(const KZMVideoFormatValues&) const = default;
 };
 

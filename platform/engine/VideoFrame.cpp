@@ -11,7 +11,7 @@ HRESULT CKZMUncompressedVideoFrame::get_ColorSpace(std::uint32_t* value) { retur
 
 HRESULT CKZMUncompressedVideoFrame::set_ColorSpace(std::uint32_t value)
 {
-    if (value != KZM_COLORSPACE_BGRA32)
+    if (value != KZM_COLORSPACE_BGRA32 && value != KZM_COLORSPACE_BGRA32_BOTTOMUP)
         return E_INVALIDARG;
     colorSpace_ = value;
     return S_OK;
@@ -108,8 +108,59 @@ HRESULT CKZMUncompressedVideoFrame::CreateDuplicate(std::int32_t mode, IUnknown*
     duplicate->height_ = height_;
     duplicate->stride_ = stride_;
     duplicate->timestamp_ = timestamp_;
+    duplicate->aspectX_ = aspectX_;
+    duplicate->aspectY_ = aspectY_;
+    duplicate->interlaced_ = interlaced_;
     duplicate->buffer_ = buffer_;
     *copy = static_cast<IKZMUncompressedVideoFrameSerialize*>(duplicate.detach());
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_AspectRatioX(std::int32_t* value) { return KZMCopyOut(value, aspectX_); }
+
+HRESULT CKZMUncompressedVideoFrame::set_AspectRatioX(std::int32_t value)
+{
+    if (value <= 0)
+        return E_INVALIDARG;
+    aspectX_ = value;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_AspectRatioY(std::int32_t* value) { return KZMCopyOut(value, aspectY_); }
+
+HRESULT CKZMUncompressedVideoFrame::set_AspectRatioY(std::int32_t value)
+{
+    if (value <= 0)
+        return E_INVALIDARG;
+    aspectY_ = value;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_Interlaced(bool* value) { return KZMCopyOut(value, interlaced_); }
+
+HRESULT CKZMUncompressedVideoFrame::set_Interlaced(bool value)
+{
+    interlaced_ = value;
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::get_Plane(std::int32_t plane, std::uint8_t** value)
+{
+    if (!value)
+        return E_POINTER;
+    *value = nullptr;
+    if (plane != 0)
+        return E_INVALIDARG;
+    if (buffer_.empty())
+        return E_FAIL;
+    *value = buffer_.data();
+    return S_OK;
+}
+
+HRESULT CKZMUncompressedVideoFrame::set_Plane(std::int32_t plane, std::uint8_t* value)
+{
+    if (plane != 0 || buffer_.empty() || value != buffer_.data())
+        return E_INVALIDARG;
     return S_OK;
 }
 
@@ -138,7 +189,8 @@ KZMFrameView KZMViewFrame(IUnknown* frame)
 {
     auto f = KZMComPtr<IKZMUncompressedVideoFrame>::query(frame);
     KZMFrameView view;
-    if (!f)
+    std::uint32_t colorSpace = 0;
+    if (!f || FAILED(f->get_ColorSpace(&colorSpace)) || colorSpace != KZM_COLORSPACE_BGRA32)
         return view;
     std::int32_t size = 0;
     std::uint8_t* pixels = nullptr;

@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-// 32 bits per pixel, one plane, bytes B, G, R, A in memory (little-endian 0xAARRGGBB).
-// Every frame the engine reads, loads or composes has this colour space.
+// 32 bits per pixel, one plane, bytes B, G, R, A in memory (little-endian 0xAARRGGBB),
+// rows from the top down. Every frame the engine reads, loads or composes has this colour
+// space.
 constexpr std::uint32_t KZM_COLORSPACE_BGRA32 = 0x80000040u;
+// The same pixels with rows from the bottom up, as a bottom-up device-independent bitmap
+// keeps them. Only the frame transforms take such frames; convert them to
+// KZM_COLORSPACE_BGRA32 for everything else.
+constexpr std::uint32_t KZM_COLORSPACE_BGRA32_BOTTOMUP = 0x40u;
 // CreateDuplicate mode: a new frame with the same header and a copy of the pixels.
 constexpr std::int32_t KZM_DUPLICATE_DEEP = 2;
 
@@ -15,7 +20,7 @@ class IKZMUncompressedVideoFrame : public IUnknown {
 public:
     static constexpr KZMIID iid{"IKZMUncompressedVideoFrame"};
     virtual HRESULT get_ColorSpace(std::uint32_t* value) = 0;
-    // Only KZM_COLORSPACE_BGRA32 is taken (E_INVALIDARG otherwise).
+    // KZM_COLORSPACE_BGRA32 or KZM_COLORSPACE_BGRA32_BOTTOMUP (E_INVALIDARG otherwise).
     virtual HRESULT set_ColorSpace(std::uint32_t value) = 0;
     virtual HRESULT get_Width(std::int32_t* value) = 0;
     virtual HRESULT set_Width(std::int32_t value) = 0;
@@ -35,6 +40,18 @@ public:
     virtual HRESULT set_Timestamp(double value) = 0;
     // KZM_DUPLICATE_DEEP: an independent copy (E_INVALIDARG for other modes).
     virtual HRESULT CreateDuplicate(std::int32_t mode, IUnknown** copy) = 0;
+    // The picture's aspect as a ratio of two positive numbers (1:1 until set).
+    virtual HRESULT get_AspectRatioX(std::int32_t* value) = 0;
+    virtual HRESULT set_AspectRatioX(std::int32_t value) = 0;
+    virtual HRESULT get_AspectRatioY(std::int32_t* value) = 0;
+    virtual HRESULT set_AspectRatioY(std::int32_t value) = 0;
+    virtual HRESULT get_Interlaced(bool* value) = 0;
+    virtual HRESULT set_Interlaced(bool value) = 0;
+    // The start of a plane's pixels (plane 0 only); E_FAIL without a buffer. The frame
+    // keeps its own memory: set_Plane takes only the frame's own buffer (E_INVALIDARG
+    // for any other address).
+    virtual HRESULT get_Plane(std::int32_t plane, std::uint8_t** value) = 0;
+    virtual HRESULT set_Plane(std::int32_t plane, std::uint8_t* value) = 0;
 
 protected:
     ~IKZMUncompressedVideoFrame() = default;
@@ -66,6 +83,14 @@ public:
     HRESULT get_Timestamp(double* value) override;
     HRESULT set_Timestamp(double value) override;
     HRESULT CreateDuplicate(std::int32_t mode, IUnknown** copy) override;
+    HRESULT get_AspectRatioX(std::int32_t* value) override;
+    HRESULT set_AspectRatioX(std::int32_t value) override;
+    HRESULT get_AspectRatioY(std::int32_t* value) override;
+    HRESULT set_AspectRatioY(std::int32_t value) override;
+    HRESULT get_Interlaced(bool* value) override;
+    HRESULT set_Interlaced(bool value) override;
+    HRESULT get_Plane(std::int32_t plane, std::uint8_t** value) override;
+    HRESULT set_Plane(std::int32_t plane, std::uint8_t* value) override;
 
     // A BGRA frame of that size with its buffer allocated (zeroed); empty for a size
     // that is not positive or too large.
@@ -80,11 +105,14 @@ private:
     std::int32_t height_ = 0;
     std::int32_t stride_ = 0;
     double timestamp_ = 0.0;
+    std::int32_t aspectX_ = 1;
+    std::int32_t aspectY_ = 1;
+    bool interlaced_ = false;
     std::vector<std::uint8_t> buffer_;
 };
 
-// The frame's pixels as a view: null pixels when `frame` is no frame or its buffer is
-// smaller than stride x height.
+// The frame's pixels as a view: null pixels when `frame` is no frame, its rows run bottom
+// up, or its buffer is smaller than stride x height.
 struct KZMFrameView {
     std::uint8_t* pixels = nullptr;
     std::int32_t width = 0;
