@@ -1,11 +1,14 @@
-// The video-data helpers the list views run per preview frame: VideoDataToBitmap and
-// BitmapToVideoData of a 1080p frame. Goal: under 5 ms each. A plain program that prints
-// its numbers.
+// The audio graph family: the video-data helpers the list views run per preview frame
+// (VideoDataToBitmap and BitmapToVideoData of a 1080p frame, goal under 5 ms each) and one
+// drag step of an envelope point with 1,000 points, repaint included (goal under 8 ms). A
+// plain program that prints its numbers.
 #include "bench/BenchFigure.h"
 
+#include "controls/audio/KZMEnvelopeContainer.h"
 #include "controls/audio/Mediautils.h"
 #include "platform/engine/VideoFrame.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Messages.h"
 
 #include <QApplication>
 
@@ -51,5 +54,21 @@ int main(int argc, char** argv)
     KZMComPtr<IUnknown> back;
     const double toFrame = medianMs(30, [&] { ZQ3::BitmapToVideoData(bitmap.get(), back, true, false); });
     ReportFigure("BitmapToVideoData, 1920x1080 bitmap", Figure(toFrame, "ms", 2), "< 5 ms");
+
+    TKZMEnvelopeContainer envelope(nullptr);
+    envelope.SetBounds(0, 0, 1920, 400);
+    envelope.SetMaxScaleXValue(1000);
+    for (int i = 1; i < 999; ++i)
+        envelope.AddPoint(i, (i % 7) / 7.0, false);
+    const int x = envelope.XValueToPixel(500);
+    const int y = static_cast<int>(envelope.YValueToPixel(envelope.GetPointYValue(500, true)));
+    envelope.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    TBitmap frameBitmap;
+    int step = 0;
+    const double drag = medianMs(30, [&] {
+        envelope.Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - 1 - step++ % 20));
+        envelope.PaintToBitmap(&frameBitmap);
+    });
+    ReportFigure("Envelope drag step, 1,000 points, 1920x400", Figure(drag, "ms", 2), "< 8 ms");
     return 0;
 }
