@@ -636,6 +636,28 @@ private:
              {"Default.Header.Disabled", s.fade, 3}});
     }
 
+    // The audio graph's scale frame (relative to the entry's picture, like its client
+    // rectangle) and its four scale strips, each a nine-part picture with its corners.
+    Keys audioScaleKeys(const QRect& face)
+    {
+        const std::string strip = rect(face);
+        const std::string leftTop = skin::PointText({2, 2});
+        const std::string rightBottom = skin::PointText({face.width() - 2, face.height() - 2});
+        return {{"RectForScale", skin::RectText({2, 2, face.width() - 2, face.height() - 2})},
+                {"LeftScaleRect", strip},
+                {"LSLTPoint", leftTop},
+                {"LSRPPoint", rightBottom},
+                {"RightScaleRect", strip},
+                {"RSLTPoint", leftTop},
+                {"RSRPPoint", rightBottom},
+                {"TopScaleRect", strip},
+                {"TSLTPoint", leftTop},
+                {"TSRPPoint", rightBottom},
+                {"BottomScaleRect", strip},
+                {"BSLTPoint", leftTop},
+                {"BSRPPoint", rightBottom}};
+    }
+
     void buildAudioEntries(const SystemPictures& s)
     {
         addKeys("KZMScaleSlider", "scaleslider",
@@ -662,20 +684,20 @@ private:
                                                       {"FrameSize", "3"},
                                                       {"OrientationType", "0"}}));
         addKeys("KZMAudioTransformDisplaySkinData", "audiotransformdisplay",
-                joined(pictureKeys(s.rowFace, 4), joined({{"RectForScale", rect(s.rowFace)},
-                                                          {"BezierLineColor", color(p_.accent)},
-                                                          {"WaveFormBorder", color(p_.accent.darker(130))},
-                                                          {"WaveForm", color(s.accentSoft)},
-                                                          {"ResultWaveFormBorder", color(p_.text)},
-                                                          {"ResultWaveForm", color(Mix(p_.text, p_.window, 0.5))},
-                                                          {"EnvelopePointColor", color(p_.accent)},
-                                                          {"EnvelopeLineColor", color(p_.accent)},
-                                                          {"EnvelopeActivePointColor", color(p_.accent.lighter(140))},
-                                                          {"GridLinesColor", color(p_.face.darker(120))},
-                                                          {"CentralLineColor", color(p_.text)},
-                                                          {"GainColor", color(p_.accent)},
-                                                          {"PostAmplifyColor", color(p_.face.darker(150))}},
-                                                         fontKeys(p_.text))));
+                joined(joined(pictureKeys(s.rowFace, 4), audioScaleKeys(s.rowFace)),
+                       joined({{"BezierLineColor", color(p_.accent)},
+                               {"WaveFormBorder", color(p_.accent.darker(130))},
+                               {"WaveForm", color(s.accentSoft)},
+                               {"ResultWaveFormBorder", color(p_.text)},
+                               {"ResultWaveForm", color(Mix(p_.text, p_.window, 0.5))},
+                               {"EnvelopePointColor", color(p_.accent)},
+                               {"EnvelopeLineColor", color(p_.accent)},
+                               {"EnvelopeActivePointColor", color(p_.accent.lighter(140))},
+                               {"GridLinesColor", color(p_.face.darker(120))},
+                               {"CentralLineColor", color(p_.text)},
+                               {"GainColor", color(p_.accent)},
+                               {"PostAmplifyColor", color(p_.face.darker(150))}},
+                              fontKeys(p_.text))));
         addKeys("KZMTraffGraphic", "traffgraphic",
                 joined(pictureKeys(s.rowFace, 4), joined({{"AxisColor", color(p_.accent)},
                                                           {"AxisWidth", "1"},
