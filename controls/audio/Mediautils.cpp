@@ -1,6 +1,7 @@
 #include "controls/audio/Mediautils.h"
 
 #include "foundation/BitmapConversions.h"
+#include "platform/engine/AudioData.h"
 #include "platform/engine/HRCheck.h"
 #include "platform/engine/ImageTransform3.h"
 #include "platform/engine/VideoFrame.h"
@@ -71,6 +72,48 @@ bool CreateVideoData(std::int32_t width, std::int32_t height, std::int32_t aspec
     made->SetDefaultStrides();
     made->AllocateBuffer(-1);
     frame = made;
+    return true;
+}
+
+bool CreateAudioData(std::int32_t sampleRate, std::int32_t bitsPerSample, std::int32_t channels, double durationMs,
+                     KZMComPtr<IUnknown>& data)
+{
+    KZMPcmFormat format;
+    format.sampleRate = sampleRate;
+    format.bits = bitsPerSample;
+    format.channels = channels;
+    const std::int64_t blockAlign = std::int64_t(bitsPerSample / 8) * channels;
+    const double frames = std::trunc(double(sampleRate) * durationMs * 0.001);
+    const double bytes = frames * double(blockAlign) + double(kzmWaveHeaderSize);
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    if (blockAlign < 0 || blockAlign > 0xFFFF || std::abs(double(sampleRate) * double(blockAlign)) > kMax ||
+        !std::isfinite(frames) || frames < 0 || bytes > kMax)
+        return false;
+    KZMComPtr<IKZMAudioData> made;
+    if (FAILED(KZMCreateInstance("CKZMAudioData", made)))
+        return false;
+    made->AllocateBuffer(static_cast<std::int32_t>(bytes));
+    std::int32_t size = 0;
+    std::uint8_t* buffer = nullptr;
+    made->get_DataSize(&size);
+    made->get_Buffer(&buffer);
+    made->set_Duration(durationMs);
+    if (!buffer || size != static_cast<std::int32_t>(bytes))
+        return false;
+    KZMWriteWaveHeader(format, buffer);
+    std::memset(buffer + kzmWaveHeaderSize, 0, static_cast<std::size_t>(size) - kzmWaveHeaderSize);
+    data = KZMComPtr<IUnknown>::query(made);
+    return true;
+}
+
+bool SetTimeData(IUnknown* data, double timeStamp, double duration)
+{
+    auto media = KZMComPtr<IKZMMediaData>::query(data);
+    if (!media)
+        return false;
+    media->set_TimeStamp(timeStamp);
+    if (duration >= 0)
+        media->set_Duration(duration);
     return true;
 }
 

@@ -23,6 +23,14 @@ namespace ZQ3 {
 bool CreateVideoData(std::int32_t width, std::int32_t height, std::int32_t aspectX, std::int32_t aspectY,
                      KZMComPtr<IKZMUncompressedVideoFrame>& frame);
 
+// A new audio data object whose buffer holds the 18-byte PCM header of the format and
+// rate x duration / 1000 zeroed sample frames. False for a format whose bytes a second or
+// whose buffer a 32-bit size cannot hold, or a duration that gives no whole number.
+bool CreateAudioData(std::int32_t sampleRate, std::int32_t bitsPerSample, std::int32_t channels, double durationMs,
+                     KZMComPtr<IUnknown>& data);
+// Sets the time of any media data object, and its duration when that is not negative.
+bool SetTimeData(IUnknown* data, double timeStamp, double duration);
+
 // The source brought to that size, aspect and colour space by the transformer.
 bool TransformVideoData(std::int32_t width, std::int32_t height, std::int32_t aspectX, std::int32_t aspectY,
                         std::uint32_t colorSpace, IKZMVideoFrameTransform* transform, IUnknown* source,

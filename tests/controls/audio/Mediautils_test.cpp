@@ -1,5 +1,6 @@
 #include "controls/audio/Mediautils.h"
 
+#include "platform/engine/AudioData.h"
 #include "platform/engine/ImageTransform3.h"
 #include "platform/engine/VideoFrame.h"
 #include "platform/engine/VideoFrameTransform.h"
@@ -147,6 +148,44 @@ TEST(Mediautils, BadInputGivesFalseAndNothing)
     EXPECT_FALSE(ZQ3::VideoDataToBitmap(unknownSpace.get(), bitmap)) << "a frame without pixels";
     EXPECT_FALSE(bitmap);
     EXPECT_TRUE(ZQ3::ByteArrayToVideoData(nullptr, 2, 2, frame, false)) << "no bytes: a zeroed frame";
+}
+
+TEST(Mediautils, AudioDataStartsWithItsPcmHeader)
+{
+    KZMComPtr<IUnknown> data;
+    ASSERT_TRUE(ZQ3::CreateAudioData(44100, 16, 2, 1000, data));
+    auto audio = KZMComPtr<IKZMAudioData>::query(data);
+    std::int32_t size = 0;
+    std::uint8_t* bytes = nullptr;
+    audio->get_DataSize(&size);
+    audio->get_Buffer(&bytes);
+    ASSERT_EQ(size, 18 + 176400);
+    const std::uint8_t header[18] = {1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(bytes, header, 18), 0);
+    EXPECT_EQ(bytes[size - 1], 0);
+    double duration = 0;
+    KZMComPtr<IKZMMediaData>::query(data)->get_Duration(&duration);
+    EXPECT_EQ(duration, 1000);
+    for (double bad : {-1.0, std::nan(""), 1e300})
+        EXPECT_FALSE(ZQ3::CreateAudioData(44100, 16, 2, bad, data)) << bad;
+    EXPECT_FALSE(ZQ3::CreateAudioData(0x7FFFFFFF, 32, 8, 1, data)) << "bytes a second past 32 bits";
+}
+
+TEST(Mediautils, SetTimeDataLeavesTheDurationForNegativeValues)
+{
+    KZMComPtr<IUnknown> data;
+    ASSERT_TRUE(ZQ3::CreateAudioData(8000, 8, 1, 500, data));
+    ASSERT_TRUE(ZQ3::SetTimeData(data.get(), 1234, -1));
+    auto media = KZMComPtr<IKZMMediaData>::query(data);
+    double time = 0, duration = 0;
+    media->get_TimeStamp(&time);
+    media->get_Duration(&duration);
+    EXPECT_EQ(time, 1234);
+    EXPECT_EQ(duration, 500);
+    EXPECT_TRUE(ZQ3::SetTimeData(data.get(), 0, 40));
+    media->get_Duration(&duration);
+    EXPECT_EQ(duration, 40);
+    EXPECT_FALSE(ZQ3::SetTimeData(nullptr, 0, 0));
 }
 
 TEST(Mediautils, DiscEstimatesInvertEachOther)
