@@ -5,6 +5,7 @@
 
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ImgList.h"
 
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
@@ -17,10 +18,14 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/fs.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -39,6 +44,75 @@ bool hasSubfolder(const std::string& path)
         if (it->is_directory(ec))
             return true;
     return false;
+}
+
+// Whether the file system compresses the file or folder (its compression flag).
+bool isCompressed(const std::string& path)
+{
+    // No blocking on a pipe or device, no following a link into another file system's node.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool compressed = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_COMPR_FL);
+    close(fd);
+    return compressed;
+}
+
+// The names of a list's items, first to last.
+std::vector<std::string> itemNames(LPCITEMIDLIST pidl)
+{
+    std::vector<std::string> names;
+    const auto* item = reinterpret_cast<const std::uint8_t*>(pidl);
+    while (item) {
+        const std::uint16_t cb = KZMUTILS::ItemIDSize(item);
+        if (cb < 2)
+            break;
+        names.emplace_back(reinterpret_cast<const char*>(item) + 2, cb - 2);
+        item += cb;
+    }
+    return names;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Natural, case-insensitive order of two names: runs of digits compare by their value,
+// the rest as text without regard to case. Names that still tie (case or leading zeros
+// apart) are ordered by their bytes, so only equal names compare equal.
+int compareNames(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digits = isDigit(a[i]) && isDigit(b[j]);
+        std::size_t ei = i, ej = j;
+        while (ei < a.size() && isDigit(a[ei]) == isDigit(a[i]))
+            ++ei;
+        while (ej < b.size() && isDigit(b[ej]) == isDigit(b[j]))
+            ++ej;
+        int order = 0;
+        if (digits) {
+            std::size_t zi = i, zj = j;
+            while (zi + 1 < ei && a[zi] == '0')
+                ++zi;
+            while (zj + 1 < ej && b[zj] == '0')
+                ++zj;
+            if (ei - zi != ej - zj)
+                order = ei - zi < ej - zj ? -1 : 1;
+            else
+                order = a.compare(zi, ei - zi, b, zj, ej - zj);
+        } else {
+            order = QString::fromUtf8(a.data() + i, static_cast<qsizetype>(ei - i))
+                        .compare(QString::fromUtf8(b.data() + j, static_cast<qsizetype>(ej - j)), Qt::CaseInsensitive);
+        }
+        if (order != 0)
+            return order < 0 ? -1 : 1;
+        i = ei;
+        j = ej;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    const int bytes = a.compare(b);
+    return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
 }
 
 // --- Drives: on this system, the mounts that hold paths.
@@ -62,6 +136,23 @@ std::vector<std::string>& systemIcons()
     return names;
 }
 
+// The shared list of small icons, which keeps the icons' alpha.
+class SystemImages : public TImageList {
+public:
+    SystemImages() : TImageList(nullptr) { SetSize(16, 16); }
+    void Append(int index)
+    {
+        std::unique_ptr<TBitmap> icon = KZMUTILS::SystemIcon(index, false);
+        AddImages(*icon->Surface());
+    }
+};
+
+std::unique_ptr<SystemImages>& systemImages()
+{
+    static std::unique_ptr<SystemImages> list;
+    return list;
+}
+
 int systemIconIndex(const std::string& name)
 {
     auto& names = systemIcons();
@@ -69,7 +160,10 @@ int systemIconIndex(const std::string& name)
     if (it != names.end())
         return static_cast<int>(it - names.begin());
     names.push_back(name);
-    return static_cast<int>(names.size() - 1);
+    const int index = static_cast<int>(names.size() - 1);
+    if (systemImages())
+        systemImages()->Append(index);
+    return index;
 }
 
 std::string iconNameFor(const std::string& path, bool open)
@@ -186,6 +280,8 @@ bool ShellFolder::GetAttributesOf(LPCITEMIDLIST pidl, std::uint32_t& attributes)
         found |= SFGAO_HIDDEN;
     if ((attributes & SFGAO_HASSUBFOLDER) && S_ISDIR(target.st_mode) && hasSubfolder(path))
         found |= SFGAO_HASSUBFOLDER;
+    if ((attributes & SFGAO_COMPRESSED) && (S_ISREG(target.st_mode) || S_ISDIR(target.st_mode)) && isCompressed(path))
+        found |= SFGAO_COMPRESSED;
     attributes &= found;
     return true;
 }
@@ -205,6 +301,81 @@ bool ShellFolder::GetDisplayNameOf(LPCITEMIDLIST pidl, std::uint32_t flags, std:
         name = own.empty() ? path : own;
     }
     return true;
+}
+
+ShellEnumIDList::ShellEnumIDList(std::uint32_t flags, fs::directory_iterator entries)
+    : flags_(flags), entries_(std::move(entries))
+{
+}
+
+bool ShellEnumIDList::Wanted(const fs::directory_entry& entry) const
+{
+    const std::string name = entry.path().filename().string();
+    if (!(flags_ & SHCONTF_INCLUDEHIDDEN) && !name.empty() && name[0] == '.')
+        return false;
+    std::error_code ec;
+    const bool folder = entry.is_directory(ec); // follows links, as the attributes do
+    return (flags_ & (folder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)) != 0;
+}
+
+LPITEMIDLIST ShellEnumIDList::Next()
+{
+    std::error_code ec;
+    for (; entries_ != fs::directory_iterator(); entries_.increment(ec)) {
+        if (ec)
+            return nullptr;
+        if (!Wanted(*entries_))
+            continue;
+        LPITEMIDLIST item = KZMUTILS::PathToPIDL("/" + entries_->path().filename().string());
+        entries_.increment(ec);
+        if (ec)
+            entries_ = fs::directory_iterator();
+        return item;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<ShellEnumIDList> ShellFolder::EnumObjects(std::uint32_t flags) const
+{
+    std::error_code ec;
+    fs::directory_iterator entries(path_, ec);
+    if (ec)
+        return nullptr;
+    return std::make_unique<ShellEnumIDList>(flags, std::move(entries));
+}
+
+int ShellFolder::CompareIDs(LPCITEMIDLIST first, LPCITEMIDLIST second) const
+{
+    const std::vector<std::string> a = itemNames(first);
+    const std::vector<std::string> b = itemNames(second);
+    std::string prefix = path_ == "/" ? std::string() : path_;
+    for (std::size_t level = 0; level < a.size() && level < b.size(); ++level) {
+        if (a[level] == b[level]) {
+            prefix += "/" + a[level];
+            continue;
+        }
+        std::error_code ec;
+        const bool folderA = fs::is_directory(prefix + "/" + a[level], ec);
+        const bool folderB = fs::is_directory(prefix + "/" + b[level], ec);
+        if (folderA != folderB)
+            return folderA ? -1 : 1;
+        return compareNames(a[level], b[level]);
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+LPITEMIDLIST ShellFolder::ParseDisplayName(const std::string& name) const
+{
+    if (name.empty())
+        return nullptr;
+    fs::path path = name[0] == '/' ? fs::path(name) : fs::path(path_) / name;
+    std::string normal = path.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(normal, ec)))
+        return nullptr;
+    return KZMUTILS::PathToPIDL(normal);
 }
 
 std::unique_ptr<ShellFolder> ShellFolder::BindToObject(LPCITEMIDLIST pidl) const
@@ -277,6 +448,17 @@ int ImageIndex(LPCITEMIDLIST pidl, bool /*large*/, bool open)
     if (!fs::exists(path, ec))
         return -1;
     return systemIconIndex(iconNameFor(path, open));
+}
+
+TImageList* SystemImageList()
+{
+    auto& list = systemImages();
+    if (!list) {
+        list = std::make_unique<SystemImages>();
+        for (int index = 0; index < static_cast<int>(systemIcons().size()); ++index)
+            list->Append(index);
+    }
+    return list.get();
 }
 
 std::string SystemIconName(int index)

@@ -8,37 +8,69 @@
 #include "platform/vcl/Sets.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 class TBitmap;
+class TImageList;
 
 // Attributes an item of a folder can report.
 constexpr std::uint32_t SFGAO_LINK = 0x10000;
+// Compressed by the file system (a file or folder with the compression flag set).
+constexpr std::uint32_t SFGAO_COMPRESSED = 0x4000000;
 constexpr std::uint32_t SFGAO_READONLY = 0x40000;
 constexpr std::uint32_t SFGAO_HIDDEN = 0x80000;
 constexpr std::uint32_t SFGAO_FOLDER = 0x20000000;
 constexpr std::uint32_t SFGAO_FILESYSTEM = 0x40000000;
 constexpr std::uint32_t SFGAO_HASSUBFOLDER = 0x80000000;
+// What EnumObjects lists: folders, other items, and hidden ones too (names starting with
+// a dot). Listing always starts at the first Next.
+constexpr std::uint32_t SHCONTF_FOLDERS = 0x20;
+constexpr std::uint32_t SHCONTF_NONFOLDERS = 0x40;
+constexpr std::uint32_t SHCONTF_INCLUDEHIDDEN = 0x80;
+constexpr std::uint32_t SHCONTF_INIT_ON_FIRST_NEXT = 0x100;
 // Display-name forms.
 constexpr std::uint32_t SHGDN_NORMAL = 0;
 constexpr std::uint32_t SHGDN_FORPARSING = 0x8000;
 
-// Special folders by their shell numbers.
+// Special folders by their shell numbers. The control panel, printers, recent items,
+// send-to, start menu and network folders have no folder on this system.
 enum : int {
     CSIDL_DESKTOP = 0,
     CSIDL_PROGRAMS = 2,
+    CSIDL_CONTROLS = 3,
+    CSIDL_PRINTERS = 4,
     CSIDL_PERSONAL = 5,
     CSIDL_STARTUP = 7,
+    CSIDL_RECENT = 8,
+    CSIDL_SENDTO = 9,
     CSIDL_BITBUCKET = 10,
+    CSIDL_STARTMENU = 11,
     CSIDL_MYMUSIC = 13,
     CSIDL_MYVIDEO = 14,
     CSIDL_DESKTOPDIRECTORY = 16,
     CSIDL_DRIVES = 17,
+    CSIDL_NETWORK = 18,
+    CSIDL_NETHOOD = 19,
     CSIDL_FONTS = 20,
     CSIDL_TEMPLATES = 21,
     CSIDL_APPDATA = 26,
     CSIDL_MYPICTURES = 39,
+};
+
+// The items of a folder one at a time, in the order the file system keeps them.
+class ShellEnumIDList {
+public:
+    ShellEnumIDList(std::uint32_t flags, std::filesystem::directory_iterator entries);
+    // The next item as a relative list of one item (the caller owns it); null at the end,
+    // also when the folder disappears or fails while it is listed.
+    LPITEMIDLIST Next();
+
+private:
+    bool Wanted(const std::filesystem::directory_entry& entry) const;
+    std::uint32_t flags_;
+    std::filesystem::directory_iterator entries_;
 };
 
 // A folder of the namespace; the desktop is the root of the file system.
@@ -55,6 +87,16 @@ public:
     bool GetDisplayNameOf(LPCITEMIDLIST pidl, std::uint32_t flags, std::string& name) const;
     // The sub-folder a non-empty relative list names; null when it is no folder.
     std::unique_ptr<ShellFolder> BindToObject(LPCITEMIDLIST pidl) const;
+    // The folder's items that the SHCONTF_ flags ask for; null when it cannot be read.
+    std::unique_ptr<ShellEnumIDList> EnumObjects(std::uint32_t flags) const;
+    // The order of two relative lists in a folder view: level by level, folders before
+    // other items, then names compared naturally ("2" before "10") and without regard to
+    // case; negative when the first comes first, 0 only for equal lists. A list comes
+    // before the lists of its items.
+    int CompareIDs(LPCITEMIDLIST first, LPCITEMIDLIST second) const;
+    // The absolute list of an existing item named by a path, absolute or relative to this
+    // folder ("." and ".." resolved, links kept); null when there is no such item.
+    LPITEMIDLIST ParseDisplayName(const std::string& name) const;
 
 private:
     std::string path_;
@@ -83,6 +125,10 @@ bool DirectorySelectable(const std::string& path, const KZMSelDirParams& options
 
 // The index of the item's icon in the system image list; -1 when the item is unknown.
 int ImageIndex(LPCITEMIDLIST pidl, bool large, bool open);
+// The system image list: the small (16-pixel) icon of every index ImageIndex has handed
+// out, growing as it hands out new ones. One list for the process, owned here; the
+// user-interface thread's alone.
+TImageList* SystemImageList();
 // The theme icon name at an index of the system image list; empty outside it.
 std::string SystemIconName(int index);
 // The icon at an index of the system image list as a 32-bit picture with alpha,

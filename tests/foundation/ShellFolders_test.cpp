@@ -3,6 +3,7 @@
 
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -169,6 +171,150 @@ TEST_F(ShellFolderTree, IconIndexesComeFromOneSystemImageList)
         EXPECT_LT(opaque, icon->Width() * icon->Height() + 1);
     }
     EXPECT_FALSE(KZMUTILS::SystemIcon(-1, false));
+}
+
+// The names an enumeration gives, sorted.
+std::vector<std::string> listed(ShellEnumIDList* items)
+{
+    std::vector<std::string> names;
+    while (LPITEMIDLIST item = items->Next()) {
+        names.push_back(KZMUTILS::PIDLToPath(item, ""));
+        KZMUTILS::DisposePIDL(item);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ShellFolderTree, EnumObjectsListsWhatTheFlagsAskFor)
+{
+    dir_.write(".hidden", "");
+    fs::create_directory(dir_.file(".config"));
+    fs::create_symlink(dir_.file("nowhere"), dir_.file("dangling"));
+    using Names = std::vector<std::string>;
+    struct Case {
+        std::uint32_t flags;
+        Names names;
+    };
+    const Case cases[] = {
+        {SHCONTF_FOLDERS, {"/empty", "/link", "/sub"}},
+        {SHCONTF_NONFOLDERS, {"/dangling", "/file.txt"}},
+        {SHCONTF_FOLDERS | SHCONTF_INCLUDEHIDDEN, {"/.config", "/empty", "/link", "/sub"}},
+        {SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN | SHCONTF_INIT_ON_FIRST_NEXT,
+         {"/.config", "/.hidden", "/dangling", "/empty", "/file.txt", "/link", "/sub"}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        auto items = root_->EnumObjects(c.flags);
+        ASSERT_TRUE(items);
+        EXPECT_EQ(listed(items.get()), c.names) << c.flags;
+    }
+}
+
+TEST_F(ShellFolderTree, EnumObjectsOfAFolderThatCannotBeReadGivesNothing)
+{
+    EXPECT_FALSE(ShellFolder(dir_.file("missing")).EnumObjects(SHCONTF_FOLDERS));
+    EXPECT_FALSE(ShellFolder(dir_.file("file.txt")).EnumObjects(SHCONTF_FOLDERS));
+    fs::permissions(dir_.file("empty"), fs::perms::none);
+    if (access(dir_.file("empty").c_str(), R_OK) != 0) {
+        EXPECT_FALSE(ShellFolder(dir_.file("empty")).EnumObjects(SHCONTF_FOLDERS));
+    }
+    fs::permissions(dir_.file("empty"), fs::perms::owner_all);
+}
+
+TEST_F(ShellFolderTree, CompareIDsPutsFoldersFirstThenNamesNaturally)
+{
+    for (const char* name : {"file2.txt", "File10.txt", "file10.txt", "a", "B", "clip 007", "clip 7"})
+        dir_.write(name, "");
+    fs::create_directory(dir_.file("zeta"));
+    struct Case {
+        std::string first;
+        std::string second;
+    };
+    // Each first comes before its second.
+    const Case cases[] = {
+        {"/zeta", "/a"},
+        {"/sub", "/zeta"},
+        {"/file2.txt", "/file10.txt"},
+        {"/a", "/B"},
+        {"/File10.txt", "/file10.txt"},
+        {"/clip 007", "/clip 7"},
+        {"/sub", "/sub/inner"},
+        {"/sub/inner", "/zeta"},
+        {"/empty", "/sub/inner"},
+    };
+    for (const Case& c : cases) {
+        Pidl first = fromPath(c.first);
+        Pidl second = fromPath(c.second);
+        EXPECT_LT(root_->CompareIDs(first.get(), second.get()), 0) << c.first << " " << c.second;
+        EXPECT_GT(root_->CompareIDs(second.get(), first.get()), 0) << c.first << " " << c.second;
+        EXPECT_EQ(root_->CompareIDs(first.get(), first.get()), 0) << c.first;
+    }
+}
+
+TEST_F(ShellFolderTree, ParseDisplayNameGivesTheAbsoluteListOfAnExistingItem)
+{
+    fs::create_symlink(dir_.file("nowhere"), dir_.file("dangling"));
+    const std::string root = dir_.path();
+    struct Case {
+        std::string name;
+        std::string path; // empty: no list
+    };
+    const Case cases[] = {
+        {root + "/sub/inner", root + "/sub/inner"},
+        {root + "/sub/inner/", root + "/sub/inner"},
+        {"sub/../file.txt", root + "/file.txt"},
+        {"link/inner", root + "/link/inner"},
+        {"dangling", root + "/dangling"},
+        {"/", "/"},
+        {"missing", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        Pidl pidl(root_->ParseDisplayName(c.name));
+        if (c.path.empty()) {
+            EXPECT_FALSE(pidl) << c.name;
+        } else {
+            ASSERT_TRUE(pidl) << c.name;
+            EXPECT_EQ(KZMUTILS::PIDLToPath(pidl.get()), c.path) << c.name;
+        }
+    }
+}
+
+TEST_F(ShellFolderTree, CompressedIsTheFileSystemsFlag)
+{
+    // Temporary folders live on file systems without compression: the flag is never set.
+    for (const char* name : {"/file.txt", "/sub"}) {
+        std::uint32_t attributes = SFGAO_COMPRESSED | SFGAO_FOLDER;
+        ASSERT_TRUE(root_->GetAttributesOf(fromPath(name).get(), attributes)) << name;
+        EXPECT_FALSE(attributes & SFGAO_COMPRESSED) << name;
+    }
+}
+
+TEST_F(ShellFolderTree, SystemImageListHoldsASmallIconForEveryIndex)
+{
+    TImageList* list = KZMUTILS::SystemImageList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(KZMUTILS::SystemImageList(), list);
+    EXPECT_EQ(list->Width(), 16);
+    dir_.write("movie.mp4", "");
+    dir_.write("picture.png", "");
+    int highest = -1;
+    for (const char* name : {"/sub", "/file.txt", "/movie.mp4", "/picture.png"})
+        highest = std::max(highest, KZMUTILS::ImageIndex(fromPath(dir_.path() + name).get(), false, false));
+    EXPECT_EQ(list->Count(), KZMUTILS::SystemImageList()->Count());
+    EXPECT_GT(list->Count(), highest);
+    TBitmap image;
+    EXPECT_TRUE(list->GetBitmap(highest, &image));
+    EXPECT_FALSE(list->GetBitmap(list->Count(), &image));
+}
+
+TEST(SpecialFolders, FoldersThisSystemLacksHaveNone)
+{
+    for (int csidl :
+         {CSIDL_CONTROLS, CSIDL_PRINTERS, CSIDL_RECENT, CSIDL_SENDTO, CSIDL_STARTMENU, CSIDL_NETWORK, CSIDL_NETHOOD}) {
+        EXPECT_EQ(KZMUTILS::SpecialFolderPath(csidl), "") << csidl;
+        EXPECT_EQ(KZMUTILS::SpecialFolderLocation(csidl), nullptr) << csidl;
+    }
 }
 
 TEST(SpecialFolders, ResolveToTheXdgUserFolders)
