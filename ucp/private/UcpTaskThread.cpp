@@ -1,0 +1,5 @@
+#include "ucp/private/UcpTaskThread.h"
+
+#include "ucp/UcpTaskProcessor.h"
+
+void UcpTaskThread::Execute() { processor_->RunLoop(true); }
