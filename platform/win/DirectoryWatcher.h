@@ -78,7 +78,8 @@ private:
 
     std::string folder_;
     int queue_ = -1;
-    int watch_ = -1;
+    // Read by other threads through IsWatching(); the reader clears it when the folder goes.
+    std::atomic<int> watch_{-1};
     int wakeup_ = -1;
     std::atomic<bool> overflowInjected_{false};
     // Files written since they were last reported (reported when closed).
