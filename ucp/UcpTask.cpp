@@ -39,10 +39,13 @@ int UcpTaskList::Add(UcpTask* task)
 {
     if (!task)
         return -1;
-    UcpLocked guard(lock_);
-    task->AddRef();
-    tasks_.push_back(task);
-    const int index = static_cast<int>(tasks_.size()) - 1;
+    int index;
+    {
+        UcpLocked guard(lock_);
+        task->AddRef();
+        tasks_.push_back(task);
+        index = static_cast<int>(tasks_.size()) - 1;
+    }
     if (onChange_)
         onChange_(this);
     return index;

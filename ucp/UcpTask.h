@@ -44,8 +44,10 @@ public:
     ~UcpTaskList() override;
 
     virtual int GetCount();
-    // Appends the task with a reference of the list's own and calls the change callback
-    // with the lock held; the index, -1 for no task.
+    // Appends the task with a reference of the list's own, then calls the change
+    // callback; the index, -1 for no task. The callback runs after the lock is left:
+    // it may run the queued tasks, which takes the run's lock and then this one, and
+    // holding this one meanwhile would invert that order against another thread.
     virtual int Add(UcpTask* task);
     // Drops the task and the list's reference; its former index, -1 when it was not
     // there (0 for no task).
