@@ -7,6 +7,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/QtInterop.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QToolTip>
 #include <QWidget>
@@ -68,6 +69,10 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override
     {
         TCustomControl::MouseMove(shift, x, y);
+        if (TCustomForm* form = skinner_->form(); form && form->InSizeMove()) {
+            form->TrackSizeMove(ClientToScreen(TPoint(x, y)));
+            return;
+        }
         const auto button = buttonAt(x, y);
         if (button != hot_) {
             hot_ = button;
@@ -85,14 +90,25 @@ protected:
         Invalidate();
         if (down_)
             return;
-        if (QWindow* window = skinner_->form()->Widget()->windowHandle()) {
-            if (side_ == alTop)
-                window->startSystemMove();
-            else
-                window->startSystemResize(side_ == alLeft    ? Qt::LeftEdge
-                                          : side_ == alRight ? Qt::RightEdge
-                                                             : Qt::BottomEdge);
+        TCustomForm* form = skinner_->form();
+        // Under Wayland only the compositor may place a window: it runs the drag, and the
+        // form learns of the move afterwards.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            if (QWindow* window = form->Widget()->windowHandle()) {
+                if (side_ == alTop)
+                    window->startSystemMove();
+                else
+                    window->startSystemResize(side_ == alLeft    ? Qt::LeftEdge
+                                              : side_ == alRight ? Qt::RightEdge
+                                                                 : Qt::BottomEdge);
+            }
+            return;
         }
+        form->BeginSizeMove(side_ == alTop     ? HTCAPTION
+                            : side_ == alLeft  ? HTLEFT
+                            : side_ == alRight ? HTRIGHT
+                                               : HTBOTTOM,
+                            ClientToScreen(TPoint(x, y)));
     }
 
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override
@@ -100,6 +116,8 @@ protected:
         const auto pressed = down_ ? hot_ : TspDynamicSkinForm::cbNone;
         down_ = false;
         Invalidate();
+        if (TCustomForm* form = skinner_->form(); form && button == mbLeft)
+            form->EndSizeMove();
         TCustomControl::MouseUp(button, shift, x, y);
         if (button == mbLeft && pressed != TspDynamicSkinForm::cbNone && buttonAt(x, y) == pressed)
             skinner_->PressCaptionButton(pressed);
@@ -284,8 +302,8 @@ void TspDynamicSkinForm::PressCaptionButton(TCaptionButton button)
         return;
     switch (button) {
     case cbClose: f->Close(); break;
-    case cbMinimize: f->SetWindowState(wsMinimized); break;
-    case cbMaximize: f->SetWindowState(f->WindowState() == wsMaximized ? wsNormal : wsMaximized); break;
+    case cbMinimize: f->SendToWindow(WM_SYSCOMMAND, SC_MINIMIZE); break;
+    case cbMaximize: f->SendToWindow(WM_SYSCOMMAND, f->WindowState() == wsMaximized ? SC_RESTORE : SC_MAXIMIZE); break;
     case cbSystemMenu: {
         const TspResourceStrData fallback;
         const TspResourceStrData* texts =

@@ -368,6 +368,14 @@ public:
     void ReceiveMessage(TMessage& message) override;
     LRESULT SendToWindow(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
+    // Message watchers: code outside the control sees each message the window receives
+    // (as ReceiveMessage and SendToWindow deliver them), `before` ahead of WindowProc, where
+    // it may still change what the message's LParam points to, and `after` with the
+    // result. Several watchers run in the order they were added; each is removed by its
+    // id, in any order, also from inside a watcher. Ids are never reused (0 is none).
+    int AddMessageWatcher(TWndMethod before, TWndMethod after);
+    void RemoveMessageWatcher(int id);
+
 protected:
     virtual void CreateWnd();
     virtual void DestroyWnd();
@@ -406,7 +414,16 @@ private:
     void PaintWhole(TCanvas* canvas, int x, int y);
     void CreateChildHandles();
     void ReparentWidget();
+    void HandleWatched(TMessage& message);
 
+    struct MessageWatcher {
+        int id;
+        TWndMethod before;
+        TWndMethod after;
+    };
+    // Shared so that a message that frees the control can still finish its watch.
+    std::shared_ptr<std::vector<MessageWatcher>> watchers_;
+    int lastWatcherId_ = 0;
     HWND handle_ = nullptr;
     std::vector<TControl*> controls_;
     std::unique_ptr<QImage> buffer_;

@@ -402,7 +402,9 @@ void TCustomForm::Dispatch(TMessage& m)
         if (OnDeactivate)
             OnDeactivate(this);
         return;
-    default: TCustomControl::Dispatch(m);
+    default:
+        if (!HandlePlacementMessage(m))
+            TCustomControl::Dispatch(m);
     }
 }
 

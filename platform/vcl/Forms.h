@@ -58,6 +58,14 @@ constexpr DWORD LWA_COLORKEY = 0x1;
 constexpr DWORD LWA_ALPHA = 0x2;
 bool SetLayeredWindowAttributes(HWND window, COLORREF key, std::uint8_t alpha, DWORD flags);
 
+// A form's size limits (0: none).
+struct TSizeConstraints {
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0;
+    int MaxHeight = 0;
+};
+
 class TCustomForm : public TCustomControl {
 public:
     explicit TCustomForm(TComponent* owner);
@@ -97,6 +105,22 @@ public:
     bool Showing() const override;
     TPoint ClientOrigin() const override;
 
+    // Moves the program makes with a top-level form (SetBounds, SetWindowPos, the drags
+    // below) are negotiated: WM_WINDOWPOSCHANGING comes first with a WINDOWPOS its
+    // handler may change. What the window manager moves itself (a native frame, any
+    // move under Wayland) is only reported afterwards, by WM_MOVE and WM_SIZE.
+    void SetBounds(int left, int top, int width, int height) override;
+    // Size limits: WM_GETMINMAXINFO reports them and drags keep to them.
+    TSizeConstraints Constraints;
+    // A drag the program runs itself (a skinned caption or border): hitTest HTCAPTION
+    // moves, HTLEFT, HTRIGHT, HTTOP, HTBOTTOM resize. WM_ENTERSIZEMOVE first, then per
+    // step WM_MOVING or WM_SIZING (WParam the WMSZ_ edge) with the proposed rectangle,
+    // which the handler may change, then the negotiated move; WM_EXITSIZEMOVE at the end.
+    void BeginSizeMove(int hitTest, const TPoint& screenPoint);
+    void TrackSizeMove(const TPoint& screenPoint);
+    void EndSizeMove();
+    bool InSizeMove() const { return sizeMoveHit_ != 0; }
+
     // Runs OnCreate (the application calls it after making the form).
     void DoCreate();
 
@@ -124,6 +148,12 @@ protected:
 private:
     void ApplyWindowFlags();
     void PlaceForShow();
+    // WM_GETMINMAXINFO and WM_SYSCOMMAND (minimise, maximise, restore); false for others.
+    bool HandlePlacementMessage(TMessage& m);
+    void KeepTrackingLimits(TRect& r);
+    int sizeMoveHit_ = 0;
+    TRect sizeMoveStart_;
+    TPoint sizeMovePoint_;
     void CloseModal();
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = TBorderIcons() << biSystemMenu << biMinimize << biMaximize;
@@ -249,6 +279,20 @@ private:
     bool qtReady_ = false;
 };
 
+// One monitor: its whole area and the part windows may use (without panels and docks).
+class TMonitor {
+public:
+    int MonitorNum() const { return number_; }
+    TRect BoundsRect() const { return bounds_; }
+    TRect WorkareaRect() const { return workArea_; }
+
+private:
+    friend class TScreen;
+    int number_ = 0;
+    TRect bounds_;
+    TRect workArea_;
+};
+
 class TScreen : public TComponent {
 public:
     TScreen();
@@ -271,12 +315,23 @@ public:
     int WorkAreaHeight() const { return WorkAreaRect().Height(); }
     TRect DesktopRect() const;
     int PixelsPerInch() const { return ScreenPixelsPerInch; }
+    // The monitors, the primary one first. A pointer stays valid; its areas follow the
+    // monitors as they are when MonitorCount or Monitors is next asked.
+    int MonitorCount() const;
+    TMonitor* Monitors(int index) const;
+    // Tests replace the monitors by these work areas (each its own monitor's bounds);
+    // an empty list brings the real ones back.
+    void SetMonitorWorkAreas(std::vector<TRect> workAreas);
 
 private:
     friend class TCustomForm;
     friend class TApplication;
+    void RefreshMonitors() const;
     std::vector<TCustomForm*> forms_;
     TCustomForm* lastActive_ = nullptr;
+    std::vector<TRect> injectedWorkAreas_;
+    mutable std::vector<std::unique_ptr<TMonitor>> monitors_;
+    mutable int monitorCount_ = 0;
 };
 
 class TMouse {

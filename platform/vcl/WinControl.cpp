@@ -67,10 +67,7 @@ TWinControl* FindControl(HWND handle) { return dynamic_cast<TWinControl*>(Receiv
 
 void TWinControl::ReceiveMessage(TMessage& m)
 {
-    RunWindowHooks(handle_, m, [this](TMessage& message) {
-        if (WindowProc)
-            WindowProc(message);
-    });
+    RunWindowHooks(handle_, m, [this](TMessage& message) { HandleWatched(message); });
 }
 
 LRESULT TWinControl::SendToWindow(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -78,8 +75,8 @@ LRESULT TWinControl::SendToWindow(UINT msg, WPARAM wParam, LPARAM lParam)
     TMessage m{msg, wParam, lParam, 0};
     if (handle_)
         ReceiveMessage(m);
-    else if (WindowProc)
-        WindowProc(m);
+    else
+        HandleWatched(m);
     return m.Result;
 }
 

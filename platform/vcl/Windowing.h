@@ -53,6 +53,28 @@ inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(std::intptr_t(-2));
 // stacked directly below that one.
 bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 
+// WM_WINDOWPOSCHANGING's LParam: the placement a top-level form is about to take; the
+// handler may change the position, the size or the flags (SWP_NOMOVE, SWP_NOSIZE keep
+// the current ones). x, y, cx and cy always hold the whole placement.
+struct WINDOWPOS {
+    HWND hwnd = nullptr;
+    HWND hwndInsertAfter = nullptr;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    UINT flags = 0;
+};
+// WM_GETMINMAXINFO's LParam: the smallest and largest size the window may be dragged to
+// (0: no limit).
+struct MINMAXINFO {
+    TPoint ptReserved;
+    TPoint ptMaxSize;
+    TPoint ptMaxPosition;
+    TPoint ptMinTrackSize;
+    TPoint ptMaxTrackSize;
+};
+
 // Draws the user's attention to the window (the task bar's way of flashing).
 bool FlashWindow(HWND window, bool invert);
 // What the window system does with a message nobody handled: nothing, result 0.

@@ -159,8 +159,11 @@ void ControlWidget::resizeEvent(QResizeEvent*)
 {
     if (placing || !isWindow())
         return;
-    if (width() != control_->Width() || height() != control_->Height())
+    if (width() != control_->Width() || height() != control_->Height()) {
+        reporting = true;
         control_->SetBounds(control_->Left(), control_->Top(), width(), height());
+        reporting = false;
+    }
 }
 
 void ControlWidget::moveEvent(QMoveEvent*)
@@ -168,8 +171,11 @@ void ControlWidget::moveEvent(QMoveEvent*)
     if (placing || !isWindow())
         return;
     const QRect g = geometry(); // the client area, without the window manager's frame
-    if (g.x() != control_->Left() || g.y() != control_->Top())
+    if (g.x() != control_->Left() || g.y() != control_->Top()) {
+        reporting = true;
         control_->SetBounds(g.x(), g.y(), control_->Width(), control_->Height());
+        reporting = false;
+    }
 }
 
 void ControlWidget::MouseButton(QMouseEvent* e, bool down, bool doubleClick)

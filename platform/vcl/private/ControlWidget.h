@@ -20,6 +20,9 @@ public:
     // Set while the owner changes the geometry, so that Qt's resulting events are not
     // taken for changes made by the window system.
     bool placing = false;
+    // Set while a move or resize the window system already made is reported to the
+    // control: it is told afterwards, there is nothing left to negotiate.
+    bool reporting = false;
     // The picture of a layered window (premultiplied alpha); shown instead of the buffer.
     QImage layeredPicture;
 

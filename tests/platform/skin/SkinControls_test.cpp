@@ -662,3 +662,33 @@ TEST(SkinControls, CheckRadioEntryHasGrayedAndDisabledMarks)
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->GrayedSkinRect.IsEmpty());
 }
+
+TEST(SkinControls, FormSkinnerCaptionDragIsNegotiated)
+{
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(frameSkin()));
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 200, 100);
+    auto* skinner = new TspDynamicSkinForm(&form);
+    skinner->SetSkinData(&skinData);
+    form.Show();
+    TControl* caption = nullptr;
+    for (int i = 0; i < form.ControlCount(); ++i)
+        if (form.Controls(i)->Align() == alTop)
+            caption = form.Controls(i);
+    ASSERT_NE(caption, nullptr);
+    std::vector<UINT> seen;
+    const int watch = form.AddMessageWatcher(
+        [&seen](TMessage& m) {
+            if (m.Msg == WM_MOVING || m.Msg == WM_WINDOWPOSCHANGING || m.Msg == WM_EXITSIZEMOVE)
+                seen.push_back(m.Msg);
+        },
+        nullptr);
+    const TRect start = form.BoundsRect();
+    caption->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 4));
+    caption->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 14));
+    caption->Perform(WM_LBUTTONUP, 0, MAKELPARAM(60, 14));
+    form.RemoveMessageWatcher(watch);
+    EXPECT_EQ(form.BoundsRect(), Bounds(start.left + 10, start.top + 10, start.Width(), start.Height()));
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_MOVING, WM_WINDOWPOSCHANGING, WM_EXITSIZEMOVE}));
+}
