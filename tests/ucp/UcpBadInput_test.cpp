@@ -42,6 +42,8 @@ TEST(UcpBadInput, SkinElementsWithBrokenRectanglesDrawNothing)
 TEST(UcpBadInput, AMillionItemsAndAHundredThousandGroups)
 {
     ManualClock clock;
+    // The groups outlive the collection that lists them.
+    std::vector<std::unique_ptr<UcpStandardGroup>> groups;
     UcpStandardListCollection collection(nullptr);
     collection.AllowItemsDestroying = true;
     UcpContainer container(nullptr);
@@ -51,7 +53,6 @@ TEST(UcpBadInput, AMillionItemsAndAHundredThousandGroups)
     container.SetCollection(&collection);
     container.SetItemView(&itemView);
     container.SetView(&view);
-    std::vector<std::unique_ptr<UcpStandardGroup>> groups;
     collection.BeginUpdate();
     for (int i = 0; i < 1000000; ++i)
         collection.Add(new UcpStandardListItem());

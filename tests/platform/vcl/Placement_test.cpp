@@ -32,9 +32,10 @@ TRect RectOf(LPARAM l) { return *reinterpret_cast<TRect*>(l); }
 
 TEST(MessageWatchers, RunAroundTheHandlingInTheOrderAdded)
 {
+    // The record outlives the form: destroying its window still sends it messages.
+    std::vector<std::string> seen;
     TForm form(nullptr);
     form.HandleNeeded();
-    std::vector<std::string> seen;
     form.WindowProc = [&seen](TMessage& m) {
         seen.push_back("handled");
         m.Result = 7;
