@@ -18,7 +18,8 @@
 namespace {
 
 constexpr TColor kEvenRow = 0xE9E9E9, kOddRow = 0xFFFFFF;
-const int kBar = TKZMPanelListView::ScrollBarWidth();
+// Asked when a test runs: the screen is not there while statics are made.
+int Bar() { return TKZMPanelListView::ScrollBarWidth(); }
 
 struct ListFixture : ::testing::Test {
     TKZMPanelListView list{nullptr};
@@ -57,10 +58,10 @@ TEST_F(ListFixture, ItemsThatNeedTheBarNarrowTheClientAndTheLastColumn)
     list.SetSectionWidth(0, 100);
     fill(20); // 320 pixels of rows in 183
     EXPECT_TRUE(list.ScrollBar()->Visible());
-    EXPECT_EQ(list.ClientArea().right, 200 - kBar);
+    EXPECT_EQ(list.ClientArea().right, 200 - Bar());
     EXPECT_EQ(list.GetSectionWidth(0), 100);
-    EXPECT_EQ(list.GetSectionWidth(1), 100 - kBar);
-    EXPECT_EQ(list.GetSectionsWidth(), 200 - kBar);
+    EXPECT_EQ(list.GetSectionWidth(1), 100 - Bar());
+    EXPECT_EQ(list.GetSectionsWidth(), 200 - Bar());
 }
 
 TEST_F(ListFixture, SectionWidthsMoveOneBorderAndKeepTheirSum)
