@@ -33,7 +33,7 @@ void TspSkinScrollBar::SetParams(int position, int minValue, int maxValue)
         return;
     min_ = minValue;
     max_ = maxValue;
-    pageSize_ = std::min(pageSize_, max_ - min_ + 1);
+    pageSize_ = static_cast<int>(std::min<long long>(pageSize_, static_cast<long long>(max_) - min_ + 1));
     const int old = position_;
     position_ = std::clamp(position, min_, max_);
     Invalidate();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -85,7 +86,8 @@ TEST(UcpScLayout, ListCallsIgnoreBadIndexes)
     UcpScLayout layout;
     auto* a = new UcpSubControl();
     EXPECT_EQ(layout.Add(a), 0);
-    layout.Insert(5, new UcpSubControl()); // ignored: the control is freed by nobody
+    auto refused = std::make_unique<UcpSubControl>();
+    layout.Insert(5, refused.get()); // ignored: the control stays the caller's
     for (int bad : {-1, 1, INT_MAX, INT_MIN}) {
         EXPECT_EQ(layout.GetSubControl(bad), nullptr);
         EXPECT_EQ(layout.Extract(bad), nullptr);

@@ -589,11 +589,11 @@ TEST(SkinControls, ScrollBarArrowButtonsStepAndTellTheirClicks)
 
 TEST(SkinControls, EditHandsItsKeysAndFocusLossToItsWindowProc)
 {
+    std::vector<UINT> seen; // outlives the edit, whose window still gets messages while it goes
     TspSkinEdit edit(nullptr);
     edit.HandleNeeded();
     QLineEdit* line = edit.Editor();
     ASSERT_NE(line, nullptr);
-    std::vector<UINT> seen;
     const TWndMethod original = edit.WindowProc;
     edit.WindowProc = [&](TMessage& m) {
         seen.push_back(m.Msg);

@@ -9,5 +9,8 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Windows that ended themselves from their own handlers are freed by queued calls.
+    QCoreApplication::sendPostedEvents();
+    return result;
 }
