@@ -45,7 +45,7 @@ void TspSkinScrollBar::SetPosition(int position) { SetParams(position, min_, max
 
 void TspSkinScrollBar::SetPageSize(int pageSize)
 {
-    pageSize_ = std::clamp(pageSize, 0, max_ - min_ + 1);
+    pageSize_ = static_cast<int>(std::clamp<long long>(pageSize, 0, static_cast<long long>(max_) - min_ + 1));
     Invalidate();
 }
 
