@@ -15,6 +15,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+
+namespace {
+
+// A pointer far outside the view (INT_MIN) must not overflow the distance to the band.
+int SaturatedGap(int a, int b)
+{
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) - b, INT_MIN, INT_MAX));
+}
+
+} // namespace
 
 namespace {
 
@@ -390,16 +401,16 @@ void UcpView::UpdateAutoScrollState(int x, int y)
         const TspSkinScrollBar* v = container_->VerticalScrollBar();
         if (v->Enabled() && v->Visible()) {
             if (y < trigger.top && v->Position() > v->Min())
-                autoScrollStepY_ = autoScrollSpeed(y - trigger.top, v);
+                autoScrollStepY_ = autoScrollSpeed(SaturatedGap(y, trigger.top), v);
             else if (y > trigger.bottom && v->Position() < v->Max() - v->PageSize())
-                autoScrollStepY_ = autoScrollSpeed(y - trigger.bottom, v);
+                autoScrollStepY_ = autoScrollSpeed(SaturatedGap(y, trigger.bottom), v);
         }
         const TspSkinScrollBar* h = container_->HorizontalScrollBar();
         if (h->Enabled() && h->Visible()) {
             if (x < trigger.left && h->Position() > h->Min())
-                autoScrollStepX_ = autoScrollSpeed(x - trigger.left, h);
+                autoScrollStepX_ = autoScrollSpeed(SaturatedGap(x, trigger.left), h);
             else if (x > trigger.right && h->Position() < h->Max() - h->PageSize())
-                autoScrollStepX_ = autoScrollSpeed(x - trigger.right, h);
+                autoScrollStepX_ = autoScrollSpeed(SaturatedGap(x, trigger.right), h);
         }
     }
     if (autoScrollStepX_ != 0 || autoScrollStepY_ != 0) {
