@@ -83,8 +83,8 @@ TEST(UcpBadInput, HugeAndNegativeSizesInGeometry)
     ManualClock clock;
     UcpFixedRowsView view(nullptr, INT_MAX, INT_MAX);
     UcpContainer container(nullptr);
+    UcpStandardGroup group("g"); // outlives the collection that lists it
     UcpStandardListCollection collection(nullptr);
-    UcpStandardGroup group("g");
     collection.GetStandardGroups()->Add(&group);
     UcpStandardListItem a("a"), b("b");
     collection.Add(&a);
