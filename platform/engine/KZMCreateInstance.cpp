@@ -1,7 +1,9 @@
 #include "platform/engine/KZMCom.h"
 
 #include "platform/engine/AudioData.h"
+#include "platform/engine/ImageCompose.h"
 #include "platform/engine/ImageTransform3.h"
+#include "platform/engine/ImageTransforms.h"
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/MediaFormatSerialize.h"
 #include "platform/engine/SplineBuild.h"
@@ -75,6 +77,9 @@ HRESULT KZMCreateInstance(const std::string& className, const KZMIID& iid, void*
         {"CKZMVideoFormat", [] { return KZMComPtr<IUnknown>::query(KZMNewVideoFormat({})); }},
         {"CKZMVideoFrameTransform", makeObject<CKZMVideoFrameTransform>},
         {"CImageTransform3", makeObject<CImageTransform3>},
+        {"ImageCompose3", makeObject<CImageCompose3>},
+        {"ImageTransforms", makeObject<CImageTransforms>},
+        {"ImageTextStatic3", makeObject<CImageTextStatic3>},
     };
     const auto found = classes.find(className);
     if (found == classes.end())
