@@ -270,7 +270,7 @@ private:
         edit.FontColor = edit.ActiveFontColor = edit.DefaultFontColor = toColor(p_.windowText);
         edit.DisabledFontColor = toColor(Mix(p_.windowText, p_.window, 0.6));
         add(edit);
-        for (const char* name : {"listbox", "memo"}) {
+        for (const char* name : {"listbox", "memo", "listview"}) {
             TspDataSkinStdControl list(name, name);
             ninePart(list, en, 4);
             list.ActiveSkinRect = toRect(ea);
