@@ -79,6 +79,7 @@ TEST(StoredSkins, EverySkinHoldsTheEntriesTheControlsAskFor)
         {"vscrollbar", "scrollbar"},
         {"trackbar", "trackbar"},
         {"listbox", "listbox"},
+        {"listview", "listview"},
         {"treeview", "treeview"},
         {"vupdown", "updown"},
         {"KZMMultyTrim", "multytrim"},
