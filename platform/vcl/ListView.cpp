@@ -143,7 +143,7 @@ void TCustomListView::SetShowColumnHeaders(bool show)
 
 void TCustomListView::SetLabelWidth(int width)
 {
-    width = std::max(width, 0);
+    width = std::clamp(width, 0, 1 << 20);
     if (width == labelWidth_)
         return;
     labelWidth_ = width;
@@ -321,25 +321,30 @@ void TCustomListView::clampScroll()
     scrollY_ = std::clamp<std::int64_t>(scrollY_, 0, std::max<std::int64_t>(0, ContentHeight() - area.Height()));
 }
 
+// Works in content coordinates (64 bits): the item's cell far down a huge list is still
+// reached exactly.
 void TCustomListView::makeIndexVisible(int index, bool partialOK)
 {
     if (index < 0 || index >= items_->Count())
         return;
     const TRect area = ItemsArea();
-    const TRect r = ItemRect(index, viewStyle_ == vsReport ? drBounds : drSelectBounds);
-    TRect shown;
-    if (partialOK && IntersectRect(&shown, &r, &area))
+    const TListViewMetrics& m = Metrics();
+    const std::int64_t left = cellLeft(index), top = cellTop(index);
+    const std::int64_t right = left + (viewStyle_ == vsReport ? 0 : m.cellWidth), bottom = top + m.cellHeight;
+    const bool shownX = right > scrollX_ && left < scrollX_ + area.Width();
+    const bool shownY = bottom > scrollY_ && top < scrollY_ + area.Height();
+    if (partialOK && shownX && shownY)
         return;
     std::int64_t x = scrollX_, y = scrollY_;
-    if (r.bottom > area.bottom)
-        y += r.bottom - area.bottom;
-    if (r.top - (y - scrollY_) < area.top)
-        y -= area.top - (r.top - (y - scrollY_));
+    if (bottom > y + area.Height())
+        y = bottom - area.Height();
+    if (top < y)
+        y = top;
     if (viewStyle_ == vsList) {
-        if (r.right > area.right)
-            x += r.right - area.right;
-        if (r.left - (x - scrollX_) < area.left)
-            x -= area.left - (r.left - (x - scrollX_));
+        if (right > x + area.Width())
+            x = right - area.Width();
+        if (left < x)
+            x = left;
     }
     ScrollTo(x, y);
 }
@@ -663,11 +668,12 @@ bool TCustomListView::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mou
 {
     if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos))
         return true;
-    const int step = 3 * Metrics().cellHeight * wheelDelta / 120;
+    // Three rows (list: three columns) a notch, in 64 bits whatever the delta.
+    const std::int64_t notches3 = std::int64_t(3) * wheelDelta;
     if (viewStyle_ == vsList)
-        Scroll(-3 * Metrics().cellWidth * wheelDelta / 120, 0);
+        ScrollTo(scrollX_ - notches3 * Metrics().cellWidth / 120, scrollY_);
     else
-        Scroll(0, -step);
+        ScrollTo(scrollX_, scrollY_ - notches3 * Metrics().cellHeight / 120);
     return true;
 }
 
@@ -682,28 +688,28 @@ bool TCustomListView::KeyMove(WORD key, TShiftState shift)
                                                                          : 0;
     const bool rows = viewStyle_ == vsIcon || viewStyle_ == vsSmallIcon;
     const int page = std::max(1, ItemsPerPage());
-    int target = current;
+    std::int64_t target = current;
     switch (key) {
-    case VK_UP: target = rows ? current - across : current - 1; break;
-    case VK_DOWN: target = rows ? current + across : current + 1; break;
+    case VK_UP: target = rows ? std::int64_t(current) - across : current - 1; break;
+    case VK_DOWN: target = rows ? std::int64_t(current) + across : std::int64_t(current) + 1; break;
     case VK_LEFT:
         if (viewStyle_ == vsReport) {
             Scroll(-Metrics().textHeight, 0);
             return true;
         }
-        target = rows ? current - 1 : current - across;
+        target = rows ? current - 1 : std::int64_t(current) - across;
         break;
     case VK_RIGHT:
         if (viewStyle_ == vsReport) {
             Scroll(Metrics().textHeight, 0);
             return true;
         }
-        target = rows ? current + 1 : current + across;
+        target = rows ? std::int64_t(current) + 1 : std::int64_t(current) + across;
         break;
     case VK_HOME: target = 0; break;
     case VK_END: target = count - 1; break;
-    case VK_PRIOR: target = current - page; break;
-    case VK_NEXT: target = current + page; break;
+    case VK_PRIOR: target = std::int64_t(current) - page; break;
+    case VK_NEXT: target = std::int64_t(current) + page; break;
     case VK_SPACE:
         if (current >= 0 && multiSelect_ && shift.Contains(ssCtrl))
             setIndexSelected(current, !indexSelected(current), true);
@@ -716,9 +722,9 @@ bool TCustomListView::KeyMove(WORD key, TShiftState shift)
         // A step past an end stops at it, except sideways out of a row or column.
         if (key == VK_LEFT || key == VK_RIGHT || ((key == VK_UP || key == VK_DOWN) && rows))
             return true;
-        target = std::clamp(target, 0, count - 1);
+        target = std::clamp<std::int64_t>(target, 0, count - 1);
     }
-    moveFocusTo(target, shift);
+    moveFocusTo(static_cast<int>(target), shift);
     return true;
 }
 

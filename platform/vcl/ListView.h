@@ -59,7 +59,7 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
     int Width() const { return width_; }
-    // Widths below 0 count as 0.
+    // Held within 0 .. 2^20 pixels.
     void SetWidth(int width);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
@@ -207,7 +207,7 @@ public:
     void SetOwnerData(bool ownerData);
     bool ShowColumnHeaders() const { return showColumnHeaders_; }
     void SetShowColumnHeaders(bool show);
-    // The width of a list-view column and of a small-icon cell's label.
+    // The width of a list-view column and of a small-icon cell's label (0 .. 2^20).
     int LabelWidth() const { return labelWidth_; }
     void SetLabelWidth(int width);
 

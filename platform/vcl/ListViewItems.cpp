@@ -7,6 +7,8 @@ namespace {
 
 // Owner-data items kept beyond the rows in view before the cache is trimmed.
 constexpr std::size_t kCachedItemsLimit = 1024;
+// The widest a column may be, so that sums of widths and positions stay in int.
+constexpr int kMaxExtent = 1 << 20;
 
 } // namespace
 
@@ -22,7 +24,7 @@ void TListColumn::SetCaption(const std::string& caption)
 
 void TListColumn::SetWidth(int width)
 {
-    width = std::max(width, 0);
+    width = std::clamp(width, 0, kMaxExtent);
     if (width == width_)
         return;
     width_ = width;

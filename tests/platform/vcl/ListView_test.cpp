@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -304,4 +306,30 @@ TEST(ListView, DeletingCallsTheHookAndKeepsIndexes)
     view.Clear();
     EXPECT_EQ(view.deleted, 5);
     EXPECT_EQ(view.Items()->Count(), 0);
+}
+
+TEST(ListView, ExtremeCountsSizesAndDeltasStayDefined)
+{
+    RecordingListView view(nullptr);
+    view.SetViewStyle(vsReport);
+    view.Columns()->Add()->SetWidth(INT_MAX);
+    view.Columns()->Add()->SetWidth(INT_MAX);
+    view.SetLabelWidth(INT_MAX);
+    view.SetOwnerData(true);
+    view.Items()->SetCount(INT_MAX);
+    view.Perform(CN_KEYDOWN, VK_END);
+    EXPECT_EQ(view.ItemIndex(), INT_MAX - 1);
+    view.Perform(CN_KEYDOWN, VK_NEXT);
+    EXPECT_EQ(view.ItemIndex(), INT_MAX - 1);
+    EXPECT_GT(view.ScrollY(), INT_MAX); // rows of 64-bit offsets
+    Paint(view);
+    view.Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, 0x7FFF), 0);
+    for (const TViewStyle style : {vsIcon, vsSmallIcon, vsList}) {
+        view.SetViewStyle(style);
+        view.Perform(CN_KEYDOWN, VK_END);
+        Paint(view);
+    }
+    view.SetBounds(0, 0, 0, 0);
+    Paint(view);
+    EXPECT_EQ(view.IndexAt(0, 0), -1);
 }
