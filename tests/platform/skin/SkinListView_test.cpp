@@ -122,3 +122,24 @@ TEST(SkinListView, AnExternalBarFollowsAndScrollsTheView)
     EXPECT_EQ(view.VScrollBar(), nullptr);
     EXPECT_TRUE(view.OwnVScrollBar()->Visible());
 }
+
+TEST(SkinListView, ReportWithPicturesSelectsAndDoubleClicks)
+{
+    TspSkinListView view(nullptr);
+    view.SetBounds(0, 0, 200, 120);
+    view.SetReadOnly(true);
+    Fill(view, 5);
+    int doubleClicks = 0;
+    view.OnDblClick = [&](TObject*) { ++doubleClicks; };
+    const TRect row = view.Items()->Item(3)->DisplayRect(drLabel);
+    const LPARAM at = MAKELPARAM(row.left + 5, row.top + 2);
+    view.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    view.Perform(WM_LBUTTONUP, 0, at);
+    view.Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    view.Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(view.ItemIndex(), 3);
+    EXPECT_EQ(view.Selected(), view.Items()->Item(3));
+    view.SetItemIndex(-1);
+    EXPECT_EQ(view.Selected(), nullptr);
+}
