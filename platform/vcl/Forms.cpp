@@ -1,5 +1,6 @@
 #include "platform/vcl/Forms.h"
 
+#include "platform/vcl/private/ApplicationEventsHub.h"
 #include "platform/vcl/private/ControlWidget.h"
 #include "platform/vcl/private/DragSession.h"
 #include "platform/vcl/Input.h"
@@ -487,6 +488,7 @@ void TApplication::ApplicationStateChanged(bool active)
     const TNotifyEvent& event = active ? OnActivate : OnDeactivate;
     if (event)
         event(this);
+    RaiseApplicationEvents(active ? TApplicationEventKind::Activate : TApplicationEventKind::Deactivate);
 }
 
 void TApplication::Created(TObject* made)
@@ -671,6 +673,7 @@ void TApplication::Minimize()
             f->SetWindowState(wsMinimized);
     if (OnMinimize)
         OnMinimize(this);
+    RaiseApplicationEvents(TApplicationEventKind::Minimize);
 }
 
 void TApplication::Restore()
@@ -680,6 +683,7 @@ void TApplication::Restore()
             f->SetWindowState(wsNormal);
     if (OnRestore)
         OnRestore(this);
+    RaiseApplicationEvents(TApplicationEventKind::Restore);
 }
 
 // ---------------------------------------------------------------- TScreen, TMouse

@@ -154,6 +154,7 @@ constexpr int HTLEFT = 10;
 constexpr int HTRIGHT = 11;
 constexpr int HTTOP = 12;
 constexpr int HTBOTTOM = 15;
+constexpr int HTBORDER = 18;
 // WM_SIZING: the edge being dragged.
 constexpr WPARAM WMSZ_LEFT = 1;
 constexpr WPARAM WMSZ_RIGHT = 2;
