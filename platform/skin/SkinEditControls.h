@@ -1,12 +1,11 @@
 #pragma once
-// Skinned text entry and drop-down list. The frame, the drop button and the shown
-// text are painted from the skin entry ("edit", "combobox"); typing is done by a
-// Qt line edit inside the frame, and the drop-down list is a Qt popup menu.
+// Skinned text entry and drop-down list. The edit's frame is painted from the skin
+// entry ("edit"); typing is done by a Qt line edit inside the frame.
+#include "platform/skin/SkinComboBox.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Strings.h"
 
 class QLineEdit;
-class QMenu;
 
 // The text entry's keys and focus changes reach the edit's WindowProc as the edit's own
 // (CN_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SETFOCUS, WM_KILLFOCUS), so OnKeyDown,
@@ -52,37 +51,4 @@ private:
     bool useSkinSize_ = true;
     // Set while a key of the text entry goes round the edit's messages: a handler took it.
     bool keyTaken_ = false;
-};
-
-class TspSkinComboBox : public TspSkinStateControl {
-public:
-    explicit TspSkinComboBox(TComponent* owner);
-    ~TspSkinComboBox() override;
-
-    TStringList* Items() { return &items_; }
-    int ItemIndex() const { return itemIndex_; }
-    // -1 or an index of Items; anything else is ignored. Raises no OnChange.
-    void SetItemIndex(int index);
-    // Opens the list below the control.
-    void DropDown();
-    // The open list, or null.
-    QMenu* DropDownMenu() const;
-    bool DroppedDown() const { return DropDownMenu() != nullptr; }
-
-    // Raised when the user picks another item.
-    TNotifyEvent OnChange;
-
-protected:
-    void CreateControlDefaultImage(TBitmap* bitmap) override;
-    void CreateControlSkinImage(TBitmap* bitmap) override;
-    void Click() override;
-    void KeyDown(WORD& key, TShiftState shift) override;
-
-private:
-    void pick(int index);
-    void drawText(TBitmap* bitmap, const TRect& r);
-    TStringList items_;
-    int itemIndex_ = -1;
-    struct Popup;
-    std::unique_ptr<Popup> popup_;
 };

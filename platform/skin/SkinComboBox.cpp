@@ -1,0 +1,291 @@
+#include "platform/skin/SkinComboBox.h"
+
+#include "platform/skin/SkinDataControls.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/QtInterop.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWidgetAction>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QString colorName(TColor color) { return ToQColor(color).name(); }
+
+void sunkenFrame(TCanvas* c, const TRect& r, TColor light, TColor dark)
+{
+    c->Pen()->SetColor(dark);
+    c->MoveTo(r.left, r.bottom - 1);
+    c->LineTo(r.left, r.top);
+    c->LineTo(r.right - 1, r.top);
+    c->Pen()->SetColor(light);
+    c->LineTo(r.right - 1, r.bottom - 1);
+    c->LineTo(r.left - 1, r.bottom - 1);
+}
+
+// A row of the open list that the box's drawing event paints; highlighted under the
+// pointer, chosen by a click.
+class OwnerDrawnRow : public QWidget {
+public:
+    OwnerDrawnRow(QWidget* parent, int height, std::function<void(TBitmap*, bool)> paint, std::function<void()> choose)
+        : QWidget(parent), paint_(std::move(paint)), choose_(std::move(choose))
+    {
+        setMinimumHeight(height);
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (width() <= 0 || height() <= 0)
+            return;
+        TBitmap image(width(), height());
+        paint_(&image, hot_);
+        QPainter(this).drawImage(0, 0, *image.Surface());
+    }
+    void enterEvent(QEnterEvent*) override { setHot(true); }
+    void leaveEvent(QEvent*) override { setHot(false); }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            choose_();
+    }
+
+private:
+    void setHot(bool hot)
+    {
+        hot_ = hot;
+        update();
+    }
+    std::function<void(TBitmap*, bool)> paint_;
+    std::function<void()> choose_;
+    bool hot_ = false;
+};
+
+} // namespace
+
+struct TspSkinCustomComboBox::Popup {
+    QPointer<QMenu> menu;
+};
+
+TspSkinCustomComboBox::TspSkinCustomComboBox(TComponent* owner)
+    : TspSkinStateControl(owner), popup_(std::make_unique<Popup>())
+{
+    SetSkinDataName("combobox");
+    SetBounds(0, 0, 145, 21);
+    SetTabStop(true);
+    items_.OnChange = [this](TStrings*) {
+        if (itemIndex_ >= items_.Count())
+            itemIndex_ = -1;
+        Invalidate();
+    };
+}
+
+TspSkinCustomComboBox::~TspSkinCustomComboBox()
+{
+    if (popup_->menu) {
+        popup_->menu->disconnect();
+        delete popup_->menu.data();
+    }
+}
+
+void TspSkinCustomComboBox::SetItemIndex(int index)
+{
+    if (index < -1 || index >= items_.Count())
+        return;
+    itemIndex_ = index;
+    Invalidate();
+    if (!ComponentState().Contains(csLoading) && OnClick)
+        OnClick(this);
+}
+
+void TspSkinCustomComboBox::SetItemHeight(int height) { itemHeight_ = std::max(height, 1); }
+
+QMenu* TspSkinCustomComboBox::DropDownMenu() const { return popup_->menu.data(); }
+
+bool TspSkinCustomComboBox::DroppedDown() const { return popup_->menu && popup_->menu->isVisible(); }
+
+void TspSkinCustomComboBox::SetDroppedDown(bool droppedDown)
+{
+    if (droppedDown)
+        DropDown();
+    else
+        CloseUp();
+}
+
+void TspSkinCustomComboBox::pick(int index)
+{
+    if (index < 0 || index >= items_.Count())
+        return;
+    const bool changed = index != itemIndex_;
+    SetItemIndex(index);
+    if (changed && OnChange)
+        OnChange(this);
+}
+
+void TspSkinCustomComboBox::paintRow(TBitmap* bitmap, int index, bool selected)
+{
+    TCanvas* c = bitmap->Canvas();
+    const TRect r{0, 0, bitmap->Width(), bitmap->Height()};
+    c->Brush()->SetColor(selected ? SkinColor("cHighLight", clHighlight) : SkinColor("cWindow", clWindow));
+    c->FillRect(r);
+    c->SetFont(Font());
+    c->Font()->SetColor(selected ? SkinColor("cHighLightText", clHighlightText)
+                                 : SkinColor("cWindowText", clWindowText));
+    c->Brush()->SetStyle(bsClear);
+    TOwnerDrawState state;
+    if (selected)
+        state << odSelected << odFocused;
+    if (index == itemIndex_)
+        state << odChecked;
+    OnDrawItem(c, index, r, state);
+}
+
+void TspSkinCustomComboBox::addRow(QMenu* menu, int index)
+{
+    const auto choose = [this, index] { CallFromEventLoop(this, [&] { pick(index); }); };
+    if (!OnDrawItem) {
+        QAction* action = menu->addAction(ToQString(items_[index]));
+        QObject::connect(action, &QAction::triggered, menu, choose);
+        return;
+    }
+    auto* action = new QWidgetAction(menu);
+    auto* row = new OwnerDrawnRow(
+        menu, itemHeight_,
+        [this, index](TBitmap* image, bool hot) {
+            CallFromEventLoop(this, [&] {
+                if (index < items_.Count() && OnDrawItem)
+                    paintRow(image, index, hot);
+            });
+        },
+        [action, menu] {
+            // A menu closes by itself after a click on a plain entry only.
+            QPointer<QMenu> alive(menu);
+            action->trigger();
+            if (alive)
+                alive->close();
+        });
+    action->setDefaultWidget(row);
+    QObject::connect(action, &QAction::triggered, menu, choose);
+    menu->addAction(action);
+}
+
+void TspSkinCustomComboBox::DropDown()
+{
+    if (DroppedDown() || !Enabled())
+        return;
+    if (OnDropDown)
+        OnDropDown(this);
+    if (popup_->menu)
+        delete popup_->menu.data();
+    auto* menu = new QMenu(Widget());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setMinimumWidth(Width());
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; } QMenu::item:selected { background: %3; "
+                                       "color: %4; }")
+                            .arg(colorName(SkinColor("cWindow", clWindow)),
+                                 colorName(SkinColor("cWindowText", clWindowText)),
+                                 colorName(SkinColor("cHighLight", clHighlight)),
+                                 colorName(SkinColor("cHighLightText", clHighlightText))));
+    for (int i = 0; i < items_.Count(); ++i)
+        addRow(menu, i);
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { CallFromEventLoop(this, [&] { closedUp(); }); });
+    popup_->menu = menu;
+    menu->popup(Widget()->mapToGlobal(QPoint(0, Height())));
+    Invalidate();
+}
+
+void TspSkinCustomComboBox::CloseUp()
+{
+    if (DroppedDown())
+        popup_->menu->close();
+}
+
+void TspSkinCustomComboBox::closedUp()
+{
+    Invalidate();
+    if (OnCloseUp)
+        OnCloseUp(this);
+}
+
+void TspSkinCustomComboBox::Click()
+{
+    // A click on the box opens the list; OnClick tells of a chosen item.
+    DropDown();
+}
+
+void TspSkinCustomComboBox::KeyDown(WORD& key, TShiftState shift)
+{
+    if ((key == VK_UP || key == VK_DOWN) && items_.Count() > 0) {
+        pick(std::clamp(itemIndex_ + (key == VK_UP ? -1 : 1), 0, items_.Count() - 1));
+        key = 0;
+        return;
+    }
+    TspSkinStateControl::KeyDown(key, shift);
+}
+
+void TspSkinCustomComboBox::drawText(TBitmap* bitmap, const TRect& r)
+{
+    if (itemIndex_ < 0)
+        return;
+    if (!OnDrawItem) {
+        DrawItemText(bitmap, items_[itemIndex_], r, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+                     SkinColor("cWindowText", clWindowText), false);
+        return;
+    }
+    TCanvas* c = bitmap->Canvas();
+    SetTextFont(c, SkinColor("cWindowText", clWindowText), false);
+    c->Brush()->SetStyle(bsClear);
+    TOwnerDrawState state{odComboBoxEdit};
+    if (Focused())
+        state << odFocused;
+    if (!Enabled())
+        state << odDisabled;
+    OnDrawItem(c, itemIndex_, r, state);
+}
+
+void TspSkinCustomComboBox::CreateControlDefaultImage(TBitmap* bitmap)
+{
+    TCanvas* c = bitmap->Canvas();
+    const TRect r{0, 0, bitmap->Width(), bitmap->Height()};
+    c->Brush()->SetColor(SkinColor("cWindow", clWindow));
+    c->FillRect(r);
+    sunkenFrame(c, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow));
+    const TRect button{r.right - r.Height(), 1, r.right - 1, r.bottom - 1};
+    c->Brush()->SetColor(SkinColor("cBtnFace", clBtnFace));
+    c->FillRect(button);
+    c->Brush()->SetColor(SkinColor("cBtnText", clBtnText));
+    const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+    c->Polygon({{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}});
+    drawText(bitmap, {3, 0, button.left - 2, r.bottom});
+}
+
+void TspSkinCustomComboBox::CreateControlSkinImage(TBitmap* bitmap)
+{
+    const TspDataSkinStdControl& e = *StateEntry();
+    const TRect r{0, 0, bitmap->Width(), bitmap->Height()};
+    if (!DrawEntryPicture(SkinData(), e, StateRect(), bitmap, r)) {
+        CreateControlDefaultImage(bitmap);
+        return;
+    }
+    const int buttonWidth = std::min(e.ItemRect.Width(), r.Width());
+    const TRect button{r.right - buttonWidth, 0, r.right, r.bottom};
+    TspDataSkinStdControl part("", "combobox");
+    part.PictureIndex = e.PictureIndex;
+    part.LeftTopPoint = e.ItemLeftTopPoint;
+    part.RightTopPoint = {e.ItemRightBottomPoint.x, e.ItemLeftTopPoint.y};
+    part.LeftBottomPoint = {e.ItemLeftTopPoint.x, e.ItemRightBottomPoint.y};
+    part.RightBottomPoint = e.ItemRightBottomPoint;
+    part.ClientRect = {e.ItemLeftTopPoint, e.ItemRightBottomPoint};
+    const TRect picture = DroppedDown() && !e.DownItemRect.IsEmpty() ? e.DownItemRect
+                          : MouseIn() && !e.ActiveItemRect.IsEmpty() ? e.ActiveItemRect
+                                                                     : e.ItemRect;
+    if (!button.IsEmpty())
+        DrawEntryPicture(SkinData(), part, picture, bitmap, button);
+    drawText(bitmap, {e.ClientRect.left + 1, 0, button.left - 2, r.bottom});
+}
