@@ -126,6 +126,8 @@ public:
     // since the handler may have deleted the item.
     std::weak_ptr<int> LifeToken() const { return life_; }
 
+    // The text the container shows as the item's hint while the pointer rests on it.
+    std::string Hint;
     // The cached image is stale: the next Draw renders again.
     bool NeedRebuild = true;
     // The last answer of the timeline's cursor query for this item.

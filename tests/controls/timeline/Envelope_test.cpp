@@ -322,7 +322,7 @@ TEST(EnvelopePainting, CurveAndPointsPlainAndInAStoredSkin)
 
     TspSkinData skin;
     ASSERT_TRUE(timeline_test::LoadStoredSkin(skin));
-    c.block.Container->Skin = &skin;
+    c.block.Container->SetSkinData(&skin);
     c.envelope.GetSkinData();
     ASSERT_NE(c.envelope.SkinData(), nullptr);
     c.envelope.SetEnabled(true);

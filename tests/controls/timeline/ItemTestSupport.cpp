@@ -8,16 +8,6 @@
 #include <cmath>
 #include <filesystem>
 
-TWinControl* ContainerWindow(const TKZMLineContainer3* container) { return const_cast<TKZMLineContainer3*>(container); }
-
-TspSkinData* ContainerSkinData(const TKZMLineContainer3* container) { return container ? container->Skin : nullptr; }
-
-void ContainerMakeVisible(TKZMLineContainer3* container, TKZMBaseLine3* row)
-{
-    if (container)
-        container->MadeVisible.push_back(row);
-}
-
 namespace timeline_test {
 
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
-// What the tests of timeline rows, selections and envelopes stand on: a stand-in line
-// container (a plain window with a skin object), a linear time scale answering the
-// parameter query (one position unit per pixel unless told otherwise), and the stored
-// skins the generator writes at build time.
-#include "controls/timeline/LineContainerLink.h"
+// What the tests of timeline rows, selections and envelopes stand on: a line container
+// used as a plain window with a skin object (the rows under test hang on a parameter
+// block of the test's own, not on the container's rows), a linear time scale answering
+// the parameter query (one position unit per pixel unless told otherwise), and the
+// stored skins the generator writes at build time.
+#include "controls/timeline/LineContainer.h"
 #include "controls/timeline/TimeLineParam.h"
 #include "platform/skin/SkinData.h"
 #include "platform/vcl/Bitmap.h"
@@ -12,13 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class TKZMLineContainer3 : public TCustomControl {
-public:
-    explicit TKZMLineContainer3(TComponent* owner) : TCustomControl(owner) {}
-    TspSkinData* Skin = nullptr;
-    std::vector<TKZMBaseLine3*> MadeVisible;
-};
 
 namespace timeline_test {
 

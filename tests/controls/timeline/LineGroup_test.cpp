@@ -110,7 +110,7 @@ TEST(LineGroupPainting, TheExpanderPictureOfAStoredSkin)
     TspSkinData skin;
     ASSERT_TRUE(timeline_test::LoadStoredSkin(skin));
     Group g(1);
-    g.block.Container->Skin = &skin;
+    g.block.Container->SetSkinData(&skin);
     g.group.GetSkinData();
     const auto* entry = dynamic_cast<const TKZMGroupLineSkinData*>(skin.Control(g.group.SkinIndex()));
     ASSERT_NE(entry, nullptr);

@@ -283,7 +283,7 @@ TEST(LinePainting, HeadAndBodyPlainAndInAStoredSkin)
 
     TspSkinData skin;
     ASSERT_TRUE(timeline_test::LoadStoredSkin(skin));
-    f.block.Container->Skin = &skin;
+    f.block.Container->SetSkinData(&skin);
     f.line.SetSelected(false);
     f.line.GetSkinData();
     const auto* entry = dynamic_cast<const TKZMLineSkinData*>(skin.Control(f.line.SkinIndex()));

@@ -288,7 +288,7 @@ TEST(SelectionPainting, FadeMarksPlainAndInAStoredSkin)
 
     TspSkinData skin;
     ASSERT_TRUE(timeline_test::LoadStoredSkin(skin));
-    f.block.Container->Skin = &skin;
+    f.block.Container->SetSkinData(&skin);
     f.s->SerFadeEnabled(true);
     f.line.GetSkinData();
     const auto* entry = dynamic_cast<const TKZMSelectionSkinData*>(skin.Control(f.s->SkinIndex()));
@@ -424,7 +424,7 @@ TEST(SelectionPainting, AScrolledSelectionShowsTheRightPartOfItsPicture)
     OneSelection f;
     TspSkinData skin;
     ASSERT_TRUE(timeline_test::LoadStoredSkin(skin));
-    f.block.Container->Skin = &skin;
+    f.block.Container->SetSkinData(&skin);
     f.line.GetSkinData();
     painted(f.line);
     ASSERT_TRUE(f.s->HasSkinPicture());
