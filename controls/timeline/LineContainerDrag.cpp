@@ -68,9 +68,9 @@ void TKZMLineContainer3::layoutAll()
             line->SetDrawRect(line->Group->DrawRect(), true);
             continue;
         }
-        const int h = std::max(row->Height(), 0);
+        const int h = std::clamp(row->Height(), 0, 1 << 20);
         row->SetDrawRect(TRect(0, top, Width(), top + h), true);
-        top += h;
+        top = static_cast<int>(std::min<long long>(static_cast<long long>(top) + h, 1 << 30));
     }
     SetFixedHeight();
 }

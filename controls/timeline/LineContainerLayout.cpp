@@ -11,8 +11,11 @@
 
 namespace {
 
+// The tallest row: far beyond any screen, and small enough that the rows' sums fit.
+constexpr int kMaxRowHeight = 1 << 20;
+
 // A row's stored height (a collapsed line keeps its own while it lies under its group).
-int rowHeight(const TKZMBaseLine3* row) { return std::max(row->Height(), 0); }
+int rowHeight(const TKZMBaseLine3* row) { return std::clamp(row->Height(), 0, kMaxRowHeight); }
 
 TRect placedAt(int top, int height, int width) { return TRect(0, top, width, top + height); }
 
@@ -586,6 +589,7 @@ void TKZMLineContainer3::ChangeLineHeigh(TObject*, TKZMBaseLine3* row, int heigh
     const int g = globalIndexOf(row);
     if (g < 0 || height < 0)
         return;
+    height = std::min(height, kMaxRowHeight);
     auto* line = dynamic_cast<TKZMLine3*>(row);
     const int old = rowHeight(row);
     if (!line || (row->Visible() && lineShown(line))) {

@@ -26,7 +26,7 @@ constexpr int kWheelStep = 10;
 
 bool spans(const TKZMSelection3* s, int x) { return s && s->DrawRect().left <= x && x <= s->DrawRect().right; }
 
-int saturatedHeight(long long h) { return static_cast<int>(std::clamp<long long>(h, 0, INT_MAX / 4)); }
+int saturatedHeight(long long h) { return static_cast<int>(std::clamp<long long>(h, 0, 1 << 20)); }
 
 } // namespace
 
@@ -341,8 +341,7 @@ void TKZMLineContainer3::press(TMouseButton button, TShiftState shift, int x, in
 void TKZMLineContainer3::resizeRow(int y)
 {
     TKZMBaseLine3* row = pressedRow_;
-    const int g = globalIndexOf(row);
-    if (g < 0)
+    if (globalIndexOf(row) < 0)
         return;
     const int minimum = std::max(row->Kind() == kItemLine ? param_->LineHeight : param_->GroupHeight, 0);
     int height = std::max(saturatedHeight(static_cast<long long>(y) - row->DrawRect().top), minimum);
@@ -353,13 +352,15 @@ void TKZMLineContainer3::resizeRow(int y)
         if (life.expired())
             return;
     }
-    height = std::max(height, minimum);
+    height = std::clamp(height, minimum, std::max(minimum, 1 << 20));
+    if (globalIndexOf(row) < 0)
+        return;
     TRect r = row->DrawRect();
     const int old = r.Height();
     r.bottom = static_cast<int>(std::min<long long>(static_cast<long long>(r.top) + height, INT_MAX / 2));
     row->SetDrawRect(r, true);
     SetFixedHeight();
-    ChangePosY(g + 1, GetItemCount() - 1, r.Height() - old, false);
+    ChangePosY(globalIndexOf(row) + 1, GetItemCount() - 1, r.Height() - old, false);
     RedrawLines(true);
     rowsChanged();
 }
