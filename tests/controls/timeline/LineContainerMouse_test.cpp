@@ -345,3 +345,33 @@ TEST(LineContainerMouse, PressesDuringAnUpdateDoNothing)
     EXPECT_FALSE(r.l0->Selected());
     c.EndUpdate();
 }
+
+TEST(LineContainerMouse, HandlersThatDeleteTheirItemEndTheGesture)
+{
+    Rig rig;
+    Rows r(rig);
+    TKZMLineContainer3& c = rig.c();
+    c.OnStartLineDrag = [&](TObject*, TKZMLine3* line, bool&) { c.DeleteLine(line->Index); };
+    rig.drag(40, 170, 40, 5);
+    EXPECT_EQ(c.GetLineCount(), 2);
+    EXPECT_EQ(c.OperationMode(), omNone);
+
+    TKZMSelection3* s = r.l0->AddSelection();
+    s->SetPos(100, 200);
+    c.OnMoveSelDrag = [&](TObject*, TKZMSelection3* moved, TKZMLine3*, double&, double&, bool&) {
+        moved->Line()->DeleteSelection(moved->Index);
+    };
+    rig.press(230, 30);
+    rig.move(230, 31);
+    rig.move(260, 110);
+    rig.release(260, 110);
+    EXPECT_EQ(r.l0->GetSelectionCount(), 0);
+    EXPECT_EQ(c.DraggedSelection(), nullptr);
+
+    c.OnLineResizeing = [&](TObject*, TKZMBaseLine3*, int&) { c.DeleteLine(0); };
+    rig.press(300, 58);
+    rig.move(300, 80);
+    rig.release(300, 80);
+    EXPECT_EQ(c.GetLineCount(), 1);
+    EXPECT_EQ(c.PressedRow(), nullptr);
+}
