@@ -2,6 +2,8 @@
 // their events, resizing, double clicks and the context menu.
 #include "ContainerTestSupport.h"
 
+#include "platform/skin/SkinScrollBar.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Messages.h"
 
@@ -374,4 +376,30 @@ TEST(LineContainerMouse, HandlersThatDeleteTheirItemEndTheGesture)
     rig.release(300, 80);
     EXPECT_EQ(c.GetLineCount(), 1);
     EXPECT_EQ(c.PressedRow(), nullptr);
+}
+
+TEST(LineContainerMouse, AutoScrollWhileDraggingBelowTheContainer)
+{
+    Rig rig(150);
+    Rows r(rig);
+    TKZMLineContainer3& c = rig.c();
+    TspSkinScrollBar bar(nullptr);
+    bar.SetKind(sbVertical);
+    bar.SetParams(0, 0, 100);
+    bar.OnChange = [&](TObject*) { c.ScrollChange(); };
+    c.SetVScrollBar(&bar);
+    rig.press(40, 30);
+    ASSERT_TRUE(c.Timer()->Enabled());
+    EXPECT_EQ(c.Timer()->Interval(), 50u);
+    rig.move(40, 31);
+    EXPECT_EQ(c.OperationMode(), omDragRow);
+    const TPoint below = c.ClientToScreen(TPoint(40, 180));
+    SetCursorPos(below.x, below.y);
+    c.AutoScrollTick();
+    EXPECT_EQ(bar.Position(), 6) << "LineHeight div 10";
+    EXPECT_EQ(c.ScrollPos(), 6);
+    EXPECT_EQ(r.l0->DrawRect().top, -6);
+    rig.release(40, 140);
+    EXPECT_FALSE(c.Timer()->Enabled());
+    c.SetVScrollBar(nullptr);
 }
