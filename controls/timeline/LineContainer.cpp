@@ -68,6 +68,7 @@ TKZMLineContainer3::TKZMLineContainer3(TComponent* owner)
     loadCursors();
     savedCursor_ = Screen->Cursor();
     SetTabStop(true);
+    TspSkinCustomControl::SetShowHint(true);
     SetControlStyle(TControlStyle() << csCaptureMouse << csClickEvents << csDoubleClicks);
 }
 
@@ -456,6 +457,8 @@ void TKZMLineContainer3::SetTransparent(double transparency)
 
 void TKZMLineContainer3::SetShowHint(bool showHint)
 {
+    // The control's own flag too: the application shows a hint only for a control that has it.
+    TspSkinCustomControl::SetShowHint(showHint);
     showHint_ = showHint;
     for (TKZMBaseLine3* row : items_)
         row->SetShowHint(showHint);

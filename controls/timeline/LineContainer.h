@@ -234,6 +234,7 @@ public:
     void SetSuperPosition(TKZMTLSuperposition superposition);
     double Transparent() const { return transparency_; }
     void SetTransparent(double transparency);
+    // Copied into every row and kept as the control's own ShowHint.
     bool ShowHintRows() const { return showHint_; }
     void SetShowHint(bool showHint);
     void SetFont(const TFont* font);
