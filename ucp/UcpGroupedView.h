@@ -58,6 +58,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     // The grouped position under the point that passes the item view's hit test.
     UcpGroupedItemInfo HitGrouped(int x, int y, TRect* itemRect);
+    // The grouped anchor a Shift selection extends from.
+    void SetLastPressedGrouped(UcpGroupedItemInfo info) { lastPressed_ = info; }
 
 private:
     bool headerHasCapture() const;

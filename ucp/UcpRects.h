@@ -2,6 +2,9 @@
 // Rectangle questions and placements of the item-view framework.
 #include "platform/vcl/Types.h"
 
+#include <algorithm>
+#include <climits>
+
 // Edges included.
 bool UcpPointInRect(const TRect& r, const TPoint& p);
 // Right and bottom edges excluded.
@@ -18,3 +21,6 @@ enum UcpStratchType { ustKeep = 0, ustFit = 1, ustFill = 2 };
 // A picture of the size placed centred in r: kept, scaled to fit inside, or scaled to
 // fill it. An empty rectangle or size cannot be scaled: the size is kept, centred.
 TRect UcpStratchRect(const TRect& r, const TSize& size, int stratchType);
+
+// A coordinate or size worked out in 64 bits, brought back into int range.
+inline int UcpSaturated(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }

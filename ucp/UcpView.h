@@ -307,6 +307,7 @@ protected:
     void ReleaseSelectedItems();
     void SetSelectionSettled(bool settled) { selectionSettled_ = settled; }
     void SetAnchorIndex(int index) { anchorIndex_ = index; }
+    void SetHoverPoint(const TPoint& point) { hover_ = point; }
     bool SubControlsHaveCapture() const { return subControlsCapture_; }
     void DropCapture();
     UcpLifeGuard lifeGuard_;
