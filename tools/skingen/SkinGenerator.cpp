@@ -605,7 +605,11 @@ private:
                 keys.push_back({n, rect(r)});
                 keys.push_back({n + ".Client", skin::RectText({inset, inset, r.width() - inset, r.height() - inset})});
             }
-            keys.push_back({"RectNames", names});
+            // The list goes in pieces of at most 2047 characters, as the entry writes it.
+            constexpr std::size_t piece = 2047;
+            for (std::size_t start = 0, k = 0; start == 0 || start < names.size(); start += piece, ++k)
+                keys.push_back(
+                    {"RectNames" + (k == 0 ? std::string() : std::to_string(k)), names.substr(start, piece)});
             addKeys(name, "ucpskindata", keys);
         };
         // The framework's view, its button and icons, and the example item view of the
@@ -626,6 +630,21 @@ private:
             framework.push_back({"SubControls.Common.DefaultButton." + state + "Solid", face, 3});
             framework.push_back({"SubControls.Icons.IconExpanded." + state + "Solid", s.expand, 3});
             framework.push_back({"SubControls.Icons.IconCollapsed." + state + "Solid", s.collapse, 3});
+        }
+        // The stack view's column header cells and a report row's cells, each cut by
+        // the layout painter into L, C, R (or Solid for a cell spanning the whole row).
+        for (const char* position : {"L", "C", "R", "Solid"}) {
+            for (const auto& [state, face] : buttonStates)
+                framework.push_back({"Views.Default.ColumnHeader." + state + position, face, 3});
+            const std::pair<std::string, QRect> rowStates[] = {{"", s.item},
+                                                               {"Selected.", s.itemSelected},
+                                                               {"Focused.", s.itemActive},
+                                                               {"Selected.Focused.", s.itemSelected},
+                                                               {"Activated.", s.itemActive},
+                                                               {"Disabled.", s.fade}};
+            if (std::string(position) != "Solid")
+                for (const auto& [state, face] : rowStates)
+                    framework.push_back({"ItemViews.Default." + state + position, face, 3});
         }
         ucp("UcpItemView", true, framework);
         ucp("UcpGroupHeader", false,
