@@ -15,6 +15,8 @@
 #include "platform/skin/SkinKinds.h"
 #include "ucp/UcpSkinData.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,22 @@ inline std::unique_ptr<TspSkinData> LoadStoredSkin(const std::string& name = "Qu
     auto skinData = std::make_unique<TspSkinData>();
     skinData->LoadFromCompressFile(std::string(REELFORM_STORED_SKINS_DIR) + "/" + name + ".skn");
     return skinData;
+}
+
+// A colour of a skin element's picture (its middle by default), as the premultiplied
+// RGBA picture has it when `rgba`: each channel times the mask's 255 / 256.
+inline TColor ElementColour(TspSkinData* skin, const std::string& name, bool rgba = true, int x = -1, int y = -1)
+{
+    const auto* entry = skin->FindControl<UcpSkinData>("UcpItemView");
+    const TRect r = entry ? entry->GetRect(name) : TRect();
+    EXPECT_FALSE(r.IsEmpty()) << name;
+    const TColor c = skin->Picture(entry ? entry->PictureIndex : 0)
+                         ->Canvas()
+                         ->Pixel(r.left + (x < 0 ? r.Width() / 2 : x), r.top + (y < 0 ? r.Height() / 2 : y));
+    if (!rgba)
+        return c;
+    const auto scaled = [](unsigned v) { return (v * 255) >> 8; };
+    return static_cast<TColor>(scaled(c & 0xFF) | scaled((c >> 8) & 0xFF) << 8 | scaled((c >> 16) & 0xFF) << 16);
 }
 
 // A container of the given size showing `groups` groups of `perGroup` items each.

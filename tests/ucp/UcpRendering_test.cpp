@@ -6,22 +6,6 @@
 
 namespace {
 
-// A colour of a skin element's picture (its middle by default), as the premultiplied
-// RGBA picture has it when `rgba`: each channel times the mask's 255 / 256.
-TColor elementColour(TspSkinData* skin, const std::string& name, bool rgba = true, int x = -1, int y = -1)
-{
-    const auto* entry = skin->FindControl<UcpSkinData>("UcpItemView");
-    const TRect r = entry ? entry->GetRect(name) : TRect();
-    EXPECT_FALSE(r.IsEmpty()) << name;
-    const TColor c = skin->Picture(entry ? entry->PictureIndex : 0)
-                         ->Canvas()
-                         ->Pixel(r.left + (x < 0 ? r.Width() / 2 : x), r.top + (y < 0 ? r.Height() / 2 : y));
-    if (!rgba)
-        return c;
-    const auto scaled = [](unsigned v) { return (v * 255) >> 8; };
-    return static_cast<TColor>(scaled(c & 0xFF) | scaled((c >> 8) & 0xFF) << 8 | scaled((c >> 16) & 0xFF) << 16);
-}
-
 struct Rendered {
     std::unique_ptr<TspSkinData> skin;
     ItemViewHarness h{2, 3, 220, 190};
@@ -50,19 +34,19 @@ TEST(UcpRendering, StoredSkinDressesViewItemsHeaderAndButton)
     TCanvas* c = picture->Canvas();
     const TRect plainRow = r.h.view->GetItemRectGrouped({0, 0});
     const TRect selectedRow = r.h.view->GetItemRectGrouped({1, 0});
-    EXPECT_EQ(c->Pixel(plainRow.left + 40, plainRow.top + 3), elementColour(r.skin.get(), "ItemViews.Default.Solid"));
+    EXPECT_EQ(c->Pixel(plainRow.left + 40, plainRow.top + 3), ElementColour(r.skin.get(), "ItemViews.Default.Solid"));
     EXPECT_EQ(c->Pixel(selectedRow.left + 40, selectedRow.top + 3),
-              elementColour(r.skin.get(), "ItemViews.Default.Selected.Solid"));
+              ElementColour(r.skin.get(), "ItemViews.Default.Selected.Solid"));
     // Below the last group: the view's background; at the very edge its border.
     const TRect lastRow = r.h.view->GetItemRectGrouped({2, 1});
-    EXPECT_EQ(c->Pixel(100, lastRow.bottom + 10), elementColour(r.skin.get(), "Views.Default.Background", false));
-    EXPECT_EQ(c->Pixel(0, 100), elementColour(r.skin.get(), "Views.Default.Borders", true, 0, 14));
+    EXPECT_EQ(c->Pixel(100, lastRow.bottom + 10), ElementColour(r.skin.get(), "Views.Default.Background", false));
+    EXPECT_EQ(c->Pixel(0, 100), ElementColour(r.skin.get(), "Views.Default.Borders", true, 0, 14));
     // The header's separator line and its expand button.
     const TRect headerRect = r.h.view->GetHeaderRect(1);
     EXPECT_EQ(c->Pixel(50, headerRect.bottom), static_cast<TColor>(0xAFAFAF));
     const TRect button = r.header.GetExpandButton()->GetControlRect(headerRect);
     EXPECT_EQ(c->Pixel(button.left + 2, button.top + 10),
-              elementColour(r.skin.get(), "SubControls.Common.DefaultButton.Solid", true, 2, 14));
+              ElementColour(r.skin.get(), "SubControls.Common.DefaultButton.Solid", true, 2, 14));
 }
 
 TEST(UcpRendering, TheButtonHasFourSkinnedStatesAndAGreyFallbackWhenTooSmall)
@@ -94,7 +78,7 @@ TEST(UcpRendering, TheButtonHasFourSkinnedStatesAndAGreyFallbackWhenTooSmall)
         UcpDrawDescriptor descriptor(&bitmap, TRect(0, 0, 40, 30), nullptr);
         TRect content;
         button->DrawBackground(&descriptor, flags, content);
-        EXPECT_EQ(bitmap.Canvas()->Pixel(20, 15), elementColour(skin.get(), element)) << element;
+        EXPECT_EQ(bitmap.Canvas()->Pixel(20, 15), ElementColour(skin.get(), element)) << element;
         EXPECT_EQ(content, TRect(3, 3, 37, 27)) << element;
     }
     // Smaller than the element's fixed corners: the skin cannot draw it.

@@ -6,7 +6,9 @@
 #include "ucp/UcpGroupHeaderView.h"
 #include "ucp/UcpRects.h"
 #include "ucp/UcpSelectedItemsGrouped.h"
+#include "ucp/UcpLayoutSkinPainter.h"
 #include "ucp/UcpSkinPainter.h"
+#include "ucp/UcpStackView.h"
 #include "ucp/UcpStandardList.h"
 
 #include <algorithm>
@@ -272,7 +274,11 @@ void UcpFixedRowsView::AreaSelectionSelectItems()
 
 // ---- UcpExampleItemView
 
-UcpExampleItemView::UcpExampleItemView(TComponent* owner) : UcpItemView(owner) {}
+UcpExampleItemView::UcpExampleItemView(TComponent* owner)
+    : UcpItemView(owner), cells_(std::make_unique<UcpLayoutSkinPainter>())
+{
+    cells_->RgbaMode = true;
+}
 UcpExampleItemView::~UcpExampleItemView() = default;
 
 std::string UcpExampleItemView::ElementName(UcpItemStateFlags states) const
@@ -297,6 +303,58 @@ void UcpExampleItemView::ChangeSkinData()
 {
     UcpItemView::ChangeSkinData();
     painters_.clear();
+    cells_->SetSkinData(GetSkinData());
+    cells_->SetSkinDataName(GetSkinDataName());
+    cells_->ChangeSkinData();
+}
+
+UcpStackView* UcpExampleItemView::reportView() const
+{
+    auto* view = dynamic_cast<UcpStackView*>(GetView());
+    return view && view->GetUseColumns() && view->GetColumns()->GetCount() > 0 ? view : nullptr;
+}
+
+void UcpExampleItemView::drawReportRow(UcpStackView* view, UcpItem* item, UcpDrawDescriptor* descriptor,
+                                       UcpItemStateFlags states, bool skinned)
+{
+    UcpColumns* columns = view->GetColumns();
+    const TRect row = descriptor->GetDrawRect();
+    TCanvas* canvas = descriptor->GetBitmap()->Canvas();
+    const auto* standard = dynamic_cast<const UcpStandardListItem*>(item);
+    const bool selected = states.Contains(usSelected);
+    if (skinned) {
+        cells_->BeginLayout(kElementGroup + std::string(".") + GetSkinPrefix() + "." + ItemStateToNamePrefix(states),
+                            descriptor);
+        cells_->BeginRowAbs(0);
+    }
+    // Cells follow the columns from where the first one starts; the row may be cut
+    // short of very wide columns, and cells wholly outside it are left out.
+    long long x = view->GetColumnOffset(columns->FindFirstVisibleColumnIndex()), cut = row.left;
+    int subItem = 0;
+    for (int i = columns->FindFirstVisibleColumnIndex(); i >= 0 && cut < row.right;
+         i = columns->FindNextVisibleColumnIndex(i), ++subItem) {
+        const long long left = x;
+        x += columns->GetItem(i)->GetWidth();
+        if (x <= cut)
+            continue;
+        if (skinned)
+            cells_->SplitAbs(UcpSaturated(x - cut));
+        cut = x;
+        std::string text;
+        if (standard && subItem == 0)
+            text = standard->GetCaption();
+        else if (standard && standard->GetSubItems() && subItem - 1 < standard->GetSubItems()->Count())
+            text = standard->GetSubItems()->Get(subItem - 1);
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Font()->SetColor(selected ? clWhite : clBlack);
+        TRect box(UcpSaturated(std::max<long long>(left, row.left) + 3), row.top,
+                  UcpSaturated(std::min<long long>(x, row.right) - 3), row.bottom);
+        canvas->DrawText(text, box, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    if (skinned) {
+        cells_->EndRow();
+        cells_->EndLayout();
+    }
 }
 
 std::string UcpExampleItemView::GetHintText(int x, int y)
@@ -316,7 +374,18 @@ void UcpExampleItemView::DrawItem(UcpItem* item, UcpDrawDescriptor* descriptor, 
     TCanvas* canvas = bitmap->Canvas();
     TRect content = r;
     const bool selected = states.Contains(usSelected);
-    if (!painterFor(ElementName(states))->DrawSkinRect(descriptor, &content)) {
+    UcpSkinPainter* painter = painterFor(ElementName(states));
+    if (UcpStackView* report = reportView()) {
+        const bool skinned = !painter->GetSkinRect().IsEmpty();
+        if (!skinned) {
+            canvas->Brush()->SetStyle(bsSolid);
+            canvas->Brush()->SetColor(selected ? static_cast<TColor>(0x993300) : clWhite);
+            canvas->FillRect(r);
+        }
+        drawReportRow(report, item, descriptor, states, skinned);
+        return;
+    }
+    if (!painter->DrawSkinRect(descriptor, &content)) {
         canvas->Brush()->SetStyle(bsSolid);
         canvas->Brush()->SetColor(selected ? static_cast<TColor>(0x993300) : clWhite);
         canvas->FillRect(r);

@@ -5,7 +5,9 @@
 // UcpFixedRowsView lays the groups out top to bottom: each visible group is a header
 // row followed, when expanded, by one row per item reference; rows span the visible
 // width. UcpExampleItemView draws an item on "ItemViews.<prefix>.<states>Solid" with its
-// caption, or a plain white (blue when selected) row without that element.
+// caption, or a plain white (blue when selected) row without that element. In a stack
+// view's report it draws one cell per visible column ("...<states>L", "C", "R"): the
+// caption in the first, the sub-item texts in the others.
 #include "ucp/UcpGroupedView.h"
 #include "ucp/UcpItemView.h"
 
@@ -14,7 +16,9 @@
 #include <string>
 #include <vector>
 
+class UcpLayoutSkinPainter;
 class UcpSkinPainter;
+class UcpStackView;
 
 class UcpFixedRowsView : public UcpGroupedView {
 public:
@@ -77,5 +81,10 @@ public:
 
 private:
     UcpSkinPainter* painterFor(const std::string& name);
+    // The stack view showing this item view as a report, or null.
+    UcpStackView* reportView() const;
+    void drawReportRow(UcpStackView* view, UcpItem* item, UcpDrawDescriptor* descriptor, UcpItemStateFlags states,
+                       bool skinned);
     std::map<std::string, std::unique_ptr<UcpSkinPainter>> painters_;
+    std::unique_ptr<UcpLayoutSkinPainter> cells_;
 };

@@ -1,0 +1,137 @@
+#include "platform/vcl/GdiPlus.h"
+#include "tests/ucp/UcpStackFixture.h"
+#include "ucp/UcpScButton.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A grouped report wider than its window: three 150-pixel columns with a header strip,
+// two groups of three rows with expand buttons at their right ends.
+struct RenderedReport : StackHarness {
+    explicit RenderedReport(bool skinned) : StackHarness({3, 3}, 320, 260)
+    {
+        if (skinned)
+            skin = LoadStoredSkin();
+        view->SetUseColumns(true);
+        view->SetShowColumnHeader(true);
+        view->SetShowInGroups(true);
+        AddColumns({150, 150, 150});
+        ShowHeaderView();
+        view->SetSkinDataName("UcpItemView");
+        itemView->SetSkinDataName("UcpItemView");
+        header->SetSkinDataName("UcpItemView");
+        container->SetSkinData(skin.get());
+        Selection()->Select(UcpGroupedItemInfo{1, 0});
+    }
+    // Where the rows start and the expand button of a group's header lies, worked out
+    // from the layout rules: rows from V.left - sx, the button 20 wide, 5 from the right.
+    TRect ButtonRect(int group)
+    {
+        const int left = view->GetVisibleItemsRect().left - view->GetScrollOffsetX();
+        const int top = view->GetVisibleItemsRect().top + view->GetGroupOffset(group) - view->GetScrollOffsetY();
+        return {left + 450 - 25, top, left + 450 - 5, top + 20};
+    }
+    std::unique_ptr<TspSkinData> skin;
+};
+
+} // namespace
+
+TEST(UcpStackRendering, StoredSkinDressesHeaderCellsReportRowsAndGroupHeaders)
+{
+    RenderedReport r(true);
+    const auto picture = r.Paint();
+    TCanvas* c = picture->Canvas();
+    TspSkinData* skin = r.skin.get();
+    // Header cells: first (L), middle (C) and last (R), away from their captions.
+    EXPECT_EQ(c->Pixel(100, 10), ElementColour(skin, "Views.Default.ColumnHeader.L", false));
+    EXPECT_EQ(c->Pixel(250, 10), ElementColour(skin, "Views.Default.ColumnHeader.C", false));
+    // Rows below the strip, one cell per column.
+    const TRect plain = r.view->GetItemRectGrouped({0, 0});
+    const TRect selected = r.view->GetItemRectGrouped({1, 0});
+    EXPECT_EQ(plain.top, 20 + 30);
+    EXPECT_EQ(c->Pixel(100, plain.top + 10), ElementColour(skin, "ItemViews.Default.L"));
+    EXPECT_EQ(c->Pixel(250, plain.top + 10), ElementColour(skin, "ItemViews.Default.C"));
+    EXPECT_EQ(c->Pixel(250, selected.top + 10), ElementColour(skin, "ItemViews.Default.Selected.C"));
+    // The group header's separator line under its caption.
+    EXPECT_EQ(c->Pixel(150, 20 + 20), static_cast<TColor>(0xAFAFAF));
+}
+
+TEST(UcpStackRendering, WithoutASkinTheReportHasItsPlainLook)
+{
+    RenderedReport r(false);
+    const auto picture = r.Paint();
+    TCanvas* c = picture->Canvas();
+    EXPECT_EQ(c->Pixel(100, 10), static_cast<TColor>(0xC0C0C0));
+    EXPECT_EQ(c->Pixel(150, 10), clBlack); // the divider between the first two cells
+    const TRect plain = r.view->GetItemRectGrouped({0, 0});
+    const TRect selected = r.view->GetItemRectGrouped({1, 0});
+    EXPECT_EQ(c->Pixel(200, plain.top + 10), clWhite);
+    EXPECT_EQ(c->Pixel(200, selected.top + 10), static_cast<TColor>(0x993300));
+    EXPECT_EQ(c->Pixel(150, 20 + 20), static_cast<TColor>(0xAFAFAF));
+}
+
+TEST(UcpStackRendering, AHorizontallyScrolledExpandButtonReactsWhereItIsDrawn)
+{
+    for (const bool skinned : {false, true}) {
+        RenderedReport r(skinned);
+        ASSERT_TRUE(r.container->HorizontalScrollBar()->Visible());
+        // Scrolled to the right end, the buttons come into view.
+        r.ScrollXTo(1000);
+        ASSERT_GT(r.view->GetScrollOffsetX(), 100);
+        const TRect button = r.ButtonRect(1);
+        ASSERT_LT(button.right, r.view->GetVisibleArea().right);
+        const auto picture = r.Paint();
+        if (skinned) {
+            EXPECT_EQ(picture->Canvas()->Pixel(button.left + 2, button.top + 10),
+                      ElementColour(r.skin.get(), "SubControls.Common.DefaultButton.Solid", true, 2, 14));
+        } else {
+            EXPECT_EQ(picture->Canvas()->Pixel(button.left + 5, button.top + 5), static_cast<TColor>(0x808080));
+        }
+        r.Click(button.left - 10, button.top + 10);
+        EXPECT_TRUE(r.groups[1]->GetExpanded()) << skinned;
+        r.Click(button.left + 10, button.top + 10);
+        EXPECT_FALSE(r.groups[1]->GetExpanded()) << skinned;
+    }
+}
+
+namespace {
+
+// Rows half covered with red: each extra pass over a row would deepen it.
+class TranslucentItemView : public UcpExampleItemView {
+public:
+    using UcpExampleItemView::UcpExampleItemView;
+    void DrawItem(UcpItem*, UcpDrawDescriptor* descriptor, UcpItemStateFlags) override
+    {
+        ++DrawCount;
+        Fill(descriptor->GetBitmap()->Canvas(), descriptor->GetDrawRect());
+    }
+    static void Fill(TCanvas* canvas, const TRect& r)
+    {
+        Gdiplus::Graphics graphics(canvas);
+        const Gdiplus::SolidBrush red(Gdiplus::Color(128, 255, 0, 0));
+        graphics.FillRectangle(&red, static_cast<Gdiplus::REAL>(r.left), static_cast<Gdiplus::REAL>(r.top),
+                               static_cast<Gdiplus::REAL>(r.Width()), static_cast<Gdiplus::REAL>(r.Height()));
+    }
+};
+
+} // namespace
+
+TEST(UcpStackRendering, ATranslucentRowInGroupsIsCompositedOnce)
+{
+    StackHarness h({2, 2});
+    TranslucentItemView translucent(nullptr);
+    h.container->SetItemView(&translucent);
+    h.view->SetShowInGroups(true);
+    h.ShowHeaderView();
+    const auto picture = h.Paint();
+    EXPECT_EQ(translucent.DrawCount, 4);
+    // The plain background once covered.
+    TBitmap once(4, 4);
+    once.Canvas()->Brush()->SetColor(static_cast<TColor>(0x7F7F7F));
+    once.Canvas()->FillRect(TRect(0, 0, 4, 4));
+    TranslucentItemView::Fill(once.Canvas(), TRect(0, 0, 4, 4));
+    const TRect row = h.view->GetItemRectGrouped({1, 1});
+    EXPECT_EQ(picture->Canvas()->Pixel(row.left + 100, row.top + 10), once.Canvas()->Pixel(1, 1));
+    h.container->SetItemView(h.itemView.get());
+}
