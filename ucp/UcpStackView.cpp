@@ -249,17 +249,21 @@ bool UcpStackView::validPair(UcpGroupedItemInfo info) const
     return group && info.ItemIndex >= 0 && info.ItemIndex < group->GetItemsCount();
 }
 
-int UcpStackView::ComputeGroupHeight(int groupIndex)
+long long UcpStackView::heightOf(const UcpGroup* group) const
 {
-    UcpGroups* list = groups();
-    const UcpGroup* group =
-        list && groupIndex >= 0 && groupIndex < list->GetCount() ? list->GetItem(groupIndex) : nullptr;
     if (!group || !group->GetVisible())
         return 0;
     if (!group->GetExpanded() || group->GetItemsCount() == 0)
         return groupHeaderHeight_;
-    return UcpSaturated(static_cast<long long>(groupHeaderHeight_) + groupBeforeSpacing_ +
-                        group->GetItemsCount() * pitch() - lineSpacing_);
+    return static_cast<long long>(groupHeaderHeight_) + groupBeforeSpacing_ + group->GetItemsCount() * pitch() -
+           lineSpacing_;
+}
+
+int UcpStackView::ComputeGroupHeight(int groupIndex)
+{
+    UcpGroups* list = groups();
+    return UcpSaturated(
+        heightOf(list && groupIndex >= 0 && groupIndex < list->GetCount() ? list->GetItem(groupIndex) : nullptr));
 }
 
 int UcpStackView::GetGroupOffset(int groupIndex)
@@ -268,8 +272,8 @@ int UcpStackView::GetGroupOffset(int groupIndex)
     const int end = list ? std::min(groupIndex, list->GetCount()) : 0;
     long long acc = 0;
     for (int g = 0; g < end; ++g)
-        if (const int h = ComputeGroupHeight(g))
-            acc += static_cast<long long>(h) + groupAfterSpacing_;
+        if (const long long h = heightOf(list->GetItem(g)))
+            acc += h + groupAfterSpacing_;
     return UcpSaturated(acc);
 }
 
@@ -347,8 +351,8 @@ TSize UcpStackView::ComputeItemsBoundGrouped()
     UcpGroups* list = groups();
     long long sum = 0;
     for (int g = 0; list && g < list->GetCount(); ++g)
-        if (const int h = ComputeGroupHeight(g))
-            sum += static_cast<long long>(h) + groupAfterSpacing_;
+        if (const long long h = heightOf(list->GetItem(g)))
+            sum += h + groupAfterSpacing_;
     if (sum == 0)
         return {0, 0};
     const UcpItemsOffsets* o = GetItemsOffsets();
@@ -425,7 +429,7 @@ UcpGroupedItemInfo UcpStackView::GetItemAtGrouped(int x, int y, TRect* itemRect)
     const long long head = static_cast<long long>(groupHeaderHeight_) + groupBeforeSpacing_;
     long long acc = 0;
     for (int g = 0; g < list->GetCount(); ++g) {
-        const long long h = ComputeGroupHeight(g);
+        const long long h = heightOf(list->GetItem(g));
         if (h == 0)
             continue;
         if (acc + h < cy) {
@@ -455,7 +459,7 @@ UcpGroup* UcpStackView::GetGroupAt(int x, int y, bool headerOnly, TRect& rect)
         return nullptr;
     long long acc = 0;
     for (int g = 0; g < list->GetCount(); ++g) {
-        const long long h = ComputeGroupHeight(g);
+        const long long h = heightOf(list->GetItem(g));
         if (h == 0)
             continue;
         if (acc + h < cy) {
@@ -569,7 +573,7 @@ void UcpStackView::DrawItemsGrouped(UcpDrawDescriptor* descriptor, UcpGroupDrawi
     const bool rows = mode != gdmHeaders;
     long long acc = 0;
     for (int g = 0; g < list->GetCount(); ++g) {
-        const long long h = ComputeGroupHeight(g);
+        const long long h = heightOf(list->GetItem(g));
         if (h == 0)
             continue;
         if (c > acc + h) {
@@ -650,7 +654,7 @@ int UcpStackView::GetScrollIncrementSizeYGrouped(bool forward, int position)
     long long target = forward ? static_cast<long long>(bar->Max()) - bar->PageSize() : 0;
     long long acc = 0;
     for (int g = 0; g < list->GetCount(); ++g) {
-        const long long h = ComputeGroupHeight(g);
+        const long long h = heightOf(list->GetItem(g));
         if (h == 0)
             continue;
         const UcpGroup* group = list->GetItem(g);
@@ -677,7 +681,7 @@ int UcpStackView::GetScrollIncrementSizeYGrouped(bool forward, int position)
                 return UcpSaturated(acc + head + (r + 1) * p - pos);
             long long next = acc + h + groupAfterSpacing_;
             for (int n = g + 1; n < list->GetCount(); ++n) {
-                const long long hn = ComputeGroupHeight(n);
+                const long long hn = heightOf(list->GetItem(n));
                 if (showsRows(list->GetItem(n)))
                     return UcpSaturated(next - pos);
                 if (hn != 0)

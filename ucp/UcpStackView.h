@@ -136,6 +136,9 @@ public:
 private:
     long long pitch() const { return static_cast<long long>(itemHeight_) + lineSpacing_; }
     UcpGroups* groups() const;
+    // ComputeGroupHeight's rule for a group at hand, unsaturated: the walks over all
+    // groups use it without looking each group up again.
+    long long heightOf(const UcpGroup* group) const;
     int itemCount() const;
     // The grouped collection in grouped mode, else null.
     UcpGroupedCollection* groupedMode() const;

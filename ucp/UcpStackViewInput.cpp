@@ -490,7 +490,7 @@ void UcpStackView::AreaSelectionSelectItemsGrouped()
     selection->BeginChange();
     long long acc = 0;
     for (int g = 0; g < list->GetCount() && token.Alive(); ++g) {
-        const long long h = ComputeGroupHeight(g);
+        const long long h = heightOf(list->GetItem(g));
         if (h == 0)
             continue;
         const UcpGroup* group = list->GetItem(g);
