@@ -2,7 +2,10 @@
 #include "platform/engine/VideoFrame.h"
 #include "platform/engine/private/TransformScript.h"
 
+#include <QGuiApplication>
+
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -21,10 +24,23 @@ bool smallPictures(const kzm::TransformScript& script)
 
 } // namespace
 
+// Fontconfig keeps what it reads about fonts for the whole process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 // Any script text is accepted or refused without crashing; an accepted script with small
 // pictures renders at any time, and its result is a frame.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Text is laid out with the application's fonts; the application lives to the end.
+    static const bool ready = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "transform_script_fuzz";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+        return true;
+    }();
+    (void)ready;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto parsed = kzm::parseTransformScript(text);
     CImageTransforms* raw = new CImageTransforms;
