@@ -2,6 +2,7 @@
 #include "platform/engine/VideoFrame.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/controls/lists/StoredSkinFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ constexpr TColor kBackground = 0x404040;
 struct TextViewFixture : ::testing::Test {
     testsupport::TempDir dir;
     TImageList images{nullptr};
+    TspSkinData skinData; // outlives the view that may use it
     TTextListView view{nullptr};
 
     void SetUp() override
@@ -179,4 +181,24 @@ TEST_F(TextViewFixture, SavesThePresetsItShows)
     ASSERT_TRUE(view.Load());
     EXPECT_EQ(view.GetEffectsCount(-1), 3);
     EXPECT_EQ(view.GetEffectInfo(0, 1).brush.color1, 65280);
+}
+
+// A caption with quotes and markup used to break every preview; in a stored skin the
+// previews are drawn all the same.
+TEST_F(TextViewFixture, QuotesInTheCaptionStillRenderInAStoredSkin)
+{
+    ASSERT_TRUE(LoadFirstStoredSkin(skinData));
+    view.SetSkinData(&skinData);
+    view.ShowText = "Say \"<hi>\" & 'bye'";
+    ASSERT_TRUE(view.Load());
+    view.Fill(0);
+    EXPECT_GT(textPixels(0), 100);
+    TBitmap shown(600, 400);
+    view.PaintTo(shown.Canvas(), 0, 0);
+    const TRect icon = item(0)->DisplayRect(drIcon);
+    int painted = 0;
+    for (int y = icon.top; y < icon.bottom; ++y)
+        for (int x = icon.left; x < icon.right; ++x)
+            painted += shown.Canvas()->Pixel(x, y) == clRed ? 1 : 0;
+    EXPECT_GT(painted, 50);
 }
