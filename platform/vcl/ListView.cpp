@@ -370,6 +370,14 @@ void TCustomListView::ItemChanged(int index)
         UpdateItems(index, index);
 }
 
+void TCustomListView::ItemEdited(TListItem* item, TItemChange change)
+{
+    ItemChanged(item->Index());
+    // An owner-data item is filled by the fetch, which is no change of the list's.
+    if (!ownerData_ && OnChange)
+        OnChange(this, item, change);
+}
+
 void TCustomListView::UpdateItems(int first, int last)
 {
     first = std::max(first, 0);

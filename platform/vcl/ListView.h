@@ -308,6 +308,8 @@ protected:
     void LayoutChanged();
     void ItemsChanged();
     void ItemChanged(int index);
+    // A stored item's caption or picture changed: repaint, OnChange.
+    void ItemEdited(TListItem* item, TItemChange change);
     // The state the hooks see for an item.
     TCustomDrawState ItemState(int index);
     // Whether a selected item shows as selected now.

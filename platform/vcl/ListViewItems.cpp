@@ -89,7 +89,7 @@ void TListItem::SetCaption(const std::string& caption)
         return;
     caption_ = caption;
     if (ListView())
-        ListView()->ItemChanged(index_);
+        ListView()->ItemEdited(this, ctText);
 }
 
 void TListItem::SetImageIndex(int index)
@@ -98,7 +98,7 @@ void TListItem::SetImageIndex(int index)
         return;
     imageIndex_ = index;
     if (ListView())
-        ListView()->ItemChanged(index_);
+        ListView()->ItemEdited(this, ctImage);
 }
 
 bool TListItem::Selected() const { return ListView() && ListView()->indexSelected(index_); }

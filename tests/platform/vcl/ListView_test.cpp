@@ -333,3 +333,19 @@ TEST(ListView, ExtremeCountsSizesAndDeltasStayDefined)
     Paint(view);
     EXPECT_EQ(view.IndexAt(0, 0), -1);
 }
+
+TEST(ListView, ChangesOfStoredItemsAreReported)
+{
+    TCustomListView view(nullptr);
+    TListItem* item = view.Items()->Add();
+    std::vector<TItemChange> changes;
+    view.OnChange = [&](TObject*, TListItem* changed, TItemChange change) {
+        EXPECT_EQ(changed, item);
+        changes.push_back(change);
+    };
+    item->SetCaption("a");
+    item->SetCaption("a"); // no change
+    item->SetImageIndex(2);
+    item->SetSelected(true);
+    EXPECT_EQ(changes, (std::vector<TItemChange>{ctText, ctImage, ctState}));
+}
