@@ -7,6 +7,7 @@
 // filled (OwnerDataFetch) when an index is first asked for, kept while it is in view and
 // let go (through the Delete hook) when it scrolls away.
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/OwnerDrawState.h"
 #include "platform/vcl/Sets.h"
 #include "platform/vcl/Strings.h"
 
@@ -30,8 +31,6 @@ enum TCustomDrawTarget { dtControl, dtItem, dtSubItem };
 enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
 enum TCustomDrawStateItem { cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cdsFocused, cdsDefault, cdsHot };
 using TCustomDrawState = TSet<TCustomDrawStateItem>;
-enum TOwnerDrawStateItem { odSelected, odFocused };
-using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 // What an owner-data fetch is asked to fill; the layer always asks for all of it.
 enum TItemRequestItem { irText, irImage, irParam, irState, irIndent };
 using TItemRequest = TSet<TItemRequestItem>;
