@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <cmath>
+
 #include <atomic>
 
 namespace Gdiplus {
@@ -412,6 +414,64 @@ Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height
     if (!image || image->Surface()->isNull())
         return lastStatus_ = InvalidParameter;
     return Paint([&](QPainter& p) { p.drawImage(QRectF(x, y, width, height), *image->Surface()); });
+}
+
+namespace {
+
+// The closed cardinal spline through the points as a path of cubic segments.
+QPainterPath ClosedCardinalPath(const QPolygonF& points, REAL tension)
+{
+    const int n = static_cast<int>(points.size());
+    const qreal k = tension / 3.0;
+    QPainterPath path(points[0]);
+    for (int i = 0; i < n; ++i) {
+        const QPointF& prev = points[(i + n - 1) % n];
+        const QPointF& from = points[i];
+        const QPointF& to = points[(i + 1) % n];
+        const QPointF& next = points[(i + 2) % n];
+        path.cubicTo(from + (to - prev) * k, to - (next - from) * k, to);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+Status Graphics::ClosedCurveOf(const Pen* pen, const Brush* brush, const QPolygonF& points, FillMode mode, REAL tension)
+{
+    if ((!pen && !brush) || points.size() < 3 || !std::isfinite(tension))
+        return lastStatus_ = InvalidParameter;
+    for (const QPointF& point : points)
+        if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+            return lastStatus_ = InvalidParameter;
+    QPainterPath path = ClosedCardinalPath(points, tension);
+    path.setFillRule(mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    return Paint([&](QPainter& p) {
+        if (brush)
+            p.fillPath(path, brush->QtBrush());
+        if (pen)
+            p.strokePath(path, ToQ(*pen));
+    });
+}
+
+Status Graphics::DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension)
+{
+    return ClosedCurveOf(pen, nullptr, ToQ(points, count), FillModeAlternate, tension);
+}
+
+Status Graphics::DrawClosedCurve(const Pen* pen, const Point* points, INT count, REAL tension)
+{
+    return ClosedCurveOf(pen, nullptr, ToQ(points, count), FillModeAlternate, tension);
+}
+
+Status Graphics::FillClosedCurve(const Brush* brush, const PointF* points, INT count, FillMode fillMode, REAL tension)
+{
+    return ClosedCurveOf(nullptr, brush, ToQ(points, count), fillMode, tension);
+}
+
+Status Graphics::FillClosedCurve(const Brush* brush, const Point* points, INT count, FillMode fillMode, REAL tension)
+{
+    return ClosedCurveOf(nullptr, brush, ToQ(points, count), fillMode, tension);
 }
 
 } // namespace Gdiplus

@@ -195,6 +195,15 @@ public:
     Status DrawPolygon(const Pen* pen, const Point* points, INT count);
     Status FillPolygon(const Brush* brush, const PointF* points, INT count);
     Status FillPolygon(const Brush* brush, const Point* points, INT count);
+    // A closed cardinal spline through the points (at least 3): each segment is a cubic
+    // whose inner control points lie tension / 3 of the neighbours' difference away from
+    // its ends, so 0 gives the polygon and the usual 0.5 a smooth curve.
+    Status DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
+    Status DrawClosedCurve(const Pen* pen, const Point* points, INT count, REAL tension = 0.5f);
+    Status FillClosedCurve(const Brush* brush, const PointF* points, INT count, FillMode fillMode = FillModeAlternate,
+                           REAL tension = 0.5f);
+    Status FillClosedCurve(const Brush* brush, const Point* points, INT count, FillMode fillMode = FillModeAlternate,
+                           REAL tension = 0.5f);
     Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
     Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
     Status FillRectangle(const Brush* brush, const Rect& r);
@@ -264,6 +273,7 @@ private:
     Status DrawLinesOf(const Pen* pen, const QPolygonF& points);
     Status DrawPolygonOf(const Pen* pen, const QPolygonF& points);
     Status FillPolygonOf(const Brush* brush, const QPolygonF& points);
+    Status ClosedCurveOf(const Pen* pen, const Brush* brush, const QPolygonF& points, FillMode mode, REAL tension);
     Status DrawImageArea(Image* image, const RectF& dest, const RectF& source, const ImageAttributes* attributes);
     // Pixels per page unit.
     REAL PageScale() const { return PixelsPerUnit(pageUnit_); }

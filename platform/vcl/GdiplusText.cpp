@@ -142,6 +142,24 @@ Font::Font(const FontFamily* family, REAL emSize, INT style, Unit unit)
         lastStatus_ = InvalidParameter;
 }
 
+namespace {
+
+INT StyleOf(const TFont& font)
+{
+    const TFontStyles style = font.Style();
+    return (style.Contains(fsBold) ? FontStyleBold : 0) | (style.Contains(fsItalic) ? FontStyleItalic : 0) |
+           (style.Contains(fsUnderline) ? FontStyleUnderline : 0) |
+           (style.Contains(fsStrikeOut) ? FontStyleStrikeout : 0);
+}
+
+} // namespace
+
+Font::Font(TCanvas* dc)
+    : Font(dc ? dc->Font()->Name() : std::string(), dc ? std::abs(static_cast<REAL>(dc->Font()->Height())) : 0,
+           dc ? StyleOf(*dc->Font()) : FontStyleRegular, UnitPixel)
+{
+}
+
 Status Font::GetFamily(FontFamily* family) const
 {
     if (!family)

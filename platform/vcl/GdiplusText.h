@@ -9,6 +9,7 @@
 #include <vector>
 
 class QFont;
+class TCanvas;
 
 namespace Gdiplus {
 
@@ -53,6 +54,10 @@ class Font {
 public:
     Font(const std::string& familyName, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint);
     Font(const FontFamily* family, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint);
+    // The canvas's current font: its family, its height as a pixel size (a cell height
+    // counts as the character height) and its bold, italic, underline and strikeout.
+    // A null canvas gives an unavailable font.
+    explicit Font(TCanvas* dc);
     Font* Clone() const { return new Font(*this); }
 
     Status GetFamily(FontFamily* family) const;

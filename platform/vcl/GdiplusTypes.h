@@ -81,6 +81,7 @@ enum InterpolationMode {
     InterpolationModeHighQualityBilinear = 6,
     InterpolationModeHighQualityBicubic = 7
 };
+enum FillMode { FillModeAlternate = 0, FillModeWinding = 1 };
 enum DashStyle { DashStyleSolid, DashStyleDash, DashStyleDot, DashStyleDashDot, DashStyleDashDotDot, DashStyleCustom };
 
 using PixelFormat = std::int32_t;
