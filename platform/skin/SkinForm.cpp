@@ -90,6 +90,8 @@ protected:
         Invalidate();
         if (down_)
             return;
+        if (side_ != alTop && !skinner_->Sizeable())
+            return;
         TCustomForm* form = skinner_->form();
         // Under Wayland only the compositor may place a window: it runs the drag, and the
         // form learns of the move afterwards.
@@ -126,7 +128,7 @@ protected:
     void DblClick() override
     {
         TCustomControl::DblClick();
-        if (side_ == alTop)
+        if (side_ == alTop && !skinner_->CaptionButtonRect(TspDynamicSkinForm::cbMaximize).IsEmpty())
             skinner_->PressCaptionButton(TspDynamicSkinForm::cbMaximize);
     }
 
@@ -193,9 +195,7 @@ void TspDynamicSkinForm::ChangeSkinData()
     linkSkinnedControls(Owner(), skinData);
     owner->SetColor(skinData->Empty() ? clBtnFace : skinData->SkinColors().Get("cBtnFace", ColorToRGB(clBtnFace)));
     owner->Invalidate();
-    for (TspSkinFramePart* part : parts_)
-        if (part)
-            part->Invalidate();
+    repaintFrame();
 }
 
 void TspDynamicSkinForm::frame(const TRect& insets)
@@ -254,6 +254,29 @@ void TspDynamicSkinForm::unframe()
     insets_ = {};
 }
 
+void TspDynamicSkinForm::SetSizeable(bool sizeable)
+{
+    if (sizeable_ == sizeable)
+        return;
+    sizeable_ = sizeable;
+    repaintFrame();
+}
+
+void TspDynamicSkinForm::SetBorderIcons(TspBorderIcons icons)
+{
+    if (borderIcons_ == icons)
+        return;
+    borderIcons_ = icons;
+    repaintFrame();
+}
+
+void TspDynamicSkinForm::repaintFrame()
+{
+    for (TspSkinFramePart* part : parts_)
+        if (part)
+            part->Invalidate();
+}
+
 TRect TspDynamicSkinForm::CaptionButtonRect(TCaptionButton button) const
 {
     TCustomForm* f = form();
@@ -265,9 +288,10 @@ TRect TspDynamicSkinForm::CaptionButtonRect(TCaptionButton button) const
     const auto shown = [&](TCaptionButton b) {
         switch (b) {
         case cbClose:
-        case cbSystemMenu: return icons.Contains(biSystemMenu);
-        case cbMaximize: return sizable && icons.Contains(biMaximize);
-        case cbMinimize: return sizable && icons.Contains(biMinimize);
+        case cbSystemMenu: return icons.Contains(biSystemMenu) && borderIcons_.Contains(spbiSystemMenu);
+        case cbMaximize:
+            return sizable && sizeable_ && icons.Contains(biMaximize) && borderIcons_.Contains(spbiMaximize);
+        case cbMinimize: return sizable && icons.Contains(biMinimize) && borderIcons_.Contains(spbiMinimize);
         default: return false;
         }
     };

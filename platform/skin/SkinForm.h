@@ -13,6 +13,12 @@
 class TCustomForm;
 class TspSkinFramePart;
 
+// The caption buttons the skin form may show, besides what the form's own border icons
+// allow: the system menu (with the close button), minimize and maximize. The other
+// members are kept as attributes: the frame draws no roll-up, tray or help button.
+enum TspBorderIcon { spbiSystemMenu, spbiMinimize, spbiMaximize, spbiRollUp, spbiMinimizeToTray, spbiHelp };
+using TspBorderIcons = TSet<TspBorderIcon>;
+
 class TspDynamicSkinForm : public TspSkinComponent {
 public:
     // owner: the form.
@@ -30,6 +36,12 @@ public:
     // What a click on a caption button does.
     void PressCaptionButton(TCaptionButton button);
 
+    // Off: the frame's borders do not size the window and no maximize button shows.
+    bool Sizeable() const { return sizeable_; }
+    void SetSizeable(bool sizeable);
+    TspBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TspBorderIcons icons);
+
 protected:
     // Gives the skin object to every skinned control of the form that has none yet,
     // repaints the form in the skin's face colour, and frames the form.
@@ -40,12 +52,15 @@ private:
     TCustomForm* form() const;
     void frame(const TRect& insets);
     void unframe();
+    void repaintFrame();
     // Paints the whole frame (caption text and buttons included) into a bitmap of the form's size.
     void paintFrame(TBitmap* bitmap, TCaptionButton hot, bool down) const;
 
     bool framed_ = false;
     TRect insets_;
     int savedBorderStyle_ = 0;
+    bool sizeable_ = true;
+    TspBorderIcons borderIcons_ = TspBorderIcons() << spbiSystemMenu << spbiMinimize << spbiMaximize << spbiRollUp;
     std::array<TspSkinFramePart*, 4> parts_{};
 };
 

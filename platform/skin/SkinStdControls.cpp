@@ -181,13 +181,51 @@ TspSkinStdLabel::TspSkinStdLabel(TComponent* owner) : TspSkinStateControl(owner)
     SetBounds(0, 0, 80, 16);
 }
 
+void TspSkinStdLabel::SetAlignment(TAlignment alignment)
+{
+    if (alignment_ == alignment)
+        return;
+    alignment_ = alignment;
+    Invalidate();
+}
+
+void TspSkinStdLabel::SetLayout(TTextLayout layout)
+{
+    if (layout_ == layout)
+        return;
+    layout_ = layout;
+    Invalidate();
+}
+
+void TspSkinStdLabel::SetWordWrap(bool wordWrap)
+{
+    if (wordWrap_ == wordWrap)
+        return;
+    wordWrap_ = wordWrap;
+    Invalidate();
+}
+
 void TspSkinStdLabel::CreateControlDefaultImage(TBitmap* bitmap)
 {
     DrawParentBackground(bitmap);
-    DrawCaption(bitmap, whole(bitmap), DT_LEFT | DT_VCENTER | DT_SINGLELINE, SkinColor("cBtnText", clBtnText));
+    drawText(bitmap);
 }
 
 void TspSkinStdLabel::CreateControlSkinImage(TBitmap* bitmap) { CreateControlDefaultImage(bitmap); }
+
+void TspSkinStdLabel::drawText(TBitmap* bitmap)
+{
+    const unsigned across = alignment_ == taCenter ? DT_CENTER : alignment_ == taRightJustify ? DT_RIGHT : DT_LEFT;
+    const unsigned lines = wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE;
+    TRect r = whole(bitmap);
+    // The block of lines is measured first, then placed as Layout says.
+    TRect block = r;
+    SetTextFont(bitmap->Canvas(), SkinColor("cBtnText", clBtnText), false);
+    bitmap->Canvas()->DrawText(Caption(), block, across | lines | DT_CALCRECT);
+    const int spare = std::max(0, r.Height() - block.Height());
+    r.top += layout_ == tlCenter ? spare / 2 : layout_ == tlBottom ? spare : 0;
+    DrawCaption(bitmap, r, across | lines, SkinColor("cBtnText", clBtnText));
+}
 
 TspSkinGauge::TspSkinGauge(TComponent* owner) : TspSkinStateControl(owner)
 {
@@ -282,11 +320,30 @@ bool TspSkinPanel::AcceptsEntry(const TspDataSkinControl* entry) const
     return TspSkinData::IsOfClass(entry, typeid(TspDataSkinPanelControl));
 }
 
+void TspSkinPanel::SetBorderStyle(TspSkinBorderStyle style)
+{
+    if (borderStyle_ == style)
+        return;
+    borderStyle_ = style;
+    Invalidate();
+}
+
+void TspSkinPanel::DrawPlainBorder(TBitmap* bitmap, const TRect& r)
+{
+    const TColor light = SkinColor("cBtnHighLight", clBtnHighlight), dark = SkinColor("cBtnShadow", clBtnShadow);
+    switch (borderStyle_) {
+    case TspSkinBorderStyle::bvFrame: DrawPlainFrame(bitmap, r, dark, dark, false); break;
+    case TspSkinBorderStyle::bvRaised: DrawPlainFrame(bitmap, r, light, dark, false); break;
+    case TspSkinBorderStyle::bvLowered: DrawPlainFrame(bitmap, r, light, dark, true); break;
+    case TspSkinBorderStyle::bvNone: break;
+    }
+}
+
 void TspSkinPanel::CreateControlDefaultImage(TBitmap* bitmap)
 {
     const TRect r = whole(bitmap);
     fill(bitmap, r, SkinColor("cBtnFace", clBtnFace));
-    DrawPlainFrame(bitmap, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow), false);
+    DrawPlainBorder(bitmap, r);
     TCanvas* c = bitmap->Canvas();
     c->SetFont(Font());
     c->Font()->SetColor(SkinColor("cBtnText", clBtnText));

@@ -127,13 +127,31 @@ private:
     bool radio_ = false;
 };
 
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+// A caption on its parent's background. Alignment places the lines across, Layout the
+// block of lines up and down (centred at first); WordWrap breaks the text at blanks to
+// the label's width, otherwise it stays on one line.
 class TspSkinStdLabel : public TspSkinStateControl {
 public:
     explicit TspSkinStdLabel(TComponent* owner);
 
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment alignment);
+    TTextLayout Layout() const { return layout_; }
+    void SetLayout(TTextLayout layout);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool wordWrap);
+
 protected:
     void CreateControlDefaultImage(TBitmap* bitmap) override;
     void CreateControlSkinImage(TBitmap* bitmap) override;
+
+private:
+    void drawText(TBitmap* bitmap);
+    TAlignment alignment_ = taLeftJustify;
+    TTextLayout layout_ = tlCenter;
+    bool wordWrap_ = false;
 };
 
 class TspSkinGauge : public TspSkinStateControl {
@@ -165,12 +183,24 @@ protected:
     void CreateControlSkinImage(TBitmap* bitmap) override;
 };
 
+// The panel's frame where the skin has no panel entry: a 1-pixel frame in the shadow
+// colour, raised or lowered edges, or none. A skinned panel draws its entry's picture.
+enum class TspSkinBorderStyle { bvFrame, bvRaised, bvLowered, bvNone };
+
 class TspSkinPanel : public TspSkinCustomControl {
 public:
     explicit TspSkinPanel(TComponent* owner);
+
+    TspSkinBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TspSkinBorderStyle style);
 
 protected:
     bool AcceptsEntry(const TspDataSkinControl* entry) const override;
     void CreateControlDefaultImage(TBitmap* bitmap) override;
     void CreateControlSkinImage(TBitmap* bitmap) override;
+    // The plain frame of BorderStyle along the rectangle.
+    void DrawPlainBorder(TBitmap* bitmap, const TRect& r);
+
+private:
+    TspSkinBorderStyle borderStyle_ = TspSkinBorderStyle::bvRaised;
 };

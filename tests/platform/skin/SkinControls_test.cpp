@@ -692,3 +692,83 @@ TEST(SkinControls, FormSkinnerCaptionDragIsNegotiated)
     EXPECT_EQ(form.BoundsRect(), Bounds(start.left + 10, start.top + 10, start.Width(), start.Height()));
     EXPECT_EQ(seen, (std::vector<UINT>{WM_MOVING, WM_WINDOWPOSCHANGING, WM_EXITSIZEMOVE}));
 }
+
+TEST(SkinControls, FormSkinnerSizeableAndBorderIconsPickTheCaptionButtonsAndBorders)
+{
+    TspSkinData skinData;
+    ASSERT_TRUE(skinData.LoadCompressedStoredSkin(frameSkin()));
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 200, 100);
+    auto* skinner = new TspDynamicSkinForm(&form);
+    skinner->SetSkinData(&skinData);
+    form.Show();
+    EXPECT_FALSE(skinner->CaptionButtonRect(TspDynamicSkinForm::cbMaximize).IsEmpty());
+    skinner->SetSizeable(false);
+    EXPECT_TRUE(skinner->CaptionButtonRect(TspDynamicSkinForm::cbMaximize).IsEmpty());
+    EXPECT_FALSE(skinner->CaptionButtonRect(TspDynamicSkinForm::cbMinimize).IsEmpty());
+    skinner->SetBorderIcons(TspBorderIcons() << spbiRollUp);
+    for (auto button : {TspDynamicSkinForm::cbClose, TspDynamicSkinForm::cbSystemMenu, TspDynamicSkinForm::cbMinimize})
+        EXPECT_TRUE(skinner->CaptionButtonRect(button).IsEmpty()) << button;
+
+    // The right border no longer sizes the window.
+    TControl* right = nullptr;
+    for (int i = 0; i < form.ControlCount(); ++i)
+        if (form.Controls(i)->Align() == alRight)
+            right = form.Controls(i);
+    ASSERT_NE(right, nullptr);
+    const TRect start = form.BoundsRect();
+    right->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 20));
+    right->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(21, 20));
+    right->Perform(WM_LBUTTONUP, 0, MAKELPARAM(21, 20));
+    EXPECT_EQ(form.BoundsRect(), start);
+}
+
+TEST(SkinControls, PanelBorderStylesOfThePlainLook)
+{
+    TspSkinPanel panel(nullptr);
+    panel.SetBounds(0, 0, 20, 10);
+    panel.SetCaption("");
+    const TColor face = ColorToRGB(clBtnFace), light = ColorToRGB(clBtnHighlight), dark = ColorToRGB(clBtnShadow);
+    EXPECT_EQ(panel.BorderStyle(), TspSkinBorderStyle::bvRaised);
+    const struct {
+        TspSkinBorderStyle style;
+        TColor topLeft, bottomRight;
+    } cases[] = {{TspSkinBorderStyle::bvFrame, dark, dark},
+                 {TspSkinBorderStyle::bvRaised, light, dark},
+                 {TspSkinBorderStyle::bvLowered, dark, light},
+                 {TspSkinBorderStyle::bvNone, face, face}};
+    for (const auto& c : cases) {
+        panel.SetBorderStyle(c.style);
+        TBitmap image;
+        panel.PaintToBitmap(&image);
+        EXPECT_EQ(image.Canvas()->Pixel(0, 0), c.topLeft) << static_cast<int>(c.style);
+        EXPECT_EQ(image.Canvas()->Pixel(19, 9), c.bottomRight) << static_cast<int>(c.style);
+        EXPECT_EQ(image.Canvas()->Pixel(10, 5), face);
+    }
+}
+
+TEST(SkinControls, LabelCentresItsWrappedLinesBothWays)
+{
+    TspSkinStdLabel label(nullptr);
+    label.SetBounds(0, 0, 90, 90);
+    label.SetCaption("one two three four five six");
+    label.SetAlignment(taCenter);
+    label.SetLayout(tlCenter);
+    label.SetWordWrap(true);
+    TBitmap image;
+    label.PaintToBitmap(&image);
+    const TColor back = image.Canvas()->Pixel(0, 0);
+    int left = 90, right = -1, top = 90, bottom = -1;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            if (image.Canvas()->Pixel(x, y) != back) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(right, 0);
+    EXPECT_LE(std::abs(left - (89 - right)), 3) << "centred across";
+    EXPECT_LE(std::abs(top - (89 - bottom)), 4) << "centred up and down";
+    EXPECT_GT(bottom - top, 3 * image.Canvas()->TextHeight("A") / 2) << "wrapped onto several lines";
+}
