@@ -67,6 +67,8 @@ TEST(StoredSkins, EverySkinHoldsTheEntriesTheControlsAskFor)
         {"button", "button"},
         {"resizebutton", "button"},
         {"panel", "panel"},
+        {"pressedpanel", "panel"},
+        {"groupbox", "panel"},
         {"label", "label"},
         {"stdlabel", "stdlabel"},
         {"edit", "edit"},

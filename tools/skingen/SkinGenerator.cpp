@@ -255,6 +255,12 @@ private:
         panel.FontHeight = 13;
         panel.FontColor = toColor(p_.text);
         add(panel);
+        TspDataSkinPanelControl pressed("pressedpanel");
+        ninePart(pressed, box(32, 32, p_.window, true), 4);
+        pressed.FontHeight = 13;
+        pressed.FontColor = toColor(p_.windowText);
+        add(pressed);
+        buildGroupBox();
         for (const char* kind : {"label", "stdlabel"}) {
             TspDataSkinStdControl label(kind, kind);
             font(label, p_.text);
@@ -348,6 +354,25 @@ private:
         tree.FontColor = toColor(p_.windowText);
         tree.BGColor = toColor(p_.window);
         add(tree);
+    }
+
+    // A caption band of 18 pixels above a sunken frame, the caption left in the band.
+    void buildGroupBox()
+    {
+        const QRect r = atlas_.Take(48, 48);
+        painter_.fillRect(r, p_.face);
+        art_.Box(painter_, r.adjusted(0, 18, 0, 0), p_.face, true);
+        TspDataSkinPanelControl group("groupbox");
+        ninePart(group, r, 4);
+        group.LeftTopPoint = {6, 22};
+        group.RightTopPoint = {r.width() - 6, 22};
+        group.ClientRect = {6, 22, r.width() - 6, r.height() - 4};
+        group.CaptionRect = {8, 0, r.width() - 8, 18};
+        group.Alignment = "taleftjustify";
+        group.FontHeight = 13;
+        group.FontStyle = TFontStyles({fsBold});
+        group.FontColor = toColor(p_.text);
+        add(group);
     }
 
     using Keys = std::vector<std::pair<std::string, std::string>>;
