@@ -6,6 +6,7 @@
 // Items are stored, or with OwnerData only counted: an item object is then made and
 // filled (OwnerDataFetch) when an index is first asked for, kept while it is in view and
 // let go (through the Delete hook) when it scrolls away.
+#include "platform/vcl/OwnerDrawState.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/OwnerDrawState.h"
 #include "platform/vcl/Sets.h"
