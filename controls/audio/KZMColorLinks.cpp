@@ -78,7 +78,8 @@ TKZMColorLinks::TKZMColorLinks(TComponent* owner)
     schemeGroup_ = child<TspSkinGroupBox>(this, mainPanel_, Bounds(2, 0, 428, 58));
     schemeGroup_->SetCaption(kSchemeCaption);
     schemeBox_ = child<TspSkinComboBox>(this, schemeGroup_, Bounds(9, 23, 236, 22));
-    schemeBox_->OnChange = [this](TObject*) { SelectScheme(schemeBox_->ItemIndex()); };
+    // The combo box clicks also when code sets its item: every choice goes through here.
+    schemeBox_->OnClick = [this](TObject*) { schemeChosen(); };
     saveAsButton_ = button(this, schemeGroup_, Bounds(253, 21, 80, 25), kSaveAs);
     saveAsButton_->OnClick = [this](TObject*) { showDialog(saveDialog_.form); };
     deleteButton_ = button(this, schemeGroup_, Bounds(340, 21, 80, 25), kDelete);
@@ -245,11 +246,12 @@ void TKZMColorLinks::fillLists()
     SelectScheme(names_.empty() ? -1 : 0);
 }
 
-void TKZMColorLinks::SelectScheme(int index)
+void TKZMColorLinks::SelectScheme(int index) { schemeBox_->SetItemIndex(index); }
+
+void TKZMColorLinks::schemeChosen()
 {
-    schemeBox_->SetItemIndex(index);
     currentScheme_ = schemeBox_->ItemIndex();
-    if (currentScheme_ >= 0)
+    if (currentScheme_ >= 0 && currentScheme_ < static_cast<int>(names_.size()))
         colors_ = store().Read(names_[static_cast<std::size_t>(currentScheme_)], colors_);
     rebuildSwatches();
 }

@@ -74,7 +74,7 @@ public:
     // Shows one of the three dialogs modally (ShowModal unless replaced, as tests do).
     std::function<TModalResult(TForm* dialog)> ShowDialog;
 
-    // The actions of the buttons and the combo box.
+    // The actions of the buttons and the combo box (choosing sets its item).
     void SelectScheme(int index);
     void ChangeColor();
     void SaveScheme();
@@ -95,6 +95,7 @@ private:
     TModalResult showDialog(TForm* dialog);
     void showMessage(const std::string& text);
     void fillLists();
+    void schemeChosen();
     void rebuildSwatches();
     std::unique_ptr<TBitmap> swatch(TColor color) const;
     void paintPreview();
