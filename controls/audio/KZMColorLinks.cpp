@@ -211,12 +211,17 @@ void TKZMColorLinks::SetSkinData(TspSkinData* skinData)
     skinData_ = skinData;
     giveSkin(this, skinData);
     elementBar_->SetSkinDataName("vscrollbar");
-    saveDialog_.form->SetClientWidth(kSaveWidth);
-    saveDialog_.form->SetClientHeight(kSaveHeight);
-    for (TForm* form : {overwriteDialog_.form, messageDialog_.form}) {
-        form->SetClientWidth(kQuestionWidth);
-        form->SetClientHeight(kQuestionHeight);
-    }
+    sizeDialog(saveDialog_, kSaveWidth, kSaveHeight);
+    sizeDialog(overwriteDialog_, kQuestionWidth, kQuestionHeight);
+    sizeDialog(messageDialog_, kQuestionWidth, kQuestionHeight);
+}
+
+void TKZMColorLinks::sizeDialog(const SkinnedDialog& dialog, int clientWidth, int clientHeight)
+{
+    // A skinned frame is drawn inside the window, around the dialog's own area.
+    const TRect frame = dialog.skin->FrameInsets();
+    dialog.form->SetClientWidth(clientWidth + frame.left + frame.right);
+    dialog.form->SetClientHeight(clientHeight + frame.top + frame.bottom);
 }
 
 TspSkinBorderStyle TKZMColorLinks::BorderStyle() const { return mainPanel_->BorderStyle(); }

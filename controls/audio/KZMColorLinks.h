@@ -89,6 +89,7 @@ private:
         TspDynamicSkinForm* skin = nullptr;
     };
     SkinnedDialog makeDialog(int clientWidth, int clientHeight);
+    static void sizeDialog(const SkinnedDialog& dialog, int clientWidth, int clientHeight);
     void buildSaveDialog();
     TspSkinStdLabel* buildQuestionLabel(TForm* form);
     void buildQuestionDialogs();

@@ -100,6 +100,9 @@ TEST_F(StoredSkinGraphs, TheColourEditorShowsItsPreviewBlendsPlainAndSkinned)
         if (skinned) {
             links.SetSkinData(&skin_);
             EXPECT_NE(links.ElementList()->SkinEntry(), nullptr);
+            // The dialogs keep their own area inside the skin's frame.
+            EXPECT_GT(links.SaveDialog()->Width(), 336);
+            EXPECT_GT(links.MessageDialog()->Height(), 97);
         }
         links.HandleNeeded();
         TBitmap picture(links.Width(), links.Height());
