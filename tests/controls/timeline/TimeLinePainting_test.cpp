@@ -1,0 +1,240 @@
+// A ruler and a timeline with groups, lines, a head control, selections with fades and
+// envelopes, markers and the moving cursor, painted in a form plain and in a stored skin:
+// the pixels where a misplaced child, a lost query or a wrong colour would show.
+#include "controls/timeline/TimeLine.h"
+
+#include "ItemTestSupport.h"
+#include "controls/timeline/Envelope.h"
+#include "controls/timeline/Line.h"
+#include "controls/timeline/LineGroup.h"
+#include "controls/timeline/ScaleSlider.h"
+#include "controls/timeline/TimelineSkinData.h"
+#include "foundation/DrawingHelpers.h"
+#include "platform/skin/SkinKinds.h"
+#include "platform/skin/SkinScrollBar.h"
+#include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHead = 81;
+
+// 800 x 400 with the ruler attached: 719 ruler pixels over 7190 units, ten units a pixel.
+struct Scene {
+    explicit Scene(TspSkinData* skin)
+    {
+        form.SetBounds(50, 50, 800, 400);
+        timeline = new TKZMTimeLine3(&form);
+        timeline->SetParent(&form);
+        timeline->SetBounds(0, 0, 800, 400);
+        ruler = new TKZMScaleSlider3(&form);
+        ruler->SetHeight(30);
+        if (skin) {
+            timeline->SetSkinData(skin);
+            ruler->SetSkinData(skin);
+        }
+        timeline->SetScale(ruler);
+        ruler->SetMaxPos(7190);
+        ruler->ZoomFull();
+
+        group = timeline->AddGroup();
+        group->SetCaption("Video");
+        first = timeline->AddLine(group);
+        first->SetCaption("Camera");
+        head = new TPanel(nullptr); // the line frees its head controls
+        head->SetColor(clRed);
+        head->SetBounds(0, 0, 20, 20);
+        first->AddControl(head);
+        second = timeline->AddLine(nullptr);
+        clip = second->AddSelection();
+        clip->SetPos(1000, 3000);
+        clip->SetFadeIn(500);
+        clip->SetFadeOut(500);
+        clip->SetCaption("Clip");
+        envelope = clip->AddEnvelope(etPolyLine, 0.5, 0.5);
+        envelope->AddPoint(1000, envelope->MaxY());
+        ruler->Markers.AddMarker(5000)->SetFullDraw(true);
+        ruler->Markers.SetActivedMarker(0);
+        ruler->SetSelectPos(4000);
+        form.Show();
+    }
+    ~Scene() { form.Hide(); }
+    TBitmap& shot()
+    {
+        image.SetSize(800, 400);
+        form.PaintTo(image.Canvas(), 0, 0);
+        return image;
+    }
+    TColor at(int x, int y) { return shot().Canvas()->Pixel(x, y); }
+    int rowsTop() const { return timeline->Container()->Top(); }
+    // A colour the lines' y range shows at the column, in the row area of the second line.
+    bool columnHas(int x, TColor color)
+    {
+        TBitmap& s = shot();
+        const TRect r = second->DrawRect();
+        for (int y = rowsTop() + r.top + 1; y < rowsTop() + r.bottom - 1; ++y)
+            if (s.Canvas()->Pixel(x, y) == color)
+                return true;
+        return false;
+    }
+
+    TForm form{nullptr};
+    TKZMTimeLine3* timeline = nullptr;
+    TKZMScaleSlider3* ruler = nullptr;
+    TKZMLineGroup3* group = nullptr;
+    TKZMLine3* first = nullptr;
+    TKZMLine3* second = nullptr;
+    TPanel* head = nullptr;
+    TKZMSelection3* clip = nullptr;
+    TKZMEnvelope3* envelope = nullptr;
+    TBitmap image;
+};
+
+// A child in the timeline's picture looks as it paints itself, at its place.
+void expectChildInPlace(Scene& s, TspSkinControl* child)
+{
+    TBitmap alone;
+    child->PaintToBitmap(&alone);
+    TBitmap& shot = s.shot();
+    int differing = 0;
+    for (int y = 0; y < alone.Height(); y += 2)
+        for (int x = 0; x < alone.Width(); x += 2)
+            differing += shot.Canvas()->Pixel(child->Left() + x, child->Top() + y) != alone.Canvas()->Pixel(x, y);
+    EXPECT_EQ(differing, 0) << child->Left() << "," << child->Top();
+}
+
+// The ruler right of the head column, the head buttons left of it.
+void expectTopRow(Scene& s)
+{
+    EXPECT_EQ(s.ruler->Left(), kHead);
+    expectChildInPlace(s, s.ruler);
+    for (int i = 0; i < 3; ++i)
+        expectChildInPlace(s, s.timeline->HeadButton(i));
+    // Captions and ticks: the ruler shows more than its face.
+    TBitmap& shot = s.shot();
+    const TColor face = shot.Canvas()->Pixel(kHead + 30, s.ruler->Height() / 2);
+    int marks = 0;
+    for (int x = kHead; x < 800; ++x)
+        marks += shot.Canvas()->Pixel(x, s.ruler->Height() / 2) != face;
+    EXPECT_GT(marks, 20);
+}
+
+void expectLines(Scene& s, TColor cursor, TColor activeMarker)
+{
+    // The cursor line and marker 0's line cross the rows at HeadWidth + their pixel.
+    EXPECT_TRUE(s.columnHas(kHead + 400, ColorToRGB(cursor)));
+    EXPECT_TRUE(s.columnHas(kHead + 500, ColorToRGB(activeMarker)));
+    EXPECT_FALSE(s.columnHas(kHead + 450, ColorToRGB(activeMarker)));
+}
+
+} // namespace
+
+// The rows are drawn where the container placed them: the group above its line, the
+// selection's body on the second line, dotted fade marks at its fade-in and fade-out.
+void expectRows(Scene& s)
+{
+    TBitmap& shot = s.shot();
+    auto px = [&](int x, int y) { return shot.Canvas()->Pixel(x, y); };
+    const int top = s.rowsTop();
+    const TColor empty = px(400, top + s.second->DrawRect().bottom + 20);
+    const int groupY = top + (s.group->DrawRect().top + s.group->DrawRect().bottom) / 2;
+    int groupPixels = 0;
+    for (int x = kHead; x < 300; ++x)
+        groupPixels += px(x, groupY) != empty;
+    EXPECT_GT(groupPixels, 100);
+
+    // Inside the selection the column differs from the line outside it (frame, body,
+    // envelope); at the fade marks a dotted line crosses it.
+    const TRect line = s.second->DrawRect();
+    auto differences = [&](int x, int reference) {
+        int n = 0;
+        for (int y = top + line.top + 1; y < top + line.bottom - 1; ++y)
+            n += px(x, y) != px(reference, y);
+        return n;
+    };
+    EXPECT_GT(differences(kHead + 120, kHead + 50), 2);
+    EXPECT_EQ(differences(kHead + 50, kHead + 40), 0);
+    for (int fade : {kHead + 150, kHead + 250}) {
+        int marks = 0;
+        for (int x = fade - 1; x <= fade + 1; ++x)
+            marks = std::max(marks, differences(x, fade - 6));
+        EXPECT_GT(marks, 2) << fade;
+    }
+}
+
+TEST(TimeLinePainting, PlainScene)
+{
+    Scene s(nullptr);
+    expectTopRow(s);
+    expectRows(s);
+    expectLines(s, clGreen, clRed);
+    // The head control sits in its line's head.
+    TBitmap& shot = s.shot();
+    EXPECT_EQ(shot.Canvas()->Pixel(s.head->Left() + 5, s.rowsTop() + s.head->Top() + 5), ColorToRGB(clRed));
+    EXPECT_GE(s.head->Top(), s.first->DrawRect().top);
+    EXPECT_LE(s.head->Top() + s.head->Height(), s.first->DrawRect().bottom);
+}
+
+TEST(TimeLinePainting, MovingCursorLine)
+{
+    Scene s(nullptr);
+    s.timeline->BeginMoveCursor();
+    s.timeline->DrawMoveCursor(6000);
+    EXPECT_TRUE(s.columnHas(kHead + 600, ColorToRGB(clGreen)));
+    s.timeline->EndMoveCursor();
+    EXPECT_FALSE(s.columnHas(kHead + 600, ColorToRGB(clGreen)));
+}
+
+TEST(TimeLinePainting, HeadControlsClipUnderFixedRows)
+{
+    Scene s(nullptr);
+    for (int i = 0; i < 8; ++i)
+        s.timeline->AddLine(nullptr);
+    s.timeline->SetFixedLines(1); // the group and its line stay
+    const int fixedBottom = s.first->DrawRect().bottom;
+    s.timeline->VScrollBar()->SetPosition(70);
+    // The second line's head would now reach under the fixed block.
+    auto* other = new TPanel(nullptr);
+    other->SetColor(clBlue);
+    other->SetBounds(0, 0, 30, 50);
+    s.second->AddControl(other);
+    TBitmap& shot = s.shot();
+    const int x = other->Left() + 5, y = s.rowsTop() + fixedBottom;
+    EXPECT_NE(shot.Canvas()->Pixel(x, y - 3), ColorToRGB(clBlue));  // cut away under the fixed rows
+    EXPECT_EQ(shot.Canvas()->Pixel(x, y + 10), ColorToRGB(clBlue)); // shown below them
+}
+
+TEST(TimeLinePainting, StoredSkinScene)
+{
+    RegisterSkinKind(TKZMScaleSliderSkinData3::kKeyword,
+                     [](const std::string& name) { return std::make_unique<TKZMScaleSliderSkinData3>(name); });
+    TspSkinData skin;
+    ASSERT_TRUE(timeline_test::LoadStoredSkin(skin));
+    Scene s(&skin);
+    const TKZMTimelineSkinData* entry = s.timeline->TimelineSkin();
+    ASSERT_NE(entry, nullptr);
+    expectTopRow(s);
+    expectRows(s);
+    expectLines(s, entry->CursorColor, entry->ActivedMarkerColor);
+
+    // The head buttons are skinned: not their plain face.
+    Scene plain(nullptr);
+    TBitmap skinned, bare;
+    s.timeline->HeadButton(0)->PaintToBitmap(&skinned);
+    plain.timeline->HeadButton(0)->PaintToBitmap(&bare);
+    int differing = 0;
+    for (int y = 0; y < skinned.Height(); ++y)
+        for (int x = 0; x < skinned.Width(); ++x)
+            differing += skinned.Canvas()->Pixel(x, y) != bare.Canvas()->Pixel(x, y);
+    EXPECT_GT(differing, 0);
+
+    // Below the last row the container shows the timeline's skin picture, not a plain fill.
+    const int below = s.rowsTop() + s.second->DrawRect().bottom + 20;
+    EXPECT_NE(s.at(400, below), plain.at(400, below));
+}
