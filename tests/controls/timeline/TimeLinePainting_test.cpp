@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -179,6 +180,30 @@ TEST(TimeLinePainting, PlainScene)
     EXPECT_EQ(shot.Canvas()->Pixel(s.head->Left() + 5, s.rowsTop() + s.head->Top() + 5), ColorToRGB(clRed));
     EXPECT_GE(s.head->Top(), s.first->DrawRect().top);
     EXPECT_LE(s.head->Top() + s.head->Height(), s.first->DrawRect().bottom);
+}
+
+TEST(TimeLinePainting, EnvelopePointsShowWhileSelected)
+{
+    Scene s(nullptr);
+    // The inner point lies at MaxY, 1000 units (100 pixels) into the selection.
+    const TRect line = s.second->DrawRect();
+    auto box = [&] {
+        TBitmap& shot = s.shot();
+        std::vector<TColor> pixels;
+        for (int y = s.rowsTop() + line.top; y < s.rowsTop() + line.top + 10; ++y)
+            for (int x = kHead + 195; x <= kHead + 205; ++x)
+                pixels.push_back(shot.Canvas()->Pixel(x, y));
+        return pixels;
+    };
+    box();
+    const std::vector<TColor> before = box();
+    EXPECT_EQ(box(), before);
+    s.envelope->SetSelected(true);
+    const std::vector<TColor> after = box();
+    int differing = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        differing += before[i] != after[i];
+    EXPECT_GT(differing, 5);
 }
 
 TEST(TimeLinePainting, MovingCursorLine)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -450,4 +451,69 @@ TEST_F(TimeLineInForm, TheSquareBetweenTheBarsShowsTheBackground)
     EXPECT_EQ(shot.Canvas()->Pixel(595, 396), ColorToRGB(ColorChannelsChange(clBtnFace, -25)));
     EXPECT_EQ(timeline->GetParentColor(icpBackground, 0), ColorChannelsChange(clBtnFace, -25));
     form.Hide();
+}
+
+TEST_F(TimeLineInForm, BarsSaturateOnHugeAndInvertedRanges)
+{
+    attach();
+    ruler->SetMaxPos(1e12);
+    ruler->SetViewRange(0, 1e9);
+    ASSERT_TRUE(hbar()->Visible());
+    EXPECT_EQ(hbar()->Min(), 0);
+    EXPECT_EQ(hbar()->Max(), INT_MAX);
+    EXPECT_EQ(hbar()->Position(), 0);
+    EXPECT_GT(hbar()->PageSize(), 0);
+    EXPECT_GE(hbar()->LargeChange, 0);
+    ruler->SetViewRange(5e11, 5e11 + 1e9);
+    EXPECT_EQ(hbar()->Position(), INT_MAX);
+
+    ruler->SetMaxPos(1000);
+    ruler->SetMinPos(5000); // above MaxPos: a bar that cannot move, never a reversed one
+    EXPECT_LE(hbar()->Min(), hbar()->Max());
+}
+
+TEST_F(TimeLineInForm, NullAndOutOfRangeArgumentsDoNothing)
+{
+    attach();
+    TKZMLine3* line = timeline->AddLine(nullptr);
+    timeline->DeleteLine(static_cast<TKZMLine3*>(nullptr));
+    timeline->DeleteGroup(static_cast<TKZMLineGroup3*>(nullptr), true);
+    timeline->DeleteLine(-1);
+    timeline->DeleteLine(5);
+    timeline->DeleteGroup(3, false);
+    timeline->MoveLine(nullptr, 0);
+    timeline->MoveLine(line, 7, 0);
+    timeline->MoveGroup(nullptr, 0);
+    timeline->MoveSelection(nullptr, line, 0);
+    EXPECT_EQ(timeline->AddLineToGroup(0, 4), -1);
+    EXPECT_EQ(timeline->GetItems(-1), nullptr);
+    EXPECT_EQ(timeline->GetLines(1), nullptr);
+    EXPECT_EQ(timeline->GetGroup(0), nullptr);
+    EXPECT_EQ(timeline->HeadButton(-1), nullptr);
+    EXPECT_EQ(timeline->HeadButton(3), nullptr);
+    EXPECT_EQ(timeline->GetObjectByCoordinate(-5000, 100000), nullptr);
+    // A line of another timeline is not deleted through this one.
+    TKZMTimeLine3 other(nullptr);
+    other.SetScale(new TKZMScaleSlider3(&other));
+    TKZMLine3* foreign = other.AddLine(nullptr);
+    timeline->DeleteLine(foreign);
+    EXPECT_EQ(other.GetLineCount(), 1);
+    EXPECT_EQ(timeline->GetLineCount(), 1);
+    EXPECT_EQ(timeline->GetLines(0), line);
+}
+
+TEST_F(TimeLineInForm, DragCheckGetsContainerCoordinatesAndGivesTheRecordBack)
+{
+    attach();
+    timeline->AddLine(nullptr);
+    TKZMDragDrop3 drag;
+    drag.X = 81 + 100;
+    drag.Y = container()->Top() + 30; // the line's middle
+    drag.Length = 500;
+    drag.Start = drag.End = 7;
+    timeline->CheckDragSelection(drag);
+    EXPECT_EQ(drag.Y, container()->Top() + 30);
+    EXPECT_EQ(drag.TargetLine, timeline->GetLines(0));
+    EXPECT_EQ(drag.Start, -1);
+    EXPECT_EQ(drag.Line, nullptr);
 }
