@@ -145,6 +145,12 @@ bool KZMRegistry::DeleteValue(const std::string& name)
     return registry->OpenKey(key, false) && registry->DeleteValue(name);
 }
 
+int KZMRegistry::DeleteValues(const std::vector<std::string>& names)
+{
+    const OperationScope scope(*registry);
+    return registry->OpenKey(key, false) ? registry->DeleteValues(names) : 0;
+}
+
 bool KZMRegistry::DeleteKey(const std::string& subkey)
 {
     const OperationScope scope(*registry);

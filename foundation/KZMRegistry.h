@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TStrings;
 
@@ -39,6 +40,9 @@ public:
     void WriteFloat(const std::string& name, double value);
 
     bool DeleteValue(const std::string& name);
+    // Deletes several values in one change of the store (a long list costs one rewrite,
+    // not one per value); answers how many were deleted.
+    int DeleteValues(const std::vector<std::string>& names);
     // Deletes the subkey with everything below it.
     bool DeleteKey(const std::string& subkey);
 

@@ -204,3 +204,9 @@ bool TRegistry::DeleteValue(const std::string& name)
     const auto hive = SettingsHive::forRoot(root_);
     return CanSet() && hive && hive->deleteValue(settings::splitKeyPath(currentPath_), name);
 }
+
+int TRegistry::DeleteValues(const std::vector<std::string>& names)
+{
+    const auto hive = SettingsHive::forRoot(root_);
+    return CanSet() && hive ? hive->deleteValues(settings::splitKeyPath(currentPath_), names) : 0;
+}

@@ -79,6 +79,8 @@ public:
     void WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
     void WriteFloat(const std::string& name, double value);
     bool DeleteValue(const std::string& name);
+    // Deletes several values of the open key at once; answers how many were deleted.
+    int DeleteValues(const std::vector<std::string>& names);
 
 private:
     std::vector<std::string> PathOf(const std::string& key) const;

@@ -2,6 +2,7 @@
 
 #include "platform/win/Registry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -186,6 +187,25 @@ bool SettingsHive::deleteValue(const KeyPath& path, const std::string& name) con
         return key && key->removeValue(name);
     });
     return !value(path, name);
+}
+
+int SettingsHive::deleteValues(const KeyPath& path, const std::vector<std::string>& names) const
+{
+    std::vector<std::string> present;
+    for (const std::string& name : names)
+        if (value(path, name))
+            present.push_back(name);
+    if (present.empty())
+        return 0;
+    removeEverywhere([&](Key& root) {
+        Key* key = findKey(root, path);
+        bool removed = false;
+        for (const std::string& name : present)
+            removed = (key && key->removeValue(name)) || removed;
+        return removed;
+    });
+    return static_cast<int>(
+        std::count_if(present.begin(), present.end(), [&](const std::string& name) { return !value(path, name); }));
 }
 
 bool SettingsHive::deleteKey(const KeyPath& path) const

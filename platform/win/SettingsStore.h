@@ -45,6 +45,9 @@ public:
     bool setValue(const KeyPath& path, const std::string& name, const Value& value) const;
     // True when the value (key) existed and is gone now.
     bool deleteValue(const KeyPath& path, const std::string& name) const;
+    // Deletes the values of those names in one change of each file; answers how many
+    // existed and are gone now.
+    int deleteValues(const KeyPath& path, const std::vector<std::string>& names) const;
     bool deleteKey(const KeyPath& path) const;
 
 private:

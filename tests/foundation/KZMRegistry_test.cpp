@@ -124,6 +124,17 @@ TEST_F(KZMRegistryTest, NamesSubkeysAndDeletion)
     EXPECT_EQ(names.Text(), "LastImagePath\n");
 }
 
+TEST_F(KZMRegistryTest, SeveralValuesGoInOneChange)
+{
+    Store("\"A\"=dword:1\n\"B\"=dword:2\n\"C\"=dword:3\n");
+    EXPECT_EQ(user.DeleteValues({"a", "C", "missing"}), 2);
+    TStringList names;
+    user.ReadNames(names);
+    EXPECT_EQ(names.Text(), "B\n");
+    EXPECT_EQ(user.DeleteValues({}), 0);
+    EXPECT_EQ(KZMRegistry(HKEY_CURRENT_USER, "Software\\Missing").DeleteValues({"x"}), 0);
+}
+
 TEST_F(KZMRegistryTest, AnOperationLeavesTheObjectReadyForTheNext)
 {
     // A read switches to read rights; the write after it must have all rights again.
