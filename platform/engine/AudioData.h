@@ -2,6 +2,7 @@
 // Decoded sound: the PCM format the engine hands sound in, sample arrays, and the audio
 // data object (class "CKZMAudioData") that ReadAudio gives and the sound output takes.
 #include "platform/engine/KZMCom.h"
+#include "platform/engine/MediaData.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,19 +42,6 @@ constexpr std::size_t kzmWaveHeaderSize = 18;
 void KZMWriteWaveHeader(const KZMPcmFormat& format, std::uint8_t* header);
 // The format of such a header; false when it is no valid PCM header.
 bool KZMReadWaveHeader(const std::uint8_t* header, std::size_t size, KZMPcmFormat& format);
-
-// Any data object with a place in time.
-class IKZMMediaData : public IUnknown {
-public:
-    static constexpr KZMIID iid{"IKZMMediaData"};
-    virtual HRESULT get_TimeStamp(double* ms) = 0;
-    virtual HRESULT set_TimeStamp(double ms) = 0;
-    virtual HRESULT get_Duration(double* ms) = 0;
-    virtual HRESULT set_Duration(double ms) = 0;
-
-protected:
-    ~IKZMMediaData() = default;
-};
 
 // A block of sound. A block the reader gives carries its format and its buffer holds the
 // samples alone; a block a caller fills without a format starts with the 18-byte header.

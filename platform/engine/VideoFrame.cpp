@@ -95,6 +95,14 @@ HRESULT CKZMUncompressedVideoFrame::set_Timestamp(double value)
     return S_OK;
 }
 
+HRESULT CKZMUncompressedVideoFrame::get_Duration(double* ms) { return KZMCopyOut(ms, duration_); }
+
+HRESULT CKZMUncompressedVideoFrame::set_Duration(double ms)
+{
+    duration_ = ms;
+    return S_OK;
+}
+
 HRESULT CKZMUncompressedVideoFrame::CreateDuplicate(std::int32_t mode, IUnknown** copy)
 {
     if (!copy)
@@ -108,6 +116,7 @@ HRESULT CKZMUncompressedVideoFrame::CreateDuplicate(std::int32_t mode, IUnknown*
     duplicate->height_ = height_;
     duplicate->stride_ = stride_;
     duplicate->timestamp_ = timestamp_;
+    duplicate->duration_ = duration_;
     duplicate->aspectX_ = aspectX_;
     duplicate->aspectY_ = aspectY_;
     duplicate->interlaced_ = interlaced_;

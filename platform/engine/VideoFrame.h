@@ -1,6 +1,7 @@
 #pragma once
 // Uncompressed video frames (class "CKZMUncompressedVideoFrame").
 #include "platform/engine/KZMCom.h"
+#include "platform/engine/MediaData.h"
 
 #include <cstdint>
 #include <vector>
@@ -66,7 +67,9 @@ protected:
     ~IKZMUncompressedVideoFrameSerialize() = default;
 };
 
-class CKZMUncompressedVideoFrame final : public kzm::Object<IKZMUncompressedVideoFrameSerialize> {
+// Frames are media data too: IKZMMediaData's time stamp is the frame's Timestamp, and its
+// duration (0 until set) how long the frame shows.
+class CKZMUncompressedVideoFrame final : public kzm::Object<IKZMUncompressedVideoFrameSerialize, IKZMMediaData> {
 public:
     HRESULT get_ColorSpace(std::uint32_t* value) override;
     HRESULT set_ColorSpace(std::uint32_t value) override;
@@ -91,6 +94,10 @@ public:
     HRESULT set_Interlaced(bool value) override;
     HRESULT get_Plane(std::int32_t plane, std::uint8_t** value) override;
     HRESULT set_Plane(std::int32_t plane, std::uint8_t* value) override;
+    HRESULT get_TimeStamp(double* ms) override { return get_Timestamp(ms); }
+    HRESULT set_TimeStamp(double ms) override { return set_Timestamp(ms); }
+    HRESULT get_Duration(double* ms) override;
+    HRESULT set_Duration(double ms) override;
 
     // A BGRA frame of that size with its buffer allocated (zeroed); empty for a size
     // that is not positive or too large.
@@ -105,6 +112,7 @@ private:
     std::int32_t height_ = 0;
     std::int32_t stride_ = 0;
     double timestamp_ = 0.0;
+    double duration_ = 0.0;
     std::int32_t aspectX_ = 1;
     std::int32_t aspectY_ = 1;
     bool interlaced_ = false;

@@ -70,6 +70,26 @@ TEST(VideoFrame, DuplicateCopiesThePixels)
     EXPECT_TRUE(KZMComPtr<IKZMUncompressedVideoFrameSerialize>::query(copy));
 }
 
+TEST(VideoFrame, IsMediaDataWithItsTimestampAndADurationThatDuplicatesKeep)
+{
+    auto frame = CKZMUncompressedVideoFrame::create(4, 4);
+    auto media = KZMComPtr<IKZMMediaData>::query(frame);
+    ASSERT_TRUE(media);
+    media->set_TimeStamp(1234.5);
+    media->set_Duration(40);
+    double timestamp = 0;
+    frame->get_Timestamp(&timestamp);
+    EXPECT_EQ(timestamp, 1234.5) << "one time for both interfaces";
+    KZMComPtr<IUnknown> copy;
+    ASSERT_EQ(frame->CreateDuplicate(KZM_DUPLICATE_DEEP, copy.put()), S_OK);
+    double duration = 0, time = 0;
+    KZMComPtr<IKZMMediaData>::query(copy)->get_Duration(&duration);
+    KZMComPtr<IKZMMediaData>::query(copy)->get_TimeStamp(&time);
+    EXPECT_EQ(duration, 40);
+    EXPECT_EQ(time, 1234.5);
+    EXPECT_TRUE(KZMComPtr<IKZMUncompressedVideoFrame>::query(media)) << "back to the frame";
+}
+
 TEST(FramePainter, DrawMaskedLeavesTheColourKeyTransparentAndClips)
 {
     auto destination = filled(8, 8, 0xFF000000);
