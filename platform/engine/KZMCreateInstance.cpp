@@ -29,6 +29,7 @@ KZMComPtr<IUnknown> makeObject()
 KZMComPtr<IUnknown> KZMCreateVideoFile3();
 KZMComPtr<IUnknown> KZMCreateAudioFile3();
 KZMComPtr<IUnknown> KZMCreateCoreDWDrive();
+KZMComPtr<IUnknown> KZMCreateAudioEditor5();
 
 namespace {
 
@@ -80,6 +81,7 @@ HRESULT KZMCreateInstance(const std::string& className, const KZMIID& iid, void*
         {"ImageCompose3", makeObject<CImageCompose3>},
         {"ImageTransforms", makeObject<CImageTransforms>},
         {"ImageTextStatic3", makeObject<CImageTextStatic3>},
+        {"CAudioEditor5", KZMCreateAudioEditor5},
     };
     const auto found = classes.find(className);
     if (found == classes.end())

@@ -233,6 +233,7 @@ HRESULT AudioBlockReader::openFile(const std::string& path, int track, std::uniq
         return KZM_E_UNSUPPORTED;
     out.reset(new AudioBlockReader(std::move(frames)));
     out->format_ = format;
+    out->sourceBits_ = bits;
     return S_OK;
 }
 

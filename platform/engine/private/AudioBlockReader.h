@@ -29,6 +29,9 @@ public:
     static HRESULT openVox(const std::string& path, int sampleRate, std::unique_ptr<AudioBlockReader>& reader);
 
     const KZMPcmFormat& format() const { return format_; }
+    // Bits of the source's own samples as its decoder tells them (24 for 24-bit sound that
+    // format() gives as 32-bit).
+    int sourceBits() const { return sourceBits_; }
     double durationMs() const;
     // The next read starts at `ms` (clamped at 0).
     void seek(double ms);
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<AudioFrameSource> source_;
     std::unique_ptr<Impl> impl_;
     KZMPcmFormat format_;
+    int sourceBits_ = 16;
     double positionMs_ = 0.0;
     double skipBeforeMs_ = 0.0;
 };
