@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -72,10 +73,12 @@ protected:
     // Opens the file and records what the editor tells.
     void open(const std::string& path)
     {
-        editor_.AddWatcher(this, [this](TAudioEditor5* sender, TAudioEditor5Event event) {
-            EXPECT_EQ(sender, &editor_);
-            told_.push_back(event);
-        });
+        editor_.AddWatcher(this,
+                           [this, ui = std::this_thread::get_id()](TAudioEditor5* sender, TAudioEditor5Event event) {
+                               EXPECT_EQ(sender, &editor_);
+                               EXPECT_EQ(std::this_thread::get_id(), ui) << "told on the user-interface thread";
+                               told_.push_back(event);
+                           });
         ASSERT_EQ(editor_.OpenFile(path), S_OK);
     }
     bool waitReady()
