@@ -318,9 +318,9 @@ void TKZMWaveformContainer::DrawPointsArray(Gdiplus::Graphics& graphics, TKZMSty
     Gdiplus::Pen pen(argb(border, 255), 1.0f);
     if (style != sdwfBorder) {
         Gdiplus::SolidBrush brush(argb(fill, style == sdwfTransparent ? 127 : 255));
-        graphics.FillPolygon(&brush, points, count);
+        graphics.FillClosedCurve(&brush, points, count);
     }
-    graphics.DrawPolygon(&pen, points, count);
+    graphics.DrawClosedCurve(&pen, points, count);
 }
 
 void TKZMWaveformContainer::buildWaveform()
