@@ -48,6 +48,7 @@ void UcpCollection::DetachContainer(UcpContainer* container)
         return;
     containers_.erase(it);
     container->SetCollection(nullptr);
+    OnContainerDetached(container);
 }
 
 void UcpCollection::DetachAllContainers()

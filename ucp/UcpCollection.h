@@ -100,6 +100,8 @@ public:
 
 protected:
     virtual UcpSelectedItems* CreateSelectedItems();
+    // After the container left; work kept for it can go.
+    virtual void OnContainerDetached(UcpContainer*) {}
     // Detaches the containers and frees the selection; concrete collections call it
     // first in their destructors, so nobody reaches a half-destroyed collection.
     void ReleaseLinks();

@@ -13,8 +13,14 @@
 
 class UcpTask;
 
-// Notification codes.
-enum : int { ucpNotifyRunStarted = 0, ucpNotifyTaskCompleted = 1, ucpNotifyRunFinished = 2 };
+// Notification codes. A task that needs the user-interface thread in the middle of its
+// work sends ucpNotifyTaskSynchronize and waits while its Synchronize runs there.
+enum : int {
+    ucpNotifyRunStarted = 0,
+    ucpNotifyTaskCompleted = 1,
+    ucpNotifyRunFinished = 2,
+    ucpNotifyTaskSynchronize = 3,
+};
 
 class INotifyReceiver {
 public:

@@ -4,6 +4,7 @@
 #include "platform/vcl/Strings.h"
 #include "ucp/UcpGroups.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     UcpGraphicContainer* GetGraphicContainer() const { return graphicContainer_; }
     void SubItemsChange(TObject* sender);
     void GraphicChange(TObject* sender);
+
+protected:
+    // For captions that follow something else (a file's name): no change notification.
+    void WriteCaption(const std::string& caption) { caption_ = caption; }
 
 private:
     std::string caption_;
@@ -66,6 +71,12 @@ public:
 
 protected:
     virtual UcpStandardGroups* CreateGroups();
+    // Reorders the list in place (the same items), without change records.
+    template <class Less>
+    void StableSortItems(Less less)
+    {
+        std::stable_sort(items_.begin(), items_.end(), less);
+    }
 
 private:
     void announce(int oldIndex, int newIndex);

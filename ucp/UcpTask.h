@@ -26,6 +26,9 @@ public:
     // Process answered false may be run again.
     bool Run();
     bool Done() const { return done_; }
+    // The part of the work that must run on the user-interface thread; the processor's
+    // notifier calls it when the task sends ucpNotifyTaskSynchronize.
+    virtual void Synchronize() {}
 
 protected:
     // True when the work is done.

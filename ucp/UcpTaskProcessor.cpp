@@ -155,6 +155,9 @@ void UcpTaskProcessor::OnNotify(int code, UcpTask* task)
         completed_->Remove(task);
         if (OnTaskComplete)
             OnTaskComplete(this, task);
+    } else if (code == ucpNotifyTaskSynchronize) {
+        if (task)
+            task->Synchronize();
     } else if (code != ucpNotifyTaskCompleted) {
         Announce(false, code, task);
     }
