@@ -493,6 +493,8 @@ std::unique_ptr<TBitmap> SystemIcon(int index, bool large)
     return bitmap;
 }
 
+int CompareItemNames(const std::string& a, const std::string& b) { return compareNames(a, b); }
+
 bool IsFolder(const ShellFolder* folder, LPCITEMIDLIST pidl)
 {
     std::uint32_t attributes = SFGAO_FOLDER;

@@ -136,6 +136,9 @@ std::string SystemIconName(int index);
 std::unique_ptr<TBitmap> SystemIcon(int index, bool large);
 
 bool IsFolder(const ShellFolder* folder, LPCITEMIDLIST pidl);
+// The order CompareIDs gives two names of one folder that are both folders or both not:
+// natural ("2" before "10") and without regard to case; 0 only for equal names.
+int CompareItemNames(const std::string& a, const std::string& b);
 bool HasChildrenFolders(const ShellFolder* folder, LPCITEMIDLIST pidl);
 // The item's display name; "0" when the folder gives none.
 std::string DisplayName(const ShellFolder* folder, LPCITEMIDLIST pidl, bool forParsing);

@@ -324,6 +324,16 @@ int UcpFileCollection::FileCompare(TObject*, const ShellFolder* folder, UcpItem*
     auto* second = dynamic_cast<UcpFileItem*>(b);
     if (!folder || !first || !second)
         return 0;
+    const auto keyA = sortKeys_.find(a);
+    const auto keyB = sortKeys_.find(b);
+    if (folder == DesktopFolder() && keyA != sortKeys_.end() && keyB != sortKeys_.end() &&
+        keyA->second.parent == keyB->second.parent) {
+        // Children of one folder: the last level decides, as the folder's own order says.
+        if (keyA->second.folder != keyB->second.folder)
+            return keyB->second.folder ? -1 : 1;
+        const int names = KZMUTILS::CompareItemNames(keyB->second.name, keyA->second.name);
+        return names < 0 ? -1 : names > 0 ? 1 : 0;
+    }
     const int order = folder->CompareIDs(second->GetPidl(), first->GetPidl());
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
@@ -331,11 +341,22 @@ int UcpFileCollection::FileCompare(TObject*, const ShellFolder* folder, UcpItem*
 void UcpFileCollection::Sort()
 {
     const ShellFolder* desktop = DesktopFolder();
+    if (!OnCompare) {
+        for (int i = 0; i < GetCount(); ++i) {
+            auto* item = dynamic_cast<UcpFileItem*>(GetItem(i));
+            if (!item || !item->GetPidl())
+                continue;
+            const std::filesystem::path path(KZMUTILS::PIDLToPath(item->GetPidl()));
+            sortKeys_[item] = {path.parent_path().string(), path.filename().string(),
+                               UcpTestShellAttributes(desktop, item->GetPidl(), SFGAO_FOLDER)};
+        }
+    }
     BeginUpdate();
     // An item goes before every earlier one that compares below it against it.
     StableSortItems([&](UcpItem* x, UcpItem* y) {
         return (OnCompare ? OnCompare(this, desktop, y, x) : FileCompare(this, desktop, y, x)) < 0;
     });
+    sortKeys_.clear();
     CollectionChange(nullptr);
     EndUpdate();
 }

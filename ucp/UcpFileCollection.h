@@ -127,6 +127,14 @@ private:
     // The listed items by full path: the watcher's changes name paths, and a burst of
     // thousands of them must not search the list each time.
     std::unordered_map<std::string, UcpFileItem*> byPath_;
+    // While Sort runs: each item's folder, kind and name, read once instead of at every
+    // comparison (a comparison asks the file system whether each is a folder).
+    struct SortKey {
+        std::string parent;
+        std::string name;
+        bool folder;
+    };
+    std::unordered_map<const UcpItem*, SortKey> sortKeys_;
     std::string directory_;
     std::string renamedFrom_;
     LPITEMIDLIST currentPidl_ = nullptr;
