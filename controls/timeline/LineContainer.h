@@ -399,6 +399,9 @@ private:
     double query(TKZMTLIntParam3 kind, double value) const;
     TColor color(TKZMTLIntColorParam3 kind, int index, TColor plain) const;
     void renderRows();
+    // Whether the rows shown differ from those in the row buffer (added, removed, moved, or
+    // waiting to be drawn anew), so a redraw of the overlays alone would show stale rows.
+    bool rowBufferStale() const;
     void drawOverlays(TBitmap* target);
     void drawRowDragMark(TCanvas* canvas);
     void drawSelectionDragRect(TCanvas* canvas);
@@ -465,6 +468,8 @@ private:
     bool destroying_ = false;
     // The composite buffer holds a picture composed outside the paint message.
     bool composed_ = false;
+    // The rows the row buffer holds, with the rectangles they were drawn in.
+    std::vector<std::pair<const TKZMBaseLine3*, TRect>> renderedRows_;
 
     int groupCount_ = 0;
     int fixedCount_ = 0;

@@ -135,7 +135,7 @@ void TKZMLineContainer3::RedrawContainer(bool full)
         return;
     if (updateCount_ > 0 && rowBuffer_ && !moveCursorRequested_ && !ForceRedraw)
         return;
-    if (full || !rowBuffer_ || !compositeBuffer_)
+    if (full || !rowBuffer_ || !compositeBuffer_ || rowBufferStale())
         renderRows();
     drawOverlays(compositeBuffer_.get());
     composed_ = true;
@@ -157,6 +157,7 @@ void TKZMLineContainer3::renderRows()
     }
     DrawAlignText(canvas, caption_, TRect(0, 0, w, h), Font(), textAlign_);
     Gdiplus::Graphics graphics(canvas);
+    renderedRows_.clear();
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
         TKZMBaseLine3* row = *it;
         TRect r = row->DrawRect();
@@ -167,7 +168,25 @@ void TKZMLineContainer3::renderRows()
             row->SetDrawRect(r, true);
         }
         row->Draw(rowBuffer_.get(), &graphics);
+        renderedRows_.emplace_back(row, row->DrawRect());
     }
+}
+
+bool TKZMLineContainer3::rowBufferStale() const
+{
+    const int h = std::max(Height(), 0);
+    std::size_t shown = 0;
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        const TKZMBaseLine3* row = *it;
+        const TRect r = row->DrawRect();
+        if (r.top > h || r.bottom < 0)
+            continue;
+        if (shown >= renderedRows_.size() || renderedRows_[shown].first != row || renderedRows_[shown].second != r ||
+            row->NeedRebuild)
+            return true;
+        ++shown;
+    }
+    return shown != renderedRows_.size();
 }
 
 void TKZMLineContainer3::drawOverlays(TBitmap* target)

@@ -172,8 +172,9 @@ void expectRows(Scene& s)
 TEST(TimeLinePainting, PlainScene)
 {
     Scene s(nullptr);
-    expectTopRow(s);
+    // Rows first: the first picture after the ruler's redraws must already show them.
     expectRows(s);
+    expectTopRow(s);
     expectLines(s, clGreen, clRed);
     // The head control sits in its line's head.
     TBitmap& shot = s.shot();
@@ -244,8 +245,8 @@ TEST(TimeLinePainting, StoredSkinScene)
     Scene s(&skin);
     const TKZMTimelineSkinData* entry = s.timeline->TimelineSkin();
     ASSERT_NE(entry, nullptr);
-    expectTopRow(s);
     expectRows(s);
+    expectTopRow(s);
     expectLines(s, entry->CursorColor, entry->ActivedMarkerColor);
 
     // The head buttons are skinned: not their plain face.
