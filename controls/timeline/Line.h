@@ -181,6 +181,10 @@ private:
     int bottomSelectionOffset_ = 3;
     TKZMTLSuperposition superposition_ = spNone;
     std::vector<TControl*> controls_;
+    // Hears when a head control is freed by its own owner (a form), so the line forgets it
+    // instead of touching or freeing it again.
+    class ControlWatch;
+    std::unique_ptr<ControlWatch> controlWatch_;
     std::vector<std::unique_ptr<TKZMSelection3>> selections_;
     TKZMSelection3* current_ = nullptr;
 };

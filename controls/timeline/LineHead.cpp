@@ -75,12 +75,31 @@ void TKZMLine3::SetControlPos(int index, int x, int y, int width, int height)
                   height < 0 ? control->Height() : height, true, viewRect_);
 }
 
+class TKZMLine3::ControlWatch : public TComponent {
+public:
+    explicit ControlWatch(std::vector<TControl*>& controls) : TComponent(nullptr), controls_(controls) {}
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        if (operation == opRemove)
+            std::erase(controls_, component);
+        TComponent::Notification(component, operation);
+    }
+
+private:
+    std::vector<TControl*>& controls_;
+};
+
 int TKZMLine3::AddControl(TControl* control)
 {
     if (!control || std::find(controls_.begin(), controls_.end(), control) != controls_.end())
         return -1;
     control->Hide();
     controls_.push_back(control);
+    if (!controlWatch_)
+        controlWatch_ = std::make_unique<ControlWatch>(controls_);
+    control->FreeNotification(controlWatch_.get());
     if (TWinControl* container = Container())
         control->SetParent(container);
     const bool hidden = SetControlPos(control, viewRect_.left + control->Left(), viewRect_.top + control->Top(),
@@ -98,6 +117,7 @@ void TKZMLine3::DeleteControl(int index, bool destroy)
     if (!control)
         return;
     controls_.erase(controls_.begin() + index);
+    control->RemoveFreeNotification(controlWatch_.get());
     if (destroy)
         delete control;
 }

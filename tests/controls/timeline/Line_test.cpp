@@ -428,6 +428,19 @@ TEST(Line, StateReachesItsSelectionsAndHeadControls)
     EXPECT_EQ(f.line.AddControl(nullptr), -1);
 }
 
+TEST(Line, AHeadControlFreedByItsOwnerIsForgotten)
+{
+    LineWith f({{100, 200}});
+    auto form = std::make_unique<TComponent>(nullptr);
+    auto* control = new TGraphicControl(form.get());
+    f.line.AddControl(control);
+    ASSERT_EQ(f.line.GetControlCount(), 1);
+    form.reset(); // frees the control first
+    EXPECT_EQ(f.line.GetControlCount(), 0);
+    f.line.SetEnabled(false); // touches no freed control
+    f.line.ClearControls(true);
+}
+
 namespace {
 
 // A windowed head control that paints itself red.
