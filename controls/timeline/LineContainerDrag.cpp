@@ -5,9 +5,11 @@
 
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineGroup.h"
+#include "platform/skin/SkinScrollBar.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -115,6 +117,9 @@ void TKZMLineContainer3::MoveLine(TKZMLine3* line, TKZMLineGroup3* group, int in
     const int dest = lineDestination(line, group, index);
     if (dest < 0 || (dest == g && line->Group == group))
         return;
+    // The first scrolled line joining the fixed group just above it leaves the scrolled
+    // rows for the fixed block, so the scrolled rows lose its height.
+    const bool joinsFixedBlock = dest == g && g == fixedCount_ && group && globalIndexOf(group) < fixedCount_;
     const int fixedLines = GetFixedLines();
     TKZMLineGroup3* old = line->Group;
     if (old)
@@ -129,6 +134,10 @@ void TKZMLineContainer3::MoveLine(TKZMLine3* line, TKZMLineGroup3* group, int in
     line->LineToGroup(group ? group->Index : -1);
     restoreFixedLines(fixedLines);
     layoutAll();
+    if (joinsFixedBlock && line->Visible() && lineShown(line) && vScrollBar_) {
+        const long long up = static_cast<long long>(vScrollBar_->Position()) - line->DrawRect().Height();
+        vScrollBar_->SetPosition(static_cast<int>(std::max<long long>(up, std::numeric_limits<int>::min())));
+    }
     line->NeedRebuild = true;
     rowsChanged();
     Invalidate();

@@ -193,6 +193,33 @@ TEST(LineContainer, ScrollingKeepsTheFixedRows)
     c.SetVScrollBar(nullptr);
 }
 
+TEST(LineContainer, ALineJoiningTheFixedGroupAboveItLeavesTheScrolledRows)
+{
+    Rig rig(150);
+    Rows r(rig);
+    TKZMLineContainer3& c = rig.c();
+    TspSkinScrollBar bar(nullptr);
+    bar.SetKind(sbVertical);
+    bar.SetParams(0, 0, 300);
+    bar.OnChange = [&](TObject*) { c.ScrollChange(); };
+    c.SetVScrollBar(&bar);
+    c.SetFixedLines(2);
+    bar.SetPosition(100);
+    ASSERT_EQ(c.FixedCount(), 4) << "L3 is the first scrolled row";
+    c.MoveLine(r.l3, r.g0, 2);
+    EXPECT_EQ(r.l3->Group, r.g0);
+    EXPECT_EQ(r.g0->LineCount(), 3);
+    EXPECT_EQ(c.GetFixedLines(), 2);
+    EXPECT_EQ(c.FixedCount(), 5);
+    EXPECT_EQ(r.l3->DrawRect().top, r.l2->DrawRect().bottom) << "below the group's last line";
+    EXPECT_EQ(bar.Position(), 40) << "the bar moved up by the line's height";
+    EXPECT_EQ(c.ScrollPos(), 40);
+    c.MoveLine(r.l4, r.g0, 3);
+    EXPECT_EQ(r.l4->Group, r.g0);
+    EXPECT_EQ(bar.Position(), 40) << "a line from further down leaves the bar alone";
+    c.SetVScrollBar(nullptr);
+}
+
 TEST(LineContainer, PointersGoWithTheirRows)
 {
     Rig rig;
