@@ -7,6 +7,10 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Messages.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -314,6 +318,56 @@ TEST(LineContainerMouse, ContextPopupNamesTheTimeline)
     c.SetTimeline(nullptr);
     c.Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
     EXPECT_EQ(sender, &c);
+}
+
+TEST(LineContainerMouse, KeysGoToTheTimelineFirst)
+{
+    Rig rig;
+    TKZMLineContainer3& c = rig.c();
+    TCustomControl timeline(nullptr);
+    c.SetTimeline(&timeline);
+    std::vector<WORD> heard, keyDowns;
+    TObject* sender = nullptr;
+    bool take = false;
+    const auto type = [&](int qtKey) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+        QApplication::sendEvent(WidgetOf(&c), &press);
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+        QApplication::sendEvent(WidgetOf(&c), &release);
+    };
+    c.OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keyDowns.push_back(key); };
+    c.OnWMChar = [&](TObject* s, TMessage& m) {
+        sender = s;
+        heard.push_back(static_cast<WORD>(m.WParam));
+        m.Result = take ? 1 : 0;
+    };
+    struct Case {
+        int qtKey;
+        WORD key;
+        bool taken;
+    };
+    const Case cases[] = {
+        {Qt::Key_Delete, VK_DELETE, true},
+        {Qt::Key_Delete, VK_DELETE, false},
+        {Qt::Key_Left, VK_LEFT, true},
+        {Qt::Key_Left, VK_LEFT, false},
+        {Qt::Key_A, 'A', true},
+        {Qt::Key_A, 'A', false},
+    };
+    for (const Case& k : cases) {
+        heard.clear(), keyDowns.clear(), sender = nullptr;
+        take = k.taken;
+        type(k.qtKey);
+        EXPECT_EQ(heard, std::vector<WORD>{k.key}) << k.key;
+        EXPECT_EQ(sender, &timeline) << k.key;
+        EXPECT_EQ(keyDowns, k.taken ? std::vector<WORD>{} : std::vector<WORD>{k.key})
+            << k.key << (k.taken ? " taken" : " left to the key events");
+    }
+    c.OnWMChar = nullptr;
+    keyDowns.clear();
+    type(Qt::Key_Right);
+    EXPECT_EQ(keyDowns, std::vector<WORD>{VK_RIGHT}) << "without a handler the key events run";
+    c.SetTimeline(nullptr);
 }
 
 TEST(LineContainerMouse, MoveOnlySelectedObjectKeepsAPressFromSelecting)
