@@ -4,6 +4,7 @@
 
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Messages.h"
 
@@ -368,6 +369,54 @@ TEST(LineContainerMouse, KeysGoToTheTimelineFirst)
     type(Qt::Key_Right);
     EXPECT_EQ(keyDowns, std::vector<WORD>{VK_RIGHT}) << "without a handler the key events run";
     c.SetTimeline(nullptr);
+}
+
+TEST(LineContainerMouse, ASelectionsHintReachesTheApplicationWithTheSelection)
+{
+    struct HintGuard {
+        ~HintGuard()
+        {
+            Application->CancelHint();
+            Application->OnShowHint = nullptr;
+        }
+    } guard;
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 600, 200);
+    Rig rig(150);
+    Rows r(rig);
+    TKZMLineContainer3& c = rig.c();
+    c.SetParent(&form);
+    TCustomControl timeline(nullptr);
+    c.SetTimeline(&timeline);
+    form.Show();
+    TKZMSelection3* s = r.l0->AddSelection();
+    s->SetPos(100, 200); // pixels 181..281 of line 0
+    s->Hint = "clip one";
+    s->SetShowHint(true);
+    std::string text;
+    void* data = nullptr;
+    TControl* control = nullptr;
+    int shown = 0;
+    Application->OnShowHint = [&](std::string& hint, bool&, THintInfo& info) {
+        ++shown;
+        text = hint;
+        data = info.HintData;
+        control = info.HintControl;
+    };
+    Mouse->SetCursorPos(c.ClientToScreen({230, 30}));
+    c.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(230, 30));
+    ASSERT_EQ(c.HintItem(), s);
+    ASSERT_TRUE(c.Timer()->Enabled());
+    EXPECT_EQ(shown, 0) << "not before the hint pause";
+    c.Timer()->OnTimer(c.Timer()); // the hint pause is over
+    EXPECT_FALSE(c.Timer()->Enabled());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(text, "clip one");
+    EXPECT_EQ(data, s);
+    EXPECT_EQ(control, &timeline) << "the hint is the timeline's";
+    c.SetTimeline(nullptr);
+    c.SetParent(nullptr);
+    form.Hide();
 }
 
 TEST(LineContainerMouse, MoveOnlySelectedObjectKeepsAPressFromSelecting)
