@@ -1,6 +1,7 @@
 #include "platform/skin/SkinComboBox.h"
 
 #include "platform/skin/SkinDataControls.h"
+#include "platform/skin/SkinPlainDrawing.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
 
@@ -14,19 +15,6 @@
 #include <functional>
 
 namespace {
-
-QString colorName(TColor color) { return ToQColor(color).name(); }
-
-void sunkenFrame(TCanvas* c, const TRect& r, TColor light, TColor dark)
-{
-    c->Pen()->SetColor(dark);
-    c->MoveTo(r.left, r.bottom - 1);
-    c->LineTo(r.left, r.top);
-    c->LineTo(r.right - 1, r.top);
-    c->Pen()->SetColor(light);
-    c->LineTo(r.right - 1, r.bottom - 1);
-    c->LineTo(r.left - 1, r.bottom - 1);
-}
 
 // A row of the open list that the box's drawing event paints; highlighted under the
 // pointer, chosen by a click.
@@ -188,10 +176,10 @@ void TspSkinCustomComboBox::DropDown()
     menu->setMinimumWidth(Width());
     menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; } QMenu::item:selected { background: %3; "
                                        "color: %4; }")
-                            .arg(colorName(SkinColor("cWindow", clWindow)),
-                                 colorName(SkinColor("cWindowText", clWindowText)),
-                                 colorName(SkinColor("cHighLight", clHighlight)),
-                                 colorName(SkinColor("cHighLightText", clHighlightText))));
+                            .arg(SkinColorName(SkinColor("cWindow", clWindow)),
+                                 SkinColorName(SkinColor("cWindowText", clWindowText)),
+                                 SkinColorName(SkinColor("cHighLight", clHighlight)),
+                                 SkinColorName(SkinColor("cHighLightText", clHighlightText))));
     for (int i = 0; i < items_.Count(); ++i)
         addRow(menu, i);
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { CallFromEventLoop(this, [&] { closedUp(); }); });
@@ -255,7 +243,7 @@ void TspSkinCustomComboBox::CreateControlDefaultImage(TBitmap* bitmap)
     const TRect r{0, 0, bitmap->Width(), bitmap->Height()};
     c->Brush()->SetColor(SkinColor("cWindow", clWindow));
     c->FillRect(r);
-    sunkenFrame(c, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow));
+    DrawSunkenFrame(c, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow));
     const TRect button{r.right - r.Height(), 1, r.right - 1, r.bottom - 1};
     c->Brush()->SetColor(SkinColor("cBtnFace", clBtnFace));
     c->FillRect(button);

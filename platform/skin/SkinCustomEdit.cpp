@@ -1,6 +1,7 @@
 #include "platform/skin/SkinCustomEdit.h"
 
 #include "platform/skin/SkinDataControls.h"
+#include "platform/skin/SkinPlainDrawing.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
 
@@ -21,19 +22,6 @@ namespace {
 // What the text entry holds without a limit of its own: the window system's edit limit,
 // or more for a longer text set by code.
 constexpr int kEntryLimit = 32767;
-
-QString colorName(TColor color) { return ToQColor(color).name(); }
-
-void sunkenFrame(TCanvas* c, const TRect& r, TColor light, TColor dark)
-{
-    c->Pen()->SetColor(dark);
-    c->MoveTo(r.left, r.bottom - 1);
-    c->LineTo(r.left, r.top);
-    c->LineTo(r.right - 1, r.top);
-    c->Pen()->SetColor(light);
-    c->LineTo(r.right - 1, r.bottom - 1);
-    c->LineTo(r.left - 1, r.bottom - 1);
-}
 
 bool isKeyMessage(UINT msg)
 {
@@ -268,8 +256,8 @@ void TspSkinCustomEdit::placeEditor()
         font = ToQFont(entryFont);
     }
     line->setFont(font);
-    line->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; background: %1; color: %2; }").arg(colorName(back), colorName(text)));
+    line->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: %1; color: %2; }")
+                            .arg(SkinColorName(back), SkinColorName(text)));
 }
 
 void TspSkinCustomEdit::CreateWnd()
@@ -521,7 +509,7 @@ void TspSkinCustomEdit::CreateControlDefaultImage(TBitmap* bitmap)
     const TRect r{0, 0, bitmap->Width(), bitmap->Height()};
     c->Brush()->SetColor(SkinColor("cWindow", clWindow));
     c->FillRect(r);
-    sunkenFrame(c, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow));
+    DrawSunkenFrame(c, r, SkinColor("cBtnHighLight", clBtnHighlight), SkinColor("cBtnShadow", clBtnShadow));
     drawButton(bitmap);
 }
 
