@@ -2,8 +2,10 @@
 // A benchmark's measured figures, one line each, which scripts/bench gathers into one table:
 //   figure<TAB>what<TAB>value<TAB>goal<TAB>ratio
 // The ratio is ours over a reference measured in the same run (the ffmpeg tool, say), or "-".
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 inline void ReportFigure(const std::string& what, const std::string& value, const std::string& goal, double ratio = -1)
 {
@@ -20,4 +22,13 @@ inline std::string Figure(double value, const char* unit, int decimals = 1)
     char text[64];
     std::snprintf(text, sizeof text, "%.*f %s", decimals, value, unit);
     return text;
+}
+
+// The middle one of a few timings (the upper middle for an even count); 0 for none.
+inline double BenchMedian(std::vector<double> times)
+{
+    if (times.empty())
+        return 0;
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
 }

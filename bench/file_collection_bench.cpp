@@ -38,12 +38,6 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void listingAndSorting()
 {
     testsupport::TempDir dir;
@@ -59,8 +53,8 @@ void listingAndSorting()
         collection.Sort();
         sorting.push_back(millisecondsSince(start));
     }
-    ReportFigure("list a folder of 10,000 files", Figure(median(listing), "ms"), "300 ms");
-    ReportFigure("sort 10,000 files", Figure(median(sorting), "ms"), "100 ms");
+    ReportFigure("list a folder of 10,000 files", Figure(BenchMedian(listing), "ms"), "300 ms");
+    ReportFigure("sort 10,000 files", Figure(BenchMedian(sorting), "ms"), "100 ms");
 }
 
 void writeJpeg(const std::string& path, int seed)
@@ -153,7 +147,7 @@ void watchedFiles()
         }
         latencies.push_back(millisecondsSince(start));
     }
-    ReportFigure("a write among 1,000 watched files reported", Figure(median(latencies), "ms"), "150 ms");
+    ReportFigure("a write among 1,000 watched files reported", Figure(BenchMedian(latencies), "ms"), "150 ms");
     const double before = processorMilliseconds();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ReportFigure("processor time while watching idle", Figure(processorMilliseconds() - before, "ms/s", 2), "-");

@@ -38,12 +38,6 @@ constexpr int kLinesPerGroup = 20;
 constexpr int kSelectionsPerLine = 20;
 constexpr int kEnvelopePoints = 50;
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 double millisecondsSince(std::chrono::steady_clock::time_point begin)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
@@ -128,7 +122,7 @@ double zoomStep(Scene& scene)
         times.push_back(millisecondsSince(begin));
     }
     scene.ruler->ZoomFull();
-    return median(times);
+    return BenchMedian(times);
 }
 
 // The vertical bar moves by its small step: the rows move and are copied from their
@@ -145,7 +139,7 @@ double scrollStep(Scene& scene)
         times.push_back(millisecondsSince(begin));
     }
     bar->SetPosition(0);
-    return median(times);
+    return BenchMedian(times);
 }
 
 // A selection pressed in the middle of its body and dragged down and right across lines,
@@ -170,7 +164,7 @@ double selectionDragFrame(Scene& scene)
         times.push_back(millisecondsSince(begin));
     }
     lines->Perform(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    return median(times);
+    return BenchMedian(times);
 }
 
 bool benchTimeline()
@@ -205,7 +199,7 @@ double thumbDragFrame(TKZMScaleSlider3& ruler)
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
     ruler.Perform(WM_LBUTTONUP, 0, MAKELPARAM(kWidth - 20, 12));
-    return median(times);
+    return BenchMedian(times);
 }
 
 // Every layer drawn anew: the view scrolls between the repaints.
@@ -221,7 +215,7 @@ double fullRepaint(TKZMScaleSlider3& ruler)
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
     ruler.ZoomFull();
-    return median(times);
+    return BenchMedian(times);
 }
 
 // The ruler's repaint during a thumb drag with 500 markers, plain and in a stored skin.
