@@ -9,6 +9,8 @@
 // the line, x from the start of the content area (right of the head), y from its top.
 #include "controls/timeline/BaseLine.h"
 #include "controls/timeline/Selection.h"
+#include "platform/vcl/Component.h"
+#include "platform/vcl/Controls.h"
 
 #include <cstdint>
 #include <functional>
@@ -183,7 +185,21 @@ private:
     std::vector<TControl*> controls_;
     // Hears when a head control is freed by its own owner (a form), so the line forgets it
     // instead of touching or freeing it again.
-    class ControlWatch;
+    class ControlWatch : public TComponent {
+    public:
+        explicit ControlWatch(std::vector<TControl*>& controls) : TComponent(nullptr), controls_(controls) {}
+
+    protected:
+        void Notification(TComponent* component, TOperation operation) override
+        {
+            if (operation == opRemove)
+                std::erase(controls_, component);
+            TComponent::Notification(component, operation);
+        }
+
+    private:
+        std::vector<TControl*>& controls_;
+    };
     std::unique_ptr<ControlWatch> controlWatch_;
     std::vector<std::unique_ptr<TKZMSelection3>> selections_;
     TKZMSelection3* current_ = nullptr;

@@ -75,22 +75,6 @@ void TKZMLine3::SetControlPos(int index, int x, int y, int width, int height)
                   height < 0 ? control->Height() : height, true, viewRect_);
 }
 
-class TKZMLine3::ControlWatch : public TComponent {
-public:
-    explicit ControlWatch(std::vector<TControl*>& controls) : TComponent(nullptr), controls_(controls) {}
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override
-    {
-        if (operation == opRemove)
-            std::erase(controls_, component);
-        TComponent::Notification(component, operation);
-    }
-
-private:
-    std::vector<TControl*>& controls_;
-};
-
 int TKZMLine3::AddControl(TControl* control)
 {
     if (!control || std::find(controls_.begin(), controls_.end(), control) != controls_.end())
