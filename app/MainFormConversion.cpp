@@ -39,8 +39,6 @@ constexpr int kNoOutputFolder = 5;
 // The finished dialog's custom buttons.
 enum class TFinishedAnswer { OpenPage, ShowFile, Continue };
 
-bool fileExists(const std::string& path) { return KZMUTILS::FileExists(path) == KZMUTILS::feFile; }
-
 // The video format of this conversion: a copy of the profile's, with the source's size and
 // frame rate where the profile says 0, and the aspect of its pixel size.
 KZMComPtr<IKZMVideoFormat> conversionVideoFormat(ZQ3::AVProfile& profile, KZMVideoFile& source)
@@ -112,7 +110,7 @@ void TfrmMain::btnStartConvertClick(TObject*)
         return;
     }
     const std::string output = txtOutputFile->Text();
-    if (fileExists(output)) {
+    if (KZMUTILS::FileExists(output) == KZMUTILS::feFile) {
         TBitmap measure(1, 1);
         measure.Canvas()->SetFont(Font());
         const std::string question =

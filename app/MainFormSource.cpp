@@ -2,6 +2,7 @@
 // window shows of it (path, output name, properties), the source flags of the automatic
 // thread mode, and the output file dialog.
 #include "app/ConversionRules.h"
+#include "platform/win/PathNames.h"
 #include "app/FileDialogs.h"
 #include "app/MainForm.h"
 #include "app/SourceInfoText.h"
@@ -52,12 +53,6 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A frame rate as the properties show it: rounded to three decimals.
 double shownFrameRate(double rate) { return std::trunc(rate * 1000 + 0.5) * 0.001; }
 
@@ -73,7 +68,7 @@ void TfrmMain::btnBrowseInputFileClick(TObject*)
     dialog.DefaultExt = ".avi";
     dialog.FilterIndex = 0;
     dialog.InitialDir = OutputName.GetDialogFolder(14, videoFile_->IsOpen() ? txtInputFile->Text() : std::string());
-    dialog.FileName = videoFile_->IsOpen() ? nameOf(txtInputFile->Text()) : std::string();
+    dialog.FileName = videoFile_->IsOpen() ? NameOf(txtInputFile->Text()) : std::string();
     if (!dialog.Execute())
         return;
     Repaint();

@@ -1,6 +1,7 @@
 // The main window's watermark: the image the user picks, its place in the picture, the
 // watermark shown over the preview and the one handed to the converter.
 #include "app/FileDialogs.h"
+#include "platform/win/PathNames.h"
 #include "app/MainForm.h"
 #include "app/preview/ImageManager.h"
 #include "app/preview/KZMVideoFile.h"
@@ -13,12 +14,6 @@ namespace {
 
 // Magenta stays transparent in the converter's watermark picture.
 constexpr std::int32_t kColorKey = 0xFF00FF;
-
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 } // namespace
 
@@ -35,7 +30,7 @@ void TfrmMain::btnImageBrowseClick(TObject*)
     dialog.DefaultExt = ".bmp";
     dialog.FilterIndex = 3;
     dialog.InitialDir = OutputName.GetDialogFolder(39, txtImagePath->Text());
-    dialog.FileName = nameOf(txtImagePath->Text());
+    dialog.FileName = NameOf(txtImagePath->Text());
     if (!dialog.Execute())
         return;
     Repaint();

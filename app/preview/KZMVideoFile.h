@@ -46,7 +46,7 @@ public:
     explicit KZMVideoFile(ProcessHandler handler);
     KZMVideoFile(const KZMVideoFile&) = delete;
     KZMVideoFile& operator=(const KZMVideoFile&) = delete;
-    ~KZMVideoFile();
+    virtual ~KZMVideoFile();
 
     virtual std::int64_t GetFrameCount();
     virtual std::int64_t GetOutSampleCount();

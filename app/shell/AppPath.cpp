@@ -1,4 +1,5 @@
 #include "app/shell/AppPath.h"
+#include "platform/win/PathNames.h"
 
 #include "foundation/KZMRegistry.h"
 
@@ -7,11 +8,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string withSlash(const std::string& folder)
-{
-    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
 
 fs::path normalised(const std::string& folder)
 {
@@ -34,13 +30,13 @@ std::string FindAppPath(const std::string& executableDir)
     std::error_code error;
     const fs::path installed = (exe / REELFORM_DATA_FROM_BIN_DIR).lexically_normal();
     if (fs::is_directory(installed, error))
-        return withSlash(installed.string());
+        return WithTrailingSlash(installed.string());
     if (isInside(exe, normalised(REELFORM_BUILD_DIR)))
-        return withSlash(REELFORM_BUILD_DATA_DIR);
-    return withSlash(exe.string());
+        return WithTrailingSlash(REELFORM_BUILD_DATA_DIR);
+    return WithTrailingSlash(exe.string());
 }
 
 std::string ReadAppPath(KZMRegistry& machineSettings, const std::string& executableDir)
 {
-    return withSlash(machineSettings.ReadString("AppPath", FindAppPath(executableDir)));
+    return WithTrailingSlash(machineSettings.ReadString("AppPath", FindAppPath(executableDir)));
 }

@@ -1,4 +1,5 @@
 #include "app/shell/OutputName.h"
+#include "platform/win/PathNames.h"
 
 #include "foundation/DriveUtils.h"
 #include "foundation/FileUtils.h"
@@ -19,11 +20,6 @@ constexpr const char* kLastImagePath = "LastImagePath";
 constexpr const char* kProgramDataFolder = "Brightmill/Reelform/";
 constexpr const char* kSourceSuffix = "_NEW.flv";
 constexpr const char* kFlvExtension = ".flv";
-
-std::string withSlash(const std::string& folder)
-{
-    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
 
 // The folder part of a path, with its trailing "/"; empty for a bare name.
 std::string folderOf(const std::string& path)
@@ -47,22 +43,22 @@ bool usableFolder(const std::string& folder) { return !folder.empty() && KZMUTIL
 std::string existingSpecialFolder(int csidl)
 {
     const std::string path = KZMUTILS::SpecialFolderPath(csidl);
-    return usableFolder(path) ? withSlash(path) : std::string();
+    return usableFolder(path) ? WithTrailingSlash(path) : std::string();
 }
 
 std::string homeFolder()
 {
     const std::string home = QDir::homePath().toStdString();
-    return usableFolder(home) ? withSlash(home) : std::string("/");
+    return usableFolder(home) ? WithTrailingSlash(home) : std::string("/");
 }
 
 // The program's folder below a base folder, as a full path; created when missing.
 std::string programDataFolder(const std::string& base)
 {
-    const fs::path folder = fs::absolute(fs::path(withSlash(base) + kProgramDataFolder)).lexically_normal();
+    const fs::path folder = fs::absolute(fs::path(WithTrailingSlash(base) + kProgramDataFolder)).lexically_normal();
     std::error_code ignored;
     fs::create_directories(folder, ignored);
-    return withSlash(folder.string());
+    return WithTrailingSlash(folder.string());
 }
 
 std::string firstUsable(std::initializer_list<std::string> candidates, const std::string& fallback)
@@ -130,7 +126,7 @@ std::string tagOutputName::ChooseOutputFolder(const std::string& path, bool useR
     return DriveType(folder) == KZMUTILS::DRIVE_FIXED ? folder : SpecialFolders.ApplicationData;
 }
 
-void tagOutputName::SetOutputFolder(const std::string& folder) { OutputFolder = withSlash(folder); }
+void tagOutputName::SetOutputFolder(const std::string& folder) { OutputFolder = WithTrailingSlash(folder); }
 
 std::string tagOutputName::GetRememberedOutputFolder() const
 {

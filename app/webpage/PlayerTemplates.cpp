@@ -1,4 +1,5 @@
 #include "app/webpage/PlayerTemplates.h"
+#include "platform/win/PathNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,17 +20,12 @@ bool isSwfName(const std::string& fileName)
     return extension == ".swf";
 }
 
-std::string withSlash(const std::string& folder)
-{
-    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
 } // namespace
 
 std::vector<PlayerTemplate> FindPlayerTemplates(const std::string& skinsFolder)
 {
-    const std::string html = withSlash(skinsFolder) + "html/";
-    const std::string player = withSlash(skinsFolder) + "player/";
+    const std::string html = WithTrailingSlash(skinsFolder) + "html/";
+    const std::string player = WithTrailingSlash(skinsFolder) + "player/";
     std::vector<PlayerTemplate> templates;
     std::error_code error;
     for (fs::directory_iterator it(html, error), end; !error && it != end; it.increment(error)) {

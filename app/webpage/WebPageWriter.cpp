@@ -1,4 +1,5 @@
 #include "app/webpage/WebPageWriter.h"
+#include "platform/win/PathNames.h"
 
 #include "app/webpage/CHTMLPlayerBuilder.h"
 #include "foundation/FileUtils.h"
@@ -19,11 +20,6 @@ std::string fileNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string withSlash(const std::string& folder)
-{
-    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
 // Copies source into the folder under its own name (replacing); a failure is noted.
 void copyInto(const std::string& source, const std::string& folder, WebPageResult& result)
 {
@@ -36,7 +32,7 @@ void copyInto(const std::string& source, const std::string& folder, WebPageResul
 
 WebPageResult BuildHtmlPage(const WebPageRequest& request)
 {
-    const std::string playerFolder = withSlash(request.AppPath) + "player/";
+    const std::string playerFolder = WithTrailingSlash(request.AppPath) + "player/";
     const std::string out = folderOf(request.OutputFile);
     WebPageResult result;
     result.PagePath = out + kPageFile;

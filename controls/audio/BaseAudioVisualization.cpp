@@ -1,4 +1,5 @@
 #include "controls/audio/BaseAudioVisualization.h"
+#include "controls/audio/private/AlphaColor.h"
 
 #include "controls/audio/AudioDisplaySkinData.h"
 #include "platform/skin/SkinPicture.h"
@@ -28,12 +29,6 @@ std::string decimalText(double value, int decimals)
     char text[400];
     std::snprintf(text, sizeof text, "%.*f", decimals, decimals > 0 ? value : std::trunc(value));
     return std::string(text) == "-0" ? "0" : text;
-}
-
-Gdiplus::Color argb(TColor color, std::uint8_t alpha)
-{
-    const TColor rgb = ColorToRGB(color);
-    return Gdiplus::Color(alpha, GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 } // namespace
@@ -631,7 +626,7 @@ void TBaseAudioVisualization::DrawInternalArea(TBitmap* bitmap)
         return;
     const TKZMAudioTransformDisplaySkinData* entry = useSkinsDraw_ ? DisplayEntry() : nullptr;
     Gdiplus::Graphics graphics(bitmap->Canvas()->Handle());
-    Gdiplus::Pen pen(entry ? argb(entry->GridLinesColor, 50) : Gdiplus::Color(0x320000FFu), 1.0f);
+    Gdiplus::Pen pen(entry ? AlphaColor(entry->GridLinesColor, 50) : Gdiplus::Color(0x320000FFu), 1.0f);
     const Gdiplus::REAL dashes[] = {5.0f, 5.0f};
     pen.SetDashPattern(dashes, 2);
     auto line = [&](int x1, int y1, int x2, int y2) { graphics.DrawLine(&pen, x1, y1, x2, y2); };
@@ -641,13 +636,13 @@ void TBaseAudioVisualization::DrawInternalArea(TBitmap* bitmap)
         line(valueArea_.left, internalArea_.top + y, valueArea_.right, internalArea_.top + y);
     if (centerLineVisible_) {
         if (entry)
-            pen.SetColor(argb(entry->CentralLineColor, 255));
+            pen.SetColor(AlphaColor(entry->CentralLineColor, 255));
         const int middle = valueArea_.top + (valueArea_.bottom - valueArea_.top) / 2;
         line(valueArea_.left, middle, valueArea_.right, middle);
     }
     if (gainLineVisible_) {
         if (entry)
-            pen.SetColor(argb(entry->GainColor, 255));
+            pen.SetColor(AlphaColor(entry->GainColor, 255));
         line(valueArea_.left, valueArea_.top, valueArea_.right, valueArea_.top);
         line(valueArea_.left, valueArea_.bottom, valueArea_.right, valueArea_.bottom);
     }

@@ -16,12 +16,6 @@ constexpr std::int32_t kCdBlockSectors = 75;
 constexpr double kFileBlockMs = 1000.0;
 constexpr UINT kDetectionDone = WM_APP + 1;
 
-bool isCdaPath(const std::string& path)
-{
-    const std::string ext = std::filesystem::path(path).extension().string();
-    return strcasecmp(ext.c_str(), ".cda") == 0;
-}
-
 KZMComPtr<IVideoFile3> newVideoFile()
 {
     KZMComPtr<IVideoFile3> reader;
@@ -139,7 +133,7 @@ void TKZMAudioPlayer4::DoError()
 bool TKZMAudioPlayer4::OpenFile(const std::string& path)
 {
     try {
-        if (isCdaPath(path)) {
+        if (KZMMediaFileInfo::IsCdaPath(path)) {
             std::string letter;
             int number = 0;
             if (!KZMMediaFileInfo::GetTrack(path, letter, number))

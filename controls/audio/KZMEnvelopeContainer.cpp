@@ -1,4 +1,5 @@
 #include "controls/audio/KZMEnvelopeContainer.h"
+#include "controls/audio/private/AlphaColor.h"
 
 #include "controls/audio/AudioDisplaySkinData.h"
 #include "platform/vcl/Bitmap.h"
@@ -26,12 +27,6 @@ int truncToInt(double value)
     if (!(value == value))
         return 0;
     return static_cast<int>(std::trunc(std::clamp(value, -1e9, 1e9)));
-}
-
-Gdiplus::Color argb(TColor color, std::uint8_t alpha)
-{
-    const TColor rgb = ColorToRGB(color);
-    return Gdiplus::Color(alpha, GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 } // namespace
@@ -603,7 +598,7 @@ void TKZMEnvelopeContainer::DrawInternalArea(TBitmap* bitmap)
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     const float lineWidth = entry ? static_cast<float>(entry->EnvelopeLineSize) : 1.0f;
     const float diameter = entry ? static_cast<float>(entry->EnvelopePointSize) : 4.0f;
-    Gdiplus::Pen pen(entry ? argb(entry->EnvelopeLineColor, 255) : Gdiplus::Color(255, 0, 128, 0), lineWidth);
+    Gdiplus::Pen pen(entry ? AlphaColor(entry->EnvelopeLineColor, 255) : Gdiplus::Color(255, 0, 128, 0), lineWidth);
     const int bottom = area.bottom;
     double previous = 0;
     for (int c = area.left; c <= area.right; ++c) {
@@ -616,10 +611,10 @@ void TKZMEnvelopeContainer::DrawInternalArea(TBitmap* bitmap)
         }
         previous = row;
     }
-    Gdiplus::SolidBrush pointBrush(entry ? argb(entry->EnvelopePointColor, 255) : Gdiplus::Color(255, 0, 128, 0));
-    Gdiplus::SolidBrush activeBrush(entry ? argb(entry->EnvelopeActivePointColor, 255)
+    Gdiplus::SolidBrush pointBrush(entry ? AlphaColor(entry->EnvelopePointColor, 255) : Gdiplus::Color(255, 0, 128, 0));
+    Gdiplus::SolidBrush activeBrush(entry ? AlphaColor(entry->EnvelopeActivePointColor, 255)
                                           : Gdiplus::Color(255, 255, 0, 0));
-    Gdiplus::Pen bezier(entry ? argb(entry->BezierLineColor, 127) : Gdiplus::Color(127, 255, 0, 0), lineWidth / 2);
+    Gdiplus::Pen bezier(entry ? AlphaColor(entry->BezierLineColor, 127) : Gdiplus::Color(127, 255, 0, 0), lineWidth / 2);
     const Gdiplus::REAL dashes[] = {5.0f, 3.0f};
     bezier.SetDashPattern(dashes, 2);
     float px = 0, py = 0;

@@ -162,6 +162,12 @@ long double GetSectorNummber(ICoreDWDrive* drive, double ms)
     return size == 0 ? 0 : static_cast<long double>(ms) * kCdBytesPerMs / size;
 }
 
+bool IsCdaPath(const std::string& path)
+{
+    const std::string ext = std::filesystem::path(path).extension().string();
+    return strcasecmp(ext.c_str(), ".cda") == 0;
+}
+
 } // namespace KZMMediaFileInfo
 
 namespace {
@@ -201,12 +207,6 @@ const NumberTag kNumberTags[] = {
     {&IKZMExtraData::get_Year, &IKZMExtraData::set_Year, "IKZMExtraData::get_Year"},
 };
 
-bool isCdaPath(const std::string& path)
-{
-    const std::string ext = std::filesystem::path(path).extension().string();
-    return strcasecmp(ext.c_str(), ".cda") == 0;
-}
-
 } // namespace
 
 TKZMMediaFileInfo::TKZMMediaFileInfo()
@@ -238,7 +238,7 @@ bool TKZMMediaFileInfo::OpenFile(const std::string& path)
     auto reader = videoFile_->GetDefaultInterface();
     if (!reader)
         return false;
-    if (isCdaPath(path)) {
+    if (KZMMediaFileInfo::IsCdaPath(path)) {
         if (!DoGetCDInfo(path))
             return false;
         fileName_ = path;

@@ -25,6 +25,8 @@ namespace KZMMediaFileInfo {
 std::string DurationToString(double ms);
 // Waits until the drive is idle: up to 20 000 polls of its operation, a millisecond apart.
 bool CoreDWWait(ICoreDWDrive* drive);
+// Whether the path names an audio-CD track: a ".cda" extension, in any case.
+bool IsCdaPath(const std::string& path);
 // The drive (the path's folder) and the track number (the file name's digits) of a ".cda"
 // path; false for another extension, no folder, or no number.
 bool GetTrack(const std::string& path, std::string& drive, int& number);

@@ -1,4 +1,5 @@
 #include "controls/audio/KZMTraffGraphic.h"
+#include "controls/audio/private/AlphaColor.h"
 
 #include "controls/audio/AudioDisplaySkinData.h"
 #include "platform/vcl/Bitmap.h"
@@ -31,12 +32,6 @@ std::string minutesSeconds(double seconds)
     char text[8];
     std::snprintf(text, sizeof text, "%02lld:%02lld", (inDay / 60) % 60, inDay % 60);
     return text;
-}
-
-Gdiplus::Color argb(TColor color, std::uint8_t alpha)
-{
-    const TColor rgb = ColorToRGB(color);
-    return Gdiplus::Color(alpha, GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 } // namespace
@@ -473,7 +468,7 @@ void TKZMTraffGraphic::drawSeries(TBitmap* bitmap)
             continue;
         const bool skinColor = s->SkinColorIndex >= 0 && SkinData();
         const TColor color = skinColor ? SkinData()->SkinColors().Color(s->SkinColorIndex) : s->Color;
-        Gdiplus::Pen pen(argb(color, 127), static_cast<Gdiplus::REAL>(s->LineWidth));
+        Gdiplus::Pen pen(AlphaColor(color, 127), static_cast<Gdiplus::REAL>(s->LineWidth));
         bool havePrevious = false;
         double px = 0, py = 0;
         for (int i = 0; i <= std::min(current_, pointsCount_ - 1); ++i) {

@@ -1,4 +1,5 @@
 #include "controls/audio/KZMWaveformContainer.h"
+#include "controls/audio/private/AlphaColor.h"
 
 #include "controls/audio/AudioDisplaySkinData.h"
 #include "foundation/TimeUtils.h"
@@ -30,12 +31,6 @@ std::int32_t clampTo32(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
-}
-
-Gdiplus::Color argb(TColor color, std::uint8_t alpha)
-{
-    const TColor rgb = ColorToRGB(color);
-    return Gdiplus::Color(alpha, GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 // The row of a sample value: the middle less the value's share of half the height (rounded
@@ -315,9 +310,9 @@ bool TKZMWaveformContainer::BuildPointLists(int width, int height, bool withResu
 void TKZMWaveformContainer::DrawPointsArray(Gdiplus::Graphics& graphics, TKZMStyleDrawWaveForm style, int count,
                                             TColor fill, TColor border, const Gdiplus::Point* points)
 {
-    Gdiplus::Pen pen(argb(border, 255), 1.0f);
+    Gdiplus::Pen pen(AlphaColor(border, 255), 1.0f);
     if (style != sdwfBorder) {
-        Gdiplus::SolidBrush brush(argb(fill, style == sdwfTransparent ? 127 : 255));
+        Gdiplus::SolidBrush brush(AlphaColor(fill, style == sdwfTransparent ? 127 : 255));
         graphics.FillClosedCurve(&brush, points, count);
     }
     graphics.DrawClosedCurve(&pen, points, count);

@@ -20,7 +20,6 @@ class TKZMExtTreeViewNodes;
 // 0 unchecked, 1 checked, 2 grayed (children mixed).
 using TKZMCheckState = unsigned char;
 enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
-enum TDisplayCode { drBounds, drIcon, drLabel, drSelectBounds };
 
 class TKZMExtTreeSubItem {
 public:

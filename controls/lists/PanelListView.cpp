@@ -7,13 +7,14 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Regions.h"
 #include "platform/vcl/SystemInfo.h"
+#include "controls/lists/private/PanelListMetrics.h"
 
 #include <algorithm>
 #include <climits>
 
-namespace {
+using namespace panellist;
 
-constexpr int kMinColumnWidth = 10;
+namespace {
 
 // Gives columns from `last` down to 0 up the excess over `width`: each by the whole excess
 // when that leaves it wider than the minimum, else down to the minimum.

@@ -6,16 +6,17 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/SystemInfo.h"
+#include "controls/lists/private/PanelListMetrics.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
+using namespace panellist;
+
 namespace {
 
-constexpr int kMinColumnWidth = 10;
 constexpr int kBorderGrip = 5;
-constexpr int kMargin = 5;
 
 } // namespace
 

@@ -8,12 +8,14 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Regions.h"
+#include "controls/lists/private/PanelListMetrics.h"
 
 #include <algorithm>
 
+using namespace panellist;
+
 namespace {
 
-constexpr int kMargin = 5;
 constexpr const char* kSampleText = "Item1";
 
 // The part lies inside the entry's picture (a skin may carry any numbers).

@@ -10,7 +10,7 @@ constexpr double kLogFloor = 1e-12;
 
 bool knownType(std::int32_t type) { return type >= SplineType_Default && type <= SplineType_Bezier; }
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double mix(double a, double b, double t) { return a + (b - a) * t; }
 
 // Cubic Hermite segment of width h with end slopes m0 and m1.
 double hermite(double y0, double y1, double m0, double m1, double h, double t)
@@ -281,7 +281,7 @@ double CKZMSplineBuild::segmentValue(std::size_t left, double u) const
     const double t = (u - u_[left]) / h;
     const std::int32_t type = a.type == SplineType_Default ? curveType_ : a.type;
     switch (type) {
-    case SplineType_Linear: return lerp(a.y, b.y, t);
+    case SplineType_Linear: return mix(a.y, b.y, t);
     case SplineType_Custom: return hermite(a.y, b.y, catmull_[left], catmull_[left + 1], h, t);
     case SplineType_Cubic: {
         const double s = 1 - t;
@@ -291,7 +291,7 @@ double CKZMSplineBuild::segmentValue(std::size_t left, double u) const
     case SplineType_FadeFast:
     case SplineType_FadeSlow:
     case SplineType_FadeSmooth:
-    case SplineType_FadeSharp: return lerp(a.y, b.y, ease(type, t));
+    case SplineType_FadeSharp: return mix(a.y, b.y, ease(type, t));
     default: // Default, and Bezier inside a curve of another type
         return hermite(a.y, b.y, monotone_[left], monotone_[left + 1], h, t);
     }
@@ -303,7 +303,7 @@ double CKZMSplineBuild::bezierValue(double u) const
 {
     const std::size_t n = points_.size();
     if (n == 2)
-        return lerp(points_[0].y, points_[1].y, (u - u_[0]) / (u_[1] - u_[0]));
+        return mix(points_[0].y, points_[1].y, (u - u_[0]) / (u_[1] - u_[0]));
     struct Pt {
         double u, y;
     };

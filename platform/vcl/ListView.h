@@ -27,7 +27,6 @@ class TCustomListView;
 class TListItems;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
-enum TDisplayCode { drBounds, drIcon, drLabel, drSelectBounds };
 enum TCustomDrawTarget { dtControl, dtItem, dtSubItem };
 enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
 enum TCustomDrawStateItem { cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cdsFocused, cdsDefault, cdsHot };

@@ -99,11 +99,6 @@ QueueDispatcher* Dispatcher()
     return dispatcher;
 }
 
-bool OnUiThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 class FunctionReceiver : public TMessageReceiver {
 public:
     explicit FunctionReceiver(std::function<void(TMessage&)> method) : method_(std::move(method)) {}
@@ -129,6 +124,11 @@ std::mutex allocatedMutex;
 std::unordered_map<std::uintptr_t, std::unique_ptr<FunctionReceiver>> allocated;
 
 } // namespace
+
+bool OnUiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
 
 HWND RegisterWindowHandle(TMessageReceiver* receiver)
 {

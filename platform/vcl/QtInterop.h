@@ -74,6 +74,9 @@ struct HCURSOR__;
 // The Qt cursor of a cursor handle (the arrow for null).
 QCursor QCursorOf(HCURSOR__* cursor);
 
+// Whether the caller runs on the application's thread (false before the application exists).
+bool OnUiThread();
+
 class QWidget;
 // The window that SetCursor shows its cursor over: the one the pointer is over.
 void SetCursorTarget(QWidget* widget);

@@ -11,15 +11,6 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace {
-
-bool OnUiThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-} // namespace
-
 void Sleep(unsigned milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 std::uint32_t GetTickCount()

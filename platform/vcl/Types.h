@@ -85,3 +85,7 @@ bool UnionRect(TRect* result, const TRect* a, const TRect* b);
 // number * numerator / denominator through 64 bits, rounded half away from zero;
 // -1 for a zero denominator or a result outside 32 bits.
 int MulDiv(int number, int numerator, int denominator);
+
+// Which part of a list or tree item a display rectangle covers: the whole item, its picture,
+// its text, or what the selection paints.
+enum TDisplayCode { drBounds, drIcon, drLabel, drSelectBounds };

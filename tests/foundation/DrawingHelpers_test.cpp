@@ -181,7 +181,7 @@ TEST(ColourArithmetic, ChannelsClampAndCombine)
                                  std::max(0, GetBValue(face) - 25)))},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ColorChannelsChange(c.color, c.delta), c.expected) << std::hex << c.color;
+        EXPECT_EQ(::ColorChannelsChange(c.color, c.delta), c.expected) << std::hex << c.color;
         EXPECT_EQ(KZMUTILS::ColorChannelsChange(c.color, c.delta), c.expected) << std::hex << c.color;
     }
     EXPECT_EQ(KZMUTILS::ColorChannelsChange(static_cast<TColor>(RGB(100, 100, 100)), 200, -200, 5),

@@ -1,18 +1,14 @@
 #include "foundation/ItemIdList.h"
+#include "tests/foundation/PidlHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
+using namespace pidltest;
+
 namespace {
-
-struct PidlDeleter {
-    void operator()(ITEMIDLIST* p) const { KZMUTILS::DisposePIDL(p); }
-};
-using Pidl = std::unique_ptr<ITEMIDLIST, PidlDeleter>;
-
-Pidl fromPath(const std::string& path) { return Pidl(KZMUTILS::PathToPIDL(path)); }
 
 std::string bytesOf(LPCITEMIDLIST pidl)
 {

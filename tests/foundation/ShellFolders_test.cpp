@@ -1,4 +1,5 @@
 #include "foundation/ShellFolders.h"
+#include "tests/foundation/PidlHarness.h"
 #include "tests/support/TempDir.h"
 
 #include "platform/vcl/Bitmap.h"
@@ -22,14 +23,9 @@
 
 namespace fs = std::filesystem;
 
+using namespace pidltest;
+
 namespace {
-
-struct PidlDeleter {
-    void operator()(ITEMIDLIST* p) const { KZMUTILS::DisposePIDL(p); }
-};
-using Pidl = std::unique_ptr<ITEMIDLIST, PidlDeleter>;
-
-Pidl fromPath(const std::string& path) { return Pidl(KZMUTILS::PathToPIDL(path)); }
 
 // root/sub/inner/, root/empty/, root/file.txt, root/link -> sub
 class ShellFolderTree : public testing::Test {

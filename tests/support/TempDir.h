@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,5 +25,8 @@ private:
 
 // Whole contents of a file; empty when it cannot be read.
 std::string readFile(const std::string& path);
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
 
 } // namespace testsupport

@@ -71,9 +71,9 @@ const std::vector<DialogText>& messageTexts()
 // Caption keys of the kinds 0 to 3.
 const char* const kCaptionKeys[] = {"IDS_33", "IDS_34", "IDS_35", "IDS_36"};
 
-constexpr int kIconSize = 48;
+constexpr int kDialogIconSize = 48;
 // The designed client area and the dialog's size limits.
-constexpr int kClientWidth = 307, kClientHeight = 136;
+constexpr int kDialogClientWidth = 307, kDialogClientHeight = 136;
 constexpr int kMinWidth = 280, kMaxWidth = 640, kMinHeight = 140, kMaxHeight = 480;
 constexpr int kButtonPanelHeight = 42;
 
@@ -108,11 +108,11 @@ TFormMessageDlg::TFormMessageDlg(TComponent* owner) : TForm(owner)
     SetBorderIcons({});
     Font()->SetName("Tahoma");
     Font()->SetHeight(-11);
-    SetClientSize(kClientWidth, kClientHeight);
+    SetClientSize(kDialogClientWidth, kDialogClientHeight);
     KeyPreview = true;
 
     pnlMain = new TCustomControl(this);
-    pnlMain->SetBounds(0, 0, kClientWidth, kClientHeight - kButtonPanelHeight - 4);
+    pnlMain->SetBounds(0, 0, kDialogClientWidth, kDialogClientHeight - kButtonPanelHeight - 4);
     pnlMain->SetParent(this);
     pnlMain->SetAlign(alClient);
     pnlMain->SetColor(skinColor("cWindow", clWindow));
@@ -120,7 +120,7 @@ TFormMessageDlg::TFormMessageDlg(TComponent* owner) : TForm(owner)
     TDialogImage** icons[] = {&imgWarning, &imgError, &imgInformation, &imgConfirmation};
     for (int kind = mtWarning; kind <= mtConfirmation; ++kind) {
         auto* icon = new TDialogImage(this);
-        icon->SetBounds(kSpacing, 21, kIconSize, kIconSize);
+        icon->SetBounds(kSpacing, 21, kDialogIconSize, kDialogIconSize);
         icon->SetPicture(MessageIcon(kind));
         icon->SetVisible(false);
         icon->SetParent(pnlMain);
@@ -143,12 +143,12 @@ TFormMessageDlg::TFormMessageDlg(TComponent* owner) : TForm(owner)
     chbCheck->SetAnchors({akLeft, akRight, akBottom});
 
     Bevel = new TspSkinBevel(this);
-    Bevel->SetBounds(0, pnlMain->Height(), kClientWidth, 4);
+    Bevel->SetBounds(0, pnlMain->Height(), kDialogClientWidth, 4);
     Bevel->SetParent(this);
     Bevel->SetAlign(alBottom);
 
     pnlBtns = new TspSkinPanel(this);
-    pnlBtns->SetBounds(0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight);
+    pnlBtns->SetBounds(0, kDialogClientHeight - kButtonPanelHeight, kDialogClientWidth, kButtonPanelHeight);
     pnlBtns->SetParent(this);
     pnlBtns->SetAlign(alBottom);
     pnlBtns->OnResize = [this](TObject* sender) { pnlBtnsResize(sender); };

@@ -25,7 +25,7 @@ const std::vector<DialogText>& editorTexts()
     return texts;
 }
 
-constexpr int kClientWidth = 550, kClientHeight = 240;
+constexpr int kEditorClientWidth = 550, kEditorClientHeight = 240;
 
 TspSkinButton* makeButton(TfrmSWFProfileEditor* form, const char* name, int left, TModalResult result)
 {
@@ -48,7 +48,7 @@ TfrmSWFProfileEditor::TfrmSWFProfileEditor(TComponent* owner) : TForm(owner)
     SetPosition(poMainFormCenter);
     Font()->SetName("Tahoma");
     Font()->SetHeight(-11);
-    SetClientSize(kClientWidth, kClientHeight);
+    SetClientSize(kEditorClientWidth, kEditorClientHeight);
 
     SWFProfileFrame = new TProfileEditorFrame(this);
     SWFProfileFrame->Name = "SWFProfileFrame";
@@ -57,7 +57,7 @@ TfrmSWFProfileEditor::TfrmSWFProfileEditor(TComponent* owner) : TForm(owner)
 
     pnlBorder = new TspSkinBevel(this);
     pnlBorder->Name = "pnlBorder";
-    pnlBorder->SetBounds(0, TProfileEditorFrame::kFrameHeight + 4, kClientWidth, 2);
+    pnlBorder->SetBounds(0, TProfileEditorFrame::kFrameHeight + 4, kEditorClientWidth, 2);
     pnlBorder->SetParent(this);
 
     btnOk = makeButton(this, "btnOk", 376, mrOk);

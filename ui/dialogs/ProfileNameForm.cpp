@@ -24,7 +24,7 @@ const std::vector<DialogText>& nameTexts()
     return texts;
 }
 
-constexpr int kClientWidth = 367, kClientHeight = 93;
+constexpr int kNameClientWidth = 367, kNameClientHeight = 93;
 
 TspSkinButton* makeButton(TProfileNameForm* form, const char* name, int left)
 {
@@ -46,7 +46,7 @@ TProfileNameForm::TProfileNameForm(TComponent* owner) : TForm(owner)
     SetPosition(poOwnerFormCenter);
     Font()->SetName("Tahoma");
     Font()->SetHeight(-11);
-    SetClientSize(kClientWidth, kClientHeight);
+    SetClientSize(kNameClientWidth, kNameClientHeight);
 
     lblName = new TspSkinStdLabel(this);
     lblName->Name = "lblName";

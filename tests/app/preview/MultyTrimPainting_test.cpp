@@ -21,7 +21,7 @@ const TColor kHighlight = ColorToRGB(clBtnHighlight);
 
 // The plain bar of the editing tests: 174 x 20 over 0..1000, track pixels 7..167 on rows
 // 5..15, thumb at 500 (pixels 82..92, rows 2..18), a selection 200..800 (pixels 39..135).
-void plainBar(TKZMMultyTrim& bar)
+void plainPaintedBar(TKZMMultyTrim& bar)
 {
     bar.SetBounds(0, 0, 174, 20);
     bar.SetMaxValue(1000);
@@ -95,7 +95,7 @@ protected:
 TEST(TrimBarPainting, PlainLook)
 {
     TKZMMultyTrim bar(nullptr);
-    plainBar(bar);
+    plainPaintedBar(bar);
     Image image(bar);
     EXPECT_EQ(image.at(0, 0), kShadow) << "frame";
     EXPECT_EQ(image.at(173, 19), kShadow) << "frame";
@@ -114,7 +114,7 @@ TEST(TrimBarPainting, PlainLook)
 TEST(TrimBarPainting, PlainSelectionWithFadesAndMarker)
 {
     TKZMMultyTrim bar(nullptr);
-    plainBar(bar);
+    plainPaintedBar(bar);
     bar.SetUseFade(true);
     bar.Selections.GetSelection(0)->SetPositions(200, 800, 300, 700); // fade points at 55 and 119
     bar.Markers.Insert(0)->SetValue(400);                             // pixel 71
@@ -130,7 +130,7 @@ TEST(TrimBarPainting, PlainSelectionWithFadesAndMarker)
 TEST(TrimBarPainting, PlainBoundaryHandles)
 {
     TKZMMultyTrim bar(nullptr);
-    plainBar(bar);
+    plainPaintedBar(bar);
     EXPECT_EQ(Image(bar).at(36, 9), kShadow) << "groove";
     bar.SetShowBoundaryThumb(true);
     Image image(bar);
@@ -143,7 +143,7 @@ TEST(TrimBarPainting, PlainBoundaryHandles)
 TEST(TrimBarPainting, ThumbShowsItsState)
 {
     TKZMMultyTrim bar(nullptr);
-    plainBar(bar);
+    plainPaintedBar(bar);
     bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(87, 10));
     Image dragged(bar);
     EXPECT_EQ(dragged.at(87, 10), RGB(133, 147, 181));
@@ -157,7 +157,7 @@ TEST(TrimBarPainting, ThumbShowsItsState)
 TEST(TrimBarPainting, HoverMarkOnTheEdgeUnderThePointer)
 {
     TKZMMultyTrim bar(nullptr);
-    plainBar(bar);
+    plainPaintedBar(bar);
     EXPECT_NE(Image(bar).at(38, 10), clRed);
     bar.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(42, 10)); // over the start edge at pixel 39
     Image image(bar);
@@ -171,7 +171,7 @@ TEST(TrimBarPainting, HoverMarkOnTheEdgeUnderThePointer)
 TEST(TrimBarPainting, CustomDrawReplacesOrSuppressesElements)
 {
     TKZMMultyTrim bar(nullptr);
-    plainBar(bar);
+    plainPaintedBar(bar);
     std::vector<std::pair<MTTypeDraw, TRect>> asked;
     std::set<MTTypeDraw> refused;
     bar.OnCustomDraw = [&](TObject*, MTTypeDraw type, int, bool upScale, TCanvas*, const TRect& rc, bool& draw) {
@@ -303,7 +303,7 @@ TEST(TrimBarPainting, StoredSkin)
     TspSkinData skin;
     ASSERT_TRUE(skin.LoadCompressedStoredSkin(stored));
     TKZMMultyTrim bar(nullptr);
-    plainBar(bar);
+    plainPaintedBar(bar);
     bar.SetSkinData(&skin);
     const TKZMMultyTrimSkinData* entry = bar.TrimEntry();
     ASSERT_NE(entry, nullptr);

@@ -35,9 +35,9 @@ void zoomBar(TKZMMultyTrim& bar)
     bar.SetView(250, 750);
 }
 
-using Positions = std::array<int, 4>;
+using TrimPositions = std::array<int, 4>;
 
-Positions positions(const TKZMMTSelection& s) { return {s.SPos(), s.EPos(), s.FIN(), s.FOUT()}; }
+TrimPositions trimPositions(const TKZMMTSelection& s) { return {s.SPos(), s.EPos(), s.FIN(), s.FOUT()}; }
 
 std::string text(const std::vector<int>& values)
 {
@@ -332,7 +332,7 @@ TEST(TrimBar, MouseEditing)
         std::function<void(TKZMMultyTrim&, EventLog&)> setup;
         std::function<void(TKZMMultyTrim&)> gesture;
         int value;
-        Positions selection; // of the last selection
+        TrimPositions selection; // of the last selection
         std::vector<std::string> events;
     };
     const auto none = [](TKZMMultyTrim&, EventLog&) {};
@@ -342,7 +342,7 @@ TEST(TrimBar, MouseEditing)
         bar.Selections.GetSelection(0)->SetPositions(200, 800, 300, 700);
     };
     const auto thumbFollows = [](TKZMMultyTrim& bar, EventLog&) { bar.MoveThumbIfMoveSelection = true; };
-    const Positions unchanged{200, 800, 200, 800};
+    const TrimPositions unchanged{200, 800, 200, 800};
     const Case cases[] = {
         {"a click on the bar moves the thumb there",
          none,
@@ -457,7 +457,7 @@ TEST(TrimBar, MouseEditing)
         c.gesture(bar);
         EXPECT_EQ(bar.Value(), c.value) << c.name;
         const TKZMMTSelection& last = *bar.Selections.GetSelection(bar.Selections.GetCount() - 1);
-        EXPECT_EQ(positions(last), c.selection) << c.name;
+        EXPECT_EQ(trimPositions(last), c.selection) << c.name;
         EXPECT_EQ(log.lines, c.events) << c.name;
     }
 }

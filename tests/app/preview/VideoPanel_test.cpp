@@ -25,7 +25,7 @@ using playertest::pumpUntil;
 
 // The pattern's frame number in what the panel's image view shows (the view is the
 // video's size, so the frame shows unscaled).
-int viewFrameNumber(CVFPlayerWP& panel)
+int panelFrameNumber(CVFPlayerWP& panel)
 {
     TImageView3* view = panel.ImageView();
     auto frame = CKZMUncompressedVideoFrame::create(view->Width(), view->Height());
@@ -40,7 +40,7 @@ int viewFrameNumber(CVFPlayerWP& panel)
     return readertest::patternFrameNumber(frame.get());
 }
 
-void mouse(TWinControl* control, QEvent::Type type, int x, int y)
+void panelMouse(TWinControl* control, QEvent::Type type, int x, int y)
 {
     QWidget* w = WidgetOf(control);
     const QPointF local(x, y);
@@ -101,7 +101,7 @@ TEST_F(VideoPanel, OpensPausedAtTheStartWithTheFirstFrameInFront)
     EXPECT_FALSE(panel_.IsPlaying());
     EXPECT_TRUE(panel_.IsSeekEnabled());
     EXPECT_EQ(playerState(), kzmPlayerPaused);
-    EXPECT_EQ(viewFrameNumber(panel_), 0);
+    EXPECT_EQ(panelFrameNumber(panel_), 0);
     EXPECT_EQ(panel_.Controls(panel_.ControlCount() - 1), panel_.ImageView());
     EXPECT_EQ(panel_.GetViewAspect(), -1.0);
     EXPECT_NEAR(panel_.GetPlayerDuration(), 3000.0, 50.0);
@@ -116,7 +116,7 @@ TEST_F(VideoPanel, SeeksTheStillFrameAndThePlayer)
     } cases[] = {{1000, 25}, {2040, 51}, {0, 0}};
     for (const auto& c : cases) {
         panel_.SeekTo(c.target);
-        EXPECT_EQ(viewFrameNumber(panel_), c.frame) << c.target;
+        EXPECT_EQ(panelFrameNumber(panel_), c.frame) << c.target;
         EXPECT_EQ(panel_.GetPlayerPosition(), c.target);
     }
 }
@@ -134,7 +134,7 @@ TEST_F(VideoPanel, PausesOnTheFrameThePlayerReached)
     EXPECT_TRUE(panel_.IsPaused());
     EXPECT_FALSE(panel_.IsPlaying());
     EXPECT_EQ(playerState(), kzmPlayerPaused);
-    EXPECT_EQ(viewFrameNumber(panel_), 10);
+    EXPECT_EQ(panelFrameNumber(panel_), 10);
     EXPECT_EQ(panel_.Controls(panel_.ControlCount() - 1), panel_.ImageView());
 }
 
@@ -155,7 +155,7 @@ TEST_F(VideoPanel, RewindsAfterPlaybackEnded)
     ASSERT_TRUE(pumpUntil([&] { return ended == 1; }));
     EXPECT_EQ(playerState(), kzmPlayerPaused);
     EXPECT_EQ(panel_.GetPlayerPosition(), 0.0);
-    EXPECT_EQ(viewFrameNumber(panel_), 0);
+    EXPECT_EQ(panelFrameNumber(panel_), 0);
     EXPECT_TRUE(panel_.IsPaused());
 }
 
@@ -204,14 +204,14 @@ TEST_F(VideoPanel, GivesUpAPlayerThatDoesNotAnswer)
     EXPECT_FALSE(panel_.IsPaused());
     EXPECT_GT(ticks, 0);
     panel_.SeekTo(1000);
-    EXPECT_EQ(viewFrameNumber(panel_), 0) << "nothing loaded: the still frame stays";
+    EXPECT_EQ(panelFrameNumber(panel_), 0) << "nothing loaded: the still frame stays";
 }
 
 TEST_F(VideoPanel, ShowsTheConversionFrameAtATime)
 {
     open();
     panel_.ShowFrameAt(1000);
-    EXPECT_EQ(viewFrameNumber(panel_), 25);
+    EXPECT_EQ(panelFrameNumber(panel_), 25);
     panel_.ShowFrameAt(-1);
     TBitmap bitmap(160, 120);
     panel_.ImageView()->PaintTo(bitmap.Canvas(), 0, 0);
@@ -284,11 +284,11 @@ protected:
     std::string drag(TPoint from, TPoint to)
     {
         TImageView3* view = panel_.ImageView();
-        mouse(view, QEvent::MouseMove, from.x, from.y);
-        mouse(view, QEvent::MouseButtonPress, from.x, from.y);
-        mouse(view, QEvent::MouseMove, to.x, to.y);
+        panelMouse(view, QEvent::MouseMove, from.x, from.y);
+        panelMouse(view, QEvent::MouseButtonPress, from.x, from.y);
+        panelMouse(view, QEvent::MouseMove, to.x, to.y);
         const std::string hint = view->Hint();
-        mouse(view, QEvent::MouseButtonRelease, to.x, to.y);
+        panelMouse(view, QEvent::MouseButtonRelease, to.x, to.y);
         return hint;
     }
     TRect crop() const { return panel_.GetCropRect(); }

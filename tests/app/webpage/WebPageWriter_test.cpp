@@ -13,7 +13,7 @@ using webpage::PlayerTemplate;
 using webpage::WebPageRequest;
 using webpage::WebPageResult;
 
-const std::string kOddName = "a \"b\" <c> & d'";
+const std::string kOddPageName = "a \"b\" <c> & d'";
 
 // An installation folder with the player files and one template, and a page folder
 // named after the video.
@@ -28,13 +28,13 @@ protected:
         std::filesystem::create_directories(pageFolder());
     }
 
-    std::string pageFolder() const { return out_.file(kOddName); }
+    std::string pageFolder() const { return out_.file(kOddPageName); }
 
     WebPageRequest request() const
     {
         WebPageRequest r;
         r.AppPath = app_.path() + "/";
-        r.OutputFile = pageFolder() + "/" + kOddName + ".mp4";
+        r.OutputFile = pageFolder() + "/" + kOddPageName + ".mp4";
         r.Template = &template_;
         r.Repeat = true;
         r.Autostart = false;
@@ -72,7 +72,7 @@ TEST_F(WebPage, OddVideoNameGivesAWellFormedPageAndCopiedFiles)
     EXPECT_NE(script.find("so.addVariable(\"autostart\", \"0\");"), std::string::npos);
     EXPECT_NE(script.find("so.addVariable(\"top_caption\", \" \");"), std::string::npos);
     EXPECT_NE(script.find("'brx_player.swf', 'player', '450', '370'"), std::string::npos);
-    EXPECT_EQ(html.find(kOddName), std::string::npos) << "the name never stands unescaped";
+    EXPECT_EQ(html.find(kOddPageName), std::string::npos) << "the name never stands unescaped";
 }
 
 TEST_F(WebPage, WithoutTemplateThePageHasNoTheme)

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kPath = "SOFTWARE\\KZM\\AudioEditor\\Colors";
+const std::string kColorsKey = "SOFTWARE\\KZM\\AudioEditor\\Colors";
 const std::string kDefault = "Default Color Scheme";
 
 // The window can be made again, as the class library does after some changes.
@@ -40,7 +40,7 @@ TKZMColorSet filled(TColor color)
 
 class ColorLinks : public testing::Test {
 protected:
-    KZMColorSchemeStore store() const { return {HKEY_CURRENT_USER, kPath}; }
+    KZMColorSchemeStore store() const { return {HKEY_CURRENT_USER, kColorsKey}; }
 
     // A control on the store, its window made; dialogs answer with `answer` and are logged.
     void open()
@@ -51,7 +51,7 @@ protected:
                                                                   : "save");
             return answer_;
         };
-        links_.SetRegistryPath(kPath);
+        links_.SetRegistryPath(kColorsKey);
         links_.HandleNeeded();
     }
     std::vector<std::string> comboItems()
@@ -119,8 +119,8 @@ TEST_F(ColorLinks, TheDefaultSchemeIsListedFirst)
 TEST_F(ColorLinks, ChoosingASchemeTakesItsColoursAndFallsBackPerValue)
 {
     store().Write("Night", filled(0x202020));
-    KZMRegistry(HKEY_CURRENT_USER, kPath + "\\Night").DeleteValue("Grid");
-    KZMRegistry(HKEY_CURRENT_USER, kPath + "\\Night").WriteString("Cursor", "yellow");
+    KZMRegistry(HKEY_CURRENT_USER, kColorsKey + "\\Night").DeleteValue("Grid");
+    KZMRegistry(HKEY_CURRENT_USER, kColorsKey + "\\Night").WriteString("Cursor", "yellow");
     open();
     links_.SelectScheme(1);
     EXPECT_EQ(links_.CurrentScheme(), 1);
@@ -279,7 +279,7 @@ TEST_F(ColorLinks, ManySchemesAndALongName)
 {
     std::string file;
     for (int i = 0; i < 5000; ++i)
-        file += "[" + kPath + "\\Scheme " + std::to_string(i) + "]\n";
+        file += "[" + kColorsKey + "\\Scheme " + std::to_string(i) + "]\n";
     scratch_.write("current-user.settings", file);
     open();
     EXPECT_EQ(links_.SchemeBox()->Items()->Count(), 5001);

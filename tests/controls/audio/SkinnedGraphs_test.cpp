@@ -7,6 +7,7 @@
 #include "platform/skin/SkinKinds.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/support/TempDir.h"
+#include "tests/controls/audio/SkinKindHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@
 namespace {
 
 constexpr TColor kFace = 0x808080;
-
-template <class T>
-void registerKind()
-{
-    RegisterSkinKind(T::kKeyword, [](const std::string& name) { return std::make_unique<T>(name); });
-}
 
 class SkinnedGraphs : public testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/controls/audio/SkinKindHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@
 #include <memory>
 
 namespace {
-
-template <class T>
-void registerKind()
-{
-    RegisterSkinKind(T::kKeyword, [](const std::string& name) { return std::make_unique<T>(name); });
-}
 
 class StoredSkinGraphs : public testing::Test {
 protected:

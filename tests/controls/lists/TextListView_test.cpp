@@ -17,7 +17,7 @@ constexpr const char* kPresets =
     R"(<category type="1" name="Mine"><item name="Blue"><brush type="0" color1="16711680"/></item></category>)"
     R"(</textpresets>)";
 
-constexpr TColor kBackground = 0x404040;
+constexpr TColor kListBackground = 0x404040;
 
 struct TextViewFixture : ::testing::Test {
     testsupport::TempDir dir;
@@ -29,7 +29,7 @@ struct TextViewFixture : ::testing::Test {
     {
         images.SetSize(128, 96);
         TBitmap picture(128, 96);
-        picture.Canvas()->Brush()->SetColor(kBackground);
+        picture.Canvas()->Brush()->SetColor(kListBackground);
         picture.Canvas()->FillRect(TRect(0, 0, 128, 96));
         images.Add(&picture, nullptr);
         view.SetBounds(0, 0, 600, 400);

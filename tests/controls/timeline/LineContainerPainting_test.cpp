@@ -5,6 +5,7 @@
 #include "ItemTestSupport.h"
 
 #include "platform/vcl/Bitmap.h"
+#include "tests/controls/timeline/HeadControlHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,6 @@ namespace {
 TColor plainBody(bool selected) { return ColorToRGB(ColorChannelsChange(clBtnFace, selected ? 90 : 30)); }
 
 TColor background() { return ColorToRGB(ColorChannelsChange(clBtnFace, -25)); }
-
-class RedBox : public TCustomControl {
-public:
-    using TCustomControl::TCustomControl;
-
-protected:
-    void Paint() override
-    {
-        Canvas()->Brush()->SetColor(clRed);
-        Canvas()->FillRect(TRect(0, 0, Width(), Height()));
-    }
-};
 
 } // namespace
 

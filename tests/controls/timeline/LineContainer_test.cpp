@@ -14,8 +14,8 @@ using timeline_test::Rig;
 namespace {
 
 // L0, G0 (L1, L2), L3, G1 (L4): lines 60 pixels high, groups 20.
-struct Rows {
-    explicit Rows(Rig& rig)
+struct FourRows {
+    explicit FourRows(Rig& rig)
     {
         TKZMLineContainer3& c = rig.c();
         l0 = c.AddLine(nullptr);
@@ -43,7 +43,7 @@ std::vector<int> tops(const TKZMLineContainer3& c)
 TEST(LineContainer, IndexSpaces)
 {
     Rig rig;
-    Rows r(rig);
+    FourRows r(rig);
     TKZMLineContainer3& c = rig.c();
     EXPECT_EQ(c.GetItemCount(), 7);
     EXPECT_EQ(c.GetLineCount(), 5);
@@ -99,7 +99,7 @@ TEST(LineContainer, FixedLinesCountTheLinesOfGroups)
 TEST(LineContainer, CollapsingStacksTheLinesUnderTheGroup)
 {
     Rig rig;
-    Rows r(rig);
+    FourRows r(rig);
     TKZMLineContainer3& c = rig.c();
     std::vector<std::string> events;
     c.OnGroupExpanding = [&](TObject*, TKZMLineGroup3*, bool expand, bool&) {
@@ -128,7 +128,7 @@ TEST(LineContainer, DeletingAGroupWithAndWithoutItsLines)
 {
     {
         Rig rig;
-        Rows r(rig);
+        FourRows r(rig);
         rig.c().DeleteGroup(0, true);
         EXPECT_EQ(rig.c().GetItemCount(), 4);
         EXPECT_EQ(rig.c().GetLineCount(), 3);
@@ -137,7 +137,7 @@ TEST(LineContainer, DeletingAGroupWithAndWithoutItsLines)
     }
     {
         Rig rig;
-        Rows r(rig);
+        FourRows r(rig);
         rig.c().CollapseExpand(1, false);
         rig.c().DeleteGroup(0, false);
         EXPECT_EQ(rig.c().GetLineCount(), 5);
@@ -146,7 +146,7 @@ TEST(LineContainer, DeletingAGroupWithAndWithoutItsLines)
         EXPECT_EQ(tops(rig.c()), (std::vector<int>{0, 60, 120, 180, 240, 260}));
     }
     Rig rig;
-    Rows r(rig);
+    FourRows r(rig);
     rig.c().DeleteLine(1);
     EXPECT_EQ(r.g0->LineCount(), 1);
     EXPECT_EQ(r.l2->DrawRect().top, 80);
@@ -159,7 +159,7 @@ TEST(LineContainer, DeletingAGroupWithAndWithoutItsLines)
 TEST(LineContainer, GroupHeightChangesOnlyGroupsOfTheOldHeight)
 {
     Rig rig;
-    Rows r(rig);
+    FourRows r(rig);
     r.g1->SetHeight(30);
     rig.c().SetGroupHeight(25);
     EXPECT_EQ(r.g0->DrawRect().Height(), 25);
@@ -173,7 +173,7 @@ TEST(LineContainer, GroupHeightChangesOnlyGroupsOfTheOldHeight)
 TEST(LineContainer, ScrollingKeepsTheFixedRows)
 {
     Rig rig(150);
-    Rows r(rig);
+    FourRows r(rig);
     TKZMLineContainer3& c = rig.c();
     TspSkinScrollBar bar(nullptr);
     bar.SetKind(sbVertical);
@@ -196,7 +196,7 @@ TEST(LineContainer, ScrollingKeepsTheFixedRows)
 TEST(LineContainer, ALineJoiningTheFixedGroupAboveItLeavesTheScrolledRows)
 {
     Rig rig(150);
-    Rows r(rig);
+    FourRows r(rig);
     TKZMLineContainer3& c = rig.c();
     TspSkinScrollBar bar(nullptr);
     bar.SetKind(sbVertical);
@@ -223,7 +223,7 @@ TEST(LineContainer, ALineJoiningTheFixedGroupAboveItLeavesTheScrolledRows)
 TEST(LineContainer, PointersGoWithTheirRows)
 {
     Rig rig;
-    Rows r(rig);
+    FourRows r(rig);
     TKZMLineContainer3& c = rig.c();
     rig.press(40, 100); // L1's head
     EXPECT_EQ(c.ActiveRow(), r.l1);

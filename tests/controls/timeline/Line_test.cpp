@@ -3,6 +3,7 @@
 #include "ItemTestSupport.h"
 #include "controls/timeline/SelectionSkinData.h"
 #include "platform/vcl/GdiPlus.h"
+#include "tests/controls/timeline/HeadControlHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -440,23 +441,6 @@ TEST(Line, AHeadControlFreedByItsOwnerIsForgotten)
     f.line.SetEnabled(false); // touches no freed control
     f.line.ClearControls(true);
 }
-
-namespace {
-
-// A windowed head control that paints itself red.
-class RedBox : public TCustomControl {
-public:
-    using TCustomControl::TCustomControl;
-
-protected:
-    void Paint() override
-    {
-        Canvas()->Brush()->SetColor(clRed);
-        Canvas()->FillRect(TRect(0, 0, Width(), Height()));
-    }
-};
-
-} // namespace
 
 TEST(LineHead, AWindowedControlIsClippedAtTheFixedRows)
 {

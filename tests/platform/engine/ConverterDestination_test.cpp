@@ -13,21 +13,13 @@
 #include <sys/resource.h>
 
 using namespace testmedia;
+using namespace convtest;
 
 namespace {
 
-constexpr std::int32_t kFlv = kzm::kFileTypeFlv;
-constexpr std::int32_t kSwf = kzm::kFileTypeSwf;
-// Catalogue positions: video 0 Sorenson (FLV and SWF), 1 H.264 (FLV); audio 0 MP3 (FLV and
-// SWF), 5 PCM (FLV).
-constexpr int kSorenson = 0;
-constexpr int kH264 = 1;
-constexpr int kMp3 = 0;
-constexpr int kPcm = 5;
-
 const std::string kOldFile = "the file that was at the destination before";
 
-std::string makeSource(const testsupport::TempDir& dir, double seconds)
+std::string makeSourceLasting(const testsupport::TempDir& dir, double seconds)
 {
     ClipRecipe clip;
     clip.seconds = seconds;
@@ -47,7 +39,7 @@ const OutputKind kKinds[] = {{"out.flv", kFlv, kSorenson, kMp3}, {"out.swf", kSw
 TEST(ConverterDestination, AStopRightAfterStartLeavesNoFileAndTheOldOneAsItWas)
 {
     testsupport::TempDir dir;
-    const std::string source = makeSource(dir, 2.0);
+    const std::string source = makeSourceLasting(dir, 2.0);
     for (const OutputKind& kind : kKinds)
         for (bool existed : {false, true}) {
             SCOPED_TRACE(std::string(kind.name) + (existed ? " over an old file" : ""));
@@ -76,7 +68,7 @@ TEST(ConverterDestination, AStopRightAfterStartLeavesNoFileAndTheOldOneAsItWas)
 TEST(ConverterDestination, AStopMidWayLeavesAFileThatPlaysWithSoundEndingAtItsLastPicture)
 {
     testsupport::TempDir dir;
-    const std::string source = makeSource(dir, 4.0);
+    const std::string source = makeSourceLasting(dir, 4.0);
     const struct {
         OutputKind kind;
         double tolerance;   // seconds: PCM keeps every sample, MP3 adds its start delay and pads its last frame
@@ -116,7 +108,7 @@ TEST(ConverterDestination, AStopMidWayLeavesAFileThatPlaysWithSoundEndingAtItsLa
 TEST(ConverterDestination, AFinishedConversionReplacesTheOldFile)
 {
     testsupport::TempDir dir;
-    const std::string source = makeSource(dir, 1.0);
+    const std::string source = makeSourceLasting(dir, 1.0);
     const std::string destination = dir.write("out.flv", kOldFile);
     auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
     TCKZMSimpleConverter converter(nullptr);
@@ -149,7 +141,7 @@ private:
 TEST(ConverterDestination, AFailedConversionKeepsTheOldFile)
 {
     testsupport::TempDir dir;
-    const std::string source = makeSource(dir, 4.0);
+    const std::string source = makeSourceLasting(dir, 4.0);
     const std::string destination = dir.write("out.flv", kOldFile);
 
     {

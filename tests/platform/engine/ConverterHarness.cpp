@@ -1,6 +1,7 @@
 #include "tests/platform/engine/ConverterHarness.h"
 
 #include "platform/engine/CodecCatalogue.h"
+#include "tests/support/media/TestClip.h"
 
 #include <QCoreApplication>
 #include <filesystem>
@@ -110,6 +111,11 @@ void configure(TCKZMSimpleConverter& converter, const std::string& source, const
     converter.set_SourceFileBeginTime(0);
     converter.set_SourceFileEndTime(0);
     converter.set_SourceFileAudioStream(0);
+}
+
+int frameNumber(const testmedia::DecodedFrame& frame)
+{
+    return testmedia::frameNumberOf(frame.rgb.data(), frame.width, frame.height, frame.width * 3);
 }
 
 } // namespace convtest

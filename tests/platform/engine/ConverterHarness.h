@@ -1,8 +1,10 @@
 #pragma once
 // Runs the engine's converter in tests: builds catalogue formats, starts a conversion,
 // handles messages until the stop event and records every event.
+#include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/Converter.h"
 #include "platform/engine/MediaFormat.h"
+#include "tests/support/media/MediaProbe.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +13,19 @@
 #include <vector>
 
 namespace convtest {
+
+constexpr std::int32_t kFlv = kzm::kFileTypeFlv;
+constexpr std::int32_t kSwf = kzm::kFileTypeSwf;
+// Catalogue positions: video 0 Sorenson (FLV and SWF), 1 H.264 (FLV); audio 0 MP3 (FLV and
+// SWF), 1 AAC, 5 PCM (FLV).
+constexpr int kSorenson = 0;
+constexpr int kH264 = 1;
+constexpr int kMp3 = 0;
+constexpr int kAac = 1;
+constexpr int kPcm = 5;
+
+// The number the test pattern shows in a decoded frame.
+int frameNumber(const testmedia::DecodedFrame& frame);
 
 struct Events {
     bool started = false;

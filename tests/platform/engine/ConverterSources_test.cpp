@@ -12,17 +12,11 @@
 #include <optional>
 
 using namespace testmedia;
+using namespace convtest;
 
 namespace {
 
-constexpr std::int32_t kFlv = kzm::kFileTypeFlv;
-constexpr int kSorenson = 0;
-constexpr int kH264 = 1;
-constexpr int kMp3 = 0;
-
-int frameNumber(const DecodedFrame& f) { return frameNumberOf(f.rgb.data(), f.width, f.height, f.width * 3); }
-
-std::vector<DecodedFrame> convert(TCKZMSimpleConverter& converter)
+std::vector<DecodedFrame> convertedFrames(TCKZMSimpleConverter& converter)
 {
     const convtest::Events events = convtest::runConversion(converter);
     EXPECT_TRUE(events.stopped);
@@ -85,7 +79,7 @@ TEST(ConverterSources, TurnedPicturesConvertUprightWithCropInUprightPixels)
                 converter.SetAdditionalParam("CropRight", KZMVariant::fromI4(right));
                 converter.SetAdditionalParam("CropBottom", KZMVariant::fromI4(bottom));
             }
-            const auto frames = convert(converter);
+            const auto frames = convertedFrames(converter);
             ASSERT_EQ(frames.size(), 5u);
             const DecodedFrame& f = frames.front();
             ASSERT_EQ(f.width, width);
@@ -129,7 +123,7 @@ TEST(ConverterSources, TransportStreamTrimsStartInItsFirstGroupOfPictures)
         convtest::configure(converter, dir.file("clip.ts"), dir.file("out.flv"), video.get(), audio.get());
         converter.set_SourceFileBeginTime(begin);
         converter.set_SourceFileEndTime(begin + 400);
-        const auto frames = convert(converter);
+        const auto frames = convertedFrames(converter);
         ASSERT_EQ(frames.size(), 10u) << begin;
         EXPECT_EQ(frameNumber(frames.front()), int(begin / 40)) << begin;
         EXPECT_EQ(frameNumber(frames.back()), int(begin / 40) + 9) << begin;
@@ -151,7 +145,7 @@ TEST(ConverterSources, VariableFrameRateOutputShowsTheFrameOnScreen)
     convtest::configure(converter, dir.file("vfr.mp4"), dir.file("out.flv"), video.get(), nullptr);
     converter.set_SourceFileBeginTime(900);
     converter.set_SourceFileEndTime(1700);
-    const auto frames = convert(converter);
+    const auto frames = convertedFrames(converter);
     ASSERT_EQ(frames.size(), 20u);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const double ms = 900 + 40.0 * double(i);

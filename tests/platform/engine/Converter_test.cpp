@@ -20,16 +20,9 @@
 #include <filesystem>
 
 using namespace testmedia;
+using namespace convtest;
 
 namespace {
-
-constexpr std::int32_t kFlv = kzm::kFileTypeFlv;
-// Catalogue positions used here: FLV video 0 Sorenson, 1 H.264; FLV audio 0 MP3, 1 AAC, 5 PCM.
-constexpr int kSorenson = 0;
-constexpr int kH264 = 1;
-constexpr int kMp3 = 0;
-constexpr int kAac = 1;
-constexpr int kPcm = 5;
 
 // A two-second 160x120 clip at 25 fps with a 44.1 kHz stereo tone.
 std::string makeSource(const testsupport::TempDir& dir, const std::string& name = "source.mp4",
@@ -55,8 +48,6 @@ Converted convert(TCKZMSimpleConverter& converter)
     result.frames = decodeVideo(converter.get_DestinationFile());
     return result;
 }
-
-int frameNumber(const DecodedFrame& f) { return frameNumberOf(f.rgb.data(), f.width, f.height, f.width * 3); }
 
 Rgb at(const DecodedFrame& f, int x, int y) { return pixelAt(f.rgb.data(), f.width * 3, x, y); }
 

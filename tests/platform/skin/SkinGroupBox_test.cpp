@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr TColor kFrame = 0x00A000, kFace = 0x404040;
+constexpr TColor kBoxFrame = 0x00A000, kFace = 0x404040;
 
 // A 20 x 20 picture: face everywhere, a 2-pixel frame from row 10 down.
 TspCompressedStoredSkin groupSkin()
@@ -18,7 +18,7 @@ TspCompressedStoredSkin groupSkin()
     TBitmap picture(20, 20);
     picture.Canvas()->Brush()->SetColor(kFace);
     picture.Canvas()->FillRect({0, 0, 20, 20});
-    picture.Canvas()->Brush()->SetColor(kFrame);
+    picture.Canvas()->Brush()->SetColor(kBoxFrame);
     picture.Canvas()->FillRect({0, 10, 20, 20});
     picture.Canvas()->Brush()->SetColor(kFace);
     picture.Canvas()->FillRect({2, 12, 18, 18});
@@ -63,7 +63,7 @@ TEST(SkinGroupBox, TheEntryDrawsThePictureAndAnchorsTheCaptionBand)
     TBitmap image;
     group.PaintToBitmap(&image);
     EXPECT_EQ(image.Canvas()->Pixel(100, 5), kFace);
-    EXPECT_EQ(image.Canvas()->Pixel(100, 10), kFrame);
-    EXPECT_EQ(image.Canvas()->Pixel(0, 40), kFrame);
+    EXPECT_EQ(image.Canvas()->Pixel(100, 10), kBoxFrame);
+    EXPECT_EQ(image.Canvas()->Pixel(0, 40), kBoxFrame);
     EXPECT_EQ(image.Canvas()->Pixel(100, 40), kFace);
 }

@@ -2,6 +2,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+#include "tests/platform/vcl/MessagePumpHarness.h"
 
 #include <QApplication>
 #include <QImage>
@@ -11,6 +12,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+using namespace vcltest;
 
 namespace {
 
@@ -39,10 +42,6 @@ std::unique_ptr<TBitmap> Painted(TWinControl* control)
     control->PaintTo(b->Canvas(), 0, 0);
     return b;
 }
-
-struct HookGuard {
-    ~HookGuard() { Application->OnMessage = nullptr; }
-};
 
 } // namespace
 

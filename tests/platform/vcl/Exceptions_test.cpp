@@ -3,6 +3,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Threads.h"
+#include "tests/platform/vcl/MessagePumpHarness.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,17 +19,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
+using namespace vcltest;
 
-template <class F>
-bool PumpUntil(F done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 2000)
-        Application->ProcessMessages();
-    return done();
-}
+namespace {
 
 // A left click: press and release.
 void Click(TWinControl* control)

@@ -1,6 +1,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Threads.h"
+#include "tests/platform/vcl/MessagePumpHarness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,21 +12,9 @@
 
 #include <atomic>
 
+using namespace vcltest;
+
 namespace {
-
-template <class F>
-bool PumpUntil(F done, int ms = 2000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        Application->ProcessMessages();
-    return done();
-}
-
-struct HookGuard {
-    ~HookGuard() { Application->OnMessage = nullptr; }
-};
 
 // Tells when the watched component is freed.
 class FreeWatch : public TComponent {

@@ -1,5 +1,6 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
+#include "tests/platform/vcl/MessagePumpHarness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,24 +11,7 @@
 #include <atomic>
 #include <thread>
 
-namespace {
-
-// Pumps messages until the condition holds or a second has passed.
-template <class F>
-bool PumpUntil(F done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 1000)
-        Application->ProcessMessages();
-    return done();
-}
-
-struct HookGuard {
-    ~HookGuard() { Application->OnMessage = nullptr; }
-};
-
-} // namespace
+using namespace vcltest;
 
 TEST(MessagesTest, RegisteredMessagesAreStableAndCaseBlind)
 {

@@ -3,6 +3,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Windowing.h"
+#include "tests/platform/vcl/MessagePumpHarness.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -16,13 +17,7 @@
 
 #include <cstring>
 
-namespace {
-
-struct HookGuard {
-    ~HookGuard() { Application->OnMessage = nullptr; }
-};
-
-} // namespace
+using namespace vcltest;
 
 TEST(WindowingTest, DroppedFilesArriveAsAQueuedMessage)
 {

@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 pid_t endedProcess()
 {
     const pid_t child = ::fork();
@@ -74,7 +65,7 @@ TEST(AtomicFile, StaleTemporaryFilesOfTheTargetAreRemovedAndNoOthers)
         if (!entry.removed)
             expected.push_back(entry.name);
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(namesIn(dir.path()), expected);
+    EXPECT_EQ(testsupport::namesIn(dir.path()), expected);
     EXPECT_EQ(testsupport::readFile(dir.file("set.xml")), "<set/>");
 }
 
@@ -90,7 +81,7 @@ TEST(AtomicFile, LinksAreWrittenThrough)
     EXPECT_TRUE(fs::is_symlink(dir.file("middle")));
     EXPECT_EQ(testsupport::readFile(target), "new");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
-    EXPECT_EQ(namesIn(dir.file("real")), std::vector<std::string>{"set.xml"});
+    EXPECT_EQ(testsupport::namesIn(dir.file("real")), std::vector<std::string>{"set.xml"});
     EXPECT_EQ(files::FollowLinks(dir.file("set.xml")), target);
 
     // A link loop leads nowhere: the link itself is replaced.

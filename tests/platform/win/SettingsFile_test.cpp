@@ -16,22 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kProgramKey = "Software\\Brightmill\\Reelform\\";
+const std::string kReelformKey = "Software\\Brightmill\\Reelform\\";
 const std::string kGoodFile = "[Software\\Brightmill\\Reelform]\n\"CurSkin\"=dword:7\n";
-
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::vector<std::string> damagedCopies(const std::string& folder, const std::string& name)
 {
     std::vector<std::string> copies;
-    for (const auto& file : namesIn(folder))
+    for (const auto& file : testsupport::namesIn(folder))
         if (file.rfind(name + ".damaged-", 0) == 0)
             copies.push_back(file);
     return copies;
@@ -41,7 +32,7 @@ bool readSkin(HKEY root, int& skin)
 {
     TRegistry reg(KEY_READ);
     reg.SetRootKey(root);
-    if (!reg.OpenKey(kProgramKey, false) || !reg.ValueExists("CurSkin"))
+    if (!reg.OpenKey(kReelformKey, false) || !reg.ValueExists("CurSkin"))
         return false;
     skin = reg.ReadInteger("CurSkin");
     return true;
@@ -51,7 +42,7 @@ bool writeSkin(HKEY root, int skin)
 {
     TRegistry reg;
     reg.SetRootKey(root);
-    if (!reg.OpenKey(kProgramKey, true))
+    if (!reg.OpenKey(kReelformKey, true))
         return false;
     reg.WriteInteger("CurSkin", skin);
     return true;
@@ -136,7 +127,7 @@ TEST(SettingsFile, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles)
     ASSERT_TRUE(readSkin(HKEY_CURRENT_USER, skin));
     EXPECT_EQ(skin, 11);
     EXPECT_EQ(fs::status(scratch.userFile()).permissions(), inodeBefore) << "the file's mode is kept";
-    EXPECT_EQ(namesIn(scratch.path()),
+    EXPECT_EQ(testsupport::namesIn(scratch.path()),
               (std::vector<std::string>{"current-user.settings", "current-user.settings.lock"}));
 }
 
@@ -151,7 +142,7 @@ TEST(SettingsFile, TemporaryFilesLeftByACrashedWriterAreRemovedAtTheNextWrite)
     for (int n = 0; n < 3; ++n)
         scratch.write("current-user.settings.tmp-" + std::to_string(writer) + "-" + std::to_string(n), kGoodFile);
     ASSERT_TRUE(writeSkin(HKEY_CURRENT_USER, 4));
-    EXPECT_EQ(namesIn(scratch.path()),
+    EXPECT_EQ(testsupport::namesIn(scratch.path()),
               (std::vector<std::string>{"current-user.settings", "current-user.settings.lock"}));
 }
 
@@ -165,8 +156,8 @@ TEST(SettingsFile, ALinkedFileIsWrittenThroughToItsTarget)
     EXPECT_TRUE(fs::is_symlink(scratch.userFile()));
     EXPECT_NE(testsupport::readFile(target).find("\"CurSkin\"=dword:5"), std::string::npos);
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600));
-    EXPECT_EQ(namesIn(scratch.path() + "/dotfiles/brightmill"), std::vector<std::string>{"current-user.settings"});
-    EXPECT_EQ(namesIn(scratch.path()),
+    EXPECT_EQ(testsupport::namesIn(scratch.path() + "/dotfiles/brightmill"), std::vector<std::string>{"current-user.settings"});
+    EXPECT_EQ(testsupport::namesIn(scratch.path()),
               (std::vector<std::string>{"current-user.settings", "current-user.settings.lock", "dotfiles"}));
 
     // A link whose target is not there yet gets it made at the first write.
@@ -368,17 +359,17 @@ TEST(SettingsOverlay, MachineValuesAnOrdinaryUserWritesLandInTheOverlay)
             return std::string("the overlay value was not read first");
         TRegistry reg;
         reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (!reg.OpenKey(kProgramKey, false))
+        if (!reg.OpenKey(kReelformKey, false))
             return std::string("the key did not open");
         if (reg.ReadInteger("CurLang") != 2)
             return std::string("a machine value not in the overlay was lost");
         if (reg.GetValueNames() != std::vector<std::string>{"CurSkin", "CurLang"})
             return std::string("the names of both files are not listed once each");
-        if (!reg.OpenKey("New\\Sub", true) || !reg.KeyExists("\\" + kProgramKey + "New"))
+        if (!reg.OpenKey("New\\Sub", true) || !reg.KeyExists("\\" + kReelformKey + "New"))
             return std::string("a new key was not made in the overlay");
         if (reg.DeleteValue("CurLang"))
             return std::string("a value only the machine file holds was reported deleted");
-        if (!reg.OpenKey("\\" + kProgramKey, false) || reg.DeleteValue("CurSkin") || reg.ReadInteger("CurSkin") != 7)
+        if (!reg.OpenKey("\\" + kReelformKey, false) || reg.DeleteValue("CurSkin") || reg.ReadInteger("CurSkin") != 7)
             return std::string("deleting the overlay's copy did not uncover the machine value");
         return std::string();
     });

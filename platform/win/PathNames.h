@@ -1,0 +1,8 @@
+#pragma once
+// Small helpers on '/'-separated path texts.
+#include <string>
+
+// The folder with one '/' at its end (an empty text stays empty).
+std::string WithTrailingSlash(const std::string& folder);
+// The last part of the path: what follows its last '/' (the whole text when it has none).
+std::string NameOf(const std::string& path);
