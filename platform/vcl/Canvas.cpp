@@ -547,9 +547,15 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
     if (!src || src->isNull() || sourceRect.IsEmpty())
         return;
     const QRect from = ToQRect(sourceRect).translated(source->Origin().x, source->Origin().y);
-    // A copy first, so that copying a canvas onto itself reads the old pixels.
-    const QImage part = src->copy(from);
     p.setCompositionMode(CopyComposition(copyMode_));
+    // Another picture's pixels, unscaled and wholly inside it, go straight across. A copy
+    // first where a canvas copies onto itself (so it reads the old pixels), or where the
+    // rectangle reaches beyond the source (the pixels beyond come out transparent).
+    if (src != Surface() && src->rect().contains(from) && from.size() == ToQRect(dest).size()) {
+        p.drawImage(ToQRect(dest).topLeft(), *src, from);
+        return;
+    }
+    const QImage part = src->copy(from);
     p.drawImage(ToQRect(dest), part);
 }
 
