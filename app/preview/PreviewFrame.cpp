@@ -4,6 +4,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -72,6 +73,12 @@ TSimplePlayerFrame::TSimplePlayerFrame(TComponent* owner) : TFrame(owner)
     Timer1->SetInterval(10);
     Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
 
+    // The time grows to the left as far as its text needs; the trim bar ends before it.
+    lblPlayTime->OnResize = [this](TObject*) {
+        constexpr int kGap = 4;
+        tbPlayTime->SetWidth(
+            std::max(0, std::min(tbPlayTime->Width(), lblPlayTime->Left() - kGap - tbPlayTime->Left())));
+    };
     savedButtonRect_ = btnPlay->BoundsRect();
 }
 

@@ -66,10 +66,12 @@ TEST(MainWindow, StartsWithItsControlsMenusAndTexts)
     EXPECT_EQ(boundsOf(window.spSkinPanel1), TRect(frame.left, frame.top + 22, frame.left + 710, frame.top + 425));
     EXPECT_EQ(boundsOf(window.pnlFooter), TRect(frame.left, frame.top + 425, frame.left + 710, frame.top + 485));
     EXPECT_EQ(boundsOf(window.btnStartConvert), TRect(530, 10, 686, 53));
-    EXPECT_EQ(boundsOf(window.txtInputFile), TRect(118, 15, 586, 36));
+    // The source edits start after their labels and are as tall as a line of the skin's font.
+    EXPECT_EQ(boundsOf(window.txtInputFile), TRect(124, 13, 586, 38));
     EXPECT_EQ(boundsOf(window.btnBrowseOutputFile), TRect(592, 42, 664, 63));
     EXPECT_EQ(boundsOf(window.cmbFormatProfile), TRect(310, 98, 664, 119));
-    EXPECT_EQ(boundsOf(window.txtImagePath), TRect(310, 302, 588, 323));
+    // Below the loop option, which takes two lines.
+    EXPECT_EQ(boundsOf(window.txtImagePath), TRect(310, 311, 588, 336));
     EXPECT_FALSE(window.pnlImagePosition->Visible());
     EXPECT_FALSE(window.btnImageBrowse->Enabled());
 

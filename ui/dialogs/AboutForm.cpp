@@ -117,6 +117,7 @@ TFormAbout::TFormAbout(TComponent* owner) : TForm(owner)
     btnLicense = makeButton(this, "btnLicense", 184);
     btnCredits = makeButton(this, "btnCredits", 272);
     btnClose = makeButton(this, "btnClose", 360);
+    btnClose->SetDefault(true);
     btnLicense->OnClick = [this](TObject* sender) { btnLicenseClick(sender); };
     btnCredits->OnClick = [this](TObject* sender) { btnCreditsClick(sender); };
     btnClose->OnClick = [this](TObject*) { Close(); };
