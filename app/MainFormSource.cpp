@@ -231,3 +231,15 @@ void TfrmMain::btnBrowseOutputFileClick(TObject*)
     OutputName.ChooseOutputFile(dialog.FileName, *userRegistry_);
     RefreshOutputFile();
 }
+    // A folder the output cannot be written in is refused at once, and not remembered.
+    const std::string folder = folderOf(FlvOutputPath(dialog.FileName));
+    if (!FolderWritable(folder)) {
+        ReportUnwritableFolder(folder);
+        return;
+    }
+
+void TfrmMain::ReportUnwritableFolder(const std::string& folder)
+{
+    Ask(Text("MsgOutputFolderNotWritable") + folder + "\n" + Text("MsgChooseWritableFolder"), mtError,
+        TMsgDlgButtons{mbOK});
+}
