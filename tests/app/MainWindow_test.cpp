@@ -1,5 +1,6 @@
 // The main window as the program makes it: its controls, menus, start-up work, the
 // application's message hook (drops, F1), the source and profile displays.
+#include "app/ConversionRules.h"
 #include "app/MainActions.h"
 #include "app/preview/KZMVideoFile.h"
 #include "foundation/KZMDefinitions.h"
@@ -137,6 +138,40 @@ TEST(MainWindow, CommandLineOpensTheSourceAndSetsTheThreadMode)
     // A source from the command line is not remembered.
     EXPECT_EQ(KZMRegistry(HKEY_CURRENT_USER, KZM_PROGRAM_KEY).ReadString("LastSourcePath", "none"), "none");
     EXPECT_TRUE(harness.Questions.empty());
+}
+
+TEST(MainWindow, ARelativeCommandLinePathIsTheCallersFile)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files, "clip.mp4");
+    const std::filesystem::path caller = std::filesystem::current_path();
+    std::filesystem::current_path(harness.Files.path());
+    TfrmMain& window = harness.Start({"-th:2", "clip.mp4"});
+    std::filesystem::current_path(caller);
+
+    EXPECT_EQ(window.txtInputFile->Text(), clip);
+    // Beside the source on its fixed drive, and the drive counts as fast.
+    EXPECT_EQ(window.txtOutputFile->Text(), harness.Files.file("clip_NEW.flv"));
+    EXPECT_EQ(window.SourceFlags() & kSlowDrive, 0);
+    EXPECT_TRUE(harness.Questions.empty());
+}
+
+TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
+{
+    testsupport::TempDir files;
+    const std::string cases[] = {
+        files.write("small.avi", std::string(1024, 'x')),
+        files.write("notes.txt", std::string(4096, 'x')),
+        files.file("missing.mp4"),
+    };
+    for (const std::string& path : cases) {
+        MainWindowHarness harness;
+        TfrmMain& window = harness.Start({"-th:1", path});
+        ASSERT_EQ(harness.Questions.size(), 1u) << path;
+        EXPECT_EQ(harness.Questions[0].kind, mtError);
+        EXPECT_EQ(harness.Questions[0].text, "The file cannot be opened: it is not a video that Reelform can read.");
+        EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
+    }
 }
 
 TEST(MainWindow, ADroppedFileOpensAndItsFolderIsRemembered)
