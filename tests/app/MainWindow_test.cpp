@@ -236,6 +236,32 @@ TEST(MainWindow, F1ShowsHelpFromAnyControl)
     EXPECT_EQ(arguments, apptest::BuildDataFolder() + "Reelform.chm");
 }
 
+TEST(MainWindow, WithoutAHelpFileViewerF1OpensTheHelpPagesInTheBrowser)
+{
+    MainWindowHarness harness;
+    // The desktop's opener alone, as on a desktop without a CHM viewer; it notes its argument.
+    const std::string marker = harness.Files.file("opener-called");
+    const std::string opener = harness.Files.write("bin/xdg-open", "#!/bin/sh\necho \"$@\" > '" + marker + "'\n");
+    ::chmod(opener.c_str(), 0755);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", harness.Files.file("bin").c_str(), 1);
+
+    TfrmMain& window = harness.Start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(WidgetOf(window.cmbFormatProfile), &press);
+    const bool shown = MainWindowHarness::PumpUntil(
+        [&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }, 5000);
+    KZMHelp::Deinitialize();
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(shown);
+    std::ifstream called(marker);
+    std::string arguments;
+    std::getline(called, arguments);
+    EXPECT_EQ(arguments, apptest::BuildDataFolder() + "help/index.html");
+    EXPECT_TRUE(std::filesystem::exists(apptest::BuildDataFolder() + "help/help.css"));
+}
+
 TEST(MainWindow, AnEmptyProfileSetLeavesTheBoxEmptyAndSafe)
 {
     MainWindowHarness harness;
