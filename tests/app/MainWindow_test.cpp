@@ -1,6 +1,7 @@
 // The main window as the program makes it: its controls, menus, start-up work, the
 // application's message hook (drops, F1), the source and profile displays.
 #include "app/ConversionRules.h"
+#include "app/FileDialogs.h"
 #include "app/MainActions.h"
 #include "app/preview/KZMVideoFile.h"
 #include "foundation/KZMDefinitions.h"
@@ -20,11 +21,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 using apptest::MainWindowHarness;
@@ -172,6 +175,47 @@ TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
         EXPECT_EQ(harness.Questions[0].text, "The file cannot be opened: it is not a video that Reelform can read.");
         EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
     }
+}
+
+TEST(MainWindow, EveryContainerTheEngineOpensIsAmongAllVideoFiles)
+{
+    MainWindowHarness harness;
+    testmedia::ClipRecipe matroska, webm, transport;
+    matroska.container = testmedia::Container::Mkv;
+    webm.container = testmedia::Container::Mkv;
+    webm.videoCodec = "libvpx";
+    webm.audioCodec = "libopus";
+    webm.sampleRate = 48000;
+    transport.container = testmedia::Container::MpegTs;
+    const std::pair<std::string, testmedia::ClipRecipe> cases[] = {
+        {"clip.mkv", matroska},   {"clip.webm", webm}, {"clip.ts", transport},
+        {"clip.m2ts", transport}, {"clip.vob", testmedia::ClipRecipe::dvd()},
+    };
+    TfrmMain& window = harness.Start();
+    for (const auto& [fileName, recipe] : cases) {
+        const std::string name = fileName;
+        const std::string clip = harness.Files.file(name);
+        ASSERT_EQ(testmedia::makeClip(clip, recipe), "") << name;
+        std::vector<std::string> allVideo;
+        SetFileDialogRunner([&](TFileDialog& dialog) {
+            const std::string first = dialog.Filter.substr(dialog.Filter.find('|') + 1);
+            std::stringstream patterns(first.substr(0, first.find('|')));
+            for (std::string pattern; std::getline(patterns, pattern, ';');)
+                allVideo.push_back(pattern);
+            dialog.FileName = clip;
+            return true;
+        });
+        MainWindowHarness::Click(window.btnBrowseInputFile);
+        SetFileDialogRunner(nullptr);
+        EXPECT_EQ(window.txtInputFile->Text(), clip) << "the engine opens " << name;
+        EXPECT_TRUE(std::any_of(allVideo.begin(), allVideo.end(), [&](const std::string& pattern) {
+            return QRegularExpression(QRegularExpression::wildcardToRegularExpression(QString::fromStdString(pattern)),
+                                      QRegularExpression::CaseInsensitiveOption)
+                .match(QString::fromStdString(name))
+                .hasMatch();
+        })) << name << " is not among \"All video files\"";
+    }
+    EXPECT_TRUE(harness.Questions.empty());
 }
 
 TEST(MainWindow, ADroppedFileOpensAndItsFolderIsRemembered)
