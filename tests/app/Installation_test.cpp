@@ -26,7 +26,8 @@ TEST(ProgramInstallation, TheProgramIsInstalledBesideItsDataAndStarts)
     const std::string appPath = FindAppPath(prefix.file("bin"));
     EXPECT_EQ(appPath, prefix.file(REELFORM_DATA_INSTALL_DIR) + "/");
     for (const char* file : {"reelform.sil", "AppLocalized.dll", "Reelform.chm", "help/index.html",
-                             "player/brx_player.swf"})
+                             "player/brx_player.swf", "player/browser/ruffle.js", "player/browser/flv.min.js",
+                             "player/browser/videoelement.js"})
         EXPECT_TRUE(fs::is_regular_file(appPath + file)) << file;
 
     // It runs until it is told to end.
