@@ -19,8 +19,9 @@ namespace {
 
 constexpr int kConversionTimeoutMs = 120000;
 constexpr int kBrowserTimeoutMs = 180000;
-// How long the page plays before the screenshot: the runtime's modules compile first.
-constexpr int kPlaySeconds = 12;
+// How long the page plays before the screenshot: the Flash runtime compiles its modules
+// first, which takes a loaded machine many seconds.
+constexpr int kPlaySeconds = 30;
 constexpr int kShotWidth = 480, kShotHeight = 400;
 
 // Serves a folder; "/wait" answers only after kPlaySeconds, which holds the load event of
@@ -47,7 +48,7 @@ public:
     explicit WebServer(const std::string& folder)
     {
         process_.start("python3", {"-c", kServer, QString::fromStdString(folder), QString::number(kPlaySeconds)});
-        if (process_.waitForReadyRead(10000))
+        if (process_.waitForReadyRead(60000))
             port_ = process_.readLine().trimmed().toInt();
     }
     ~WebServer()
