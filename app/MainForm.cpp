@@ -401,7 +401,11 @@ void TfrmMain::OnStartTimer(TObject*)
         return;
     }
     ParseThreadSwitch();
-    const std::string source = GetCommandLineSource();
+    // A named source that cannot be opened is opened all the same, so that its failure is
+    // told as for a browsed one.
+    std::string source = GetCommandLineSource();
+    if (source.empty())
+        source = GetNamedCommandLineSource(Arguments);
     if (!source.empty())
         OpenSourceFile(source, false);
     RunUpdateCheck();

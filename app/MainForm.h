@@ -239,6 +239,8 @@ private:
     void StoreOptions();
 
     // Source.
+    // Tells that no file can be made in the output folder, before anything is converted.
+    void ReportUnwritableFolder(const std::string& folder);
     void SourceOpenProgress(std::int32_t percent, std::int16_t& cancel);
     void IndexingConfirm(bool& confirm);
     void RefreshOutputFile();

@@ -35,6 +35,7 @@ constexpr int kNoProfile = 1;
 constexpr int kNoVideoFormat = 2;
 constexpr int kNoAudioFormat = 4;
 constexpr int kNoOutputFolder = 5;
+constexpr int kOutputFolderNotWritable = 6;
 
 // The finished dialog's custom buttons.
 enum class TFinishedAnswer { OpenPage, ShowFile, Continue };
@@ -67,6 +68,8 @@ KZMComPtr<IKZMVideoFormat> conversionVideoFormat(ZQ3::AVProfile& profile, KZMVid
     format->set_AspectRatioY(height);
     return format;
 }
+
+std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 bool makeFolder(const std::string& folder)
 {
@@ -120,8 +123,14 @@ void TfrmMain::btnStartConvertClick(TObject*)
             return;
     }
     const int applied = ApplyProfileToConverter();
-    if (applied == kNoOutputFolder) {
-        Ask(Text("IDS_19"), mtError, TMsgDlgButtons{mbOK});
+    if (applied == kNoOutputFolder || applied == kOutputFolderNotWritable) {
+        // A folder that failed is not offered again to the next source.
+        const std::string folder = folderOf(output);
+        OutputName.ForgetOutputFolder(folder, *userRegistry_);
+        if (applied == kNoOutputFolder)
+            Ask(Text("IDS_19"), mtError, TMsgDlgButtons{mbOK});
+        else
+            ReportUnwritableFolder(folder);
         return;
     }
     if (applied != kApplied)
@@ -166,7 +175,10 @@ int TfrmMain::ApplyProfileToConverter()
     if (!videoUnknown)
         return kNoVideoFormat;
     const std::string output = txtOutputFile->Text();
-    const int result = makeFolder(output.substr(0, output.rfind('/') + 1)) ? kApplied : kNoOutputFolder;
+    const std::string folder = folderOf(output);
+    const int result = !makeFolder(folder)           ? kNoOutputFolder
+                       : !FolderWritable(folder) ? kOutputFolderNotWritable
+                                                 : kApplied;
     SimpleConverter->set_VideoFormat(videoUnknown.get());
     SimpleConverter->set_AudioFormat(audioUnknown.get());
     SimpleConverter->set_SourceFileAudioStream(0);

@@ -28,9 +28,10 @@ constexpr std::int32_t kOpenProtected = static_cast<std::int32_t>(0x80040601u);
 // Files this small are no video.
 constexpr std::uint64_t kSmallestSource = 1024;
 
+// "All video files" holds every kind the groups after it name.
 constexpr const char* kSourceFilter =
     "All video files|*.avi;*.mpg;*.mpeg;*.mp2;*.mpe;*.mp4;*.mvv;*.m4v;*.wmv;*.asf;*.asx;*.rm;*.rmvb;*.ram;*.mov;*.qt;"
-    "*.3gp2;*.3gpp;*.3gp;*.3g2;*.dv;*.dvr-ms;*.flv;*.ifo;*.vro|"
+    "*.3gp2;*.3gpp;*.3gp;*.3g2;*.dv;*.dvr-ms;*.flv;*.ifo;*.vro;*.vob;*.dat;*.mkv;*.webm;*.ts;*.m2ts;*.mts|"
     "DVD Video|*.ifo;*.vob|"
     "AVI video file (*.avi)|*.avi|"
     "Mpeg files (*.mpg,*.mpeg,*.mp2,*.mpe,*.mp4,*.mvv,*.m4v)|*.mpg;*.mpeg;*.mp2;*.mpe;*.mp4;*.mvv;*.m4v|"
@@ -44,6 +45,8 @@ constexpr const char* kSourceFilter =
     "IFO files (*.ifo)|*.ifo|"
     "VOB files (*.vob,*.vro)|*.vob;*.vro|"
     "Matroska Video Files (*.mkv)|*.mkv|"
+    "WebM Video Files (*.webm)|*.webm|"
+    "MPEG Transport Stream (*.ts,*.m2ts,*.mts)|*.ts;*.m2ts;*.mts|"
     "Flash Video Files (*.flv)|*.flv|"
     "All files (*.*)|*.*";
 
@@ -223,6 +226,18 @@ void TfrmMain::btnBrowseOutputFileClick(TObject*)
     if (!dialog.Execute())
         return;
     Repaint();
+    // A folder the output cannot be written in is refused at once, and not remembered.
+    const std::string folder = folderOf(FlvOutputPath(dialog.FileName));
+    if (!FolderWritable(folder)) {
+        ReportUnwritableFolder(folder);
+        return;
+    }
     OutputName.ChooseOutputFile(dialog.FileName, *userRegistry_);
     RefreshOutputFile();
+}
+
+void TfrmMain::ReportUnwritableFolder(const std::string& folder)
+{
+    Ask(Text("MsgOutputFolderNotWritable") + folder + "\n" + Text("MsgChooseWritableFolder"), mtError,
+        TMsgDlgButtons{mbOK});
 }

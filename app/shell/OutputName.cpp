@@ -10,6 +10,9 @@
 
 #include <filesystem>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -182,6 +185,26 @@ void tagOutputName::ChooseOutputFile(const std::string& dialogPath, KZMRegistry&
 {
     SetOutputFile(FlvOutputPath(dialogPath));
     userSettings.WriteString(kLastOutputPath, GetRememberedOutputFolder());
+}
+
+void tagOutputName::ForgetOutputFolder(const std::string& failedFolder, KZMRegistry& userSettings)
+{
+    const std::string remembered = withSlash(RememberedOutputFolder);
+    if (remembered.empty() || !withSlash(failedFolder).starts_with(remembered))
+        return;
+    RememberedOutputFolder.clear();
+    userSettings.WriteString(kLastOutputPath, "");
+}
+
+bool FolderWritable(const std::string& folder)
+{
+    std::string scratch = withSlash(folder.empty() ? std::string(".") : folder) + ".reelform-XXXXXX";
+    const int file = ::mkstemp(scratch.data());
+    if (file < 0)
+        return false;
+    ::close(file);
+    ::unlink(scratch.c_str());
+    return true;
 }
 
 std::string FlvOutputPath(const std::string& chosenPath)

@@ -1,5 +1,7 @@
 // The main window as the program makes it: its controls, menus, start-up work, the
 // application's message hook (drops, F1), the source and profile displays.
+#include "app/ConversionRules.h"
+#include "app/FileDialogs.h"
 #include "app/MainActions.h"
 #include "app/preview/KZMVideoFile.h"
 #include "foundation/KZMDefinitions.h"
@@ -19,11 +21,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 using apptest::MainWindowHarness;
@@ -141,6 +145,81 @@ TEST(MainWindow, CommandLineOpensTheSourceAndSetsTheThreadMode)
     EXPECT_TRUE(harness.Questions.empty());
 }
 
+TEST(MainWindow, ARelativeCommandLinePathIsTheCallersFile)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files, "clip.mp4");
+    const std::filesystem::path caller = std::filesystem::current_path();
+    std::filesystem::current_path(harness.Files.path());
+    TfrmMain& window = harness.Start({"-th:2", "clip.mp4"});
+    std::filesystem::current_path(caller);
+
+    EXPECT_EQ(window.txtInputFile->Text(), clip);
+    // Beside the source on its fixed drive, and the drive counts as fast.
+    EXPECT_EQ(window.txtOutputFile->Text(), harness.Files.file("clip_NEW.flv"));
+    EXPECT_EQ(window.SourceFlags() & kSlowDrive, 0);
+    EXPECT_TRUE(harness.Questions.empty());
+}
+
+TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
+{
+    testsupport::TempDir files;
+    const std::string cases[] = {
+        files.write("small.avi", std::string(1024, 'x')),
+        files.write("notes.txt", std::string(4096, 'x')),
+        files.file("missing.mp4"),
+    };
+    for (const std::string& path : cases) {
+        MainWindowHarness harness;
+        TfrmMain& window = harness.Start({"-th:1", path});
+        ASSERT_EQ(harness.Questions.size(), 1u) << path;
+        EXPECT_EQ(harness.Questions[0].kind, mtError);
+        EXPECT_EQ(harness.Questions[0].text, "The file cannot be opened: it is not a video that Reelform can read.");
+        EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
+    }
+}
+
+TEST(MainWindow, EveryContainerTheEngineOpensIsAmongAllVideoFiles)
+{
+    MainWindowHarness harness;
+    testmedia::ClipRecipe matroska, webm, transport;
+    matroska.container = testmedia::Container::Mkv;
+    webm.container = testmedia::Container::Mkv;
+    webm.videoCodec = "libvpx";
+    webm.audioCodec = "libopus";
+    webm.sampleRate = 48000;
+    transport.container = testmedia::Container::MpegTs;
+    const std::pair<std::string, testmedia::ClipRecipe> cases[] = {
+        {"clip.mkv", matroska},   {"clip.webm", webm}, {"clip.ts", transport},
+        {"clip.m2ts", transport}, {"clip.vob", testmedia::ClipRecipe::dvd()},
+    };
+    TfrmMain& window = harness.Start();
+    for (const auto& [fileName, recipe] : cases) {
+        const std::string name = fileName;
+        const std::string clip = harness.Files.file(name);
+        ASSERT_EQ(testmedia::makeClip(clip, recipe), "") << name;
+        std::vector<std::string> allVideo;
+        SetFileDialogRunner([&](TFileDialog& dialog) {
+            const std::string first = dialog.Filter.substr(dialog.Filter.find('|') + 1);
+            std::stringstream patterns(first.substr(0, first.find('|')));
+            for (std::string pattern; std::getline(patterns, pattern, ';');)
+                allVideo.push_back(pattern);
+            dialog.FileName = clip;
+            return true;
+        });
+        MainWindowHarness::Click(window.btnBrowseInputFile);
+        SetFileDialogRunner(nullptr);
+        EXPECT_EQ(window.txtInputFile->Text(), clip) << "the engine opens " << name;
+        EXPECT_TRUE(std::any_of(allVideo.begin(), allVideo.end(), [&](const std::string& pattern) {
+            return QRegularExpression(QRegularExpression::wildcardToRegularExpression(QString::fromStdString(pattern)),
+                                      QRegularExpression::CaseInsensitiveOption)
+                .match(QString::fromStdString(name))
+                .hasMatch();
+        })) << name << " is not among \"All video files\"";
+    }
+    EXPECT_TRUE(harness.Questions.empty());
+}
+
 TEST(MainWindow, ADroppedFileOpensAndItsFolderIsRemembered)
 {
     MainWindowHarness harness;
@@ -201,6 +280,32 @@ TEST(MainWindow, F1ShowsHelpFromAnyControl)
     std::string arguments;
     std::getline(called, arguments);
     EXPECT_EQ(arguments, apptest::BuildDataFolder() + "Reelform.chm");
+}
+
+TEST(MainWindow, WithoutAHelpFileViewerF1OpensTheHelpPagesInTheBrowser)
+{
+    MainWindowHarness harness;
+    // The desktop's opener alone, as on a desktop without a CHM viewer; it notes its argument.
+    const std::string marker = harness.Files.file("opener-called");
+    const std::string opener = harness.Files.write("bin/xdg-open", "#!/bin/sh\necho \"$@\" > '" + marker + "'\n");
+    ::chmod(opener.c_str(), 0755);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", harness.Files.file("bin").c_str(), 1);
+
+    TfrmMain& window = harness.Start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(WidgetOf(window.cmbFormatProfile), &press);
+    const bool shown = MainWindowHarness::PumpUntil(
+        [&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }, 5000);
+    KZMHelp::Deinitialize();
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(shown);
+    std::ifstream called(marker);
+    std::string arguments;
+    std::getline(called, arguments);
+    EXPECT_EQ(arguments, apptest::BuildDataFolder() + "help/index.html");
+    EXPECT_TRUE(std::filesystem::exists(apptest::BuildDataFolder() + "help/help.css"));
 }
 
 TEST(MainWindow, AnEmptyProfileSetLeavesTheBoxEmptyAndSafe)
