@@ -6,6 +6,7 @@
 // and each node knows its place in it, so absolute indexes cost nothing and the last
 // sibling is one link away. Deep trees are walked with loops, never with recursion.
 #include "platform/vcl/Colors.h"
+#include "platform/vcl/ListView.h" // TDisplayCode, shared with the list views
 #include "platform/vcl/Types.h"
 
 #include <cstdint>
@@ -20,7 +21,6 @@ class TKZMExtTreeViewNodes;
 // 0 unchecked, 1 checked, 2 grayed (children mixed).
 using TKZMCheckState = unsigned char;
 enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
-enum TDisplayCode { drBounds, drIcon, drLabel, drSelectBounds };
 
 class TKZMExtTreeSubItem {
 public:

@@ -125,10 +125,15 @@ bool TStaticListView::CustomDrawItem(TListItem* item, TCustomDrawState state, TC
     const Look look = lookOf(item);
     canvas->Font()->SetColor(item->Selected() ? SkinColor("cHighLightText", clHighlightText)
                                               : SkinColor("cWindowText", clWindowText));
-    if (ViewStyle() == vsIcon)
+    if (ViewStyle() == vsIcon) {
         drawIconItem(canvas, staticItem, look, icon, label);
-    else if (ViewStyle() == vsList || ViewStyle() == vsReport)
-        drawRowItem(canvas, staticItem, look, bounds, icon, label);
+        return false;
+    }
+    drawRowItem(canvas, staticItem, look, bounds, icon, label);
+    // Answering false skips the class library's sub-items too, so the report's columns
+    // are drawn here.
+    if (ViewStyle() == vsReport)
+        drawSubItems(canvas, item, look, bounds);
     return false;
 }
 
@@ -180,6 +185,29 @@ void TStaticListView::drawCaptionLines(TCanvas* canvas, TListItem* item, const T
     canvas->SetBkMode(TRANSPARENT);
     canvas->DrawText(text, r, DT_CENTER | DT_WORDBREAK);
     canvas->SetBkMode(OPAQUE);
+}
+
+void TStaticListView::drawSubItems(TCanvas* canvas, TListItem* item, const Look& look, const TRect& bounds)
+{
+    const bool lit = look.selectionShown && RowSelect();
+    canvas->Font()->SetColor(lit ? SkinColor("cHighLightText", clHighlightText) : SkinColor("cWindowText", clWindowText));
+    int left = bounds.left;
+    for (int k = 0; k < Columns()->Count(); ++k) {
+        const TListColumn* column = Columns()->Items(k);
+        const int right = left + column->Width();
+        if (k >= 1 && k - 1 < item->SubItems()->Count()) {
+            TRect cell(left + 4, bounds.top, right - 4, bounds.bottom);
+            const unsigned align = column->Alignment() == taCenter         ? DT_CENTER
+                                   : column->Alignment() == taRightJustify ? DT_RIGHT
+                                                                           : DT_LEFT;
+            canvas->SetBkMode(TRANSPARENT);
+            if (!cell.IsEmpty())
+                canvas->DrawText(KZMUTILS::ClipString(item->SubItems()->Get(k - 1), canvas, cell.Width()), cell,
+                                 align | DT_VCENTER | DT_SINGLELINE);
+            canvas->SetBkMode(OPAQUE);
+        }
+        left = right;
+    }
 }
 
 void TStaticListView::drawRowItem(TCanvas* canvas, TStaticListItem* item, const Look& look, const TRect& bounds,
