@@ -133,7 +133,7 @@ bool TStaticListView::CustomDrawItem(TListItem* item, TCustomDrawState state, TC
     // Answering false skips the class library's sub-items too, so the report's columns
     // are drawn here.
     if (ViewStyle() == vsReport)
-        drawSubItems(canvas, item, look, bounds);
+        drawSubItems(canvas, item, bounds);
     return false;
 }
 
@@ -187,10 +187,11 @@ void TStaticListView::drawCaptionLines(TCanvas* canvas, TListItem* item, const T
     canvas->SetBkMode(OPAQUE);
 }
 
-void TStaticListView::drawSubItems(TCanvas* canvas, TListItem* item, const Look& look, const TRect& bounds)
+void TStaticListView::drawSubItems(TCanvas* canvas, TListItem* item, const TRect& bounds)
 {
-    const bool lit = look.selectionShown && RowSelect();
-    canvas->Font()->SetColor(lit ? SkinColor("cHighLightText", clHighlightText) : SkinColor("cWindowText", clWindowText));
+    // The selection's highlight covers the caption only, so the sub-items stay on the window's
+    // ground in the window's text colour.
+    canvas->Font()->SetColor(SkinColor("cWindowText", clWindowText));
     int left = bounds.left;
     for (int k = 0; k < Columns()->Count(); ++k) {
         const TListColumn* column = Columns()->Items(k);

@@ -57,7 +57,7 @@ private:
     void drawCaptionLines(TCanvas* canvas, TListItem* item, const TRect& label);
     void drawRowItem(TCanvas* canvas, TStaticListItem* item, const Look& look, const TRect& bounds, const TRect& icon,
                      TRect label);
-    void drawSubItems(TCanvas* canvas, TListItem* item, const Look& look, const TRect& bounds);
+    void drawSubItems(TCanvas* canvas, TListItem* item, const TRect& bounds);
     void swapImages(TCustomImageList* images, bool large);
 
     bool iconBorder_ = false;
