@@ -1,6 +1,7 @@
 #include "controls/lists/StaticListView.h"
 
 #include "foundation/ClipString.h"
+#include "foundation/DrawingHelpers.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Strings.h"
 
@@ -123,8 +124,10 @@ bool TStaticListView::CustomDrawItem(TListItem* item, TCustomDrawState state, TC
     const TRect label = item->DisplayRect(drLabel);
     canvas->FillRect(bounds);
     const Look look = lookOf(item);
-    canvas->Font()->SetColor(item->Selected() ? SkinColor("cHighLightText", clHighlightText)
-                                              : SkinColor("cWindowText", clWindowText));
+    const TColor text =
+        item->Selected() ? SkinColor("cHighLightText", clHighlightText) : SkinColor("cWindowText", clWindowText);
+    // On the selection's brush (the shadow colour while unfocused) the caption stays readable.
+    canvas->Font()->SetColor(look.selectionShown ? KZMUTILS::ReadableTextColor(text, look.selectionBrush) : text);
     if (ViewStyle() == vsIcon) {
         drawIconItem(canvas, staticItem, look, icon, label);
         return false;

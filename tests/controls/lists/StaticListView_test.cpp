@@ -2,6 +2,7 @@
 #include "controls/lists/ExtTreeView.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/support/PixelContrast.h"
 #include "tests/controls/lists/StoredSkinFixture.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,15 @@ TEST_F(StaticFixture, EveryStyleShowsThePicturesAndCaptions)
             EXPECT_TRUE(inked(*b, label, kBackground)) << style << " caption " << i;
         }
     }
+}
+
+TEST_F(StaticFixture, AnUnfocusedSelectionKeepsItsCaptionReadable)
+{
+    view.SetViewStyle(vsList);
+    view.Items()->Item(1)->SetSelected(true); // unfocused: the shadow colour under the caption
+    auto b = paint();
+    const TRect label = rect(1, drLabel);
+    EXPECT_GE(pixel_contrast::Strongest(*b, label, ColorToRGB(clBtnShadow)), pixel_contrast::kReadable);
 }
 
 TEST_F(StaticFixture, TheReportShowsTheSubItemsInTheirColumns)
