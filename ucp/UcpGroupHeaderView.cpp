@@ -7,6 +7,7 @@
 #include "ucp/UcpGroupedView.h"
 #include "ucp/UcpRects.h"
 #include "ucp/UcpScButton.h"
+#include "ucp/UcpSkinPainter.h"
 #include "ucp/UcpStandardGroups.h"
 #include "ucp/private/UcpPlatform.h"
 
@@ -278,7 +279,11 @@ void UcpStandardGroupHeaderView::DrawGroupHeader(UcpGroup* group, UcpDrawDescrip
         graphics.DrawLine(&grey, r.left, r.bottom, r.right, r.bottom);
     }
     const auto* standard = dynamic_cast<const UcpStandardGroup*>(group);
-    UcpDrawTahomaText(canvas, standard ? standard->GetCaption() : std::string(), CaptionRect(r), kHeaderGrey, false);
+    const TRect caption = CaptionRect(r);
+    UcpDrawTahomaText(canvas, standard ? standard->GetCaption() : std::string(), caption,
+                      UcpTextColor(GetSkinData(), GetSkinDataName(), canvas,
+                                   TPoint(caption.left + 2, (caption.top + caption.bottom) / 2), kHeaderGrey),
+                      false);
     if (UcpScButton* button = GetExpandButton()) {
         button->IconName = group->GetExpanded() ? "IconExpanded" : "IconCollapsed";
         button->Draw(descriptor);

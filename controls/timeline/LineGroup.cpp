@@ -209,5 +209,5 @@ void TKZMLineGroup3::DrawInternalArea(TBitmap* bitmap, Gdiplus::Graphics*, const
         return;
     drawExpander(bitmap);
     const TRect text(expanderRect_.left + expanderRect_.right, 0, width_ - 1, height_ - 1);
-    DrawAlignText(bitmap->Canvas(), caption_, text, GetFont(), textAlign_);
+    DrawReadableAlignText(bitmap->Canvas(), caption_, text, GetFont(), textAlign_);
 }

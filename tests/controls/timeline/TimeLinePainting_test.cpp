@@ -16,6 +16,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -263,4 +264,98 @@ TEST(TimeLinePainting, StoredSkinScene)
     // Below the last row the container shows the timeline's skin picture, not a plain fill.
     const int below = s.rowsTop() + s.second->DrawRect().bottom + 20;
     EXPECT_NE(s.at(400, below), plain.at(400, below));
+}
+
+namespace {
+
+// The plain look, a light flat, a light gradient and a dark stored skin.
+const char* const kLooks[] = {"", "Kestrin", "Verdanth", "Corvale"};
+
+std::unique_ptr<TspSkinData> lookSkin(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    RegisterSkinKind(TKZMScaleSliderSkinData3::kKeyword,
+                     [](const std::string& entry) { return std::make_unique<TKZMScaleSliderSkinData3>(entry); });
+    auto skin = std::make_unique<TspSkinData>();
+    EXPECT_TRUE(timeline_test::LoadStoredSkin(*skin, name)) << name;
+    return skin;
+}
+
+// The row's pixels across the columns [from, to) at its middle that differ from the first.
+int marksAcross(TBitmap& shot, int from, int to, int top, int bottom)
+{
+    int marks = 0;
+    for (int y = top + 3; y < bottom - 3; ++y)
+        for (int x = from; x < to; ++x)
+            marks += shot.Canvas()->Pixel(x, y) != shot.Canvas()->Pixel(from, y);
+    return marks;
+}
+
+} // namespace
+
+// A track's caption names it in the head column, readable there; the body shows only its
+// clips, so the free stretch of the row carries no text.
+TEST(TimeLinePainting, TheHeadShowsTheTracksCaption)
+{
+    for (const char* look : kLooks) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        TBitmap& shot = s.shot();
+        const TRect r = s.first->DrawRect();
+        const int top = s.rowsTop() + r.top, bottom = s.rowsTop() + r.bottom;
+        // Right of the line's head control, inside the head's frame.
+        const TColor headGround = shot.Canvas()->Pixel(kHead - 6, top + 5);
+        EXPECT_GE(pixel_contrast::Strongest(shot, {24, top + 5, kHead - 6, bottom - 5}, headGround),
+                  pixel_contrast::kReadable)
+            << "the caption in the head in '" << look << "'";
+        // Up to the cursor (+400) the plain track's body, without clips, is bare.
+        if (!*look) {
+            EXPECT_EQ(marksAcross(shot, kHead + 2, kHead + 390, top, bottom), 0);
+        }
+    }
+}
+
+// The zoom buttons show their signs: no two are alike, and each sign stands out.
+TEST(TimeLinePainting, TheHeadButtonsShowTheirSigns)
+{
+    for (const char* look : kLooks) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        std::vector<std::unique_ptr<TBitmap>> faces;
+        for (int i = 0; i < 3; ++i) {
+            faces.push_back(std::make_unique<TBitmap>());
+            s.timeline->HeadButton(i)->PaintToBitmap(faces.back().get());
+            TBitmap& face = *faces.back();
+            const TColor ground = face.Canvas()->Pixel(3, face.Height() / 2);
+            EXPECT_GE(pixel_contrast::Strongest(face, {3, 3, face.Width() - 3, face.Height() - 3}, ground),
+                      pixel_contrast::kReadable)
+                << "button " << i << " in '" << look << "'";
+        }
+        for (int i = 0; i < 3; ++i) {
+            TBitmap& a = *faces[static_cast<std::size_t>(i)];
+            TBitmap& b = *faces[static_cast<std::size_t>((i + 1) % 3)];
+            int differing = 0;
+            for (int y = 0; y < std::min(a.Height(), b.Height()); ++y)
+                for (int x = 0; x < std::min(a.Width(), b.Width()); ++x)
+                    differing += a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y);
+            EXPECT_GT(differing, 0) << i << " in '" << look << "'";
+        }
+    }
+}
+
+// The group's caption stands out from its row in every look.
+TEST(TimeLinePainting, TheGroupCaptionStandsOutInEveryLook)
+{
+    for (const char* look : kLooks) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        TBitmap& shot = s.shot();
+        const TRect group = s.group->DrawRect();
+        const int top = s.rowsTop() + group.top, bottom = s.rowsTop() + group.bottom;
+        const TColor ground = shot.Canvas()->Pixel(kHead + 390, top + 4);
+        EXPECT_GE(pixel_contrast::Strongest(shot, {kHead + 290, top + 3, kHead + 390, bottom - 3}, ground),
+                  pixel_contrast::kReadable)
+            << look;
+    }
 }
