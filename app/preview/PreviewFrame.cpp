@@ -5,6 +5,11 @@
 #include "platform/vcl/Canvas.h"
 
 #include <algorithm>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +17,50 @@ namespace {
 
 constexpr double kMsPerDay = 86400000.0;
 constexpr double kMsPerHour = 3600000.0;
+constexpr int kGlyphSize = 16;
+
+// The pictures of ilPlayback side by side, in image-index order: rewind, pause, play,
+// forward, stop, start, end.
+QImage playbackPictures()
+{
+    QImage strip(kGlyphSize * 7, kGlyphSize, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Dark marks with a light rim: they read on light and dark button faces alike.
+    painter.setPen(QPen(QColor(255, 255, 255, 170), 1.0));
+    painter.setBrush(QColor(32, 32, 32));
+    const auto right = [](double x, double width) {
+        return QPolygonF({QPointF(x, 3), QPointF(x + width, 8), QPointF(x, 13)});
+    };
+    const auto left = [](double x, double width) {
+        return QPolygonF({QPointF(x + width, 3), QPointF(x, 8), QPointF(x + width, 13)});
+    };
+    const auto at = [&](int index) {
+        painter.resetTransform();
+        painter.translate(index * kGlyphSize, 0);
+    };
+    at(0);
+    painter.drawPolygon(left(2, 6));
+    painter.drawPolygon(left(8, 6));
+    at(1);
+    painter.drawRect(QRectF(4, 3, 3, 10));
+    painter.drawRect(QRectF(9, 3, 3, 10));
+    at(2);
+    painter.drawPolygon(right(4, 9));
+    at(3);
+    painter.drawPolygon(right(2, 6));
+    painter.drawPolygon(right(8, 6));
+    at(4);
+    painter.drawRect(QRectF(4, 4, 8, 8));
+    at(5);
+    painter.drawRect(QRectF(3, 3, 2, 10));
+    painter.drawPolygon(left(5, 8));
+    at(6);
+    painter.drawPolygon(right(3, 8));
+    painter.drawRect(QRectF(11, 3, 2, 10));
+    return strip;
+}
 
 } // namespace
 
@@ -30,8 +79,16 @@ TSimplePlayerFrame::TSimplePlayerFrame(TComponent* owner) : TFrame(owner)
     lblPlayTime->SetBounds(234, 227, 56, 16);
     lblPlayTime->SetAnchors(TAnchors() << akRight << akBottom);
 
+    ilPlayback = new TspPngImageList(this);
+    ilPlayback->SetSize(kGlyphSize, kGlyphSize);
+    TspPngImage pictures;
+    pictures.SetPicture(playbackPictures());
+    ilPlayback->AddPngImage(&pictures);
+
     btnPlay = new TspSkinButton(this);
     btnPlay->SetParent(pnlVideoPlayer);
+    btnPlay->SetImageList(ilPlayback);
+    btnPlay->SetImageIndex(kPlayImage);
     btnPlay->SetBounds(8, 222, 33, 23);
     btnPlay->SetAnchors(TAnchors() << akLeft << akBottom);
     btnPlay->OnClick = [this](TObject* sender) { btnPlayClick(sender); };
@@ -152,7 +209,7 @@ void TSimplePlayerFrame::LoadSource(KZMVideoFile* source)
     } else {
         durationText_ = "00:00";
     }
-    playImage_ = kPlayImage;
+    btnPlay->SetImageIndex(kPlayImage);
     lblPlayTime->SetCaption("00:00 / " + durationText_);
     UpdatePlayButton();
 }
@@ -268,13 +325,13 @@ void TSimplePlayerFrame::btnPlayClick(TObject*)
     if (panel_->IsPlaying()) {
         panel_->PauseVideo(true);
         PlayTimer->SetEnabled(false);
-        playImage_ = kPlayImage;
+        btnPlay->SetImageIndex(kPlayImage);
         if (OnPlayPaused)
             OnPlayPaused(this);
     } else {
         panel_->PlayVideo();
         PlayTimer->SetEnabled(true);
-        playImage_ = kPauseImage;
+        btnPlay->SetImageIndex(kPauseImage);
         if (OnPlayStarted)
             OnPlayStarted(this);
     }
@@ -300,7 +357,7 @@ void TSimplePlayerFrame::PlayEnded(TObject*)
     PlayTimer->SetEnabled(false);
     panel_->StopVideo();
     panel_->PauseVideo(true);
-    playImage_ = kPlayImage;
+    btnPlay->SetImageIndex(kPlayImage);
     tbPlayTime->SetValue(0);
     lblPlayTime->SetCaption("00:00 / " + durationText_);
     UpdatePlayButton();
@@ -398,10 +455,11 @@ void TSimplePlayerFrame::SetSkinned(bool skinned)
 void TSimplePlayerFrame::UpdatePlayButton()
 {
     if (skinned_) {
-        playImagesShown_ = false;
+        // The template's entries carry the pictures of both states.
+        btnPlay->SetImageList(nullptr);
         btnPlay->SetSkinDataName(IsPlaying() ? "button_pause" : "button");
-    } else if (!playImagesShown_) {
-        playImagesShown_ = true;
+    } else if (!btnPlay->ImageList()) {
+        btnPlay->SetImageList(ilPlayback);
         btnPlay->SetSkinDataName("button");
     }
     btnPlay->Repaint();

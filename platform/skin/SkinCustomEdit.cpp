@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -76,6 +77,7 @@ public:
     EditorLine(QWidget* parent, std::function<bool(QKeyEvent*)> forwardKey, std::function<void(UINT)> send)
         : QLineEdit(parent), forwardKey_(std::move(forwardKey)), send_(std::move(send))
     {
+        setMouseTracking(true);
     }
 
     QRect caretRect() const { return cursorRect(); }
@@ -102,6 +104,14 @@ protected:
         if (!forwardKey_(e) && alive)
             QLineEdit::keyReleaseEvent(e);
         e->accept();
+    }
+    // The pointer moving over the text is moving over the edit: its window hears of it
+    // too, so the edit's hint and mouse handlers work over the whole edit.
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        QLineEdit::mouseMoveEvent(e);
+        if (e->buttons() == Qt::NoButton)
+            e->ignore();
     }
     void focusInEvent(QFocusEvent* e) override
     {

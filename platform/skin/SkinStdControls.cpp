@@ -310,6 +310,14 @@ TSize TspSkinStdLabel::TextFitSize() const
     return wordWrap_ ? TSize{Placed().Width(), CaptionExtent(Placed().Width()).cy} : CaptionExtent();
 }
 
+void TspSkinStdLabel::SetUseSkinFont(bool useSkinFont)
+{
+    if (useSkinFont_ == useSkinFont)
+        return;
+    useSkinFont_ = useSkinFont;
+    Invalidate();
+}
+
 void TspSkinStdLabel::CreateControlDefaultImage(TBitmap* bitmap)
 {
     DrawParentBackground(bitmap);
@@ -325,11 +333,20 @@ void TspSkinStdLabel::drawText(TBitmap* bitmap)
     TRect r = whole(bitmap);
     // The block of lines is measured first, then placed as Layout says.
     TRect block = r;
-    SetTextFont(bitmap->Canvas(), SkinColor("cBtnText", clBtnText), false);
-    bitmap->Canvas()->DrawText(Caption(), block, across | lines | DT_CALCRECT);
+    TCanvas* c = bitmap->Canvas();
+    if (useSkinFont_)
+        SetTextFont(c, SkinColor("cBtnText", clBtnText), false);
+    else
+        c->SetFont(Font());
+    c->DrawText(Caption(), block, across | lines | DT_CALCRECT);
     const int spare = std::max(0, r.Height() - block.Height());
     r.top += layout_ == tlCenter ? spare / 2 : layout_ == tlBottom ? spare : 0;
-    DrawCaption(bitmap, r, across | lines, SkinColor("cBtnText", clBtnText));
+    if (useSkinFont_) {
+        DrawCaption(bitmap, r, across | lines, SkinColor("cBtnText", clBtnText));
+        return;
+    }
+    c->Brush()->SetStyle(bsClear);
+    c->DrawText(Caption(), r, across | lines);
 }
 
 TspSkinGauge::TspSkinGauge(TComponent* owner) : TspSkinStateControl(owner)
@@ -362,6 +379,14 @@ int TspSkinGauge::filled(int width) const
     return static_cast<int>(static_cast<long long>(width) * (value_ - min_) / (static_cast<long long>(max_) - min_));
 }
 
+void TspSkinGauge::SetShowProgressText(bool show)
+{
+    if (show == showProgressText_)
+        return;
+    showProgressText_ = show;
+    Invalidate();
+}
+
 void TspSkinGauge::CreateControlDefaultImage(TBitmap* bitmap)
 {
     const TRect r = whole(bitmap);
@@ -370,6 +395,7 @@ void TspSkinGauge::CreateControlDefaultImage(TBitmap* bitmap)
     const TRect inner{1, 1, r.right - 1, r.bottom - 1};
     fill(bitmap, {inner.left, inner.top, inner.left + filled(inner.Width()), inner.bottom},
          SkinColor("cHighLight", clHighlight));
+    drawProgressText(bitmap);
 }
 
 void TspSkinGauge::CreateControlSkinImage(TBitmap* bitmap)
@@ -383,16 +409,25 @@ void TspSkinGauge::CreateControlSkinImage(TBitmap* bitmap)
     const TRect inner{e.ClientRect.left, e.ClientRect.top, r.right - (e.SkinRect.Width() - e.ClientRect.right),
                       r.bottom - (e.SkinRect.Height() - e.ClientRect.bottom)};
     const int width = filled(inner.Width());
-    if (width <= 0 || e.ItemRect.IsEmpty())
-        return;
-    TspDataSkinStdControl bar("", "gauge");
-    bar.PictureIndex = e.PictureIndex;
-    bar.ClientRect = {e.ItemLeftTopPoint, e.ItemRightBottomPoint};
-    bar.LeftTopPoint = e.ItemLeftTopPoint;
-    bar.RightTopPoint = {e.ItemRightBottomPoint.x, e.ItemLeftTopPoint.y};
-    bar.LeftBottomPoint = {e.ItemLeftTopPoint.x, e.ItemRightBottomPoint.y};
-    bar.RightBottomPoint = e.ItemRightBottomPoint;
-    DrawEntryPicture(SkinData(), bar, e.ItemRect, bitmap, {inner.left, inner.top, inner.left + width, inner.bottom});
+    if (width > 0 && !e.ItemRect.IsEmpty()) {
+        TspDataSkinStdControl bar("", "gauge");
+        bar.PictureIndex = e.PictureIndex;
+        bar.ClientRect = {e.ItemLeftTopPoint, e.ItemRightBottomPoint};
+        bar.LeftTopPoint = e.ItemLeftTopPoint;
+        bar.RightTopPoint = {e.ItemRightBottomPoint.x, e.ItemLeftTopPoint.y};
+        bar.LeftBottomPoint = {e.ItemLeftTopPoint.x, e.ItemRightBottomPoint.y};
+        bar.RightBottomPoint = e.ItemRightBottomPoint;
+        DrawEntryPicture(SkinData(), bar, e.ItemRect, bitmap,
+                         {inner.left, inner.top, inner.left + width, inner.bottom});
+    }
+    drawProgressText(bitmap);
+}
+
+void TspSkinGauge::drawProgressText(TBitmap* bitmap)
+{
+    if (showProgressText_)
+        DrawCaption(bitmap, whole(bitmap), DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                    SkinColor("cWindowText", clWindowText));
 }
 
 TspSkinBevel::TspSkinBevel(TComponent* owner) : TspSkinStateControl(owner)

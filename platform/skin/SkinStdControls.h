@@ -186,6 +186,10 @@ public:
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool wordWrap);
     TSize TextFitSize() const override;
+    // On (at first) the text takes the skin entry's font, or the skin's text colour; off,
+    // the label's own font and colour (a label over a picture of its own colours).
+    bool UseSkinFont() const { return useSkinFont_; }
+    void SetUseSkinFont(bool useSkinFont);
 
 protected:
     void CreateControlDefaultImage(TBitmap* bitmap) override;
@@ -196,6 +200,7 @@ private:
     TAlignment alignment_ = taLeftJustify;
     TTextLayout layout_ = tlCenter;
     bool wordWrap_ = false;
+    bool useSkinFont_ = true;
 };
 
 class TspSkinGauge : public TspSkinStateControl {
@@ -207,6 +212,9 @@ public:
     // Ignores a range whose minimum is not below its maximum; the value is kept inside.
     void SetRange(int minValue, int maxValue);
     void SetValue(int value);
+    // On: the caption (the progress text) is written across the middle of the gauge.
+    bool ShowProgressText() const { return showProgressText_; }
+    void SetShowProgressText(bool show);
 
 protected:
     void CreateControlDefaultImage(TBitmap* bitmap) override;
@@ -215,7 +223,9 @@ protected:
 private:
     // The width of the filled part for the inner width.
     int filled(int width) const;
+    void drawProgressText(TBitmap* bitmap);
     int min_ = 0, max_ = 100, value_ = 0;
+    bool showProgressText_ = false;
 };
 
 class TspSkinBevel : public TspSkinStateControl {

@@ -8,6 +8,7 @@
 #include "platform/engine/Converter.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Windowing.h"
 #include "tests/app/EndToEnd.h"
@@ -163,6 +164,12 @@ TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
     EXPECT_GE(preview.ProgressGauge()->Value(), 20);
     EXPECT_EQ(preview.ElapsedLabel()->Caption().rfind("Elapsed: 0:00:", 0), 0u) << preview.ElapsedLabel()->Caption();
     EXPECT_EQ(preview.RemainingLabel()->Caption().rfind("Remaining: ", 0), 0u);
+    // The times are written white on the black band.
+    for (TspSkinStdLabel* label : {preview.ElapsedLabel(), preview.RemainingLabel()}) {
+        TBitmap look;
+        label->PaintToBitmap(&look);
+        EXPECT_GT(apptest::LightPixels(*look.Surface()), 20) << label->Caption();
+    }
     harness.ClickStart();
     EXPECT_EQ(window.ConversionState(), TfrmMain::csStopped);
     ASSERT_TRUE(waitUntilIdle(window));

@@ -7,6 +7,8 @@
 #include "tests/platform/win/SettingsTestSupport.h"
 #include "tests/support/TempDir.h"
 
+#include <QImage>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,5 +74,8 @@ private:
 
 // The path of a data file of the build tree ("AppPath").
 std::string BuildDataFolder();
+
+// How many pixels of the picture are light: white text on the preview's black band.
+int LightPixels(const QImage& picture);
 
 } // namespace apptest

@@ -4,6 +4,7 @@
 #include "app/FileDialogs.h"
 #include "app/MainActions.h"
 #include "app/preview/KZMVideoFile.h"
+#include "app/preview/PreviewFrame.h"
 #include "foundation/KZMDefinitions.h"
 #include "foundation/KZMHelp.h"
 #include "foundation/KZMRegistry.h"
@@ -11,6 +12,9 @@
 #include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinMenuBar.h"
 #include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/HintWindow.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/Windowing.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/media/TestClip.h"
@@ -19,9 +23,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -368,4 +375,171 @@ TEST(MainWindow, TheWebPageOptionMovesTheOutputIntoItsFolder)
     EXPECT_EQ(window.txtOutputFile->Text(), plain);
     harness.Stop();
     EXPECT_FALSE(KZMRegistry(HKEY_CURRENT_USER, KZM_PROGRAM_KEY).ReadBool("BuldHTML", true));
+}
+
+namespace {
+
+// The window as it paints itself, and where each of its controls lies.
+struct Drawing {
+    QImage picture;
+    std::vector<TRect> places;
+};
+
+Drawing drawingOf(TfrmMain& window)
+{
+    MainWindowHarness::Pump(50);
+    TBitmap whole(window.Width(), window.Height());
+    window.PaintTo(whole.Canvas(), 0, 0);
+    Drawing drawing{whole.Surface()->copy(), {}};
+    for (int i = 0; i < window.ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(window.Components(i)))
+            drawing.places.push_back(control->BoundsRect());
+    return drawing;
+}
+
+} // namespace
+
+TEST(MainWindow, AnySkinSwitchesLeaveTheWindowAsAFreshStartDrawsIt)
+{
+    std::vector<Drawing> fresh;
+    for (int skin = 0; skin < 11; ++skin) {
+        MainWindowHarness harness;
+        harness.SetMachineInteger("CurSkin", skin);
+        fresh.push_back(drawingOf(harness.Start()));
+    }
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    for (int round = 0; round < 2; ++round)
+        for (int skin = 0; skin < 11; ++skin) {
+            window.ViewMenu()->actions()[skin]->trigger();
+            const Drawing now = drawingOf(window);
+            const std::string where = SkinData->GlobalSkinData.SkinName() + " in round " + std::to_string(round);
+            EXPECT_TRUE(window.SkinForm->SkinsFrame()) << where;
+            EXPECT_EQ(now.places, fresh[static_cast<std::size_t>(skin)].places) << where;
+            if (now.picture != fresh[static_cast<std::size_t>(skin)].picture) {
+                ADD_FAILURE() << where << " is drawn otherwise than at a fresh start";
+                std::filesystem::create_directories(REELFORM_ARTIFACT_DIR);
+                now.picture.save(QString::fromStdString(std::string(REELFORM_ARTIFACT_DIR) + "/skin-switch-" +
+                                                        std::to_string(skin) + ".png"));
+            }
+            // The About box's panel finds its entry in every stored skin.
+            EXPECT_NE(FormAbout->Panel->SkinEntry(), nullptr) << where;
+        }
+}
+
+TEST(MainWindow, TheChosenWatermarkPositionStaysDown)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    window.chAddImage->SetChecked(true);
+    // The face beside the arrow.
+    const auto face = [](TspSkinButton* button) {
+        TBitmap look;
+        button->PaintToBitmap(&look);
+        return look.Canvas()->Pixel(4, button->Height() / 2);
+    };
+    for (const int chosen : {8, 0, 4}) {
+        MainWindowHarness::Click(window.btnImagePosition);
+        ASSERT_TRUE(window.pnlImagePosition->Visible());
+        const TColor downLook = face(window.btnPositions[static_cast<std::size_t>(chosen)]);
+        for (int item = 0; item < 9; ++item) {
+            TspSkinButton* button = window.btnPositions[static_cast<std::size_t>(item)];
+            EXPECT_EQ(button->Down(), item == chosen) << item;
+            EXPECT_EQ(face(button) == downLook, item == chosen) << item;
+        }
+        // The next choice.
+        MainWindowHarness::Click(window.btnPositions[static_cast<std::size_t>(chosen == 8 ? 0 : 4)]);
+        EXPECT_FALSE(window.pnlImagePosition->Visible());
+    }
+}
+
+TEST(MainWindow, ThePlayButtonShowsThePlaybackState)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files, "clip.mp4", 3.0);
+    TfrmMain& window = harness.Start({clip});
+    TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
+    const auto look = [&] {
+        TBitmap picture;
+        preview.btnPlay->PaintToBitmap(&picture);
+        return picture.Surface()->copy();
+    };
+    // A dark picture in the middle of the button, and no caption needed.
+    const auto marked = [](const QImage& picture) {
+        for (int y = picture.height() / 4; y < picture.height() * 3 / 4; ++y)
+            for (int x = picture.width() / 4; x < picture.width() * 3 / 4; ++x)
+                if (QColor(picture.pixel(x, y)).lightness() < 80)
+                    return true;
+        return false;
+    };
+    const QImage paused = look();
+    EXPECT_TRUE(marked(paused));
+    preview.TogglePlay();
+    ASSERT_TRUE(preview.IsPlaying());
+    const QImage playing = look();
+    EXPECT_TRUE(marked(playing));
+    EXPECT_NE(playing, paused);
+    preview.TogglePlay();
+    EXPECT_EQ(look(), paused);
+}
+
+TEST(MainWindow, ATemplateDressedTrimBarDrawsItsThumbAndRange)
+{
+    MainWindowHarness harness;
+    harness.SetUserInteger("BuldHTML", 1);
+    harness.SetUserInteger("LastHtmlSkin", 0);
+    const std::string clip = makeClip(harness.Files, "clip.mp4", 3.0);
+    TfrmMain& window = harness.Start({clip});
+    TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
+    TKZMMultyTrim& bar = *preview.tbPlayTime;
+    const auto look = [&] {
+        TBitmap picture;
+        bar.PaintToBitmap(&picture);
+        return picture.Surface()->copy();
+    };
+    int templates = 0;
+    for (int entry = 0; entry < window.cmbPlayerTemplates->Items()->Count(); ++entry) {
+        window.SetItemIndexSilently(window.cmbPlayerTemplates, entry, true);
+        if (!window.PageChoice().SelectedTemplate())
+            continue;
+        ++templates;
+        const std::string name = window.PageChoice().SelectedTemplate()->Name;
+        ASSERT_TRUE(preview.Skinned()) << name;
+        ASSERT_EQ(bar.Selections.GetCount(), 1);
+        ASSERT_TRUE(bar.Selections.GetSelection(0)->SetRange(0, bar.MaxValue()));
+        bar.SetValue(0);
+        const QImage start = look();
+        bar.SetValue(bar.MaxValue() / 2);
+        const QImage middle = look();
+        EXPECT_NE(middle, start) << name << ": the thumb moved";
+        ASSERT_TRUE(bar.Selections.GetSelection(0)->SetRange(0, bar.MaxValue() / 4));
+        EXPECT_NE(look(), middle) << name << ": the range shrank";
+    }
+    EXPECT_EQ(templates, 3);
+}
+
+TEST(MainWindow, TheSourceAndProfileHintsShowUnderThePointer)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files, "clip.mp4");
+    TfrmMain& window = harness.Start({clip});
+    const std::pair<TControl*, const char*> boxes[] = {{window.txtInputFile, "Duration: 0:00:01.000"},
+                                                       {window.cmbFormatProfile, "Video: Sorenson"}};
+    for (const auto& [box, part] : boxes) {
+        Application->CancelHint();
+        // The pointer comes to rest over the box: the window system tells the widget under it.
+        const TPoint centre = box->ClientToScreen(TPoint(box->Width() / 2, box->Height() / 2));
+        SetCursorPos(centre.x, centre.y);
+        const QPointF global(centre.x, centre.y);
+        QWidget* under = QApplication::widgetAt(global.toPoint());
+        ASSERT_NE(under, nullptr) << part;
+        QMouseEvent move(QEvent::MouseMove, under->mapFromGlobal(global), global, Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(under, &move);
+        const auto shown = [] { return Application->HintWindow() && Application->HintWindow()->Showing(); };
+        ASSERT_TRUE(MainWindowHarness::PumpUntil(shown, 3000)) << part;
+        EXPECT_NE(Application->HintWindow()->Caption().find(part), std::string::npos)
+            << Application->HintWindow()->Caption();
+    }
+    Application->CancelHint();
 }

@@ -68,6 +68,7 @@ TEST(StoredSkins, EverySkinHoldsTheEntriesTheControlsAskFor)
         {"resizebutton", "button"},
         {"panel", "panel"},
         {"pressedpanel", "panel"},
+        {"flatpanel", "panel"},
         {"groupbox", "panel"},
         {"label", "label"},
         {"stdlabel", "stdlabel"},

@@ -260,6 +260,18 @@ private:
         pressed.FontHeight = 13;
         pressed.FontColor = toColor(p_.windowText);
         add(pressed);
+        // A panel without relief: the face inside a one-pixel line, in every style.
+        TspDataSkinPanelControl flat("flatpanel");
+        const QRect fr = atlas_.Take(32, 32);
+        painter_.save();
+        painter_.fillRect(fr, p_.face);
+        painter_.setPen(p_.face.darker(150));
+        painter_.drawRect(fr.adjusted(0, 0, -1, -1));
+        painter_.restore();
+        ninePart(flat, fr, 2);
+        flat.FontHeight = 13;
+        flat.FontColor = toColor(p_.text);
+        add(flat);
         buildGroupBox();
         for (const char* kind : {"label", "stdlabel"}) {
             TspDataSkinStdControl label(kind, kind);
