@@ -14,6 +14,8 @@
 #include <array>
 #include <filesystem>
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr const char* kDefaultThumbFiles = "*.bmp;*.gif;*.jpeg;*.jpg;*.png;*.tiff;*.exif;*.wmf;*.emf";
@@ -28,7 +30,7 @@ constexpr std::array<const char*, 15> kSpecialNames = {
 
 TSize sizeOf(const TRect& r) { return {r.right - r.left, r.bottom - r.top}; }
 
-std::string parentOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+std::string parentOf(const std::string& path) { return fs::path(path).parent_path().string(); }
 
 } // namespace
 
@@ -164,7 +166,11 @@ void UcpFileCollection::SetDirectory(const std::string& name)
         LPCITEMIDLIST folder = controller_->SpecialFolder(static_cast<int>(special - kSpecialNames.begin()));
         currentPidl_ = folder ? KZMUTILS::CopyPIDL(folder) : nullptr;
     } else {
-        currentPidl_ = controller_->GetPidlByName(name);
+        // A relative path names a folder below the working folder, as it does for every
+        // other call that takes a path.
+        std::error_code error;
+        const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : fs::absolute(name, error);
+        currentPidl_ = error ? nullptr : controller_->GetPidlByName(path.string());
     }
     if (!currentPidl_)
         controller_->Watcher().SetPidl(nullptr);
@@ -357,7 +363,6 @@ void UcpFileCollection::Sort()
         return (OnCompare ? OnCompare(this, desktop, y, x) : FileCompare(this, desktop, y, x)) < 0;
     });
     sortKeys_.clear();
-    CollectionChange(nullptr);
     EndUpdate();
 }
 
