@@ -3,6 +3,7 @@
 // conversion timer whose Tag is the conversion state, the converter's events, and the
 // end of a conversion with its finished dialog.
 #include "app/ConversionRules.h"
+#include "platform/win/PathNames.h"
 #include "app/MainForm.h"
 #include "app/MinimizeName.h"
 #include "app/ShowInFolder.h"
@@ -69,8 +70,6 @@ KZMComPtr<IKZMVideoFormat> conversionVideoFormat(ZQ3::AVProfile& profile, KZMVid
     return format;
 }
 
-std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
-
 bool makeFolder(const std::string& folder)
 {
     std::error_code error;
@@ -125,7 +124,7 @@ void TfrmMain::btnStartConvertClick(TObject*)
     const int applied = ApplyProfileToConverter();
     if (applied == kNoOutputFolder || applied == kOutputFolderNotWritable) {
         // A folder that failed is not offered again to the next source.
-        const std::string folder = folderOf(output);
+        const std::string folder = FolderOf(output);
         OutputName.ForgetOutputFolder(folder, *userRegistry_);
         if (applied == kNoOutputFolder)
             Ask(Text("IDS_19"), mtError, TMsgDlgButtons{mbOK});
@@ -175,7 +174,7 @@ int TfrmMain::ApplyProfileToConverter()
     if (!videoUnknown)
         return kNoVideoFormat;
     const std::string output = txtOutputFile->Text();
-    const std::string folder = folderOf(output);
+    const std::string folder = FolderOf(output);
     const int result = !makeFolder(folder)           ? kNoOutputFolder
                        : !FolderWritable(folder) ? kOutputFolderNotWritable
                                                  : kApplied;

@@ -50,12 +50,6 @@ constexpr const char* kSourceFilter =
     "Flash Video Files (*.flv)|*.flv|"
     "All files (*.*)|*.*";
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // A frame rate as the properties show it: rounded to three decimals.
 double shownFrameRate(double rate) { return std::trunc(rate * 1000 + 0.5) * 0.001; }
 
@@ -158,7 +152,7 @@ void TfrmMain::UpdateSourceFlags()
         sourceFlags_ |= kNoIndexOrSeeking;
     const std::string source = txtInputFile->Text();
     const int drive = !source.empty() && KZMUTILS::FileExists(source) == KZMUTILS::feFile
-                          ? KZMUTILS::GetDriveType(folderOf(source))
+                          ? KZMUTILS::GetDriveType(FolderOf(source))
                           : KZMUTILS::DRIVE_UNKNOWN;
     if (drive == KZMUTILS::DRIVE_REMOVABLE || drive == KZMUTILS::DRIVE_FIXED || drive == KZMUTILS::DRIVE_REMOTE)
         sourceFlags_ &= static_cast<std::uint16_t>(~kSlowDrive);
@@ -227,7 +221,7 @@ void TfrmMain::btnBrowseOutputFileClick(TObject*)
         return;
     Repaint();
     // A folder the output cannot be written in is refused at once, and not remembered.
-    const std::string folder = folderOf(FlvOutputPath(dialog.FileName));
+    const std::string folder = FolderOf(FlvOutputPath(dialog.FileName));
     if (!FolderWritable(folder)) {
         ReportUnwritableFolder(folder);
         return;

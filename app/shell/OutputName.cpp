@@ -189,8 +189,8 @@ void tagOutputName::ChooseOutputFile(const std::string& dialogPath, KZMRegistry&
 
 void tagOutputName::ForgetOutputFolder(const std::string& failedFolder, KZMRegistry& userSettings)
 {
-    const std::string remembered = withSlash(RememberedOutputFolder);
-    if (remembered.empty() || !withSlash(failedFolder).starts_with(remembered))
+    const std::string remembered = WithTrailingSlash(RememberedOutputFolder);
+    if (remembered.empty() || !WithTrailingSlash(failedFolder).starts_with(remembered))
         return;
     RememberedOutputFolder.clear();
     userSettings.WriteString(kLastOutputPath, "");
@@ -198,7 +198,7 @@ void tagOutputName::ForgetOutputFolder(const std::string& failedFolder, KZMRegis
 
 bool FolderWritable(const std::string& folder)
 {
-    std::string scratch = withSlash(folder.empty() ? std::string(".") : folder) + ".reelform-XXXXXX";
+    std::string scratch = WithTrailingSlash(folder.empty() ? std::string(".") : folder) + ".reelform-XXXXXX";
     const int file = ::mkstemp(scratch.data());
     if (file < 0)
         return false;

@@ -10,3 +10,5 @@ std::string NameOf(const std::string& path)
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }

@@ -21,7 +21,7 @@ using apptest::MainWindowHarness;
 
 namespace {
 
-const std::string kArtifacts = REELFORM_ARTIFACT_DIR;
+const std::string kTextArtifacts = REELFORM_ARTIFACT_DIR;
 
 std::string describe(const TControl* control, int language)
 {
@@ -100,7 +100,7 @@ TEST(MainWindowTexts, EveryTextFitsItsControlInEveryLanguage)
 
         TBitmap look(window.ClientWidth(), window.ClientHeight());
         window.PaintTo(look.Canvas(), 0, 0);
-        std::filesystem::create_directories(kArtifacts);
-        look.SaveToFile(kArtifacts + "/main-window-texts-" + std::to_string(language) + ".bmp");
+        std::filesystem::create_directories(kTextArtifacts);
+        look.SaveToFile(kTextArtifacts + "/main-window-texts-" + std::to_string(language) + ".bmp");
     }
 }

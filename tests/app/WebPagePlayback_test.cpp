@@ -17,7 +17,7 @@ using apptest::MainWindowHarness;
 
 namespace {
 
-constexpr int kConversionTimeoutMs = 120000;
+constexpr int kPageConversionTimeoutMs = 120000;
 constexpr int kBrowserTimeoutMs = 180000;
 // How long the page plays before the screenshot: the Flash runtime compiles its modules
 // first, which takes a loaded machine many seconds.
@@ -140,7 +140,7 @@ TEST(WebPagePlayback, EveryOutputKindPlaysInACurrentBrowser)
         harness.ClickStart();
         ASSERT_TRUE(MainWindowHarness::PumpUntil(
             [&] { return window.ConversionState() == TfrmMain::csIdle && !harness.Questions.empty(); },
-            kConversionTimeoutMs));
+            kPageConversionTimeoutMs));
         ASSERT_TRUE(std::filesystem::exists(harness.Files.file("clip/index.htm")));
 
         // The page in a frame of a page that holds its load event while the video plays.
