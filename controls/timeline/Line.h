@@ -173,8 +173,6 @@ private:
     bool pushAside(TKZMSelection3* selection, int& left, int& right, bool dryRun, bool pushRight, int lowestX,
                    int highestX);
 
-    // Pointer position minus the grabbed edge's position at the press of an edge drag.
-    double edgeGrabOffset_ = 0;
     bool pendingView_ = false;
     bool pendingFixedHeight_ = false;
     bool pendingVisibility_ = false;

@@ -124,9 +124,6 @@ int TKZMLine3::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
         if (param_) {
             param_->DragStart = s->StartPos();
             param_->DragEnd = s->EndPos();
-            // The edge keeps its distance to the pointer instead of jumping onto it.
-            const double grabbed = code == kLineHitStart ? s->StartPos() : s->EndPos();
-            edgeGrabOffset_ = timeline::Param(param_, ipPixelToPos, x - headWidth()) - grabbed;
         }
         if (button == mbRight) {
             MouseState = kLineRightButton;
@@ -184,7 +181,7 @@ int TKZMLine3::MouseMove(TShiftState shift, int x, int y, const TKZMTryChangeCur
     case kLineEndEdge: {
         if (!s || !param_)
             return -1;
-        const double at = timeline::Param(param_, ipPixelToPos, x - hw) - edgeGrabOffset_;
+        const double at = timeline::Param(param_, ipPixelToPos, x - hw);
         if (MouseState == kLineStartEdge) {
             param_->DragStart = at;
             param_->DragEnd = s->EndPos();
