@@ -6,14 +6,10 @@
 // 16 ms, and the ruler's repaint during a thumb drag with 500 markers under 4 ms. A plain
 // program that prints its numbers.
 #include "bench/BenchFigure.h"
+#include "bench/TimelineScene.h"
 
-#include "controls/timeline/Envelope.h"
-#include "controls/timeline/Line.h"
-#include "controls/timeline/LineGroup.h"
 #include "controls/timeline/ScaleSlider.h"
-#include "controls/timeline/TimeLine.h"
 #include "platform/skin/SkinScrollBar.h"
-#include "platform/vcl/Forms.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
 #include "ui/SkinControlList.h"
@@ -30,99 +26,27 @@
 
 namespace {
 
-constexpr int kWidth = 1600;
-constexpr int kHeight = 900;
-constexpr double kHour = 3600000;
+constexpr int kWidth = kTimelineWidth;
+constexpr double kHour = kTimelineHour;
 constexpr int kGroups = 50;
 constexpr int kLinesPerGroup = 20;
 constexpr int kSelectionsPerLine = 20;
 constexpr int kEnvelopePoints = 50;
+
+using Scene = TimelineScene;
 
 double millisecondsSince(std::chrono::steady_clock::time_point begin)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
-// The timeline at full size with its ruler, in a shown form.
-struct Scene {
-    Scene()
-    {
-        form.SetBounds(0, 0, kWidth, kHeight);
-        timeline = new TKZMTimeLine3(&form);
-        timeline->SetParent(&form);
-        timeline->SetBounds(0, 0, kWidth, kHeight);
-        ruler = new TKZMScaleSlider3(&form);
-        timeline->SetScale(ruler);
-        ruler->SetMaxPos(kHour);
-        ruler->ZoomFull();
-        form.Show();
-    }
-    ~Scene() { form.Hide(); }
-    // What the window shows of the lines area: the rows and every overlay.
-    void paintLines()
-    {
-        TKZMLineContainer3* lines = timeline->Container();
-        image.SetSize(lines->Width(), lines->Height());
-        lines->PaintTo(image.Canvas(), 0, 0);
-    }
-
-    TForm form{nullptr};
-    TKZMTimeLine3* timeline = nullptr;
-    TKZMScaleSlider3* ruler = nullptr;
-    TBitmap image;
-};
-
-void fillLine(TKZMLine3* line)
-{
-    const double slot = kHour / kSelectionsPerLine;
-    for (int s = 0; s < kSelectionsPerLine; ++s) {
-        TKZMSelection3* selection = line->AddSelection();
-        const double start = s * slot + 1000;
-        const double length = slot - 2000;
-        selection->SetPos(start, start + length);
-        selection->SetFadeIn(length / 10);
-        selection->SetFadeOut(length / 10);
-        if (s % 5 != 0)
-            continue;
-        TKZMEnvelope3* envelope = selection->AddEnvelope(etBezier, 0.5, 0.5);
-        const double low = envelope->MinY(), span = envelope->MaxY() - envelope->MinY();
-        for (int p = 1; p < kEnvelopePoints - 1; ++p)
-            envelope->AddPoint(length * p / (kEnvelopePoints - 1), low + span * (p % 7) / 7);
-    }
-}
-
 // Every row, selection and envelope added inside one update, then the first picture.
 double buildInOneUpdate(Scene& scene)
 {
     const auto begin = std::chrono::steady_clock::now();
-    scene.timeline->BeginUpdate();
-    for (int g = 0; g < kGroups; ++g) {
-        TKZMLineGroup3* group = scene.timeline->AddGroup();
-        for (int l = 0; l < kLinesPerGroup; ++l)
-            fillLine(scene.timeline->AddLine(group));
-    }
-    scene.timeline->EndUpdate();
-    scene.paintLines();
+    scene.Build(kGroups, kLinesPerGroup, kSelectionsPerLine, kEnvelopePoints);
+    scene.PaintLines();
     return millisecondsSince(begin);
-}
-
-// The ruler zooms in and out by a step: every row is placed again and the visible ones
-// rendered anew.
-double zoomStep(Scene& scene)
-{
-    std::vector<double> times;
-    scene.ruler->SetSelectPos(kHour / 3);
-    for (int i = 0; i < 16; ++i) {
-        const auto begin = std::chrono::steady_clock::now();
-        if (i % 2 == 0)
-            scene.ruler->ZoomIn();
-        else
-            scene.ruler->ZoomOut();
-        scene.paintLines();
-        times.push_back(millisecondsSince(begin));
-    }
-    scene.ruler->ZoomFull();
-    return BenchMedian(times);
 }
 
 // The vertical bar moves by its small step: the rows move and are copied from their
@@ -130,12 +54,12 @@ double zoomStep(Scene& scene)
 double scrollStep(Scene& scene)
 {
     TspSkinScrollBar* bar = scene.timeline->VScrollBar();
-    scene.paintLines();
+    scene.PaintLines();
     std::vector<double> times;
     for (int i = 0; i < 60; ++i) {
         const auto begin = std::chrono::steady_clock::now();
         bar->SetPosition(bar->Position() + bar->SmallChange);
-        scene.paintLines();
+        scene.PaintLines();
         times.push_back(millisecondsSince(begin));
     }
     bar->SetPosition(0);
@@ -147,7 +71,7 @@ double scrollStep(Scene& scene)
 double selectionDragFrame(Scene& scene)
 {
     TKZMLineContainer3* lines = scene.timeline->Container();
-    scene.paintLines();
+    scene.PaintLines();
     TKZMLine3* line = scene.timeline->GetLines(1);
     TKZMSelection3* selection = line->GetSelection(2);
     const double middle = (selection->StartPos() + selection->EndPos()) / 2;
@@ -160,7 +84,7 @@ double selectionDragFrame(Scene& scene)
         y += 4;
         const auto begin = std::chrono::steady_clock::now();
         lines->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
-        scene.paintLines();
+        scene.PaintLines();
         times.push_back(millisecondsSince(begin));
     }
     lines->Perform(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
@@ -171,7 +95,7 @@ bool benchTimeline()
 {
     Scene scene;
     const double build = buildInOneUpdate(scene);
-    const double zoom = zoomStep(scene);
+    const double zoom = scene.ZoomStep();
     const double scroll = scrollStep(scene);
     const double drag = selectionDragFrame(scene);
     std::printf("timeline, 1000 lines in 50 groups, 20 selections a line: build %.1f ms (goal < 1000 ms), zoom step "

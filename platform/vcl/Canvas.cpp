@@ -3,16 +3,21 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRegion>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 QFont ToQFont(const TFont& font)
 {
@@ -42,6 +47,87 @@ QImage NewSurface(int width, int height)
         image.fill(0xFFFFFFFFu);
     return image;
 }
+
+namespace {
+
+// Qt's font, its metrics and the widths of texts measured in it, for one set of font
+// attributes (the colour aside). Resolving a family and shaping a text cost far more
+// than drawing it, and painters draw a handful of fonts over and over.
+struct QtFont {
+    explicit QtFont(const TFont& f)
+        : name(f.Name()), height(f.Height()), style(f.Style()), pitch(f.Pitch()), quality(f.Quality()),
+          font(ToQFont(f)), metrics(font)
+    {
+    }
+    bool Matches(const TFont& f) const
+    {
+        return height == f.Height() && style == f.Style() && pitch == f.Pitch() && quality == f.Quality() &&
+               name == f.Name();
+    }
+    int Width(const std::string& text)
+    {
+        if (const auto known = widths.find(text); known != widths.end())
+            return known->second;
+        if (widths.size() >= kMaxWidths)
+            widths.clear();
+        return widths.emplace(text, metrics.horizontalAdvance(ToQString(text))).first->second;
+    }
+
+    static constexpr std::size_t kMaxWidths = 4096;
+    std::string name;
+    int height;
+    TFontStyles style;
+    TFontPitch pitch;
+    TFontQuality quality;
+    QFont font;
+    QFontMetrics metrics;
+    std::unordered_map<std::string, int> widths;
+};
+
+// The entries of this thread, the most recently used first: canvases of worker threads
+// keep their own.
+std::vector<std::unique_ptr<QtFont>>& keptFonts()
+{
+    thread_local std::vector<std::unique_ptr<QtFont>> kept;
+    return kept;
+}
+
+// Qt's fonts must go before the application does: the user-interface thread forgets
+// its entries when the application ends.
+thread_local bool forgetAtExit = false;
+
+void forgetFonts()
+{
+    keptFonts().clear();
+    forgetAtExit = false;
+}
+
+QtFont& QtFontOf(const TFont& font)
+{
+    constexpr std::size_t kKept = 16;
+    std::vector<std::unique_ptr<QtFont>>& kept = keptFonts();
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!forgetAtExit && app && QThread::currentThread() == app->thread()) {
+        qAddPostRoutine(forgetFonts);
+        forgetAtExit = true;
+    }
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) { return entry->Matches(font); });
+    if (found == kept.begin() && found != kept.end())
+        return **found;
+    std::unique_ptr<QtFont> entry;
+    if (found != kept.end()) {
+        entry = std::move(*found);
+        kept.erase(found);
+    } else {
+        entry = std::make_unique<QtFont>(font);
+        if (kept.size() >= kKept)
+            kept.pop_back();
+    }
+    kept.insert(kept.begin(), std::move(entry));
+    return *kept.front();
+}
+
+} // namespace
 
 struct TCanvas::SavedState {
     TFont font;
@@ -346,12 +432,12 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     {
         CanvasPainter p(*this);
         if (p.isActive()) {
-            const QFont f = ToQFont(font_);
+            const QtFont& f = QtFontOf(font_);
             if (bkMode_ == OPAQUE)
                 p.fillRect(QRect(x, y, size.cx, size.cy), ToQColor(bkColor_));
-            p.setFont(f);
+            p.setFont(f.font);
             p.setPen(ToQColor(textColor_));
-            p.drawText(QPoint(x, y + QFontMetrics(f).ascent()), ToQString(text));
+            p.drawText(QPoint(x, y + f.metrics.ascent()), ToQString(text));
         }
     }
     penPos_ = {x + size.cx, y};
@@ -365,16 +451,17 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text)
     if (brush_.Style() != bsClear)
         p.fillRect(ToQRect(r), ToQColor(bkColor_));
     p.setClipRect(ToQRect(r), Qt::IntersectClip);
-    const QFont f = ToQFont(font_);
-    p.setFont(f);
+    const QtFont& f = QtFontOf(font_);
+    p.setFont(f.font);
     p.setPen(ToQColor(textColor_));
-    p.drawText(QPoint(x, y + QFontMetrics(f).ascent()), ToQString(text));
+    p.drawText(QPoint(x, y + f.metrics.ascent()), ToQString(text));
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
 {
-    const QFont f = ToQFont(font_);
-    const QFontMetrics fm(f);
+    const QtFont& cached = QtFontOf(font_);
+    const QFont& f = cached.font;
+    const QFontMetrics& fm = cached.metrics;
     QString s = ToQString(text);
     int align = 0;
     if (flags & DT_SINGLELINE) {
@@ -429,8 +516,8 @@ int TCanvas::TextHeight(const std::string& text) const { return TextExtent(text)
 
 TSize TCanvas::TextExtent(const std::string& text) const
 {
-    const QFontMetrics fm(ToQFont(font_));
-    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+    QtFont& f = QtFontOf(font_);
+    return {f.Width(text), f.metrics.height()};
 }
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic)
@@ -460,9 +547,15 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
     if (!src || src->isNull() || sourceRect.IsEmpty())
         return;
     const QRect from = ToQRect(sourceRect).translated(source->Origin().x, source->Origin().y);
-    // A copy first, so that copying a canvas onto itself reads the old pixels.
-    const QImage part = src->copy(from);
     p.setCompositionMode(CopyComposition(copyMode_));
+    // Another picture's pixels, unscaled and wholly inside it, go straight across. A copy
+    // first where a canvas copies onto itself (so it reads the old pixels), or where the
+    // rectangle reaches beyond the source (the pixels beyond come out transparent).
+    if (src != Surface() && src->rect().contains(from) && from.size() == ToQRect(dest).size()) {
+        p.drawImage(ToQRect(dest).topLeft(), *src, from);
+        return;
+    }
+    const QImage part = src->copy(from);
     p.drawImage(ToQRect(dest), part);
 }
 
