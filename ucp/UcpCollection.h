@@ -6,6 +6,7 @@
 #include "platform/vcl/Component.h"
 #include "ucp/private/UcpText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,60 @@ public:
     UcpCollectionEventDesc(int oldIndex, int newIndex) : OldIndex(oldIndex), NewIndex(newIndex) {}
     int OldIndex;
     int NewIndex;
+};
+
+// Where an index (of an item, a position or a group) goes when the list changes as the
+// record (old, new) says; -1 when it is the one removed.
+inline int UcpShiftedIndex(int value, int o, int n)
+{
+    if (o >= 0 && n < 0)
+        return value == o ? -1 : value > o ? value - 1 : value;
+    if (o >= 0 && n >= 0 && o != n) {
+        if (value == o)
+            return n;
+        if (o < n && value > o && value <= n)
+            return value - 1;
+        if (o > n && value >= n && value < o)
+            return value + 1;
+        return value;
+    }
+    if (o < 0 && n >= 0)
+        return value >= n ? value + 1 : value;
+    return value;
+}
+
+// Moves the entries of a list kept by index as the record (old, new) says: a blank entry
+// at an insertion, the removed one dropped; entries past the list's end count as blank.
+template <class List, class Blank>
+void UcpShiftList(List& list, int o, int n, const Blank& blank)
+{
+    const int size = static_cast<int>(list.size());
+    if (o < 0 && n >= 0) {
+        if (n < size)
+            list.insert(list.begin() + n, blank);
+    } else if (o >= 0 && n < 0) {
+        if (o < size)
+            list.erase(list.begin() + o);
+    } else if (o >= 0 && n >= 0 && o != n && std::min(o, n) < size) {
+        if (std::max(o, n) >= size)
+            list.resize(static_cast<std::size_t>(std::max(o, n)) + 1, blank);
+        if (o < n)
+            std::rotate(list.begin() + o, list.begin() + o + 1, list.begin() + n + 1);
+        else
+            std::rotate(list.begin() + n, list.begin() + o, list.begin() + o + 1);
+    }
+}
+
+// The same items in another order (a sort): NewIndexOf[old index] is the item's new index.
+class UcpCollectionReorderDesc : public UcpEventDescription {
+public:
+    explicit UcpCollectionReorderDesc(std::vector<int> newIndexOf) : NewIndexOf(std::move(newIndexOf)) {}
+    // The new index of the item at old, or old itself outside the list.
+    int Moved(int old) const
+    {
+        return old >= 0 && old < static_cast<int>(NewIndexOf.size()) ? NewIndexOf[static_cast<std::size_t>(old)] : old;
+    }
+    std::vector<int> NewIndexOf;
 };
 
 using UcpChangeEvent = std::function<void(TObject* sender, UcpEventDescription* description)>;

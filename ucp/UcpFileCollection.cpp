@@ -14,6 +14,8 @@
 #include <array>
 #include <filesystem>
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr const char* kDefaultThumbFiles = "*.bmp;*.gif;*.jpeg;*.jpg;*.png;*.tiff;*.exif;*.wmf;*.emf";
@@ -28,7 +30,7 @@ constexpr std::array<const char*, 15> kSpecialNames = {
 
 TSize sizeOf(const TRect& r) { return {r.right - r.left, r.bottom - r.top}; }
 
-std::string parentOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+std::string parentOf(const std::string& path) { return fs::path(path).parent_path().string(); }
 
 } // namespace
 
@@ -82,6 +84,7 @@ UcpItem* UcpFileCollection::Extract(int index)
         return nullptr;
     UnindexPath(item);
     DropTasks([item](const UcpTaskLoadThumbnail& task) { return task.Item() == item; });
+    thumbnailMemory_.Forget(dynamic_cast<UcpImageFileItem*>(item));
     return UcpStandardListCollection::Extract(index);
 }
 
@@ -92,6 +95,7 @@ void UcpFileCollection::Delete(int index)
         return;
     UnindexPath(item);
     DropTasks([item](const UcpTaskLoadThumbnail& task) { return task.Item() == item; });
+    thumbnailMemory_.Forget(dynamic_cast<UcpImageFileItem*>(item));
     UcpStandardListCollection::Delete(index);
 }
 
@@ -164,7 +168,11 @@ void UcpFileCollection::SetDirectory(const std::string& name)
         LPCITEMIDLIST folder = controller_->SpecialFolder(static_cast<int>(special - kSpecialNames.begin()));
         currentPidl_ = folder ? KZMUTILS::CopyPIDL(folder) : nullptr;
     } else {
-        currentPidl_ = controller_->GetPidlByName(name);
+        // A relative path names a folder below the working folder, as it does for every
+        // other call that takes a path.
+        std::error_code error;
+        const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : fs::absolute(name, error);
+        currentPidl_ = error ? nullptr : controller_->GetPidlByName(path.string());
     }
     if (!currentPidl_)
         controller_->Watcher().SetPidl(nullptr);
@@ -273,6 +281,7 @@ void UcpFileCollection::FileModified(const std::string& path)
     if (auto* image = dynamic_cast<UcpImageFileItem*>(item)) {
         // The picture changed: the next paint loads it again.
         DropTasks([image](const UcpTaskLoadThumbnail& task) { return task.Item() == image; });
+        thumbnailMemory_.Forget(image);
         image->ForgetThumbnail();
     }
     CollectionChange(nullptr);
@@ -302,6 +311,7 @@ void UcpFileCollection::Rename(const std::string& oldPath, const std::string& ne
         item->SetPidl(pidl);
         if (auto* picture = dynamic_cast<UcpImageFileItem*>(item)) {
             DropTasks([picture](const UcpTaskLoadThumbnail& task) { return task.Item() == picture; });
+            thumbnailMemory_.Forget(picture);
             picture->ForgetThumbnail();
         }
         CollectionChange(nullptr);
@@ -357,7 +367,6 @@ void UcpFileCollection::Sort()
         return (OnCompare ? OnCompare(this, desktop, y, x) : FileCompare(this, desktop, y, x)) < 0;
     });
     sortKeys_.clear();
-    CollectionChange(nullptr);
     EndUpdate();
 }
 
@@ -396,6 +405,7 @@ void UcpFileCollection::SetCaptionContent(UcpCaptionContentKind value)
 void UcpFileCollection::SetUseGdiplusGraphicContainer(bool value)
 {
     useGdiplusGraphicContainer_ = value;
+    thumbnailMemory_.Clear();
     for (int i = 0; i < GetCount(); ++i) {
         if (auto* item = dynamic_cast<UcpFileItem*>(GetItem(i)))
             item->SetGraphicContainer(nullptr);
@@ -450,8 +460,10 @@ void UcpFileCollection::LoadThumbnail(TSize size, UcpImageFileItem* item, UcpCon
         const TGraphic* graphic = shown->GetGraphic();
         const int width = graphic ? graphic->Width() : 0;
         const int height = graphic ? graphic->Height() : 0;
-        if (width >= item->ImageWidth() || height >= item->ImageHeight() || (width >= size.cx && height >= size.cy))
+        if (width >= item->ImageWidth() || height >= item->ImageHeight() || (width >= size.cx && height >= size.cy)) {
+            thumbnailMemory_.Touch(item);
             return;
+        }
     }
     if (FindTask(*thumbnailTasks_, container))
         return;
@@ -569,6 +581,9 @@ void UcpFileCollection::InstallThumbnail(UcpImageFileItem& item, const UcpTaskLo
     item.SetImageSize(task.SourceSize().cx, task.SourceSize().cy);
     item.SetGraphicContainer(shown);
     shown->Release(); // the item holds it now
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    for (UcpImageFileItem* released : thumbnailMemory_.Hold(&item, bytes))
+        released->ForgetThumbnail();
     if (IndexOfContainer(task.Container()) >= 0)
         task.Container()->Invalidate();
 }

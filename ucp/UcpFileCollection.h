@@ -6,6 +6,7 @@
 #include "foundation/ItemIdList.h"
 #include "platform/vcl/Types.h"
 #include "ucp/UcpStandardList.h"
+#include "ucp/UcpThumbnailMemory.h"
 #include "ucp/UcpThumbnailTask.h"
 
 #include <functional>
@@ -84,6 +85,10 @@ public:
     // The small icons of the items' system icon indexes.
     TImageList* SystemImageList() const;
     UcpThumbnailSettings ThumbnailSettings() const;
+    // The bytes the items' thumbnails may take together (128 MB at first); past it the least
+    // recently shown ones are let go and made again when shown.
+    std::size_t GetThumbnailMemoryLimit() const { return thumbnailMemory_.Limit(); }
+    void SetThumbnailMemoryLimit(std::size_t bytes) { thumbnailMemory_.SetLimit(bytes); }
 
     bool AllowDefaultThumbLoading = true;
     UcpThumbLoadCallbackMode ThumbLoadCallbackMode = tlcmAsync;
@@ -124,6 +129,7 @@ private:
     std::unique_ptr<UcpTaskProcessor> processor_;
     std::unique_ptr<UcpTaskList> thumbnailTasks_;
     std::vector<std::string> thumbExtensions_;
+    UcpThumbnailMemory thumbnailMemory_{std::size_t{128} << 20};
     // The listed items by full path: the watcher's changes name paths, and a burst of
     // thousands of them must not search the list each time.
     std::unordered_map<std::string, UcpFileItem*> byPath_;

@@ -2,6 +2,12 @@
 
 #include "ucp/UcpSelectedItemsGrouped.h"
 
+UcpGroup::~UcpGroup()
+{
+    if (owner_)
+        owner_->GroupFreed(this);
+}
+
 int UcpGroup::GetIndex() const { return owner_ ? owner_->IndexOf(this) : -1; }
 
 void UcpGroup::SetExpanded(bool expanded)

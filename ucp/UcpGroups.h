@@ -46,7 +46,8 @@ public:
 class UcpGroup {
 public:
     UcpGroup() = default;
-    virtual ~UcpGroup() = default;
+    // Leaves its group list, so nothing reaches a freed group whatever the order of freeing.
+    virtual ~UcpGroup();
     UcpGroup(const UcpGroup&) = delete;
     UcpGroup& operator=(const UcpGroup&) = delete;
 
@@ -84,6 +85,8 @@ public:
     virtual int GetCount() const = 0;
     virtual void GroupChanged(UcpEventDescription* description);
     virtual void GroupsChanged(UcpEventDescription* description);
+    // The group is being freed: every reference to it goes, without asking the group anything.
+    virtual void GroupFreed(UcpGroup*) {}
 
     UcpGroupedCollection* GetCollection() const { return collection_; }
     // The collection is going: the groups reach it no longer.

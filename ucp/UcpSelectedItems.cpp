@@ -25,15 +25,35 @@ UcpCollection* UcpSelectedItems::OwnCollection() const
     return view_ && view_->GetContainer() ? view_->GetContainer()->GetCollection() : nullptr;
 }
 
-void UcpSelectedItems::rebuildLookup() { lookup_ = std::set<int>(indices_.begin(), indices_.end()); }
+void UcpSelectedItems::setMember(int index, bool selected)
+{
+    if (index < 0)
+        return;
+    if (index >= static_cast<int>(member_.size())) {
+        if (!selected)
+            return;
+        member_.resize(static_cast<std::size_t>(index) + 1);
+    }
+    member_[static_cast<std::size_t>(index)] = selected;
+}
+
+void UcpSelectedItems::rebuildMembers()
+{
+    member_.clear();
+    for (int index : indices_)
+        setMember(index, true);
+}
 
 void UcpSelectedItems::Assign(const std::vector<int>& indices)
 {
     indices_.clear();
-    lookup_.clear();
-    for (int index : indices)
-        if (index >= 0 && lookup_.insert(index).second)
+    member_.clear();
+    for (int index : indices) {
+        if (index >= 0 && !isMember(index)) {
+            setMember(index, true);
             indices_.push_back(index);
+        }
+    }
 }
 
 void UcpSelectedItems::Report(int index, UcpSelectionChangeKind kind)
@@ -58,8 +78,38 @@ void UcpSelectedItems::Select(int index)
             return;
     }
     indices_.push_back(index);
-    lookup_.insert(index);
+    setMember(index, true);
     Report(index, sckSelect);
+}
+
+void UcpSelectedItems::SelectRange(int first, int last)
+{
+    if (!IsLocal()) {
+        if (UcpSelectedItems* d = Dispatcher())
+            d->SelectRange(first, last);
+        return;
+    }
+    if (first < 0 || last < 0)
+        return;
+    if (!multiSelect_ || first == last) {
+        Select(last);
+        return;
+    }
+    const int step = last >= first ? 1 : -1;
+    bool added = false;
+    for (int i = first;; i += step) {
+        if (!isMember(i)) {
+            indices_.push_back(i);
+            setMember(i, true);
+            added = true;
+        }
+        if (i == last)
+            break;
+    }
+    if (added) {
+        UcpSelectionChangeEventDesc record(first, last, sckSelect);
+        DoOnChange(&record);
+    }
 }
 
 void UcpSelectedItems::Deselect(int index)
@@ -82,7 +132,7 @@ bool UcpSelectedItems::IsSelected(int index) const
         const UcpSelectedItems* d = Dispatcher();
         return d && d->IsSelected(index);
     }
-    return lookup_.count(index) != 0;
+    return isMember(index);
 }
 
 void UcpSelectedItems::SelectAll()
@@ -99,7 +149,7 @@ void UcpSelectedItems::SelectAll()
     indices_.resize(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         indices_[static_cast<std::size_t>(i)] = i;
-    rebuildLookup();
+    member_.assign(static_cast<std::size_t>(std::max(count, 0)), true);
     Report(-1, sckSelectAll);
 }
 
@@ -113,7 +163,7 @@ void UcpSelectedItems::Clear()
     if (indices_.empty())
         return;
     indices_.clear();
-    lookup_.clear();
+    member_.clear();
     Report(-1, sckClear);
 }
 
@@ -152,30 +202,30 @@ void UcpSelectedItems::OnCollectionConnected()
 
 void UcpSelectedItems::OnCollectionChange(UcpEventDescription* description)
 {
+    if (!IsLocal())
+        return;
+    if (const auto* reorder = dynamic_cast<const UcpCollectionReorderDesc*>(description)) {
+        // The selection and the focus stay on their items.
+        for (int& e : indices_)
+            e = reorder->Moved(e);
+        rebuildMembers();
+        focusedIndex_ = reorder->Moved(focusedIndex_);
+        return;
+    }
     const auto* change = dynamic_cast<const UcpCollectionEventDesc*>(description);
-    if (!IsLocal() || !change)
+    if (!change)
         return;
     const int o = change->OldIndex, n = change->NewIndex;
     const auto token = lifeGuard_.MakeToken();
     if (o < 0 && n >= 0) {
-        if (!lookup_.empty() && *lookup_.rbegin() >= n) {
-            for (int& e : indices_)
-                if (e >= n)
-                    ++e;
-            rebuildLookup();
-        }
+        shiftForCollectionChange(o, n);
         if (focusedIndex_ >= n)
             ++focusedIndex_;
     } else if (o >= 0 && n < 0) {
         UcpSelectedItems::Deselect(o);
         if (!token.Alive())
             return;
-        if (!lookup_.empty() && *lookup_.rbegin() > o) {
-            for (int& e : indices_)
-                if (e > o)
-                    --e;
-            rebuildLookup();
-        }
+        shiftForCollectionChange(o, n);
         // The focus follows its item; it goes with it.
         if (focusedIndex_ == o) {
             focusedIndex_ = -1;
@@ -184,21 +234,21 @@ void UcpSelectedItems::OnCollectionChange(UcpEventDescription* description)
             --focusedIndex_;
         }
     } else if (o >= 0 && n >= 0 && o != n) {
-        const auto moved = [o, n](int e) {
-            if (e == o)
-                return n;
-            if (o < n && e > o && e <= n)
-                return e - 1;
-            if (o > n && e >= n && e < o)
-                return e + 1;
-            return e;
-        };
-        for (int& e : indices_)
-            e = moved(e);
-        rebuildLookup();
+        shiftForCollectionChange(o, n);
         if (focusedIndex_ >= 0)
-            focusedIndex_ = moved(focusedIndex_);
+            focusedIndex_ = UcpShiftedIndex(focusedIndex_, o, n);
     }
+}
+
+// Only entries at or past the change move; their bits shift with them.
+void UcpSelectedItems::shiftForCollectionChange(int o, int n)
+{
+    const int from = o < 0 ? n : n < 0 ? o : std::min(o, n);
+    if (from >= static_cast<int>(member_.size()))
+        return;
+    for (int& e : indices_)
+        e = UcpShiftedIndex(e, o, n);
+    UcpShiftList(member_, o, n, false);
 }
 
 int UcpSelectedItems::GetItemIndex(int position) const
@@ -229,7 +279,9 @@ UcpItem* UcpSelectedItems::GetFirstSelectedItem() const
         return d ? d->GetFirstSelectedItem() : nullptr;
     }
     UcpCollection* collection = OwnCollection();
-    return lookup_.empty() || !collection ? nullptr : collection->GetItem(*lookup_.begin());
+    const auto first = std::find(member_.begin(), member_.end(), true);
+    return first == member_.end() || !collection ? nullptr
+                                                 : collection->GetItem(static_cast<int>(first - member_.begin()));
 }
 
 int UcpSelectedItems::GetCount() const
@@ -243,7 +295,7 @@ int UcpSelectedItems::GetCount() const
 
 int UcpSelectedItems::Find(int index) const
 {
-    if (!IsLocal() || lookup_.count(index) == 0)
+    if (!IsLocal() || !isMember(index))
         return -1;
     return static_cast<int>(std::find(indices_.begin(), indices_.end(), index) - indices_.begin());
 }
@@ -252,7 +304,7 @@ void UcpSelectedItems::RemoveAt(int position)
 {
     if (!IsLocal() || position < 0 || position >= static_cast<int>(indices_.size()))
         return;
-    lookup_.erase(indices_[static_cast<std::size_t>(position)]);
+    setMember(indices_[static_cast<std::size_t>(position)], false);
     indices_.erase(indices_.begin() + position);
 }
 

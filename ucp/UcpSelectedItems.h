@@ -5,7 +5,6 @@
 // its container shows. Indices follow the collection's insertions, removals and moves.
 #include "ucp/UcpCollection.h"
 
-#include <set>
 #include <vector>
 
 class UcpItem;
@@ -13,10 +12,15 @@ class UcpView;
 
 enum UcpSelectionChangeKind { sckSelect = 0, sckDeselect = 1, sckClear = 2, sckSelectAll = 3, sckFocusChanged = 4 };
 
+// Last differs from Index only for a range selected at once (Index to Last, either way).
 class UcpSelectionChangeEventDesc : public UcpEventDescription {
 public:
-    UcpSelectionChangeEventDesc(int index, UcpSelectionChangeKind kind) : Index(index), Kind(kind) {}
+    UcpSelectionChangeEventDesc(int index, UcpSelectionChangeKind kind) : Index(index), Last(index), Kind(kind) {}
+    UcpSelectionChangeEventDesc(int first, int last, UcpSelectionChangeKind kind) : Index(first), Last(last), Kind(kind)
+    {
+    }
     int Index;
+    int Last;
     UcpSelectionChangeKind Kind;
 };
 
@@ -30,6 +34,9 @@ public:
     ~UcpSelectedItems() override;
 
     virtual void Select(int index);
+    // Selects first to last (either way round) and reports them in one record; with
+    // multi-select off only last is selected.
+    virtual void SelectRange(int first, int last);
     virtual void Deselect(int index);
     virtual bool IsSelected(int index) const;
     virtual void SelectAll();
@@ -77,12 +84,20 @@ protected:
     UcpLifeGuard lifeGuard_;
 
 private:
-    void rebuildLookup();
+    bool isMember(int index) const
+    {
+        return index >= 0 && index < static_cast<int>(member_.size()) && member_[static_cast<std::size_t>(index)];
+    }
+    void setMember(int index, bool selected);
+    void rebuildMembers();
+    void shiftForCollectionChange(int oldIndex, int newIndex);
     bool global_;
     bool multiSelect_ = false;
     int focusedIndex_ = -1;
     std::vector<int> indices_;
-    std::set<int> lookup_;
+    // Whether each collection index is selected: answers and updates without searching the
+    // list, and follows insertions and removals by shifting bits, not by rebuilding.
+    std::vector<bool> member_;
     int changeCount_ = 0;
     UcpView* view_ = nullptr;
     UcpCollection* collection_ = nullptr;

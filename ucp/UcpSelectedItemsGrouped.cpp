@@ -24,6 +24,45 @@ std::vector<UcpGroupedItemInfo> UcpSelectedItemsGrouped::occurrences(int index) 
     return found;
 }
 
+bool UcpSelectedItemsGrouped::isMember(UcpGroupedItemInfo info) const
+{
+    if (info.GroupIndex < 0 || info.ItemIndex < 0 || info.GroupIndex >= static_cast<int>(members_.size()))
+        return false;
+    const std::vector<bool>& group = members_[static_cast<std::size_t>(info.GroupIndex)];
+    return info.ItemIndex < static_cast<int>(group.size()) && group[static_cast<std::size_t>(info.ItemIndex)];
+}
+
+void UcpSelectedItemsGrouped::setMember(UcpGroupedItemInfo info, bool selected)
+{
+    if (info.GroupIndex < 0 || info.ItemIndex < 0)
+        return;
+    if (info.GroupIndex >= static_cast<int>(members_.size())) {
+        if (!selected)
+            return;
+        members_.resize(static_cast<std::size_t>(info.GroupIndex) + 1);
+    }
+    std::vector<bool>& group = members_[static_cast<std::size_t>(info.GroupIndex)];
+    if (info.ItemIndex >= static_cast<int>(group.size())) {
+        if (!selected)
+            return;
+        group.resize(static_cast<std::size_t>(info.ItemIndex) + 1);
+    }
+    group[static_cast<std::size_t>(info.ItemIndex)] = selected;
+}
+
+void UcpSelectedItemsGrouped::append(UcpGroupedItemInfo info)
+{
+    infos_.push_back(info);
+    setMember(info, true);
+}
+
+void UcpSelectedItemsGrouped::rebuildMembers()
+{
+    members_.clear();
+    for (const UcpGroupedItemInfo& info : infos_)
+        setMember(info, true);
+}
+
 void UcpSelectedItemsGrouped::reportGrouped(UcpGroupedItemInfo info, UcpSelectionChangeKind kind)
 {
     UcpSelectionChangeEventDescGrouped record(info, kind);
@@ -34,6 +73,7 @@ bool UcpSelectedItemsGrouped::removeReported(int position)
 {
     const UcpGroupedItemInfo info = infos_[static_cast<std::size_t>(position)];
     infos_.erase(infos_.begin() + position);
+    setMember(info, false);
     const auto token = lifeGuard_.MakeToken();
     reportGrouped(info, sckDeselect);
     return token.Alive();
@@ -58,12 +98,45 @@ void UcpSelectedItemsGrouped::Select(int index)
             if (!removeReported(static_cast<int>(infos_.size()) - 1))
                 return;
     for (const UcpGroupedItemInfo& at : occurrences(index)) {
-        if (Find(at) >= 0)
+        if (isMember(at))
             continue;
-        infos_.push_back(at);
+        append(at);
         reportGrouped(at, sckSelect);
         if (!token.Alive())
             return;
+    }
+}
+
+void UcpSelectedItemsGrouped::SelectRange(int first, int last)
+{
+    if (!IsLocal()) {
+        if (UcpSelectedItems* d = Dispatcher())
+            d->SelectRange(first, last);
+        return;
+    }
+    if (first < 0 || last < 0)
+        return;
+    if (!GetMultiSelect() || first == last) {
+        Select(last);
+        return;
+    }
+    const auto token = lifeGuard_.MakeToken();
+    UcpSelectedItems::SelectRange(first, last);
+    UcpGroupedCollection* gc = token.Alive() ? GetGroupedCollection() : nullptr;
+    if (!gc || gc->ComputeGroupedItemsCount() == 0)
+        return;
+    const int step = last >= first ? 1 : -1;
+    for (int i = first;; i += step) {
+        for (const UcpGroupedItemInfo& at : occurrences(i)) {
+            if (isMember(at))
+                continue;
+            append(at);
+            reportGrouped(at, sckSelect);
+            if (!token.Alive())
+                return;
+        }
+        if (i == last)
+            break;
     }
 }
 
@@ -107,7 +180,7 @@ void UcpSelectedItemsGrouped::Select(UcpGroupedItemInfo info)
         while (!infos_.empty())
             if (!removeReported(static_cast<int>(infos_.size()) - 1))
                 return;
-    infos_.push_back(info);
+    append(info);
     reportGrouped(info, sckSelect);
     if (token.Alive() && !IsSelected(index))
         UcpSelectedItems::Select(index);
@@ -129,9 +202,9 @@ void UcpSelectedItemsGrouped::Deselect(UcpGroupedItemInfo info)
     if (!removeReported(position))
         return;
     const int index = gc->TranslateIndexToGlobal(info);
-    const bool stillShown = std::any_of(infos_.begin(), infos_.end(), [&](const UcpGroupedItemInfo& other) {
-        return gc->TranslateIndexToGlobal(other) == index;
-    });
+    const std::vector<UcpGroupedItemInfo> others = occurrences(index);
+    const bool stillShown =
+        std::any_of(others.begin(), others.end(), [this](UcpGroupedItemInfo other) { return isMember(other); });
     if (!stillShown && IsSelected(index))
         UcpSelectedItems::Deselect(index);
 }
@@ -162,6 +235,7 @@ void UcpSelectedItemsGrouped::Clear()
     if (!token.Alive())
         return;
     infos_.clear();
+    members_.clear();
     reportGrouped({}, sckClear);
 }
 
@@ -186,6 +260,7 @@ void UcpSelectedItemsGrouped::SelectAll(bool onlyExpanded)
     if (!token.Alive())
         return;
     infos_.clear();
+    members_.clear();
     UcpGroups* groups = gc->GetGroups();
     for (int g = 0; groups && g < groups->GetCount(); ++g) {
         const UcpGroup* group = groups->GetItem(g);
@@ -193,6 +268,8 @@ void UcpSelectedItemsGrouped::SelectAll(bool onlyExpanded)
             continue;
         for (int i = 0; i < group->GetItemsCount(); ++i)
             infos_.push_back({i, g});
+        members_.resize(static_cast<std::size_t>(g) + 1);
+        members_[static_cast<std::size_t>(g)].assign(static_cast<std::size_t>(group->GetItemsCount()), true);
     }
     reportGrouped({}, sckSelectAll);
 }
@@ -233,6 +310,7 @@ void UcpSelectedItemsGrouped::SetGlobal(bool global)
         infos_.clear();
         for (int i = 0; i < d->GetCountGrouped(); ++i)
             infos_.push_back(d->GetItemIndexGrouped(i));
+        rebuildMembers();
     }
 }
 
@@ -268,7 +346,7 @@ void UcpSelectedItemsGrouped::SetFocusedItemIndexGrouped(UcpGroupedItemInfo info
 
 int UcpSelectedItemsGrouped::Find(UcpGroupedItemInfo info) const
 {
-    if (!IsLocal())
+    if (!IsLocal() || !isMember(info))
         return -1;
     const auto it = std::find(infos_.begin(), infos_.end(), info);
     return it == infos_.end() ? -1 : static_cast<int>(it - infos_.begin());
@@ -276,8 +354,10 @@ int UcpSelectedItemsGrouped::Find(UcpGroupedItemInfo info) const
 
 void UcpSelectedItemsGrouped::RemoveGroupedAt(int position)
 {
-    if (IsLocal() && position >= 0 && position < static_cast<int>(infos_.size()))
+    if (IsLocal() && position >= 0 && position < static_cast<int>(infos_.size())) {
+        setMember(infos_[static_cast<std::size_t>(position)], false);
         infos_.erase(infos_.begin() + position);
+    }
 }
 
 int UcpSelectedItemsGrouped::GetCountGrouped() const
@@ -336,30 +416,6 @@ void UcpSelectedItemsGrouped::OnCollectionChange(UcpEventDescription* descriptio
         adjustForGroups(*groups);
 }
 
-namespace {
-
-// The new value of a position (or group index) after a removal, move or insertion;
-// -1 when it went.
-int shifted(int value, int o, int n)
-{
-    if (o >= 0 && n < 0)
-        return value == o ? -1 : value > o ? value - 1 : value;
-    if (o >= 0 && n >= 0 && o != n) {
-        if (value == o)
-            return n;
-        if (o < n && value > o && value <= n)
-            return value - 1;
-        if (o > n && value >= n && value < o)
-            return value + 1;
-        return value;
-    }
-    if (o < 0 && n >= 0)
-        return value >= n ? value + 1 : value;
-    return value;
-}
-
-} // namespace
-
 void UcpSelectedItemsGrouped::adjustForGroup(const UcpGroupEventDesc& change)
 {
     // An append moves nothing: the common case of filling a group stays cheap.
@@ -371,14 +427,17 @@ void UcpSelectedItemsGrouped::adjustForGroup(const UcpGroupEventDesc& change)
     for (UcpGroupedItemInfo& info : infos_) {
         if (info.GroupIndex != change.GroupIndex)
             continue;
-        info.ItemIndex = shifted(info.ItemIndex, change.OldPosition, change.NewPosition);
+        info.ItemIndex = UcpShiftedIndex(info.ItemIndex, change.OldPosition, change.NewPosition);
         removed = removed || info.ItemIndex < 0;
     }
     if (removed)
         std::erase_if(infos_, [](const UcpGroupedItemInfo& info) { return info.ItemIndex < 0; });
+    if (change.GroupIndex >= 0 && change.GroupIndex < static_cast<int>(members_.size()))
+        UcpShiftList(members_[static_cast<std::size_t>(change.GroupIndex)], change.OldPosition, change.NewPosition,
+                     false);
     bool focusGone = false;
     if (focusedInfo_.GroupIndex == change.GroupIndex && focusedInfo_.ItemIndex >= 0) {
-        focusedInfo_.ItemIndex = shifted(focusedInfo_.ItemIndex, change.OldPosition, change.NewPosition);
+        focusedInfo_.ItemIndex = UcpShiftedIndex(focusedInfo_.ItemIndex, change.OldPosition, change.NewPosition);
         focusGone = focusedInfo_.ItemIndex < 0;
     }
     adjustFocusAfterChange(focusGone);
@@ -387,11 +446,12 @@ void UcpSelectedItemsGrouped::adjustForGroup(const UcpGroupEventDesc& change)
 void UcpSelectedItemsGrouped::adjustForGroups(const UcpGroupsEventDesc& change)
 {
     for (UcpGroupedItemInfo& info : infos_)
-        info.GroupIndex = shifted(info.GroupIndex, change.OldIndex, change.NewIndex);
+        info.GroupIndex = UcpShiftedIndex(info.GroupIndex, change.OldIndex, change.NewIndex);
     std::erase_if(infos_, [](const UcpGroupedItemInfo& info) { return info.GroupIndex < 0; });
+    UcpShiftList(members_, change.OldIndex, change.NewIndex, std::vector<bool>());
     bool focusGone = false;
     if (focusedInfo_.GroupIndex >= 0) {
-        focusedInfo_.GroupIndex = shifted(focusedInfo_.GroupIndex, change.OldIndex, change.NewIndex);
+        focusedInfo_.GroupIndex = UcpShiftedIndex(focusedInfo_.GroupIndex, change.OldIndex, change.NewIndex);
         focusGone = focusedInfo_.GroupIndex < 0;
     }
     adjustFocusAfterChange(focusGone);

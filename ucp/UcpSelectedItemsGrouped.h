@@ -21,6 +21,7 @@ public:
     explicit UcpSelectedItemsGrouped(UcpCollection* collection) : UcpSelectedItems(collection) {}
 
     void Select(int index) override;
+    void SelectRange(int first, int last) override;
     void Deselect(int index) override;
     void SelectAll() override { SelectAll(false); }
     void Clear() override;
@@ -58,6 +59,13 @@ private:
     void adjustForGroups(const UcpGroupsEventDesc& change);
     void adjustFocusAfterChange(bool focusGone);
 
+    bool isMember(UcpGroupedItemInfo info) const;
+    void setMember(UcpGroupedItemInfo info, bool selected);
+    void append(UcpGroupedItemInfo info);
+    void rebuildMembers();
+
     UcpGroupedItemInfo focusedInfo_;
     std::vector<UcpGroupedItemInfo> infos_;
+    // Whether each position of each group is selected, by group index and position.
+    std::vector<std::vector<bool>> members_;
 };

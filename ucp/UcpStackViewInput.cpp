@@ -90,12 +90,8 @@ void UcpStackView::ItemShiftSelectionSimple(int target)
     }
     selection->BeginChange();
     selection->Clear();
-    const int step = target >= anchor ? 1 : -1;
-    for (int i = anchor; token.Alive(); i += step) {
-        selection->Select(i);
-        if (i == target)
-            break;
-    }
+    if (token.Alive())
+        selection->SelectRange(anchor, target);
     if (token.Alive())
         selection->EndChange();
 }

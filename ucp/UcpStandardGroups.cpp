@@ -142,6 +142,14 @@ void UcpStandardGroups::Delete(int index)
     changed(index, -1);
 }
 
+void UcpStandardGroups::GroupFreed(UcpGroup* group)
+{
+    for (int index = IndexOf(group); index >= 0; index = IndexOf(group)) {
+        groups_.erase(groups_.begin() + index);
+        changed(index, -1);
+    }
+}
+
 void UcpStandardGroups::Clear()
 {
     while (!groups_.empty())

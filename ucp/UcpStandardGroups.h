@@ -46,6 +46,7 @@ public:
     void Delete(int index);
     void Clear();
     void Move(int current, int target);
+    void GroupFreed(UcpGroup* group) override;
 
 private:
     void changed(int oldIndex, int newIndex);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class UcpGraphicContainer;
@@ -71,11 +72,24 @@ public:
 
 protected:
     virtual UcpStandardGroups* CreateGroups();
-    // Reorders the list in place (the same items), without change records.
+    // Reorders the list in place (the same items) and reports where each item went, so
+    // selections and focus follow their items.
     template <class Less>
     void StableSortItems(Less less)
     {
-        std::stable_sort(items_.begin(), items_.end(), less);
+        std::vector<std::pair<UcpItem*, int>> order(items_.size());
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            order[i] = {items_[i], static_cast<int>(i)};
+        std::stable_sort(order.begin(), order.end(), [&less](const auto& a, const auto& b) {
+            return less(a.first, b.first);
+        });
+        std::vector<int> newIndexOf(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            items_[i] = order[i].first;
+            newIndexOf[static_cast<std::size_t>(order[i].second)] = static_cast<int>(i);
+        }
+        UcpCollectionReorderDesc record(std::move(newIndexOf));
+        CollectionChange(&record);
     }
 
 private:

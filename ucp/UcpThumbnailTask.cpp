@@ -1,11 +1,14 @@
 #include "ucp/UcpThumbnailTask.h"
 
+#include "platform/vcl/QtInterop.h"
 #include "ucp/UcpFileCollection.h"
 #include "ucp/UcpFileItem.h"
 #include "ucp/UcpRects.h"
 #include "ucp/UcpTaskProcessor.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QThread>
 
 #include <algorithm>
@@ -15,6 +18,36 @@ namespace {
 bool hasArea(const Gdiplus::Bitmap* bitmap) { return bitmap && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0; }
 
 int clampSide(int side) { return std::clamp(side, 1, kMaxThumbnailSide); }
+
+// The picture at the smallest of its decoder's own halvings (a JPEG's 1/2, 1/4 and 1/8,
+// a fraction of the cost of a full decode) that still covers `least`, with the picture's
+// own size in `full`; null when the decoder makes no halvings or none would cover.
+std::unique_ptr<Gdiplus::Bitmap> decodeReduced(const std::string& fileName, const TSize& least, TSize& full)
+{
+    QImageReader reader(ToQString(fileName));
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || !SurfaceSizeAllowed(size.width(), size.height()) ||
+        !reader.supportsOption(QImageIOHandler::ScaledSize))
+        return nullptr;
+    QSize reduced = size;
+    for (int step = 0; step < 3; ++step) {
+        const QSize half((reduced.width() + 1) / 2, (reduced.height() + 1) / 2);
+        if (half.width() < least.cx || half.height() < least.cy)
+            break;
+        reduced = half;
+    }
+    if (reduced == size)
+        return nullptr;
+    reader.setScaledSize(reduced);
+    QImage picture;
+    if (!reader.read(&picture) || picture.isNull())
+        return nullptr;
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(picture.width(), picture.height());
+    *bitmap->Surface() = picture.convertToFormat(kSurfaceFormat);
+    full = {size.width(), size.height()};
+    return bitmap;
+}
 
 } // namespace
 
@@ -54,7 +87,9 @@ bool UcpTaskLoadThumbnail::Process()
         std::unique_ptr<Gdiplus::Bitmap> source;
         LoadImageA(source);
         if (hasArea(source.get())) {
-            source_ = {static_cast<int>(source->GetWidth()), static_cast<int>(source->GetHeight())};
+            source_ = decodedFrom_.cx > 0 && decodedFrom_.cy > 0
+                          ? decodedFrom_
+                          : TSize{static_cast<int>(source->GetWidth()), static_cast<int>(source->GetHeight())};
             thumbnail_ = GetThumbnailImage(source.get());
             result = true;
         }
@@ -81,6 +116,16 @@ bool UcpTaskLoadThumbnail::LoadImageFromFile(std::unique_ptr<Gdiplus::Bitmap>& s
     if (fileName_.empty())
         return false;
     try {
+        // Decoded no larger than the thumbnail needs where the decoder can; a handler that
+        // makes the thumbnail itself is given the whole picture.
+        if (!settings_.OnGenerateThumb) {
+            TSize full{0, 0};
+            if (auto reduced = decodeReduced(fileName_, {clampSide(requested_.cx), clampSide(requested_.cy)}, full)) {
+                decodedFrom_ = full;
+                source = std::move(reduced);
+                return true;
+            }
+        }
         auto bitmap = std::make_unique<Gdiplus::Bitmap>(fileName_, false);
         if (!hasArea(bitmap.get()))
             return false;

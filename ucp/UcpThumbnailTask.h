@@ -83,6 +83,8 @@ private:
     UcpFileCollection* collection_;
     TSize requested_;
     TSize source_{0, 0};
+    // The picture's own size when the file loader decoded it reduced; 0 otherwise.
+    TSize decodedFrom_{0, 0};
     UcpImageFileItem* item_;
     std::uint64_t itemSerial_;
     UcpContainer* container_;

@@ -427,6 +427,7 @@ private:
     void resizeRow(int y);
     void startRowDrag();
     void startSelectionDrag(int x);
+    void takeGrabOffsets(int x);
     void fireRowDragEvents(int index);
     bool findAlignToSelection(TKZMSelection3* selection, double& position, bool startFirst, int alignIndex,
                               double interval) const;

@@ -280,6 +280,7 @@ void TKZMLineContainer3::press(TMouseButton button, TShiftState shift, int x, in
                 draggedSelection_ = line->GetSelection(f);
                 param_->DragStart = draggedSelection_->StartPos();
                 param_->DragEnd = draggedSelection_->EndPos();
+                takeGrabOffsets(x);
                 operationMode_ = omSelectionPressed;
                 pressed = draggedSelection_;
             } else {
@@ -433,11 +434,17 @@ void TKZMLineContainer3::startSelectionDrag(int x)
         return;
     }
     applyCursor(crTLCloseHand);
-    const double p = query(ipPixelToPos, x - param_->HeadWidth);
-    grabOffsetStart_ = p - selection->StartPos();
-    grabOffsetEnd_ = p - selection->EndPos();
     dragX_ = x;
     operationMode_ = omDragSelection;
+}
+
+// Where the pointer holds the selection, taken at the press: the clip then stays under the
+// pointer by however much the first move travelled.
+void TKZMLineContainer3::takeGrabOffsets(int x)
+{
+    const double p = query(ipPixelToPos, x - param_->HeadWidth);
+    grabOffsetStart_ = p - draggedSelection_->StartPos();
+    grabOffsetEnd_ = p - draggedSelection_->EndPos();
 }
 
 void TKZMLineContainer3::gestureMove(TShiftState shift, int x, int y)

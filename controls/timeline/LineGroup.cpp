@@ -97,7 +97,7 @@ int TKZMLineGroup3::WidthHead() const { return param_ ? param_->ExpanderWidth : 
 
 int TKZMLineGroup3::HitTest(const TPoint& point, TKZMDrawItem3*)
 {
-    TRect expander = expanderRect_;
+    TRect expander = ExpanderRect();
     OffsetRect(&expander, drawRect_.left, drawRect_.top);
     if (PtInRect(&expander, point))
         return kGroupHitExpander;
@@ -169,16 +169,37 @@ void TKZMLineGroup3::DrawItem(TBitmap* bitmap, Gdiplus::Graphics* graphics)
     DrawInternalArea(bitmap, graphics, r);
 }
 
-void TKZMLineGroup3::drawExpander(TBitmap* bitmap)
+TRect TKZMLineGroup3::expanderPart(const TKZMGroupLineSkinData& entry) const
 {
-    TCanvas* canvas = bitmap->Canvas();
-    const TKZMGroupLineSkinData* entry = skinEntry();
+    const bool lit = selected_ || headerSelected_;
+    if (expanded_)
+        return !enabled_ && !entry.OpenHeaderDisabledRect.IsEmpty() ? entry.OpenHeaderDisabledRect
+               : lit && !entry.OpenHeaderSelectedRect.IsEmpty()     ? entry.OpenHeaderSelectedRect
+                                                                    : entry.OpenHeaderRect;
+    return !enabled_ && !entry.HeaderDisabledRect.IsEmpty() ? entry.HeaderDisabledRect
+           : lit && !entry.HeaderSelectedRect.IsEmpty()     ? entry.HeaderSelectedRect
+                                                            : entry.HeaderRect;
+}
+
+// Placed from the group's height and state, so a group that was never painted still
+// answers a click on its expander.
+TRect TKZMLineGroup3::ExpanderRect() const
+{
     const int top = height_ / 2 - 4;
-    expanderRect_ = TRect(kExpanderLeft, top, kExpanderLeft + kExpanderSize, top + kExpanderSize);
+    const TKZMGroupLineSkinData* entry = skinEntry();
+    if (!entry)
+        return TRect(kExpanderLeft, top, kExpanderLeft + kExpanderSize, top + kExpanderSize);
+    const TRect part = expanderPart(*entry);
+    return TRect(kExpanderLeft, top, kExpanderLeft + part.Width(), top + part.Height());
+}
+
+void TKZMLineGroup3::drawExpander(TBitmap* bitmap, const TRect& box)
+{
     if (lineCount_ <= 0)
         return;
+    TCanvas* canvas = bitmap->Canvas();
+    const TKZMGroupLineSkinData* entry = skinEntry();
     if (!entry) {
-        const TRect& box = expanderRect_;
         timeline::Fill(canvas, box, headerSelected_ ? ColorChannelsChange(clBtnFace, 90) : clBtnShadow);
         DrawFrameRect(canvas, ColorToRGB(clBtnFace), true, box);
         timeline::Fill(canvas, TRect(box.left + 2, box.top + 4, box.left + 7, box.top + 5), clBtnShadow);
@@ -186,28 +207,19 @@ void TKZMLineGroup3::drawExpander(TBitmap* bitmap)
             timeline::Fill(canvas, TRect(box.left + 4, box.top + 2, box.left + 5, box.top + 7), clBtnShadow);
         return;
     }
-    const bool lit = selected_ || headerSelected_;
-    TRect part;
-    if (expanded_)
-        part = !enabled_ && !entry->OpenHeaderDisabledRect.IsEmpty() ? entry->OpenHeaderDisabledRect
-               : lit && !entry->OpenHeaderSelectedRect.IsEmpty()     ? entry->OpenHeaderSelectedRect
-                                                                     : entry->OpenHeaderRect;
-    else
-        part = !enabled_ && !entry->HeaderDisabledRect.IsEmpty() ? entry->HeaderDisabledRect
-               : lit && !entry->HeaderSelectedRect.IsEmpty()     ? entry->HeaderSelectedRect
-                                                                 : entry->HeaderRect;
-    expanderRect_ = TRect(kExpanderLeft, top, kExpanderLeft + part.Width(), top + part.Height());
+    const TRect part = expanderPart(*entry);
     if (part.IsEmpty())
         return;
     timeline::DrawSkinPart(timeline::ContainerSkin(param_), entry->PictureIndex, part, TRect(), TPoint(), TPoint(),
-                           TPoint(), TPoint(), bitmap, expanderRect_);
+                           TPoint(), TPoint(), bitmap, box);
 }
 
 void TKZMLineGroup3::DrawInternalArea(TBitmap* bitmap, Gdiplus::Graphics*, const TRect&)
 {
     if (!bitmap)
         return;
-    drawExpander(bitmap);
-    const TRect text(expanderRect_.left + expanderRect_.right, 0, width_ - 1, height_ - 1);
+    const TRect box = ExpanderRect();
+    drawExpander(bitmap, box);
+    const TRect text(box.left + box.right, 0, width_ - 1, height_ - 1);
     DrawAlignText(bitmap->Canvas(), caption_, text, GetFont(), textAlign_);
 }

@@ -35,8 +35,8 @@ public:
     TRect GetRectForPaint() override;
     void DrawItem(TBitmap* bitmap, Gdiplus::Graphics* graphics) override;
     void DrawInternalArea(TBitmap* bitmap, Gdiplus::Graphics* graphics, const TRect& rect) override;
-    // Where the expander box was drawn last, in group coordinates.
-    const TRect& ExpanderRect() const { return expanderRect_; }
+    // The expander box, in group coordinates.
+    TRect ExpanderRect() const;
 
     // Hiding the group hides its lines.
     bool HideLineIfHideGroup = true;
@@ -45,8 +45,8 @@ public:
 
 private:
     const TKZMGroupLineSkinData* skinEntry() const;
-    void drawExpander(TBitmap* bitmap);
+    TRect expanderPart(const TKZMGroupLineSkinData& entry) const;
+    void drawExpander(TBitmap* bitmap, const TRect& box);
 
     int lineCount_ = 0;
-    TRect expanderRect_;
 };

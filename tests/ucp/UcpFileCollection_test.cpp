@@ -2,10 +2,13 @@
 
 #include "foundation/ShellFolders.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ucp/UcpTestViews.h"
 #include "tests/ucp/UcpPumping.h"
+#include "ucp/UcpContainer.h"
 #include "ucp/UcpFileController.h"
 #include "ucp/UcpFileFilters.h"
 #include "ucp/UcpFileItem.h"
+#include "ucp/UcpSelectedItems.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,20 @@ TEST(UcpFileCollection, SpecialNamesAreExactAndCaseSensitive)
     EXPECT_EQ(collection.GetCount(), 0);
 }
 
+TEST(UcpFileCollection, ARelativePathIsTakenFromTheWorkingFolder)
+{
+    TempDir dir;
+    fs::create_directory(dir.file("inner"));
+    dir.write("inner/x.txt", "x");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    UcpFileCollection collection(nullptr);
+    collection.SetDirectory("inner");
+    fs::current_path(before);
+    EXPECT_EQ(Names(collection), std::vector<std::string>{"x.txt"});
+    EXPECT_EQ(collection.GetDirectory(), "inner");
+}
+
 TEST(UcpFileCollection, LevelUpListsTheParent)
 {
     TempDir dir;
@@ -184,6 +201,45 @@ TEST(UcpFileCollection, LevelUpListsTheParent)
     collection.LevelUp();
     EXPECT_EQ(Names(collection), std::vector<std::string>{"inner"});
     EXPECT_EQ(KZMUTILS::PIDLToPath(collection.CurrentPidl()), dir.path());
+}
+
+TEST(UcpFileCollection, SelectionAndFocusStayOnTheirFilesThroughASort)
+{
+    TempDir dir;
+    for (const char* name : {"m.txt", "a.txt", "z.txt", "q.txt"})
+        dir.write(name, "x");
+    UcpFileCollection collection(nullptr);
+    UcpContainer container(nullptr);
+    UcpFixedRowsView view(nullptr);
+    UcpExampleItemView itemView(nullptr);
+    container.SetCollection(&collection);
+    container.SetItemView(&itemView);
+    container.SetView(&view);
+    collection.SetDirectory(dir.path());
+    collection.Move(collection.IndexOf("z.txt"), 0);
+    collection.Move(collection.IndexOf("m.txt"), 1);
+    UcpSelectedItems* own = view.GetSelectedItems();
+    UcpSelectedItems* shared = collection.GetSelectedItems();
+    own->SetMultiSelect(true);
+    shared->SetMultiSelect(true);
+    for (UcpSelectedItems* model : {own, shared}) {
+        model->Select(collection.IndexOf("z.txt"));
+        model->Select(collection.IndexOf("a.txt"));
+    }
+    own->SetFocusedItemIndex(collection.IndexOf("z.txt"));
+
+    collection.Sort();
+    ASSERT_EQ(Names(collection), (std::vector<std::string>{"a.txt", "m.txt", "q.txt", "z.txt"}));
+    for (UcpSelectedItems* model : {own, shared}) {
+        ASSERT_EQ(model->GetCount(), 2);
+        EXPECT_EQ(model->GetItemIndex(0), 3) << "z.txt";
+        EXPECT_EQ(model->GetItemIndex(1), 0) << "a.txt";
+        EXPECT_TRUE(model->IsSelected(3));
+        EXPECT_FALSE(model->IsSelected(1));
+    }
+    EXPECT_EQ(own->GetFocusedItemIndex(), 3);
+    container.SetView(nullptr);
+    container.SetCollection(nullptr);
 }
 
 TEST(UcpFileCollection, FollowsAdditionsRemovalsAndRenamesByFullPath)

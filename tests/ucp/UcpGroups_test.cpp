@@ -327,6 +327,33 @@ TEST(UcpStandardList, GroupsOutliveTheirCollectionWithoutReachingIt)
     EXPECT_EQ(group.GetItemsCount(), 0);
 }
 
+TEST(UcpStandardList, AGroupFreedFirstLeavesItsCollection)
+{
+    // The order of the scope in which the groups are declared after their collection.
+    auto collection = std::make_unique<UcpStandardListCollection>(nullptr);
+    collection->AllowItemsDestroying = true;
+    auto kept = std::make_unique<UcpStandardGroup>("kept");
+    auto freed = std::make_unique<UcpStandardGroup>("freed");
+    collection->GetStandardGroups()->Add(freed.get());
+    collection->GetStandardGroups()->Add(kept.get());
+    auto* item = new UcpStandardListItem("x");
+    collection->Add(item);
+    freed->Add(item);
+    kept->Add(item);
+    std::vector<std::string> records;
+    collection->OnCollectionChangeEvent = [&](TObject*, UcpEventDescription* d) {
+        if (auto* g = dynamic_cast<UcpGroupsEventDesc*>(d))
+            records.push_back(std::to_string(g->OldIndex) + ">" + std::to_string(g->NewIndex));
+    };
+    freed.reset();
+    EXPECT_EQ(records, std::vector<std::string>{"0>-1"});
+    ASSERT_EQ(collection->GetStandardGroups()->GetCount(), 1);
+    EXPECT_EQ(kept->GetIndex(), 0);
+    kept.reset();
+    EXPECT_EQ(collection->GetStandardGroups()->GetCount(), 0);
+    collection.reset(); // deletes the item, which no group holds any more
+}
+
 TEST(UcpGroupHeaderView, WithoutItsButtonTheCaptionTakesTheWholeHeader)
 {
     UcpStandardGroupHeaderView header(nullptr);

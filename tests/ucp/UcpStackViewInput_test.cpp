@@ -107,6 +107,26 @@ TEST(UcpStackViewInput, ShiftClicksExtendFromTheAnchor)
     EXPECT_EQ(h.Selection()->GetFocusedItemIndexGrouped(), (UcpGroupedItemInfo{1, 2}));
 }
 
+TEST(UcpStackViewInput, AShiftRangeIsSelectedAndReportedAtOnce)
+{
+    StackHarness h({}, 300, 400);
+    for (int i = 0; i < 40; ++i)
+        h.collection->Add(new UcpStandardListItem("Row " + std::to_string(i)));
+    UcpSelectedItems* selection = h.view->GetSelectedItems();
+    selection->SetMultiSelect(true);
+    h.Click(30, 30); // row 1
+    std::vector<std::string> records;
+    h.view->OnSelectionChange = [&](TObject*, UcpEventDescription* d) {
+        if (auto* flat = dynamic_cast<UcpSelectionChangeEventDesc*>(d); flat && flat->Kind == sckSelect)
+            records.push_back(std::to_string(flat->Index) + ".." + std::to_string(flat->Last));
+    };
+    h.Click(30, 205, MK_SHIFT); // row 8
+    EXPECT_EQ(records, std::vector<std::string>{"1..8"});
+    EXPECT_EQ(selectedIndexes(selection), (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(selection->GetItemIndex(0), 1);
+    EXPECT_EQ(selection->GetItemIndex(7), 8);
+}
+
 TEST(UcpStackViewInput, OnlyCtrlAIsTheViewsAndKeysOnNothingDoNothing)
 {
     StackHarness h({2, 3});

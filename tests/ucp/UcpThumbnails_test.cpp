@@ -178,6 +178,25 @@ TEST(UcpThumbnailTask, LoadersFollowTheSettings)
     }
 }
 
+TEST(UcpThumbnailTask, AJpegIsDecodedNoLargerThanTheThumbnailNeeds)
+{
+    Shown shown;
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    photo.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(photo.save(QString::fromStdString(shown.dir.file("photo.jpg")), "JPG"));
+    shown.collection.SetDirectory(shown.dir.path());
+    OpenTask task(&shown.collection, {100, 100}, shown.Item("photo.jpg"), shown.container.get());
+    std::unique_ptr<Gdiplus::Bitmap> source;
+    ASSERT_TRUE(task.LoadImageA(source));
+    EXPECT_EQ(source->GetWidth(), 200u) << "an eighth, still covering the box";
+    EXPECT_EQ(source->GetHeight(), 150u);
+    ASSERT_TRUE(task.Run());
+    EXPECT_EQ(task.SourceSize().cx, 1600) << "the picture's own size is reported";
+    EXPECT_EQ(task.SourceSize().cy, 1200);
+    EXPECT_EQ(task.Thumbnail()->GetWidth(), 133u);
+    EXPECT_EQ(task.Thumbnail()->GetHeight(), 100u);
+}
+
 TEST(UcpThumbnailTask, HandlersThatThrowGiveNoPicture)
 {
     Shown shown;
@@ -314,4 +333,28 @@ TEST(UcpFileCollectionThumbnails, AModifiedPictureLoadsAgain)
     shown.Load(item);
     ASSERT_TRUE(PumpUntil([&] { return item->GetGraphicContainer() != nullptr; }));
     EXPECT_EQ(item->ImageWidth(), 60);
+}
+
+TEST(UcpFileCollectionThumbnails, TheLeastRecentlyShownAreLetGoPastTheMemoryLimit)
+{
+    Shown shown;
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        WritePicture(shown.dir, name, 100, 100);
+    shown.collection.SetDirectory(shown.dir.path());
+    shown.collection.SetThumbnailMemoryLimit(2 * 100 * 100 * 4);
+    UcpImageFileItem* a = shown.Item("a.png");
+    UcpImageFileItem* b = shown.Item("b.png");
+    UcpImageFileItem* c = shown.Item("c.png");
+    for (UcpImageFileItem* item : {a, b}) {
+        shown.Load(item);
+        ASSERT_TRUE(PumpUntil([&] { return shown.Settled(item); }));
+    }
+    shown.Load(a); // shown again: the most recent, and nothing to make
+    EXPECT_EQ(shown.collection.ThumbnailTasks()->GetCount(), 0);
+    shown.Load(c);
+    ASSERT_TRUE(PumpUntil([&] { return shown.Settled(c); }));
+    EXPECT_NE(a->GetGraphicContainer(), nullptr);
+    EXPECT_EQ(b->GetGraphicContainer(), nullptr) << "the least recently shown";
+    EXPECT_NE(c->GetGraphicContainer(), nullptr);
+    EXPECT_FALSE(b->GetSkipLoadingThumbnail()) << "made again when shown";
 }

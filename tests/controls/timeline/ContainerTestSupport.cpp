@@ -2,6 +2,10 @@
 
 #include "platform/vcl/Messages.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
 namespace timeline_test {
 
 Rig::Rig(int height, bool withQueries) : container(std::make_unique<TKZMLineContainer3>(nullptr))
@@ -44,6 +48,16 @@ void Rig::drag(int fromX, int fromY, int toX, int toY)
     move(fromX + (toX > fromX ? 1 : toX < fromX ? -1 : 0), fromY + (toY > fromY ? 1 : toY < fromY ? -1 : 0));
     move(toX, toY);
     release(toX, toY);
+}
+
+void Rig::pointer(QEvent::Type type, int x, int y)
+{
+    QWidget* widget = WidgetOf(container.get());
+    const QPointF local(x, y);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, widget->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &e);
 }
 
 std::unique_ptr<TBitmap> Rig::shot()

@@ -10,6 +10,8 @@
 #include "controls/timeline/TimeLineQueries.h"
 #include "platform/vcl/Bitmap.h"
 
+#include <QEvent>
+
 #include <memory>
 
 namespace timeline_test {
@@ -51,6 +53,9 @@ struct Rig {
     void move(int x, int y);
     void release(int x, int y, TMouseButton button = mbLeft);
     void drag(int fromX, int fromY, int toX, int toY);
+    // The left button as the window system delivers it: a Qt mouse event to the container's
+    // window (press, move with the button held, release).
+    void pointer(QEvent::Type type, int x, int y);
     std::unique_ptr<TBitmap> shot();
     TColor pixel(int x, int y) { return shot()->Canvas()->Pixel(x, y); }
 

@@ -42,7 +42,6 @@ TEST(LineContainerMouse, HitCodes)
     Rig rig;
     Rows r(rig);
     TKZMLineContainer3& c = rig.c();
-    rig.shot(); // the group places its expander when drawn
     c.SetHeadStyle(lhtMouse);
     struct Case {
         int x, y, row, code;
@@ -210,6 +209,68 @@ TEST(LineContainerMouse, SelectionDragToAnotherLine)
     rig.move(130, 170);
     rig.release(130, 170);
     EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 0);
+}
+
+TEST(LineContainerMouse, AGrabbedClipKeepsItsDistanceToThePointer)
+{
+    // Ten units a pixel; the clip 1000..2500 spans pixels 181..331 of the container.
+    struct Case {
+        const char* what;
+        int pressX, firstMoveX, releaseX;
+        double start, end;
+    };
+    const Case cases[] = {
+        {"body", 231, 241, 281, 1500, 3000},
+    };
+    for (const Case& k : cases) {
+        Rig rig;
+        rig.ruler.SetViewRange(0, 8000);
+        TKZMLine3* line = rig.c().AddLine(nullptr);
+        TKZMSelection3* clip = line->AddSelection();
+        clip->SetPos(1000, 2500);
+        rig.pointer(QEvent::MouseButtonPress, k.pressX, 30);
+        rig.pointer(QEvent::MouseMove, k.firstMoveX, 30);
+        rig.pointer(QEvent::MouseMove, k.releaseX, 30);
+        rig.pointer(QEvent::MouseButtonRelease, k.releaseX, 30);
+        EXPECT_EQ(clip->StartPos(), k.start) << k.what;
+        EXPECT_EQ(clip->EndPos(), k.end) << k.what;
+    }
+}
+
+TEST(LineContainerMouse, AClickOnTheExpanderOfAGroupNeverPaintedCollapsesIt)
+{
+    Rig rig;
+    Rows r(rig);
+    ASSERT_TRUE(r.g0->Expanded());
+    rig.pointer(QEvent::MouseButtonPress, 8, 70);
+    rig.pointer(QEvent::MouseButtonRelease, 8, 70);
+    EXPECT_FALSE(r.g0->Expanded());
+}
+
+TEST(LineContainerMouse, AMouseTrimIsReportedAsAChangeAndAMoveAsTheEndOfADrag)
+{
+    Rig rig;
+    TKZMLineContainer3& c = rig.c();
+    TKZMLine3* line = c.AddLine(nullptr);
+    TKZMSelection3* clip = line->AddSelection();
+    clip->SetPos(100, 200);
+    std::vector<std::string> events;
+    c.OnSelectionChange = [&](TObject*, TKZMTLSelChanging type, TKZMLine3*, TKZMSelection3*, double start,
+                              double end, double, double) {
+        events.push_back("change " + std::to_string(int(type)) + " " + std::to_string(int(start)) + ".." +
+                         std::to_string(int(end)));
+    };
+    c.OnEndSelDrag = [&](TObject*, TKZMLine3*, TKZMSelection3* s, TKZMLine3*) {
+        events.push_back("end drag " + std::to_string(int(s->StartPos())) + ".." + std::to_string(int(s->EndPos())));
+    };
+    rig.pointer(QEvent::MouseButtonPress, 280, 30); // the end edge at pixel 281
+    rig.pointer(QEvent::MouseMove, 300, 30);
+    rig.pointer(QEvent::MouseButtonRelease, 300, 30);
+    rig.pointer(QEvent::MouseButtonPress, 231, 30); // the body
+    rig.pointer(QEvent::MouseMove, 241, 30);
+    rig.pointer(QEvent::MouseMove, 261, 30);
+    rig.pointer(QEvent::MouseButtonRelease, 261, 30);
+    EXPECT_EQ(events, (std::vector<std::string>{"change 2 100..219", "end drag 130..249"}));
 }
 
 TEST(LineContainerMouse, AGestureDoesNotMakeOverlapsUnderSpNone)
