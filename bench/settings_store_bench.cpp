@@ -1,6 +1,9 @@
 // The settings store with large files: parsing a key of many values, reads and writes
-// through the registry object, and a 50 MB file of 2 million values.
-// Goals: the 50 MB file loads in under 2 s; a read from a loaded store costs microseconds.
+// through the registry object, a 50 MB file of 2 million values, and 50 MB files shaped
+// as a user's are (many keys of a few values each; one key of many values), with
+// non-ASCII names, escaped texts and binary data.
+// Goals: a 50 MB file loads in under 2 s; a read from a loaded store costs microseconds;
+// one written value costs no more than reading and writing the file once (under 2 s).
 // The files are dated an hour back, as a file kept from an earlier session is.
 #include "bench/BenchFigure.h"
 
@@ -122,12 +125,72 @@ void largeFile(const testsupport::TempDir& dir)
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("%.1f MB file of %d values: first read %.2f s (goal: under 2 s); then one key opened and one value "
-                "read %.1f us on average over %d reads (goal: microseconds; checksum %lld); one write %.2f s; "
+                "read %.1f us on average over %d reads (goal: microseconds; checksum %lld); one write %.2f s (goal: under 2 s); "
                 "peak memory %ld MB\n",
                 static_cast<double>(text.size()) / 1e6, kKeys * kValuesPerKey, load, reads / kReads * 1e6, kReads, sum,
                 write, usage.ru_maxrss / 1024);
     ReportFigure("settings, 50 MB file: first read", Figure(load, "s", 2), "< 2 s");
     ReportFigure("settings, loaded store: one read", Figure(reads / kReads * 1e6, "us"), "microseconds");
+    ReportFigure("settings, 50 MB file: one write", Figure(write, "s", 2), "< 2 s");
+}
+
+// A user's history: one key per entry below one parent, each of a few values of every type.
+std::string manyKeysText(std::size_t bytes)
+{
+    std::string text = "; generated\n";
+    for (int k = 0; text.size() < bytes; ++k) {
+        const std::string n = std::to_string(k);
+        text += "\n[" + kProgramKey + "\\Recent files\\Entrée " + n + "]\n";
+        text += "\"Path\"=sz:\"/home/anna/Vidéos/Été 2026/clip " + n + " \\\"final\\\".mp4\"\n";
+        text += "\"Title\"=sz:\"Clip № " + n + "\\tpart two\\x01\"\n";
+        text += "\"Position\"=binary:00 00 00 00 00 40 8f 40\n";
+        text += "\"Seconds\"=dword:" + n + "\n";
+        text += "\"Flags\"=dword:-1\n";
+    }
+    return text;
+}
+
+// One key of many values: texts, numbers and binary data under non-ASCII names.
+std::string oneKeyText(std::size_t bytes)
+{
+    std::string text = "; generated\n\n[" + kProgramKey + "\\Recent files]\n";
+    for (int v = 0; text.size() < bytes; ++v) {
+        const std::string n = std::to_string(v);
+        switch (v % 3) {
+        case 0: text += "\"Entrée " + n + "\"=sz:\"/home/anna/Vidéos/Été 2026/clip " + n + ".mp4\"\n"; break;
+        case 1: text += "\"Größe " + n + "\"=dword:" + n + "\n"; break;
+        default: text += "\"Stand " + n + "\"=binary:00 00 00 00 00 40 8f 40 01 02 03 04\n"; break;
+        }
+    }
+    return text;
+}
+
+// The first read of a value, then one value written, as the program does them.
+void userShapedFile(const testsupport::TempDir& dir, const char* shape, const std::string& text,
+                    const std::string& key, const std::string& name)
+{
+    storeSettled(dir, text);
+    auto start = std::chrono::steady_clock::now();
+    {
+        TRegistry reg(KEY_READ);
+        if (!reg.OpenKey(key, false) || !reg.ValueExists(name)) {
+            std::fprintf(stderr, "the %s file did not load\n", shape);
+            std::exit(1);
+        }
+    }
+    const double load = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    {
+        TRegistry writer;
+        writer.OpenKey(key, true);
+        writer.WriteInteger("Added", 1);
+    }
+    const double write = secondsSince(start);
+    std::printf("%.1f MB file of %s: first read %.2f s (goal: under 2 s); one write %.2f s (goal: under 2 s)\n",
+                static_cast<double>(text.size()) / 1e6, shape, load, write);
+    const std::string label = std::string("settings, 50 MB file of ") + shape + ": ";
+    ReportFigure(label + "first read", Figure(load, "s", 2), "< 2 s");
+    ReportFigure(label + "one write", Figure(write, "s", 2), "< 2 s");
 }
 
 } // namespace
@@ -139,5 +202,10 @@ int main()
     oneKeyOfManyValues(dir, 20000);
     oneKeyOfManyValues(dir, 80000);
     largeFile(dir);
+    constexpr std::size_t kFileBytes = 50'000'000;
+    userShapedFile(dir, "many keys", manyKeysText(kFileBytes), kProgramKey + "\\Recent files\\Entrée 7",
+                   "Path");
+    userShapedFile(dir, "one key of many values", oneKeyText(kFileBytes), kProgramKey + "\\Recent files",
+                   "Entrée 3");
     return 0;
 }

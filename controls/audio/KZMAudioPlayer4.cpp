@@ -24,6 +24,13 @@ KZMComPtr<IVideoFile3> newVideoFile()
     return reader;
 }
 
+// The user-interface thread waits a moment for a stopping player; past that a timer
+// watches it, for as long as the player was once waited for.
+constexpr int kStopWaitMs = 100;
+constexpr int kStopWaitStepMs = 10;
+constexpr int kStopPollMs = 50;
+constexpr int kStopGiveUpMs = 10000;
+
 KZMComPtr<IKZMAudioFormat> audioFormatOf(IVideoFile3* reader)
 {
     KZMComPtr<IUnknown> format;
@@ -51,6 +58,10 @@ TKZMAudioPlayer4::TKZMAudioPlayer4(TComponent* owner) : TComponent(owner)
     eventTimer_->SetEnabled(false);
     eventTimer_->SetInterval(10);
     eventTimer_->OnTimer = [this](TObject* sender) { timerDoEvents(sender); };
+    stopTimer_ = new TTimer(this);
+    stopTimer_->SetEnabled(false);
+    stopTimer_->SetInterval(kStopPollMs);
+    stopTimer_->OnTimer = [this](TObject*) { stopTimerTick(); };
     detectionWindow_ = AllocateHWnd([this](TMessage& message) {
         if (message.Msg == kDetectionDone && message.WParam == detectionSerial_)
             trackDetectorTerminate(detector_.get());
@@ -382,6 +393,8 @@ bool TKZMAudioPlayer4::Play()
 {
     if (playState_ == kClosed || playState_ == kOpening || player_->IsStarted())
         return false;
+    if (Stopping())
+        stopTimerTick(); // the player has stopped meanwhile
     if (isCD_) {
         if (!startCdOutput())
             return false;
@@ -466,9 +479,7 @@ void TKZMAudioPlayer4::Pause()
     sectorOffset_ =
         isCD_ && duration_ > 0.0 ? static_cast<std::int32_t>(std::trunc(startTime_ / duration_ * trackSectors())) : 0;
     player_->Stop();
-    WaitPlayerStop();
-    if (visualization_)
-        visualization_->Stop();
+    finishStop();
     playState_ = kPaused;
 }
 
@@ -481,16 +492,35 @@ void TKZMAudioPlayer4::Stop()
     startTime_ = 0.0;
     sectorOffset_ = 0;
     player_->Stop();
-    WaitPlayerStop();
-    if (visualization_)
-        visualization_->Stop();
+    finishStop();
     playState_ = kReady;
 }
 
 void TKZMAudioPlayer4::WaitPlayerStop()
 {
-    for (int i = 0; i < 100 && player_->IsStarted(); ++i)
-        Sleep(100);
+    for (int i = 0; i < kStopWaitMs / kStopWaitStepMs && player_->IsStarted(); ++i)
+        Sleep(kStopWaitStepMs);
+}
+
+void TKZMAudioPlayer4::finishStop()
+{
+    WaitPlayerStop();
+    if (player_->IsStarted()) {
+        stopTicks_ = 0;
+        stopTimer_->SetEnabled(true);
+        return;
+    }
+    if (visualization_)
+        visualization_->Stop();
+}
+
+void TKZMAudioPlayer4::stopTimerTick()
+{
+    if (player_->IsStarted() && ++stopTicks_ < kStopGiveUpMs / kStopPollMs)
+        return;
+    stopTimer_->SetEnabled(false);
+    if (visualization_)
+        visualization_->Stop();
 }
 
 double TKZMAudioPlayer4::GetSeek(int index) const

@@ -71,8 +71,11 @@ public:
     std::int32_t GetTrackNumber() const;
     void SetTrackNumber(int track);
     void GetCurrentFileInfo(AudioPlayerFileInfo& info) const { info = fileInfo_; }
-    // Waits (up to 10 s) until the player has stopped.
+    // Waits a moment (up to 100 ms) until the player has stopped. A stop or pause whose
+    // player takes longer finishes from a timer (the meter is stopped once the player has,
+    // or after 10 s), so the window is never held.
     void WaitPlayerStop();
+    bool Stopping() const { return stopTimer_->Enabled(); }
 
     std::int8_t PlayState() const { return playState_; }
     bool IsCD() const { return isCD_; }
@@ -114,6 +117,8 @@ private:
     bool loadBlock();
     void readFileInfo();
     void timerDoEvents(TObject* sender);
+    void finishStop();
+    void stopTimerTick();
     void playerEndPlay();
     void playerRequestOnLoadArray();
     void playerTimer(TObject* sender);
@@ -129,6 +134,8 @@ private:
     std::uintptr_t detectionSerial_ = 0; // of the detection running
     bool lastDetection_ = false;
     TTimer* eventTimer_ = nullptr;
+    TTimer* stopTimer_ = nullptr; // finishes a stop the player is slow to make
+    int stopTicks_ = 0;
     TAudioVisualization* visualization_ = nullptr;
     TAudioVisualization3Type2* visualization3_ = nullptr;
     std::string fileName_;

@@ -149,6 +149,11 @@ bool TKZMFileNameEdit::IsValidKey(char32_t ch) const
     }
 }
 
+const std::string& TKZMFileNameEdit::refusedCharactersHint() const
+{
+    return rules_ == fnrWindows ? messages_->FollowingCharacters : messages_->FollowingCharactersPosix;
+}
+
 bool TKZMFileNameEdit::CheckFileName(const std::string& name)
 {
     HideHintWindow();
@@ -329,7 +334,7 @@ void TKZMFileNameEdit::Dispatch(TMessage& message)
     case CN_CHAR:
         if (!acceptsChar(static_cast<char32_t>(message.WParam))) {
             message.Result = 1;
-            ShowHintWindow(CaretPos().x, messages_->FollowingCharacters, true);
+            ShowHintWindow(CaretPos().x, refusedCharactersHint(), true);
             Notify();
             return;
         }
@@ -375,7 +380,7 @@ void TKZMFileNameEdit::paste()
     SetSelText(name);
     SetSelStart(static_cast<int>(name.size() >= after.size() ? name.size() - after.size() : 0));
     if (repaired) {
-        ShowHintWindow(CaretPos().x, messages_->FollowingCharacters, true);
+        ShowHintWindow(CaretPos().x, refusedCharactersHint(), true);
         Notify();
     } else {
         CheckFileName(name);

@@ -43,6 +43,8 @@ public:
     std::string ErrorDriveName = "Wrong drive name.";
     std::string ErrorNetName = "Wrong network name.";
     std::string FollowingCharacters = "A file name cannot contain any of the following characters: \\/:*?\"<>|";
+    // The same hint under POSIX rules, which refuse only '/' (in a bare name) and NUL.
+    std::string FollowingCharactersPosix = "A file name cannot contain the character /.";
     std::string ReservedWord = "Name cannot contain reserved words.";
     std::string Spacings = "Name cannot contain spacings.";
 };
@@ -119,6 +121,8 @@ private:
     char separator() const { return rules_ == fnrWindows ? '\\' : '/'; }
     bool checkWindowsDrive(const std::string& name);
     bool checkPosixDrive(const std::string& name);
+    // The hint for a refused character or a repaired paste, of the rules in force.
+    const std::string& refusedCharactersHint() const;
     bool designing() const { return ComponentState().Contains(csDesigning); }
 
     bool allowSelectCd_ = false;

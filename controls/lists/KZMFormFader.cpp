@@ -4,19 +4,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // The overlay: the form's picture under the control, with the effect's layer over it at
-// the current opacity.
+// the current opacity. The picture is taken afresh at every paint, so that what plays or
+// moves under the overlay stays live while dimmed.
 class TKZMFaderOverlay : public TCustomControl {
 public:
     using TCustomControl::TCustomControl;
     TBitmap under;
     TBitmap layer; // empty: black
     int alpha = 0;
+    std::function<void()> TakePicture;
 
 protected:
     void Paint() override
     {
+        if (TakePicture)
+            TakePicture();
         TBitmap shown;
         shown.SetSize(Width(), Height());
         for (int y = 0; y < shown.Height(); ++y) {
@@ -73,13 +78,20 @@ bool TKZMFormFader::Initialize()
         formObserver_ = new TKZMMessageObserver(this);
         formObserver_->OnWndProcExit = [this](TObject* s, const CWPRETSTRUCT& m) { ProcessFormRetMessageParent(s, m); };
     }
+    if (!refreshTimer_) {
+        refreshTimer_ = new TTimer(this);
+        refreshTimer_->SetEnabled(false);
+        refreshTimer_->SetInterval(RefreshInterval);
+        refreshTimer_->OnTimer = [this](TObject*) { Refresh(); };
+    }
     if (!overlay_ && parentForm_) {
         overlay_ = new TKZMFaderOverlay(this);
         overlay_->FreeNotification(this);
         overlay_->SetVisible(false);
         overlay_->SetParent(parentForm_);
+        overlay_->TakePicture = [this] { TakePicture(); };
     }
-    return overlay_ && timer_ && controlObserver_ && formObserver_;
+    return overlay_ && timer_ && refreshTimer_ && controlObserver_ && formObserver_;
 }
 
 void TKZMFormFader::SetOwner(TWinControl* control)
@@ -125,6 +137,7 @@ void TKZMFormFader::Show()
     overlay_->BringToFront();
     overlay_->Invalidate();
     timer_->SetEnabled(true);
+    refreshTimer_->SetEnabled(true);
 }
 
 void TKZMFormFader::Hide()
@@ -174,9 +187,30 @@ void TKZMFormFader::Finish()
     timer_->SetEnabled(false);
     elapsed_ = 0;
     opacity_ = 0;
-    if (fadingOut_)
+    if (fadingOut_) {
         overlay_->SetVisible(false);
+        refreshTimer_->SetEnabled(false);
+    }
     overlay_->Invalidate();
+}
+
+void TKZMFormFader::Refresh()
+{
+    if (overlay_ && overlay_->Visible())
+        overlay_->Invalidate();
+}
+
+// The overlay lies exactly over the control, so what the control paints now is what lies
+// under it. A faded form keeps the picture Follow took with the overlay out of the way.
+void TKZMFormFader::TakePicture()
+{
+    if (!overlay_ || !control_ || control_ == parentForm_)
+        return;
+    TBitmap& under = overlay_->under;
+    under.SetSize(std::max(0, control_->Width()), std::max(0, control_->Height()));
+    control_->PaintTo(under.Canvas(), 0, 0);
+    if (FadeEffect == enBlur)
+        DrawBackground();
 }
 
 void TKZMFormFader::DrawBackground()
@@ -299,6 +333,8 @@ void TKZMFormFader::Notification(TComponent* component, TOperation operation)
     if (component == control_ || component == parentForm_) {
         if (timer_)
             timer_->SetEnabled(false);
+        if (refreshTimer_)
+            refreshTimer_->SetEnabled(false);
         control_ = nullptr;
         parentForm_ = nullptr;
     }

@@ -1,7 +1,10 @@
 #pragma once
 // Dims a control: an overlay laid over it fades in or out over FadeTime milliseconds,
 // showing plain black (enBlend), a blurred, darkened copy of what the form shows there
-// (enBlur) or a tiled texture (enTexture) over that picture. The overlay is a child
+// (enBlur) or a tiled texture (enTexture) over that picture. Over a control the picture
+// is taken from the control at every paint of the overlay, and while the overlay shows
+// it repaints every RefreshInterval milliseconds, so live content under it (a playing
+// preview, a progress bar) goes on moving, dimmed. The overlay is a child
 // window of the control's form, raised above its siblings, so it needs no compositor
 // and no placement of top-level windows (which Wayland forbids). Two message observers
 // keep it over the control when the control or its form moves or changes size.
@@ -22,6 +25,7 @@ class TKZMFaderOverlay;
 class TKZMFormFader : public TspSkinComponent {
 public:
     static constexpr int TimerInterval = 20;
+    static constexpr int RefreshInterval = 40;
 
     explicit TKZMFormFader(TComponent* owner);
     ~TKZMFormFader() override;
@@ -44,6 +48,8 @@ public:
     bool OverlayVisible() const;
     TControl* Overlay() const;
     bool Fading() const { return timer_ && timer_->Enabled(); }
+    // Repaints the shown overlay over what lies under it now.
+    TTimer* RefreshTimer() const { return refreshTimer_; }
 
     // The blur: a horizontal pass within each row, then a vertical pass, each over seven
     // samples divided by 8 (in place), then every byte times 0.7. 32-bit pixels, rows
@@ -59,6 +65,8 @@ private:
     void DrawBackground();
     void LoadBackground();
     void Follow();
+    void TakePicture();
+    void Refresh();
     void ProcessFormRetMessage(TObject* sender, const CWPRETSTRUCT& message);
     void ProcessFormRetMessageParent(TObject* sender, const CWPRETSTRUCT& message);
     int TargetOpacity() const { return FadeEffect == enBlur ? 254 : 180; }
@@ -68,6 +76,7 @@ private:
     TCustomForm* parentForm_ = nullptr;
     TKZMFaderOverlay* overlay_ = nullptr;
     TTimer* timer_ = nullptr;
+    TTimer* refreshTimer_ = nullptr;
     TKZMMessageObserver* controlObserver_ = nullptr;
     TKZMMessageObserver* formObserver_ = nullptr;
     bool fadingOut_ = true;

@@ -8,6 +8,9 @@ namespace {
 constexpr char kMagic[4] = {'R', 'F', 'S', 'K'};
 constexpr std::uint8_t kVersion = 1;
 constexpr std::size_t kHeaderSize = 4 + 1 + 4 + 4;
+// Deflate turns at most 2 bits into 258 bytes, so no zlib stream unpacks to more than
+// 1032 times its packed size.
+constexpr std::uint64_t kZlibMaxRatio = 1032;
 
 void putU16(std::string& out, std::uint16_t value)
 {
@@ -109,6 +112,9 @@ std::optional<std::vector<SkinArchiveFile>> UnpackSkinArchive(const std::string&
     header.u32(plainSize);
     header.u32(packedSize);
     if (version != kVersion || plainSize > kMaxArchiveUnpackedSize || packedSize != header.remaining())
+        return std::nullopt;
+    // A declared size the packed bytes cannot hold is refused before its buffer is made.
+    if (plainSize > packedSize * kZlibMaxRatio)
         return std::nullopt;
 
     std::string plain(plainSize, '\0');

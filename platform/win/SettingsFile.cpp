@@ -230,7 +230,7 @@ bool SettingsFile::update(const std::function<bool(Key&)>& change) const
     if (target && !makeFolders(FolderOf(*target)))
         return false;
     const mode_t mode = contents.state == FileState::Read ? contents.info.st_mode & 07777 : 0644;
-    return files::ReplaceFile(path_, formatSettings(*current), mode);
+    return files::ReplaceFile(path_, formatSettings(*current, contents.text.size()), mode);
 }
 
 } // namespace settings

@@ -43,35 +43,46 @@ std::optional<unsigned char> parseHexByte(std::string_view text, std::size_t pos
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// Whether the byte stands for itself in quoted text (well-formed UTF-8 is checked apart).
+bool plainInQuotes(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+
 // Quoted text: backslash escapes for the quote, the backslash, line breaks, tabs,
 // and \xHH for other control bytes and bytes that are not well-formed UTF-8.
-std::string quote(std::string_view text)
+void appendQuoted(std::string& out, std::string_view text)
 {
-    std::string out = "\"";
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto c = static_cast<unsigned char>(text[pos]);
-        const std::size_t length = utf8SequenceLength(text, pos);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (isControl(c) || length == 0) {
+    out += '"';
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        // The run up to the next byte that needs an escape goes over as it is.
+        std::size_t end = pos;
+        while (end < text.size()) {
+            const auto c = static_cast<unsigned char>(text[end]);
+            if (plainInQuotes(c)) {
+                ++end;
+                continue;
+            }
+            const std::size_t length = c >= 0x80 ? utf8SequenceLength(text, end) : 0;
+            if (length == 0)
+                break;
+            end += length;
+        }
+        out.append(text.substr(pos, end - pos));
+        if (end == text.size())
+            break;
+        const auto c = static_cast<unsigned char>(text[end]);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
             out += "\\x";
             appendHexByte(out, c);
-        } else {
-            out.append(text.substr(pos, length));
-            pos += length;
-            continue;
         }
-        ++pos;
+        pos = end + 1;
     }
     out += '"';
-    return out;
 }
 
 // Key path in a section header: '%', brackets, control bytes and bytes that are not
@@ -111,31 +122,47 @@ std::optional<std::string> unescapeKeyPath(std::string_view text)
     return out;
 }
 
-std::string formatValue(const Value& value)
+void appendValue(std::string& out, const Value& value)
 {
     switch (value.type) {
-    case ValueType::String: return "sz:" + quote(value.data);
-    case ValueType::ExpandString: return "expand_sz:" + quote(value.data);
-    case ValueType::DWord: return "dword:" + std::to_string(static_cast<std::int32_t>(value.asDword()));
-    case ValueType::Binary: {
-        std::string out = "binary:";
+    case ValueType::String:
+        out += "sz:";
+        appendQuoted(out, value.data);
+        return;
+    case ValueType::ExpandString:
+        out += "expand_sz:";
+        appendQuoted(out, value.data);
+        return;
+    case ValueType::DWord: {
+        out += "dword:";
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(value.asDword())).ptr;
+        out.append(digits, end);
+        return;
+    }
+    case ValueType::Binary:
+        out += "binary:";
         for (std::size_t i = 0; i < value.data.size(); ++i) {
             if (i > 0)
                 out += ' ';
             appendHexByte(out, static_cast<unsigned char>(value.data[i]));
         }
-        return out;
+        return;
     }
-    }
-    return {};
 }
 
 void formatKey(const Key& key, const std::string& path, bool isRoot, std::string& out)
 {
     if (!key.values().empty() || (key.children().empty() && !isRoot)) {
-        out += "\n[" + escapeKeyPath(path) + "]\n";
-        for (const auto& [name, value] : key.values())
-            out += quote(name) + "=" + formatValue(value) + "\n";
+        out += "\n[";
+        out += escapeKeyPath(path);
+        out += "]\n";
+        for (const auto& [name, value] : key.values()) {
+            appendQuoted(out, name);
+            out += '=';
+            appendValue(out, value);
+            out += '\n';
+        }
     }
     for (const auto& child : key.children())
         formatKey(*child, isRoot ? child->name() : path + "\\" + child->name(), false, out);
@@ -179,14 +206,15 @@ public:
         if (!expect('"'))
             return std::nullopt;
         std::string out;
-        while (!atEnd()) {
-            const char c = line_[pos_++];
-            if (c == '"')
+        while (true) {
+            // The run up to the closing quote or the next escape is taken whole.
+            const std::size_t stop = line_.find_first_of("\"\\", pos_);
+            if (stop == std::string_view::npos)
+                return std::nullopt;
+            out.append(line_.substr(pos_, stop - pos_));
+            pos_ = stop + 1;
+            if (line_[stop] == '"')
                 return out;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
             if (atEnd())
                 return std::nullopt;
             const char escaped = line_[pos_++];
@@ -207,7 +235,6 @@ public:
             default: return std::nullopt;
             }
         }
-        return std::nullopt;
     }
 
 private:
@@ -234,19 +261,23 @@ std::optional<Value> parseDword(std::string_view text)
     return Value::dword(static_cast<std::uint32_t>(number));
 }
 
+// Hex bytes of two digits each, separated by blanks.
 std::optional<Value> parseBinary(std::string_view text)
 {
     Value value{ValueType::Binary, {}};
-    LineReader reader(text);
+    value.data.reserve(text.size() / 3 + 1);
+    const auto blank = [&](std::size_t pos) { return text[pos] == ' ' || text[pos] == '\t'; };
+    std::size_t pos = 0;
     while (true) {
-        reader.skipBlanks();
-        if (reader.atEnd())
+        while (pos < text.size() && blank(pos))
+            ++pos;
+        if (pos == text.size())
             return value;
-        const std::string_view piece = reader.takeUntil(' ');
-        const auto byte = piece.size() == 2 ? parseHexByte(piece, 0) : std::nullopt;
-        if (!byte)
+        const auto byte = parseHexByte(text, pos);
+        if (!byte || (pos + 2 < text.size() && text[pos + 2] != ' '))
             return std::nullopt;
         value.data += static_cast<char>(*byte);
+        pos += 2;
     }
 }
 
@@ -321,9 +352,11 @@ std::optional<Key> parseSettings(std::string_view text)
     return root;
 }
 
-std::string formatSettings(const Key& root)
+std::string formatSettings(const Key& root, std::size_t sizeHint)
 {
-    std::string out(kHeader);
+    std::string out;
+    out.reserve(sizeHint + sizeHint / 8);
+    out += kHeader;
     formatKey(root, {}, true, out);
     return out;
 }

@@ -13,6 +13,8 @@ namespace settings {
 // parse, a bad escape, a value outside any section, a last line cut short).
 std::optional<Key> parseSettings(std::string_view text);
 
-std::string formatSettings(const Key& root);
+// sizeHint: the expected length of the text (the size of the file it replaces, say), so
+// that a large text is laid out once instead of grown step by step.
+std::string formatSettings(const Key& root, std::size_t sizeHint = 0);
 
 } // namespace settings

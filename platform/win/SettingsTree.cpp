@@ -105,9 +105,15 @@ void appendUtf8(std::string& out, std::uint32_t code)
 
 std::string foldName(std::string_view name)
 {
-    std::string folded;
-    folded.reserve(name.size());
-    for (std::size_t pos = 0; pos < name.size();) {
+    // Most names are ASCII: they fold letter by letter in place.
+    std::string folded(name);
+    std::size_t ascii = 0;
+    for (; ascii < folded.size() && static_cast<unsigned char>(folded[ascii]) < 0x80; ++ascii)
+        folded[ascii] = asciiLower(folded[ascii]);
+    if (ascii == folded.size())
+        return folded;
+    folded.resize(ascii);
+    for (std::size_t pos = ascii; pos < name.size();) {
         if (static_cast<unsigned char>(name[pos]) < 0x80) {
             folded += asciiLower(name[pos++]);
             continue;
@@ -124,68 +130,98 @@ std::string foldName(std::string_view name)
 
 bool sameName(std::string_view a, std::string_view b) { return foldName(a) == foldName(b); }
 
-const std::size_t* Key::find(const Index& index, std::string_view name)
+std::size_t Key::NameIndex::find(const std::string& folded) const
 {
-    const auto found = index.find(foldName(name));
-    return found == index.end() ? nullptr : &found->second;
+    if (hashed_) {
+        const auto found = table_.find(folded);
+        return found == table_.end() ? npos : found->second;
+    }
+    const auto found = std::find(listed_.begin(), listed_.end(), folded);
+    return found == listed_.end() ? npos : static_cast<std::size_t>(found - listed_.begin());
 }
 
-void Key::removeFromIndex(Index& index, std::string_view name, std::size_t position)
+void Key::NameIndex::add(std::string folded, std::size_t position)
 {
-    index.erase(foldName(name));
-    for (auto& entry : index)
+    if (hashed_) {
+        table_.emplace(std::move(folded), position);
+        return;
+    }
+    listed_.push_back(std::move(folded));
+    if (listed_.size() <= kListedMost)
+        return;
+    table_.reserve(listed_.size() * 2);
+    for (std::size_t i = 0; i < listed_.size(); ++i)
+        table_.emplace(std::move(listed_[i]), i);
+    listed_ = {};
+    hashed_ = true;
+}
+
+void Key::NameIndex::remove(const std::string& folded, std::size_t position)
+{
+    if (!hashed_) {
+        listed_.erase(listed_.begin() + static_cast<std::ptrdiff_t>(position));
+        return;
+    }
+    table_.erase(folded);
+    for (auto& entry : table_)
         if (entry.second > position)
             --entry.second;
 }
 
 Key* Key::child(std::string_view name) const
 {
-    const std::size_t* position = find(childIndex_, name);
-    return position ? children_[*position].get() : nullptr;
+    const std::size_t position = childIndex_.find(foldName(name));
+    return position == NameIndex::npos ? nullptr : children_[position].get();
 }
 
 Key& Key::ensureChild(std::string_view name)
 {
-    const auto [entry, added] = childIndex_.try_emplace(foldName(name), children_.size());
-    if (added)
-        children_.push_back(std::make_unique<Key>(std::string(name)));
-    return *children_[entry->second];
+    std::string folded = foldName(name);
+    const std::size_t position = childIndex_.find(folded);
+    if (position != NameIndex::npos)
+        return *children_[position];
+    childIndex_.add(std::move(folded), children_.size());
+    children_.push_back(std::make_unique<Key>(std::string(name)));
+    return *children_.back();
 }
 
 bool Key::removeChild(std::string_view name)
 {
-    const std::size_t* found = find(childIndex_, name);
-    if (!found)
+    const std::string folded = foldName(name);
+    const std::size_t position = childIndex_.find(folded);
+    if (position == NameIndex::npos)
         return false;
-    const std::size_t position = *found;
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(position));
-    removeFromIndex(childIndex_, name, position);
+    childIndex_.remove(folded, position);
     return true;
 }
 
 const Value* Key::value(std::string_view name) const
 {
-    const std::size_t* position = find(valueIndex_, name);
-    return position ? &values_[*position].second : nullptr;
+    const std::size_t position = valueIndex_.find(foldName(name));
+    return position == NameIndex::npos ? nullptr : &values_[position].second;
 }
 
 void Key::setValue(std::string_view name, Value value)
 {
-    const auto [entry, added] = valueIndex_.try_emplace(foldName(name), values_.size());
-    if (added)
-        values_.emplace_back(std::string(name), std::move(value));
-    else
-        values_[entry->second].second = std::move(value);
+    std::string folded = foldName(name);
+    const std::size_t position = valueIndex_.find(folded);
+    if (position != NameIndex::npos) {
+        values_[position].second = std::move(value);
+        return;
+    }
+    valueIndex_.add(std::move(folded), values_.size());
+    values_.emplace_back(std::string(name), std::move(value));
 }
 
 bool Key::removeValue(std::string_view name)
 {
-    const std::size_t* found = find(valueIndex_, name);
-    if (!found)
+    const std::string folded = foldName(name);
+    const std::size_t position = valueIndex_.find(folded);
+    if (position == NameIndex::npos)
         return false;
-    const std::size_t position = *found;
     values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
-    removeFromIndex(valueIndex_, name, position);
+    valueIndex_.remove(folded, position);
     return true;
 }
 

@@ -55,17 +55,31 @@ public:
     bool removeValue(std::string_view name);
 
 private:
-    using Index = std::unordered_map<std::string, std::size_t>;
-    static const std::size_t* find(const Index& index, std::string_view name);
-    // Forgets the entry at the position and moves the positions after it down by one.
-    static void removeFromIndex(Index& index, std::string_view name, std::size_t position);
+    // Positions of entries by folded name: a plain list while a key holds a few entries,
+    // a hash table past that, so that the many small keys of a file cost little and the
+    // few large ones still load in linear time.
+    class NameIndex {
+    public:
+        static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+        std::size_t find(const std::string& folded) const;
+        // The entry at the position, which is the count of entries so far.
+        void add(std::string folded, std::size_t position);
+        // Forgets the entry at the position and moves the positions after it down by one.
+        void remove(const std::string& folded, std::size_t position);
+
+    private:
+        static constexpr std::size_t kListedMost = 16;
+        bool hashed_ = false;
+        std::vector<std::string> listed_;
+        std::unordered_map<std::string, std::size_t> table_;
+    };
 
     std::string name_;
     std::vector<std::pair<std::string, Value>> values_;
     std::vector<std::unique_ptr<Key>> children_;
     // Positions in values_ and children_ by folded name.
-    Index valueIndex_;
-    Index childIndex_;
+    NameIndex valueIndex_;
+    NameIndex childIndex_;
 };
 
 // Key path components below a root; backslashes separate them, empty components

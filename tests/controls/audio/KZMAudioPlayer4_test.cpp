@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -103,6 +104,26 @@ TEST_F(AudioPlayer4, PlaysAFileToItsEnd)
     AudioPlayerFileInfo info;
     player.GetCurrentFileInfo(info);
     EXPECT_EQ(info.SampleRate, 44100);
+}
+
+// Waiting for a player that goes on playing holds the window a moment, not ten seconds;
+// the player plays on and its events keep coming.
+TEST_F(AudioPlayer4, WaitingForAPlayingPlayerHoldsTheWindowOnlyAMoment)
+{
+    ASSERT_TRUE(player.OpenFile(dir_->file("tone.flac")));
+    ASSERT_TRUE(waitFor("initialized"));
+    ASSERT_TRUE(player.Play());
+    const auto start = std::chrono::steady_clock::now();
+    player.WaitPlayerStop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(player.PlayState(), State::kPlaying);
+    const int before = seekChanges;
+    sound.advance(200);
+    EXPECT_GT(seekChanges, before);
+    player.Stop();
+    EXPECT_EQ(player.PlayState(), State::kReady);
+    EXPECT_FALSE(player.Stopping());
+    EXPECT_TRUE(player.Play());
 }
 
 TEST_F(AudioPlayer4, SeeksWhilePlayingAndPausesOnlyWhilePlaying)

@@ -267,6 +267,39 @@ TEST_F(FileNameEdit, PastingRepairsAndKeepsTheFirstLine)
     EXPECT_EQ(edit.Text(), "C:\\ab");
 }
 
+// The hint of a refused key or a repaired paste names what the rules in force refuse.
+TEST_F(FileNameEdit, TheRefusalHintNamesTheCharactersOfTheRules)
+{
+    const std::string windowsSet = "A file name cannot contain any of the following characters: \\/:*?\"<>|";
+    const std::string posixSet = "A file name cannot contain the character /.";
+    const struct {
+        TFileNameRules rules;
+        TFileNameType type;
+        const char* typed;   // typed into an empty edit, or
+        const char* pasted;  // pasted into it
+        const std::string& hint;
+    } cases[] = {
+        {fnrWindows, fntFileNameOnly, "\\", nullptr, windowsSet},
+        {fnrWindows, fntFullName, "*", nullptr, windowsSet},
+        {fnrPosix, fntFileNameOnly, "/", nullptr, posixSet},
+        {fnrPosix, fntFileNameOnly, nullptr, "/home/anna/clip.flv", posixSet},
+        {fnrPosix, fntFullName, nullptr, "/home//anna", posixSet},
+    };
+    edit.SetDriveTypeResolver(posixMounts);
+    for (const auto& c : cases) {
+        edit.SetRules(c.rules);
+        edit.SetFileNameType(c.type);
+        edit.SetText("");
+        if (c.typed) {
+            type(c.typed);
+        } else {
+            Clipboard()->SetAsText(c.pasted);
+            press(Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(hint(), c.hint) << (c.typed ? c.typed : c.pasted);
+    }
+}
+
 TEST_F(FileNameEdit, BadPastesGiveADefinedName)
 {
     edit.SetRules(fnrPosix);

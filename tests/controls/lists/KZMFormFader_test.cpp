@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vcl/QtInterop.h"
+
+#include <QImage>
+#include <QWidget>
+
 namespace {
 
 // A shown form with a red panel to dim.
@@ -67,6 +72,34 @@ TEST(KZMFormFader, BlendReachesItsOpacityInFifteenTicksAndFadesOut)
     EXPECT_EQ(s.fader.OverlayAlpha(), 0);
     EXPECT_FALSE(s.fader.OverlayVisible());
     EXPECT_EQ(s.PixelAt(50, 50), TColor(0x000000FF));
+}
+
+// A progress bar or a playing preview under the dimmed control goes on changing: the
+// overlay shows what lies under it now, in the form's picture and on the shown window.
+TEST(KZMFormFader, WhatChangesUnderTheOverlayStaysLiveWhileDimmed)
+{
+    const auto red = [](TColor c) { return static_cast<int>(c & 0xFF); };
+    const auto green = [](TColor c) { return static_cast<int>((c >> 8) & 0xFF); };
+    const auto greenish = [&](TColor c) { return green(c) > red(c) + 30; };
+    const auto reddish = [&](TColor c) { return red(c) > green(c) + 30; };
+    for (FormFaderType effect : {enBlend, enBlur, enTexture}) {
+        Scene s;
+        s.fader.FadeEffect = effect;
+        s.fader.Show();
+        s.Ticks();
+        EXPECT_TRUE(reddish(s.PixelAt(60, 51))) << effect;
+        s.panel->SetColor(TColor(0x0000FF00));
+        EXPECT_TRUE(greenish(s.PixelAt(60, 51))) << effect << ": " << std::hex << s.PixelAt(60, 51);
+
+        ASSERT_TRUE(s.fader.RefreshTimer()->Enabled());
+        s.fader.RefreshTimer()->OnTimer(s.fader.RefreshTimer());
+        const QColor shown = WidgetOf(&s.form)->grab().toImage().pixelColor(60, 51);
+        EXPECT_TRUE(greenish(FromQColor(shown))) << effect << ": " << shown.name().toStdString();
+
+        s.fader.Hide();
+        s.Ticks();
+        EXPECT_FALSE(s.fader.RefreshTimer()->Enabled());
+    }
 }
 
 TEST(KZMFormFader, AFadeShorterThanATickIsOneStep)
