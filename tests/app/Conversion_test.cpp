@@ -207,6 +207,7 @@ TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
     MainWindowHarness::Pump(200);
     EXPECT_EQ(finishedDialogs(harness), 0);
     expectPlayable(output, 7.5);
+    window.OnClose = close; // the counters above go before the harness closes the window
 }
 
 TEST(Conversion, AConversionEndingDuringTheCloseQuestionEndsOnce)

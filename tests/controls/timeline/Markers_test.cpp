@@ -12,8 +12,9 @@ namespace {
 struct LoggedMarkers {
     LoggedMarkers()
     {
-        list.SetOnChange([this](TKZMMarker3* m) { log.push_back(m ? std::to_string(int(m->Value())) : "list"); });
+        list.SetOnChange([this](TKZMMarker3* m) { log.push_back(m ? text(m->Value()) : "list"); });
     }
+    static std::string text(double value) { return std::isnan(value) ? "nan" : std::to_string(int(value)); }
     std::vector<double> values() const
     {
         std::vector<double> v;

@@ -595,7 +595,8 @@ TEST(SkinControls, EditHandsItsKeysAndFocusLossToItsWindowProc)
     QLineEdit* line = edit.Editor();
     ASSERT_NE(line, nullptr);
     const TWndMethod original = edit.WindowProc;
-    edit.WindowProc = [&](TMessage& m) {
+    // The edit's own method is held by value: the edit outlives this scope's later locals.
+    edit.WindowProc = [&seen, original](TMessage& m) {
         seen.push_back(m.Msg);
         original(m);
     };
