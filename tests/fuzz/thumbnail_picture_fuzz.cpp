@@ -6,6 +6,7 @@
 #include "ucp/UcpThumbnailTask.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,19 @@ namespace {
 
 // The picture's kind is guessed from its content, whatever the name says.
 std::string scratchFile() { return "/tmp/reelform-thumbnail-fuzz-" + std::to_string(::getpid()) + ".png"; }
+
+// Pictures that announce more pixels than this, or no size at all, are left out. The loader
+// takes pictures up to its own, far higher limit, and converting tens of megapixels under the
+// sanitizers outlasts a fuzzing step. A bitmap header that announces no size can still make
+// the decoder allocate up to that limit: see the seeds large-bitmap-header and
+// unannounced-bitmap-size.
+constexpr long long kMaxFuzzedPixels = 4LL * 1024 * 1024;
+
+bool outsideFuzzedSizes(const std::string& path)
+{
+    const QSize size = QImageReader(QString::fromStdString(path)).size();
+    return !size.isValid() || static_cast<long long>(size.width()) * size.height() > kMaxFuzzedPixels;
+}
 
 } // namespace
 
@@ -37,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
+    if (outsideFuzzedSizes(path))
+        return 0;
     UcpImageFileItem item(KZMUTILS::PathToPIDL(path));
     // The box's sides come from the first bytes, so odd boxes are tried too.
     const int width = size > 0 ? 1 + data[0] : 100;
