@@ -173,7 +173,7 @@ TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
     testsupport::TempDir files;
     const std::string cases[] = {
         files.write("small.avi", std::string(1024, 'x')),
-        files.write("notes.txt", std::string(4096, 'x')),
+        files.write("empty.mp4", ""),
         files.file("missing.mp4"),
     };
     for (const std::string& path : cases) {

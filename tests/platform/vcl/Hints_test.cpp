@@ -154,10 +154,12 @@ TEST(HintWindowTest, PlainWindowMeasuresAndPaintsTheText)
 
     window.ActivateHint(Bounds(10, 10, wide.Width(), wide.Height()), "A hint");
     EXPECT_TRUE(window.Visible());
+    EXPECT_TRUE(window.Showing()) << "a window of its own shows without a parent";
     TBitmap shot(wide.Width(), wide.Height());
     window.PaintTo(shot.Canvas(), 0, 0);
     EXPECT_EQ(shot.Canvas()->Pixel(1, 1), ColorToRGB(clInfoBk));
     EXPECT_EQ(shot.Canvas()->Pixel(0, 0), ColorToRGB(clInfoText));
     window.ReleaseHandle();
     EXPECT_FALSE(window.Visible());
+    EXPECT_FALSE(window.Showing());
 }
