@@ -130,12 +130,10 @@ TSimplePlayerFrame::TSimplePlayerFrame(TComponent* owner) : TFrame(owner)
     Timer1->SetInterval(10);
     Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
 
-    // The time grows to the left as far as its text needs; the trim bar ends before it.
-    lblPlayTime->OnResize = [this](TObject*) {
-        constexpr int kGap = 4;
-        tbPlayTime->SetWidth(
-            std::max(0, std::min(tbPlayTime->Width(), lblPlayTime->Left() - kGap - tbPlayTime->Left())));
-    };
+    // The time grows to the left as far as its text needs; the trim bar ends before it,
+    // whether the time or the whole panel changed size.
+    lblPlayTime->OnResize = [this](TObject*) { fitTrimBarBesideTime(); };
+    pnlVideoPlayer->OnResize = [this](TObject*) { fitTrimBarBesideTime(); };
     savedButtonRect_ = btnPlay->BoundsRect();
 }
 
@@ -314,6 +312,14 @@ std::string TSimplePlayerFrame::FormatPlayTime(const double& ms, const bool& wit
 std::string TSimplePlayerFrame::positionText() const
 {
     return FormatPlayTime(panel_ ? panel_->GetPlayerPosition() : 0.0, false);
+}
+
+void TSimplePlayerFrame::fitTrimBarBesideTime()
+{
+    constexpr int kGap = 4;
+    const int room = lblPlayTime->Left() - kGap - tbPlayTime->Left();
+    if (tbPlayTime->Width() > room)
+        tbPlayTime->SetWidth(std::max(0, room));
 }
 
 void TSimplePlayerFrame::showPosition() { lblPlayTime->SetCaption(positionText() + " / " + durationText_); }
@@ -500,6 +506,7 @@ void TSimplePlayerFrame::LoadPlayerSkin(const std::string& path, bool skinned)
     tbPlayTime->SetWidth(tbPlayTime->Width() + 1);
     tbPlayTime->SetTop(226);
     tbPlayTime->SetLeft(45);
+    fitTrimBarBesideTime();
     CentreInSavedRect(btnPlay);
 }
 
@@ -509,5 +516,6 @@ void TSimplePlayerFrame::SetPlayerSkin(TspCompressedStoredSkin* stored)
     FrameSkinData.SetCompressedStoredSkin(stored);
     tbPlayTime->SetTop(220);
     tbPlayTime->SetLeft(55);
+    fitTrimBarBesideTime();
     CentreInSavedRect(btnPlay);
 }

@@ -117,6 +117,7 @@ private:
     bool loaded() const { return panel_ && panel_->IsLoaded(); }
     bool seekEnabled() const { return panel_ && panel_->IsSeekEnabled(); }
     std::string positionText() const;
+    void fitTrimBarBesideTime();
     void showPosition();
     void PlayEnded(TObject* Sender);
     void notice(int tag);

@@ -25,7 +25,10 @@ const std::string kTextArtifacts = REELFORM_ARTIFACT_DIR;
 
 std::string describe(const TControl* control, int language)
 {
-    return control->Name + " \"" + control->Caption() + "\" in language " + std::to_string(language);
+    const TRect r = control->BoundsRect();
+    return control->Name + " \"" + control->Caption() + "\" at (" + std::to_string(r.left) + ", " +
+           std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " + std::to_string(r.bottom) + ") in language " +
+           std::to_string(language);
 }
 
 // The caption of a label, button or check box fits the control.
@@ -68,6 +71,10 @@ void checkChildren(TWinControl* parent, int language)
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             TRect both;
             const TRect other = shown[j]->BoundsRect();
+            // Controls laid exactly over each other are layers of one place (the video
+            // and the still picture that takes its place), not a crowded row.
+            if (other == r)
+                continue;
             EXPECT_FALSE(IntersectRect(&both, &r, &other))
                 << describe(c, language) << " and " << describe(shown[j], language) << " overlap";
         }
