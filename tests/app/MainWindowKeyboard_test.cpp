@@ -50,6 +50,14 @@ TWinControl* focusedControl(TWinControl* root)
     return nullptr;
 }
 
+// Alt with a letter of any alphabet, with its text, as a keyboard of that language sends it.
+void altClick(QWidget* target, int key)
+{
+    const QString text = QString(QChar(key)).toLower();
+    QTest::sendKeyEvent(QTest::Press, target, static_cast<Qt::Key>(key), text, Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, target, static_cast<Qt::Key>(key), text, Qt::AltModifier);
+}
+
 bool samePicture(TBitmap& a, TBitmap& b)
 {
     if (a.Width() != b.Width() || a.Height() != b.Height())
@@ -89,7 +97,7 @@ TEST(MainWindowKeyboard, AltWithTheAccessKeyOpensEachMenuInEveryLanguage)
         TfrmMain& window = harness.Start();
         QWidget* shown = activate(window);
         for (const auto& [key, menu] : {std::pair{c.view, window.ViewMenu()}, std::pair{c.about, window.AboutMenu()}}) {
-            QTest::keyClick(keyTarget(shown), static_cast<Qt::Key>(key), Qt::AltModifier);
+            altClick(keyTarget(shown), key);
             EXPECT_TRUE(menu->isVisible()) << "language " << c.language << ", key " << key;
             menu->hide();
         }
