@@ -103,6 +103,16 @@ QImage paintedImage(TspSkinControl* control)
     return look.Surface()->convertToFormat(QImage::Format_RGB32);
 }
 
+// How many pixels of two pictures of one size differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
 // The window while it converts: the percentage on the gauge, the elapsed and the remaining
 // time on the band over the video, all three on the X server's picture.
 void photographConverting(int language, int skin, const std::string& clip)
@@ -129,11 +139,16 @@ void photographConverting(int language, int skin, const std::string& clip)
     EXPECT_NE(gauge->Caption().find(" %"), std::string::npos) << name;
     for (TspSkinStdLabel* label : {preview.ElapsedLabel(), preview.RemainingLabel()})
         EXPECT_GT(apptest::LightPixels(shot.copy(placeInForm(label))), 20) << name << " " << label->Caption();
+    // The screen is nearer the gauge with its percentage than without it. (Its rounded
+    // corners blend with what lies under them, which a picture of the gauge alone lacks.)
     const QImage gaugeShown = shot.copy(placeInForm(gauge));
-    EXPECT_EQ(gaugeShown, paintedImage(gauge)) << name;
+    const QImage withText = paintedImage(gauge);
     gauge->SetShowProgressText(false);
-    EXPECT_NE(gaugeShown, paintedImage(gauge)) << name << ": the percentage is written on the gauge";
+    const QImage withoutText = paintedImage(gauge);
     gauge->SetShowProgressText(true);
+    ASSERT_EQ(gaugeShown.size(), withText.size()) << name;
+    EXPECT_LT(differingPixels(gaugeShown, withText), differingPixels(gaugeShown, withoutText))
+        << name << ": the percentage is written on the gauge";
 
     window.ConvertionTimer->SetEnabled(true);
     harness.ClickStart();
