@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/SurfacePool.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -42,7 +43,7 @@ QImage NewSurface(int width, int height)
 {
     if (!SurfaceSizeAllowed(width, height))
         return QImage();
-    QImage image(width, height, kSurfaceFormat);
+    QImage image = PooledSurface(width, height);
     if (!image.isNull())
         image.fill(0xFFFFFFFFu);
     return image;

@@ -4,6 +4,7 @@
 #include "platform/vcl/ImgList.h"
 #include "tests/support/TempDir.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -508,3 +509,17 @@ TEST(BitmapTest, EmptyAndHugeSizesAreNeutral)
     EXPECT_EQ(tooBig.GetLastStatus(), Gdiplus::OutOfMemory);
     EXPECT_EQ(tooBig.GetWidth(), 0u);
 }
+
+TEST(BitmapTest, WindowSizedBitmapsStartWhiteThoughTheirMemoryIsReused)
+{
+    for (int round = 0; round < 3; ++round) {
+        TBitmap b(640, 480);
+        for (const TPoint& p : {TPoint(0, 0), TPoint(320, 240), TPoint(639, 479)})
+            EXPECT_EQ(b.Canvas()->Pixel(p.x, p.y), clWhite) << "round " << round;
+        Fill(b, clBlack);
+        b.SetSize(480, 640); // the same pixels' worth, turned
+        EXPECT_EQ(b.Canvas()->Pixel(400, 600), clWhite) << "round " << round;
+        EXPECT_EQ(b.Canvas()->Pixel(0, 0), clBlack) << "round " << round;
+    }
+}
+
