@@ -523,3 +523,28 @@ TEST(BitmapTest, WindowSizedBitmapsStartWhiteThoughTheirMemoryIsReused)
     }
 }
 
+TEST(CanvasTest, ElidedTextFollowsTheBoxOfEachCall)
+{
+    auto b = White(300, 40);
+    TCanvas* c = b->Canvas();
+    c->Font()->SetHeight(-14);
+    const std::string text = "A caption long enough to be cut";
+    TRect whole(0, 0, 300, 20);
+    c->DrawText(text, whole, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    ASSERT_GT(whole.Width(), 120);
+    ASSERT_LT(whole.Width(), 300);
+    for (int width : {60, 300, 120, 300}) {
+        TRect r(0, 0, width, 20);
+        c->DrawText(text, r, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+        if (width == 300)
+            EXPECT_EQ(r.Width(), whole.Width());
+        else
+            EXPECT_LE(r.Width(), width) << width;
+    }
+    TRect wide(0, 0, 300, 20);
+    c->Font()->SetHeight(-28); // another font measures anew
+    c->DrawText(text, wide, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_LE(wide.Width(), 300);
+    EXPECT_GT(wide.Width(), whole.Width());
+}
+
