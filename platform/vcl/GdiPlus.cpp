@@ -1,12 +1,14 @@
 #include "platform/vcl/GdiPlus.h"
 
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/SurfacePool.h"
 #include "platform/vcl/private/GdiplusPaint.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
 
 #include <cmath>
+#include <cstring>
 
 #include <atomic>
 
@@ -129,6 +131,22 @@ QBrush HatchBrush::QtBrush() const
     return QBrush(tile);
 }
 
+namespace {
+
+bool everyPixelOpaque(const QImage& picture)
+{
+    const int width = picture.width(), height = picture.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (row[x] < 0xFF000000u)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Image::Image() : image_(std::make_unique<QImage>()) {}
 Image::~Image() = default;
 
@@ -152,7 +170,16 @@ Bitmap::Bitmap(HBITMAP bitmap, void*)
         lastStatus_ = InvalidParameter;
         return;
     }
-    *image_ = bitmap->Surface()->convertToFormat(QImage::Format_RGB32).convertToFormat(kSurfaceFormat);
+    const QImage& source = *bitmap->Surface();
+    if (source.format() == kSurfaceFormat && everyPixelOpaque(source)) {
+        // What a conversion to RGB32 and back gives an opaque picture: its pixels, copied
+        // into memory kept for pictures.
+        *image_ = PooledSurface(source.width(), source.height());
+        for (int y = 0; !image_->isNull() && y < source.height(); ++y)
+            std::memcpy(image_->scanLine(y), source.constScanLine(y), static_cast<std::size_t>(source.width()) * 4);
+        return;
+    }
+    *image_ = source.convertToFormat(QImage::Format_RGB32).convertToFormat(kSurfaceFormat);
 }
 
 Status Bitmap::GetPixel(INT x, INT y, Color* color) const

@@ -548,3 +548,20 @@ TEST(CanvasTest, ElidedTextFollowsTheBoxOfEachCall)
     EXPECT_GT(wide.Width(), whole.Width());
 }
 
+TEST(GdiPlusTest, BitmapFromCanvasIsOpaqueAsAConversionToRgbMakesIt)
+{
+    TBitmap src(256, 2);
+    for (int x = 0; x < 256; ++x) {
+        reinterpret_cast<quint32*>(src.ScanLine(0))[x] = qPremultiply(qRgba(250, 128, 3, x));
+        reinterpret_cast<quint32*>(src.ScanLine(1))[x] = qPremultiply(qRgba(x, 255 - x, 77, 255 - x));
+    }
+    const QImage expected =
+        src.Surface()->convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::unique_ptr<Gdiplus::Bitmap> opaque(Gdiplus::Bitmap::FromHBITMAP(src.Handle(), nullptr));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 256; ++x) {
+            Gdiplus::Color pixel;
+            ASSERT_EQ(opaque->GetPixel(x, y, &pixel), Gdiplus::Ok);
+            EXPECT_EQ(pixel.GetValue(), expected.pixel(x, y)) << x << "," << y;
+        }
+}
