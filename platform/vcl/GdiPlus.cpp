@@ -1,14 +1,12 @@
 #include "platform/vcl/GdiPlus.h"
 
 #include "platform/vcl/QtInterop.h"
-#include "platform/vcl/SurfacePool.h"
 #include "platform/vcl/private/GdiplusPaint.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
 
 #include <cmath>
-#include <cstring>
 
 #include <atomic>
 
@@ -172,11 +170,9 @@ Bitmap::Bitmap(HBITMAP bitmap, void*)
     }
     const QImage& source = *bitmap->Surface();
     if (source.format() == kSurfaceFormat && everyPixelOpaque(source)) {
-        // What a conversion to RGB32 and back gives an opaque picture: its pixels, copied
-        // into memory kept for pictures.
-        *image_ = PooledSurface(source.width(), source.height());
-        for (int y = 0; !image_->isNull() && y < source.height(); ++y)
-            std::memcpy(image_->scanLine(y), source.constScanLine(y), static_cast<std::size_t>(source.width()) * 4);
+        // A conversion to RGB32 and back gives an opaque picture as it is: its pixels are
+        // shared, and copied only when one side paints on.
+        *image_ = source;
         return;
     }
     *image_ = source.convertToFormat(QImage::Format_RGB32).convertToFormat(kSurfaceFormat);

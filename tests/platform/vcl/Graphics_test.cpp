@@ -565,3 +565,18 @@ TEST(GdiPlusTest, BitmapFromCanvasIsOpaqueAsAConversionToRgbMakesIt)
             EXPECT_EQ(pixel.GetValue(), expected.pixel(x, y)) << x << "," << y;
         }
 }
+
+TEST(GdiPlusTest, BitmapFromCanvasKeepsItsPixelsWhileTheCanvasPaintsOn)
+{
+    TBitmap src(8, 8);
+    Fill(src, clBlue);
+    std::unique_ptr<Gdiplus::Bitmap> cached(Gdiplus::Bitmap::FromHBITMAP(src.Handle(), nullptr));
+    Fill(src, clRed);
+    reinterpret_cast<quint32*>(src.ScanLine(7))[7] = 0xFF00FF00u;
+    Gdiplus::Color pixel;
+    for (const TPoint& p : {TPoint(0, 0), TPoint(7, 7)}) {
+        ASSERT_EQ(cached->GetPixel(p.x, p.y, &pixel), Gdiplus::Ok);
+        EXPECT_EQ(pixel.GetValue(), 0xFF0000FFu) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(src.Canvas()->Pixel(0, 0), clRed);
+}
