@@ -4,7 +4,7 @@
 #include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "ui/SkinControlList.h"
 #include "ui/SkinDataModule.h"
 #include "ui/StoredSkinsData.h"
