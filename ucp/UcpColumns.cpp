@@ -3,6 +3,7 @@
 #include "foundation/ClipString.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Trim.h"
 #include "ucp/UcpContainer.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpLayoutSkinPainter.h"
@@ -459,7 +460,7 @@ std::string UcpColumns::GetHintText(int x, int y) const
 
 void UcpColumns::DoShowHint(int x, int y)
 {
-    const std::string text = UcpTrimmed(GetHintText(x, y));
+    const std::string text = Trim(GetHintText(x, y));
     if (view_ && !text.empty())
         view_->ShowHint(x, y, text);
 }

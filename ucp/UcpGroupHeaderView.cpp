@@ -3,6 +3,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/GdiPlus.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/Trim.h"
 #include "ucp/UcpContainer.h"
 #include "ucp/UcpGroupedView.h"
 #include "ucp/UcpRects.h"
@@ -80,7 +81,7 @@ TCursor UcpGroupHeaderView::GetCursorAt(int x, int y, bool& handled)
 
 void UcpGroupHeaderView::SetSkinPrefix(const std::string& prefix)
 {
-    if (UcpTrimmed(prefix).empty() || prefix == skinPrefix_)
+    if (Trim(prefix).empty() || prefix == skinPrefix_)
         return;
     skinPrefix_ = prefix;
     Invalidate(nullptr);
@@ -184,7 +185,7 @@ void UcpGroupHeaderView::ChangeSkinData() { layouts_->ChangeSkinData(); }
 
 void UcpGroupHeaderView::DoShowHint(int x, int y)
 {
-    const std::string text = UcpTrimmed(GetHintText(x, y));
+    const std::string text = Trim(GetHintText(x, y));
     if (view_ && !text.empty())
         view_->ShowHint(x, y, text);
 }

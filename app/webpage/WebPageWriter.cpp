@@ -1,8 +1,8 @@
 #include "app/webpage/WebPageWriter.h"
-#include "platform/win/PathNames.h"
 
 #include "app/webpage/CHTMLPlayerBuilder.h"
 #include "foundation/FileUtils.h"
+#include "platform/win/PathNames.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,22 +12,10 @@ namespace webpage {
 
 namespace {
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string fileNameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Copies source into the folder under its own name (replacing); a failure is noted.
 void copyInto(const std::string& source, const std::string& folder, WebPageResult& result)
 {
-    const std::string name = fileNameOf(source);
+    const std::string name = NameOf(source);
     if (!KZMUTILS::CopyFile(source, folder + name))
         result.Failed.push_back(name);
 }
@@ -76,7 +64,7 @@ bool holdsH264Video(const std::string& path)
 WebPageResult BuildHtmlPage(const WebPageRequest& request)
 {
     const std::string playerFolder = WithTrailingSlash(request.AppPath) + "player/";
-    const std::string out = folderOf(request.OutputFile);
+    const std::string out = FolderOf(request.OutputFile);
     WebPageResult result;
     result.PagePath = out + kPageFile;
 
@@ -87,10 +75,10 @@ WebPageResult BuildHtmlPage(const WebPageRequest& request)
         copyInto(request.Template->TemplateFile, out, result);
 
     CHTMLPlayerBuilder page(kPageTitle);
-    page.File = fileNameOf(request.OutputFile);
+    page.File = NameOf(request.OutputFile);
     page.Width = request.Width;
     page.Height = request.Height;
-    page.Theme = request.Template ? fileNameOf(request.Template->TemplateFile) : std::string();
+    page.Theme = request.Template ? NameOf(request.Template->TemplateFile) : std::string();
     page.Player = kPlayerFile;
     page.Repeat = request.Repeat;
     page.Autostart = request.Autostart;

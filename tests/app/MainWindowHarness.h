@@ -3,8 +3,8 @@
 // store, "AppPath" on the build tree's data folder, every question of the main window
 // answered by the test, and helpers that drive the window through its messages.
 #include "app/MainForm.h"
-#include "tests/app/shell/UserFolders.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/UserFolders.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>

@@ -389,14 +389,16 @@ private:
 
     using Keys = std::vector<std::pair<std::string, std::string>>;
 
-    // Keys every system entry starts with: picture 0 and a nine-part rectangle.
+    // Picture 0 and its rectangle: the keys every system entry starts with, all a tree view reads.
+    Keys wholePictureKeys(const QRect& r) { return {{"pictureindex", "0"}, {"skinrect", skin::RectText(toRect(r))}}; }
+
+    // The keys of an entry with a nine-part picture: picture 0 and a nine-part rectangle.
     Keys pictureKeys(const QRect& r, int corner)
     {
-        return {{"pictureindex", "0"},
-                {"skinrect", skin::RectText(toRect(r))},
-                {"lefttoppoint", skin::PointText({corner, corner})},
-                {"rightbottompoint", skin::PointText({r.width() - corner, r.height() - corner})},
-                {"clientrect", skin::RectText({corner, corner, r.width() - corner, r.height() - corner})}};
+        return joined(wholePictureKeys(r),
+                      {{"lefttoppoint", skin::PointText({corner, corner})},
+                       {"rightbottompoint", skin::PointText({r.width() - corner, r.height() - corner})},
+                       {"clientrect", skin::RectText({corner, corner, r.width() - corner, r.height() - corner})}});
     }
 
     static Keys joined(Keys a, const Keys& b)
@@ -776,15 +778,15 @@ private:
                                  {"GridColor", color(p_.face.darker(115))},
                                  {"LevelDrawColor", color(p_.face.darker(140))}};
         addKeys("KZMTreeView", "exttreeview",
-                joined(joined(pictureKeys(s.item, 3), treeColors), {{"fontname", "Arial"},
-                                                                    {"fontheight", "13"},
-                                                                    {"fontcolor", color(p_.windowText)},
-                                                                    {"bgcolor", color(p_.window)},
-                                                                    {"FontActiveColor", color(p_.accent)},
-                                                                    {"FontSelectedColor", color(p_.accentText)}}));
+                joined(joined(wholePictureKeys(s.item), treeColors), {{"fontname", "Arial"},
+                                                                      {"fontheight", "13"},
+                                                                      {"fontcolor", color(p_.windowText)},
+                                                                      {"bgcolor", color(p_.window)},
+                                                                      {"FontActiveColor", color(p_.accent)},
+                                                                      {"FontSelectedColor", color(p_.accentText)}}));
         for (const char* name : {"KZMExtTreeView", "TRNExtTreeView"})
             addKeys(name, "trntreeview",
-                    joined(joined(pictureKeys(s.item, 3), treeColors),
+                    joined(joined(wholePictureKeys(s.item), treeColors),
                            joined(fontKeys(p_.windowText),
                                   {{"RootItemFontName", "Arial"},
                                    {"RootItemFontHeight", "13"},
@@ -797,11 +799,11 @@ private:
                                    {"SelectedFontColor", color(p_.accentText)},
                                    {"DisabledFontColor", color(Mix(p_.windowText, p_.window, 0.6))}})));
         addKeys("KZMTreeComboBox", "treecombobox",
-                joined(pictureKeys(s.item, 3), joined({{"LTPoint", "3,3"},
-                                                       {"RBPoint", "29,17"},
-                                                       {"FocusedSkinRect", rect(s.itemActive)},
-                                                       {"TriangleSkinRect", rect(s.marker)}},
-                                                      fontKeys(p_.windowText))));
+                joined(wholePictureKeys(s.item), joined({{"LTPoint", "3,3"},
+                                                         {"RBPoint", "29,17"},
+                                                         {"FocusedSkinRect", rect(s.itemActive)},
+                                                         {"TriangleSkinRect", rect(s.marker)}},
+                                                        fontKeys(p_.windowText))));
         addKeys("KZMPanelListView", "panellistview",
                 joined(pictureKeys(s.item, 3), joined({{"ItemColor", color(p_.window)},
                                                        {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},

@@ -4,11 +4,9 @@
 #include "foundation/VersionInfo.h"
 #include "platform/lang/SiLang.h"
 #include "platform/skin/SkinDataControls.h"
-#include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "ui/DocumentView.h"
-#include "ui/FormShadow.h"
 #include "ui/dialogs/DialogForms.h"
 
 #include <cstdlib>
@@ -125,12 +123,9 @@ TFormAbout::TFormAbout(TComponent* owner) : TForm(owner)
     Lang = MakeDialogLang(this, "FormAbout", aboutTexts());
     Lang->OnChangeLanguage = [this](TObject*) { UpdateTexts(); };
 
-    DynamicSkinForm = new TspDynamicSkinForm(this);
-    DynamicSkinForm->SetSkinData(GlobalSkin());
-    FormShadow = new TKZMFormShadow(this);
-    FormShadow->SetSkinDataName("FormNoShadow");
-    FormShadow->SetAlpha(255);
-    FormShadow->SetSkinData(GlobalSkin());
+    const DialogSkin skin = MakeDialogSkin(this);
+    DynamicSkinForm = skin.Form;
+    FormShadow = skin.Shadow;
 }
 
 TFormAbout::~TFormAbout()

@@ -2,10 +2,8 @@
 
 #include "platform/lang/SiLang.h"
 #include "platform/skin/SkinData.h"
-#include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
-#include "ui/FormShadow.h"
 #include "ui/dialogs/DialogForms.h"
 #include "ui/dialogs/DialogPictures.h"
 #include "ui/dialogs/MessageField.h"
@@ -161,12 +159,9 @@ TFormMessageDlg::TFormMessageDlg(TComponent* owner) : TForm(owner)
 
     siLang1 = MakeDialogLang(this, "FormMessageDlg", messageTexts());
 
-    DynamicSkinForm = new TspDynamicSkinForm(this);
-    DynamicSkinForm->SetSkinData(GlobalSkin());
-    FormShadow = new TKZMFormShadow(this);
-    FormShadow->SetSkinDataName("FormNoShadow");
-    FormShadow->SetAlpha(255);
-    FormShadow->SetSkinData(GlobalSkin());
+    const DialogSkin skin = MakeDialogSkin(this);
+    DynamicSkinForm = skin.Form;
+    FormShadow = skin.Shadow;
 }
 
 TFormMessageDlg::~TFormMessageDlg()

@@ -3,7 +3,7 @@
 #include "app/webpage/CHTMLPlayerBuilder.h"
 #include "app/webpage/PlayerTemplates.h"
 #include "app/webpage/WebPageWriter.h"
-#include "PageDocument.h"
+#include "tests/support/webpage/PageDocument.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

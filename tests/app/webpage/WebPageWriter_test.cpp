@@ -1,5 +1,5 @@
 #include "app/webpage/WebPageWriter.h"
-#include "PageDocument.h"
+#include "tests/support/webpage/PageDocument.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
