@@ -352,12 +352,17 @@ void UcpFileCollection::Sort()
 {
     const ShellFolder* desktop = DesktopFolder();
     if (!OnCompare) {
+        sortKeys_.reserve(static_cast<std::size_t>(GetCount()));
         for (int i = 0; i < GetCount(); ++i) {
             auto* item = dynamic_cast<UcpFileItem*>(GetItem(i));
             if (!item || !item->GetPidl())
                 continue;
-            const std::filesystem::path path(KZMUTILS::PIDLToPath(item->GetPidl()));
-            sortKeys_[item] = {path.parent_path().string(), path.filename().string(),
+            // An item-id list's path is absolute and clean: its last slash parts folder and name.
+            std::string path = KZMUTILS::PIDLToPath(item->GetPidl());
+            const auto slash = path.rfind('/');
+            std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+            path.resize(slash == std::string::npos ? 0 : std::max<std::size_t>(slash, 1));
+            sortKeys_[item] = {std::move(path), std::move(name),
                                UcpTestShellAttributes(desktop, item->GetPidl(), SFGAO_FOLDER)};
         }
     }
@@ -434,9 +439,9 @@ bool UcpFileCollection::IsImageFile(LPCITEMIDLIST pidl)
         OnGetHasThumb(this, std::filesystem::path(path).filename().string(), hasThumb);
         return hasThumb;
     }
-    if (UcpTestShellAttributes(DesktopFolder(), pidl, SFGAO_FOLDER))
-        return false;
-    return UcpExtensionListAccepts(thumbExtensions_, UcpFileExtension(path));
+    // The name first: it rules out most files without asking the file system.
+    return UcpExtensionListAccepts(thumbExtensions_, UcpFileExtension(path)) &&
+           !UcpTestShellAttributes(DesktopFolder(), pidl, SFGAO_FOLDER);
 }
 
 // ---- thumbnails
