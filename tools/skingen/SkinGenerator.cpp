@@ -228,7 +228,7 @@ private:
                 painter_.drawEllipse(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5));
                 painter_.restore();
             } else {
-                art_.Box(painter_, r, fill, true);
+                art_.SquareBox(painter_, r, fill, true);
             }
             const QColor ink = state == PartState::Disabled ? Mix(p_.text, p_.face, 0.55)
                                : kind == Grayed             ? Mix(p_.accent, p_.window, 0.5)
@@ -465,8 +465,8 @@ private:
         s.itemActive = box(32, 20, s.accentSoft);
         s.expand = atlas_.Take(11, 11);
         s.collapse = atlas_.Take(11, 11);
-        art_.Box(painter_, s.expand, p_.window);
-        art_.Box(painter_, s.collapse, p_.window);
+        art_.SquareBox(painter_, s.expand, p_.window);
+        art_.SquareBox(painter_, s.collapse, p_.window);
         art_.DrawGlyph(painter_, s.expand.adjusted(-2, -2, 2, 2), Glyph::ArrowDown, p_.windowText);
         art_.DrawGlyph(painter_, s.collapse.adjusted(-2, -2, 2, 2), Glyph::ArrowUp, p_.windowText);
         return s;
