@@ -192,6 +192,8 @@ double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min
 
 } // namespace
 
+double ContrastRatio(TColor first, TColor second) { return contrast(luminance(first), luminance(second)); }
+
 TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted)
 {
     const TColor ground = canvas->Pixel(x, y);

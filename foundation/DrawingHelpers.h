@@ -56,5 +56,7 @@ TColor ColorChannelsCombine(TColor first, TColor second);
 TColor ReadableTextColor(TColor wanted, TColor ground);
 // ReadableTextColor against the canvas's pixel at (x, y); the wanted colour off the surface.
 TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted);
+// How far two colours stand apart in brightness: 1 for the same, 21 for black and white.
+double ContrastRatio(TColor first, TColor second);
 
 } // namespace KZMUTILS

@@ -99,8 +99,19 @@ TStaticListView::Look TStaticListView::lookOf(TListItem* item)
 {
     Look look;
     look.selectionShown = item->Selected() && (!HideSelection() || Focused());
-    look.selectionBrush = Focused() ? SkinColor("cHighLight", clHighlight) : SkinColor("cBtnShadow", clBtnShadow);
+    look.selectionBrush = Focused() ? SkinColor("cHighLight", clHighlight) : unfocusedSelectionBrush();
     return look;
+}
+
+TColor TStaticListView::unfocusedSelectionBrush() const
+{
+    // The shadow colour; where a skin's shadow cannot be told from its window (a dark skin),
+    // the highlight half blended into the window, so that the selection still shows.
+    constexpr double kDistinct = 1.5;
+    const TColor shadow = SkinColor("cBtnShadow", clBtnShadow), window = SkinColor("cWindow", clWindow);
+    return KZMUTILS::ContrastRatio(shadow, window) >= kDistinct
+               ? shadow
+               : KZMUTILS::ColorChannelsCombine(SkinColor("cHighLight", clHighlight), window);
 }
 
 bool TStaticListView::CustomDrawItem(TListItem* item, TCustomDrawState state, TCustomDrawStage stage)

@@ -53,6 +53,7 @@ private:
         TColor selectionBrush;
     };
     Look lookOf(TListItem* item);
+    TColor unfocusedSelectionBrush() const;
     void drawIconItem(TCanvas* canvas, TStaticListItem* item, const Look& look, TRect icon, const TRect& label);
     void drawCaptionLines(TCanvas* canvas, TListItem* item, const TRect& label);
     void drawRowItem(TCanvas* canvas, TStaticListItem* item, const Look& look, const TRect& bounds, const TRect& icon,

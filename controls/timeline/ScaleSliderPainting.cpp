@@ -265,21 +265,20 @@ void TKZMScaleSlider3::DrawCaptions(TBitmap* buffer, const TRect& r, bool top)
             acc = 0;
             t = 6; // a major tick
         }
-        // Ticks and captions in the font's colour or, where the ground would swallow it, in
-        // black or white.
-        const int tickY = top ? r.top + 1 : r.bottom - t;
-        const TColor ink = KZMUTILS::ReadableTextColorOn(canvas, x, tickY, Font()->Color());
-        fill(canvas, KZMUTILS::ReadableTextColor(cl3DDkShadow, canvas->Pixel(x, tickY)),
+        fill(canvas, cl3DDkShadow,
              top ? TRect(x, r.top + 1, x + 1, r.top + t) : TRect(x, r.bottom - t, x + 1, r.bottom - 1));
         if (t == 6) {
             const double p = std::trunc(PixelToPos(x, false));
             const std::string caption =
                 (scaleType_ != 0 ? KZMUTILS::TimeToStr(captionTime(p), 1) : captionNumber(p)) + stringAddition_;
-            canvas->SetBkMode(TRANSPARENT);
-            canvas->Font()->SetColor(ink);
+            const int captionTop = top ? r.top + t : r.bottom - t - th;
             // The last captions move left rather than leave the ruler.
             const int left = std::max(0, std::min(x - spacing / 4, Width() - canvas->TextWidth(caption) - 1));
-            canvas->TextOut(left, top ? r.top + t : r.bottom - t - th, caption);
+            // In the font's colour or, where the ground under the caption would swallow it,
+            // in black or white.
+            canvas->SetBkMode(TRANSPARENT);
+            canvas->Font()->SetColor(KZMUTILS::ReadableTextColorOn(canvas, x, captionTop + th / 2, Font()->Color()));
+            canvas->TextOut(left, captionTop, caption);
         }
         acc += step;
         if (x > INT_MAX - step)

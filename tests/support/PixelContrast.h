@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace pixel_contrast {
 
@@ -38,5 +39,36 @@ inline double Strongest(TBitmap& picture, const TRect& r, TColor ground)
 
 // A text a person reads without effort stands out at least this much.
 constexpr double kReadable = 3.0;
+
+// The widest run, over the rectangle's rows, from the first to the last pixel that stands out
+// from the ground: about a one-line text's width where the rectangle holds only that text.
+inline int WidestInk(TBitmap& picture, const TRect& r, TColor ground)
+{
+    int widest = 0;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, picture.Height()); ++y) {
+        int first = -1, last = -1;
+        for (int x = std::max(r.left, 0); x < std::min(r.right, picture.Width()); ++x)
+            if (Ratio(picture.Canvas()->Pixel(x, y), ground) >= 2.0) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        widest = std::max(widest, first < 0 ? 0 : last - first + 1);
+    }
+    return widest;
+}
+
+// WidestInk of the text written alone in the font, black on white.
+inline int InkWidth(const std::string& text, const TFont* font)
+{
+    TBitmap alone(200, 40);
+    TCanvas* canvas = alone.Canvas();
+    canvas->Brush()->SetColor(clWhite);
+    canvas->FillRect(TRect(0, 0, 200, 40));
+    canvas->SetFont(font);
+    canvas->Font()->SetColor(clBlack);
+    canvas->SetBkMode(TRANSPARENT);
+    canvas->TextOut(20, 5, text);
+    return WidestInk(alone, {0, 0, 200, 40}, clWhite);
+}
 
 } // namespace pixel_contrast

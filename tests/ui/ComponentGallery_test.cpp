@@ -170,16 +170,18 @@ struct Gallery {
         tree->SetSectionWidth(1, 120);
         TKZMExtTreeViewNodes* nodes = tree->Nodes();
         TKZMExtTreeViewNode* videos = nodes->Add(nullptr, "Videos");
+        TKZMExtTreeViewNode* party = nullptr;
         for (const auto& [name, size] : {std::pair{"holiday.mp4", "120 MB"}, std::pair{"party.avi", "64 MB"},
                                          std::pair{"talk.mkv", "310 MB"}}) {
             TKZMExtTreeViewNode* node = nodes->AddChild(videos, name);
             node->SubItems()->Add(size);
-            if (std::string(name) == "party.avi") {
-                node->SetSelected(true);
-                node->SetChecked(1);
-            }
+            if (std::string(name) == "party.avi")
+                party = node;
         }
+        // A node is selected once it shows: selecting a hidden one does nothing.
         videos->Expand(false);
+        party->SetSelected(true);
+        party->SetChecked(1);
         nodes->Add(nullptr, "Pictures")->SubItems()->Add("2 files");
     }
 

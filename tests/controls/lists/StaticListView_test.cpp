@@ -187,25 +187,34 @@ TEST_F(StaticFixture, ItemsFarAboveTheViewAreNeitherPaintedNorAsked)
     EXPECT_EQ(asked, 1);
 }
 
+// Unfocused, the selection takes the skin's shadow colour; in a dark skin, whose shadow is
+// lost on its window colour, a muted highlight that still shows.
 TEST(StaticListViewSkin, SelectionTakesTheSkinsColours)
 {
-    TspSkinData skinData;
-    ASSERT_TRUE(LoadFirstStoredSkin(skinData));
-    TStaticListView view(nullptr);
-    view.SetBounds(0, 0, 300, 200);
-    view.SetHideSelection(false);
-    view.SetSkinData(&skinData);
-    ASSERT_NE(view.SkinEntry(), nullptr);
-    view.SetViewStyle(vsReport);
-    view.Columns()->Add()->SetWidth(200);
-    view.SetRowSelect(true);
-    view.Items()->Add()->SetCaption("selected");
-    view.Items()->Item(0)->SetSelected(true);
-    TBitmap b(300, 200);
-    view.PaintTo(b.Canvas(), 0, 0);
-    const TRect label = view.Items()->Item(0)->DisplayRect(drLabel);
-    EXPECT_EQ(b.Canvas()->Pixel(label.right - 4, label.top + 1), skinData.SkinColors().Get("cBtnShadow"));
-    EXPECT_EQ(b.Canvas()->Pixel(250, 150), view.Color());
+    for (const char* look : {"Kestrin", "Corvale"}) {
+        TspSkinData skinData;
+        ASSERT_TRUE(LoadStoredSkin(skinData, look));
+        TStaticListView view(nullptr);
+        view.SetBounds(0, 0, 300, 200);
+        view.SetHideSelection(false);
+        view.SetSkinData(&skinData);
+        ASSERT_NE(view.SkinEntry(), nullptr);
+        view.SetViewStyle(vsReport);
+        view.Columns()->Add()->SetWidth(200);
+        view.SetRowSelect(true);
+        view.Items()->Add()->SetCaption("selected");
+        view.Items()->Item(0)->SetSelected(true);
+        TBitmap b(300, 200);
+        view.PaintTo(b.Canvas(), 0, 0);
+        const TRect label = view.Items()->Item(0)->DisplayRect(drLabel);
+        const TColor selection = b.Canvas()->Pixel(label.right - 4, label.top + 1);
+        EXPECT_EQ(b.Canvas()->Pixel(250, 150), view.Color()) << look;
+        EXPECT_GE(pixel_contrast::Ratio(selection, view.Color()), 1.5) << look;
+        if (std::string(look) == "Kestrin")
+            EXPECT_EQ(selection, skinData.SkinColors().Get("cBtnShadow"));
+        else
+            EXPECT_NE(selection, skinData.SkinColors().Get("cBtnShadow"));
+    }
 }
 
 // The tree and the list views name their display rectangles with one set of codes, so one

@@ -8,6 +8,7 @@
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineGroup.h"
 #include "controls/timeline/ScaleSlider.h"
+#include "controls/timeline/SelectionSkinData.h"
 #include "controls/timeline/TimelineSkinData.h"
 #include "foundation/DrawingHelpers.h"
 #include "platform/skin/SkinKinds.h"
@@ -357,5 +358,61 @@ TEST(TimeLinePainting, TheGroupCaptionStandsOutInEveryLook)
         EXPECT_GE(pixel_contrast::Strongest(shot, {kHead + 290, top + 3, kHead + 390, bottom - 3}, ground),
                   pixel_contrast::kReadable)
             << look;
+    }
+}
+
+// Clips stand out from their track and the selected clip from the others, in every look.
+// In a skin each is its entry's picture (the selected one's for the selected clip) stretched
+// whole: its left edge and bottom-left corner as the picture draws them, no stub of another.
+TEST(TimeLinePainting, ClipsStandOutFromTheirTrackAndTheSelectedOneFromTheOthers)
+{
+    for (const char* look : kLooks) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        TKZMSelection3* other = s.second->AddSelection();
+        other->SetPos(5200, 5900);
+        TKZMSelection3* chosen = s.second->AddSelection();
+        chosen->SetPos(6200, 6900);
+        chosen->SetSelected(true);
+        // The picture the set-up composed before these clips came is composed anew.
+        s.timeline->Container()->RedrawContainer(true);
+        TBitmap& shot = s.shot();
+        const auto px = [&](int x, int y) { return shot.Canvas()->Pixel(x, y); };
+        const TRect a = other->GetItemRect(true), b = chosen->GetItemRect(true);
+        const int y = (a.top + a.bottom) / 2;
+        const TColor track = px((a.right + b.left) / 2, y), clip = px(a.left + 10, y), selected = px(b.left + 10, y);
+        EXPECT_NE(clip, track) << look;
+        EXPECT_NE(selected, clip) << look;
+        if (!skin)
+            continue;
+        EXPECT_NE(selected, track) << look;
+        const auto* entry =
+            dynamic_cast<const TKZMSelectionSkinData*>(skin->Control(skin->GetControlIndex(other->SkinName())));
+        ASSERT_NE(entry, nullptr) << look;
+        TCanvas* picture = skin->Picture(entry->PictureIndex)->Canvas();
+        const auto inPart = [&](TColor c, const TRect& part) {
+            for (int py = part.top; py < part.bottom; ++py)
+                for (int x = part.left; x < part.right; ++x)
+                    if (picture->Pixel(x, py) == c)
+                        return true;
+            return false;
+        };
+        const auto leftColumn = [](const TRect& r) { return TRect(r.left, r.top, r.left + 1, r.bottom); };
+        EXPECT_TRUE(inPart(clip, entry->SkinRect)) << look;
+        EXPECT_TRUE(inPart(selected, entry->ActivedRect)) << look;
+        EXPECT_TRUE(inPart(px(a.left, y), leftColumn(entry->SkinRect))) << look;
+        // The clip's last row: the lane shows below it. Its bottom-left corner continues the
+        // clip's edges, no stub of another colour.
+        int bottom = y;
+        while (bottom < a.bottom + 5 && px(a.left + 10, bottom + 1) != track)
+            ++bottom;
+        const TColor corner = px(a.left, bottom);
+        EXPECT_TRUE(corner == px(a.left, y) || corner == px(a.left + 10, bottom)) << look;
+        // The lane of a track left unselected begins with its picture's left edge too.
+        const auto* lane =
+            dynamic_cast<const TKZMSelectionSkinData*>(skin->Control(skin->GetControlIndex(s.first->SkinName())));
+        ASSERT_NE(lane, nullptr) << look;
+        const int firstY = s.rowsTop() + (s.first->DrawRect().top + s.first->DrawRect().bottom) / 2;
+        EXPECT_TRUE(inPart(px(kHead, firstY), leftColumn(lane->SkinRect))) << look;
     }
 }
