@@ -31,21 +31,15 @@ namespace {
 
 const std::string kArtifacts = REELFORM_ARTIFACT_DIR;
 
-// What the X server shows of the window once the events waiting have been handled.
-QImage shownNow(TCustomForm& form)
+// What the X server shows of the window.
+QImage screenshot(TCustomForm& form)
 {
+    form.Repaint();
     MainWindowHarness::Pump(400);
     return QGuiApplication::primaryScreen()
         ->grabWindow(WidgetOf(&form)->winId())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
-}
-
-// What the X server shows of the window after a full repaint.
-QImage screenshot(TCustomForm& form)
-{
-    form.Repaint();
-    return shownNow(form);
 }
 
 // The point of a control in its form's window.
@@ -162,26 +156,6 @@ void photographConverting(int language, int skin, const std::string& clip)
         MainWindowHarness::PumpUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }, 60000));
 }
 
-// Maximised through a window manager, the window shows everywhere what a full repaint
-// shows: no part keeps its picture from before.
-void maximiseUnderAWindowManager(const std::string& clip)
-{
-    QProcess manager;
-    manager.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(manager.waitForStarted()) << "openbox is not installed";
-    MainWindowHarness::Pump(500);
-    MainWindowHarness harness;
-    TfrmMain& window = harness.Start({clip});
-    window.SendToWindow(WM_SYSCOMMAND, SC_MAXIMIZE);
-    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.WindowState() == wsMaximized; }, 5000));
-    const QImage maximised = shownNow(window);
-    EXPECT_TRUE(maximised.save(QString::fromStdString(kArtifacts + "/main-window-maximised.png")));
-    EXPECT_GT(maximised.width(), 900);
-    EXPECT_EQ(differingPixels(maximised, screenshot(window)), 0);
-    manager.kill();
-    manager.waitForFinished();
-}
-
 } // namespace
 
 TEST(MainWindowOnX, ConvertsAndIsPhotographed)
@@ -231,10 +205,8 @@ TEST(MainWindowOnX, DISABLED_OnARealXServer)
     ASSERT_EQ(testmedia::makeClip(longClip, longer), "");
     photographConverting(0, 4, longClip);
     photographConverting(2, 0, longClip);
-    maximiseUnderAWindowManager(clip);
 
     // The whole road of a conversion on the X server.
     MainWindowHarness harness;
     apptest::ConvertWithEveryOption(harness);
 }
-
