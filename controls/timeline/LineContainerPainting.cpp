@@ -354,7 +354,8 @@ void TKZMLineContainer3::Paint()
         showBuffer(canvas);
         return;
     }
-    if (!composed_ || !compositeBuffer_) {
+    // A picture composed before a row changed (a clip added or moved since) is stale.
+    if (!composed_ || !compositeBuffer_ || rowBufferStale()) {
         if (hasQuery() && query(ipScale, 1) == query(ipScale, 0))
             return;
         renderRows();

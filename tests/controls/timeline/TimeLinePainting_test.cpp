@@ -374,8 +374,6 @@ TEST(TimeLinePainting, ClipsStandOutFromTheirTrackAndTheSelectedOneFromTheOthers
         TKZMSelection3* chosen = s.second->AddSelection();
         chosen->SetPos(6200, 6900);
         chosen->SetSelected(true);
-        // The picture the set-up composed before these clips came is composed anew.
-        s.timeline->Container()->RedrawContainer(true);
         TBitmap& shot = s.shot();
         const auto px = [&](int x, int y) { return shot.Canvas()->Pixel(x, y); };
         const TRect a = other->GetItemRect(true), b = chosen->GetItemRect(true);
