@@ -37,13 +37,26 @@ std::string dvdFolderSource(std::string folder)
     return {};
 }
 
+bool isThreadSwitch(const std::string& argument) { return lowerCase(argument).find("-th:") != std::string::npos; }
+
+// A path named relative to the working folder the program was started in, made full.
+std::string fullPath(const std::string& argument)
+{
+    std::error_code error;
+    const fs::path path(argument);
+    if (argument.empty() || path.is_absolute())
+        return argument;
+    const fs::path folder = fs::current_path(error);
+    return error ? argument : (folder / path).lexically_normal().string();
+}
+
 } // namespace
 
 int ParseThreadSwitch(const std::vector<std::string>& arguments)
 {
     int value = -1;
     for (const std::string& argument : arguments) {
-        if (lowerCase(argument).find("-th:") == std::string::npos)
+        if (!isThreadSwitch(argument))
             continue;
         const bool digit = argument.size() >= 5 && std::isdigit(static_cast<unsigned char>(argument[4]));
         value = digit ? argument[4] - '0' : -1;
@@ -55,10 +68,19 @@ std::string GetCommandLineSource(const std::vector<std::string>& arguments,
                                  const std::function<bool(const std::string& path)>& canOpen)
 {
     for (const std::string& argument : arguments) {
-        if (isFile(argument) && canOpen(argument))
-            return argument;
-        if (isFolder(argument))
-            return dvdFolderSource(argument);
+        const std::string path = fullPath(argument);
+        if (isFile(path) && canOpen(path))
+            return path;
+        if (isFolder(path))
+            return dvdFolderSource(path);
     }
+    return {};
+}
+
+std::string GetNamedCommandLineSource(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments)
+        if (!argument.empty() && argument.front() != '-' && !isThreadSwitch(argument))
+            return fullPath(argument);
     return {};
 }

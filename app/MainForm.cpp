@@ -33,6 +33,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <thread>
 
 TfrmMain* frmMain = nullptr;
@@ -42,6 +44,8 @@ namespace {
 constexpr int kClientWidth = 710, kClientHeight = 485;
 constexpr int kMenuBarHeight = 22, kFooterHeight = 60;
 constexpr int kHintHidePause = 5000;
+// Between the position buttons' panel and the button that opens it.
+constexpr int kPositionPanelGap = 2;
 
 std::string executableFolder()
 {
@@ -84,8 +88,9 @@ TspSkinStdLabel* label(TfrmMain* form, TWinControl* parent, const char* name, in
 TspSkinCheckRadioBox* checkBox(TfrmMain* form, TWinControl* parent, const char* name, int left, int top,
                                const char* caption)
 {
-    // As wide as the panel leaves: the captions are long in some languages.
+    // As wide as the panel leaves; a caption longer than that takes a second line.
     auto* control = place<TspSkinCheckRadioBox>(form, parent, name, left, top, kClientWidth - 8 - left, 20);
+    control->SetWordWrap(true);
     control->SetCaption(caption);
     return control;
 }
@@ -124,6 +129,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), Arguments(programArguments
     userRegistry_ = std::make_unique<KZMRegistry>(HKEY_CURRENT_USER, KZM_PROGRAM_KEY);
     machineRegistry_ = std::make_unique<KZMRegistry>(HKEY_LOCAL_MACHINE, KZM_PROGRAM_KEY);
     LoadLocalizedTexts();
+    ArrangeTextRows();
     profileList_ = std::make_unique<ZQ3::XMLProfileList>(new ZQ3::SWFProfile);
     imageManager_ = std::make_unique<CImageManager>();
 
@@ -228,6 +234,8 @@ void TfrmMain::CreateSourceControls()
     txtOutputFile->SetShowHint(true);
     btnBrowseOutputFile = button(this, spSkinPanel1, "btnBrowseOutputFile", 592, 42, 72, "Browse...");
     btnBrowseOutputFile->OnClick = [this](TObject* sender) { btnBrowseOutputFileClick(sender); };
+    textRows_.AddRow({spSkinStdLabel1, txtInputFile, btnBrowseInputFile}, 1);
+    textRows_.AddRow({spSkinStdLabel3, txtOutputFile, btnBrowseOutputFile}, 1);
 }
 
 void TfrmMain::CreateOptionControls()
@@ -264,10 +272,27 @@ void TfrmMain::CreateOptionControls()
     btnImagePosition->SetTabStop(true);
     btnImagePosition->OnClick = [this](TObject* sender) { btnImagePositionClick(sender); };
 
+    for (TControl* row :
+         std::initializer_list<TControl*>{spSkinStdLabel2, cmbFormatProfile, spSkinStdLabel5, chCreateHTML,
+                                          cmbPlayerTemplates, chLoopVideo, chAutostartVideo, chCropVideo, chAddImage})
+        textRows_.AddRow({row});
+    textRows_.AddRow({txtImagePath, btnImageBrowse, btnImagePosition}, 0);
+
     pnlImagePosition = place<TspSkinPanel>(this, spSkinPanel1, "pnlImagePosition", 581, 218, 85, 82);
     pnlImagePosition->SetVisible(false);
     pnlImagePosition->OnExit = [this](TObject* sender) { pnlImagePositionExit(sender); };
     CreatePositionButtons();
+}
+
+void TfrmMain::ArrangeTextRows()
+{
+    // The two source edits start in one column, after the wider of their labels.
+    const int labelWidth = std::max(spSkinStdLabel1->Width(), spSkinStdLabel3->Width());
+    spSkinStdLabel1->SetWidth(labelWidth);
+    spSkinStdLabel3->SetWidth(labelWidth);
+    textRows_.Arrange();
+    // The position buttons open just above their button, wherever the rows put it.
+    pnlImagePosition->SetTop(btnImagePosition->Top() - kPositionPanelGap - pnlImagePosition->Height());
 }
 
 std::string TfrmMain::AppPath() { return ReadAppPath(*machineRegistry_, executableFolder()); }
@@ -376,7 +401,11 @@ void TfrmMain::OnStartTimer(TObject*)
         return;
     }
     ParseThreadSwitch();
-    const std::string source = GetCommandLineSource();
+    // A named source that cannot be opened is opened all the same, so that its failure is
+    // told as for a browsed one.
+    std::string source = GetCommandLineSource();
+    if (source.empty())
+        source = GetNamedCommandLineSource(Arguments);
     if (!source.empty())
         OpenSourceFile(source, false);
     RunUpdateCheck();

@@ -12,6 +12,7 @@
 //   MainFormConversion.cpp     starting, watching and finishing a conversion
 // The preview frame is reached through IMainPreview (FramePreview.h).
 #include "app/MainPreview.h"
+#include "app/TextRows.h"
 #include "app/preview/ProgressStatistic.h"
 #include "app/shell/OutputName.h"
 #include "app/shell/TemporaryFolder.h"
@@ -215,6 +216,8 @@ private:
     void CreateSourceControls();
     void CreateOptionControls();
     void CreatePositionButtons();
+    // The source and option rows laid out again for the sizes their texts need.
+    void ArrangeTextRows();
     void CreateMenus();
     // The menu bar's captions, in the active language.
     void ShowMenus();
@@ -236,6 +239,8 @@ private:
     void StoreOptions();
 
     // Source.
+    // Tells that no file can be made in the output folder, before anything is converted.
+    void ReportUnwritableFolder(const std::string& folder);
     void SourceOpenProgress(std::int32_t percent, std::int16_t& cancel);
     void IndexingConfirm(bool& confirm);
     void RefreshOutputFile();
@@ -280,6 +285,7 @@ private:
     std::unique_ptr<QMenu> aboutMenu_;
     CTemporaryFolder temporaryFolder_;
     webpage::PlayerTemplateChoice pageChoice_;
+    CTextRows textRows_;
     CProgressStatistic statistic_{10000};
     TTexts texts_;
     std::int32_t converterError_ = 0;

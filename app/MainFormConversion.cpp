@@ -3,6 +3,7 @@
 // conversion timer whose Tag is the conversion state, the converter's events, and the
 // end of a conversion with its finished dialog.
 #include "app/ConversionRules.h"
+#include "platform/win/PathNames.h"
 #include "app/MainForm.h"
 #include "app/MinimizeName.h"
 #include "app/ShowInFolder.h"
@@ -35,6 +36,7 @@ constexpr int kNoProfile = 1;
 constexpr int kNoVideoFormat = 2;
 constexpr int kNoAudioFormat = 4;
 constexpr int kNoOutputFolder = 5;
+constexpr int kOutputFolderNotWritable = 6;
 
 // The finished dialog's custom buttons.
 enum class TFinishedAnswer { OpenPage, ShowFile, Continue };
@@ -120,8 +122,14 @@ void TfrmMain::btnStartConvertClick(TObject*)
             return;
     }
     const int applied = ApplyProfileToConverter();
-    if (applied == kNoOutputFolder) {
-        Ask(Text("IDS_19"), mtError, TMsgDlgButtons{mbOK});
+    if (applied == kNoOutputFolder || applied == kOutputFolderNotWritable) {
+        // A folder that failed is not offered again to the next source.
+        const std::string folder = FolderOf(output);
+        OutputName.ForgetOutputFolder(folder, *userRegistry_);
+        if (applied == kNoOutputFolder)
+            Ask(Text("IDS_19"), mtError, TMsgDlgButtons{mbOK});
+        else
+            ReportUnwritableFolder(folder);
         return;
     }
     if (applied != kApplied)
@@ -166,7 +174,10 @@ int TfrmMain::ApplyProfileToConverter()
     if (!videoUnknown)
         return kNoVideoFormat;
     const std::string output = txtOutputFile->Text();
-    const int result = makeFolder(output.substr(0, output.rfind('/') + 1)) ? kApplied : kNoOutputFolder;
+    const std::string folder = FolderOf(output);
+    const int result = !makeFolder(folder)           ? kNoOutputFolder
+                       : !FolderWritable(folder) ? kOutputFolderNotWritable
+                                                 : kApplied;
     SimpleConverter->set_VideoFormat(videoUnknown.get());
     SimpleConverter->set_AudioFormat(audioUnknown.get());
     SimpleConverter->set_SourceFileAudioStream(0);

@@ -79,6 +79,8 @@ void TfrmMain::SetSkin(int index)
 {
     if (SkinData)
         ::SetSkin(SkinData->GlobalSkinData, index);
+    // Another skin may draw the texts in another font.
+    ArrangeTextRows();
 }
 
 void TfrmMain::actHelpExecute(TObject*) { KZMHelp::Show(""); }

@@ -38,6 +38,9 @@ void TfrmMain::CreatePositionButtons()
         button->SetHint(kItemHint[item]);
         button->SetShowHint(true);
         button->SetParent(pnlImagePosition);
+        // One group: the chosen position stays down.
+        button->SetGroupIndex(1);
+        button->SetDown(item == kInitialItem);
         button->OnClick = [this, item](TObject*) { pnlImagePositionClick(item); };
         btnPositions[static_cast<std::size_t>(item)] = button;
     }

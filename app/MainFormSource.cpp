@@ -28,9 +28,10 @@ constexpr std::int32_t kOpenProtected = static_cast<std::int32_t>(0x80040601u);
 // Files this small are no video.
 constexpr std::uint64_t kSmallestSource = 1024;
 
+// "All video files" holds every kind the groups after it name.
 constexpr const char* kSourceFilter =
     "All video files|*.avi;*.mpg;*.mpeg;*.mp2;*.mpe;*.mp4;*.mvv;*.m4v;*.wmv;*.asf;*.asx;*.rm;*.rmvb;*.ram;*.mov;*.qt;"
-    "*.3gp2;*.3gpp;*.3gp;*.3g2;*.dv;*.dvr-ms;*.flv;*.ifo;*.vro|"
+    "*.3gp2;*.3gpp;*.3gp;*.3g2;*.dv;*.dvr-ms;*.flv;*.ifo;*.vro;*.vob;*.dat;*.mkv;*.webm;*.ts;*.m2ts;*.mts|"
     "DVD Video|*.ifo;*.vob|"
     "AVI video file (*.avi)|*.avi|"
     "Mpeg files (*.mpg,*.mpeg,*.mp2,*.mpe,*.mp4,*.mvv,*.m4v)|*.mpg;*.mpeg;*.mp2;*.mpe;*.mp4;*.mvv;*.m4v|"
@@ -44,14 +45,10 @@ constexpr const char* kSourceFilter =
     "IFO files (*.ifo)|*.ifo|"
     "VOB files (*.vob,*.vro)|*.vob;*.vro|"
     "Matroska Video Files (*.mkv)|*.mkv|"
+    "WebM Video Files (*.webm)|*.webm|"
+    "MPEG Transport Stream (*.ts,*.m2ts,*.mts)|*.ts;*.m2ts;*.mts|"
     "Flash Video Files (*.flv)|*.flv|"
     "All files (*.*)|*.*";
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // A frame rate as the properties show it: rounded to three decimals.
 double shownFrameRate(double rate) { return std::trunc(rate * 1000 + 0.5) * 0.001; }
@@ -155,7 +152,7 @@ void TfrmMain::UpdateSourceFlags()
         sourceFlags_ |= kNoIndexOrSeeking;
     const std::string source = txtInputFile->Text();
     const int drive = !source.empty() && KZMUTILS::FileExists(source) == KZMUTILS::feFile
-                          ? KZMUTILS::GetDriveType(folderOf(source))
+                          ? KZMUTILS::GetDriveType(FolderOf(source))
                           : KZMUTILS::DRIVE_UNKNOWN;
     if (drive == KZMUTILS::DRIVE_REMOVABLE || drive == KZMUTILS::DRIVE_FIXED || drive == KZMUTILS::DRIVE_REMOTE)
         sourceFlags_ &= static_cast<std::uint16_t>(~kSlowDrive);
@@ -223,6 +220,18 @@ void TfrmMain::btnBrowseOutputFileClick(TObject*)
     if (!dialog.Execute())
         return;
     Repaint();
+    // A folder the output cannot be written in is refused at once, and not remembered.
+    const std::string folder = FolderOf(FlvOutputPath(dialog.FileName));
+    if (!FolderWritable(folder)) {
+        ReportUnwritableFolder(folder);
+        return;
+    }
     OutputName.ChooseOutputFile(dialog.FileName, *userRegistry_);
     RefreshOutputFile();
+}
+
+void TfrmMain::ReportUnwritableFolder(const std::string& folder)
+{
+    Ask(Text("MsgOutputFolderNotWritable") + folder + "\n" + Text("MsgChooseWritableFolder"), mtError,
+        TMsgDlgButtons{mbOK});
 }

@@ -1,6 +1,7 @@
 #include "app/MinimizeName.h"
 
 #include "platform/vcl/Canvas.h"
+#include "platform/win/PathNames.h"
 
 namespace {
 
@@ -24,9 +25,8 @@ std::string MinimizeName(const std::string& path, TCanvas* canvas, int maxWidth)
 {
     if (!canvas)
         return path;
-    const std::size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string folder = FolderOf(path);
+    const std::string name = NameOf(path);
     std::string result = path;
     const std::string shortest = "/" + std::string(kEllipsis) + "/";
     while (!folder.empty() && canvas->TextWidth(result) > maxWidth) {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
 constexpr int kRuns = 15;
 
 // Where the last picture of each side goes ("--pictures DIR"), or empty.

@@ -10,7 +10,8 @@
 //   clips scaled by the same step.
 // Every repaint paints the whole window with its bars into a picture: ours through
 // PaintTo, Qt's through QWidget::render. "--pictures DIR" saves the last picture of each
-// side, to compare what the two draw. A plain program that prints its numbers.
+// side, to compare what the two draw; "--only tree|report|icons|timeline" and "--rows N"
+// run a part, to profile it. A plain program that prints its numbers.
 #include "bench/SideBySide.h"
 #include "bench/TimelineScene.h"
 
@@ -263,17 +264,32 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--pictures")
+    std::string only;
+    int onlyRows = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--pictures")
             picturesFolder = argv[i + 1];
+        else if (option == "--only")
+            only = argv[i + 1];
+        else if (option == "--rows")
+            onlyRows = std::atoi(argv[i + 1]);
+    }
+    const auto runs = [&](const char* part, int rows) {
+        return (only.empty() || only == part) && (onlyRows == 0 || rows == 0 || rows == onlyRows);
+    };
     const std::unique_ptr<TspSkinData> skin = loadStoredSkin();
     for (int rows : {1000, 10000, 100000})
         for (TspSkinData* look : {static_cast<TspSkinData*>(nullptr), skin.get()}) {
             const std::string lookName = look ? "stored skin" : "plain";
-            benchTree(rows, look, lookName);
-            benchReport(rows, look, lookName);
-            BenchIconListView(rows, look, lookName);
+            if (runs("tree", rows))
+                benchTree(rows, look, lookName);
+            if (runs("report", rows))
+                benchReport(rows, look, lookName);
+            if (runs("icons", rows))
+                BenchIconListView(rows, look, lookName);
         }
-    benchTimeline();
+    if (runs("timeline", 0))
+        benchTimeline();
     return 0;
 }

@@ -86,17 +86,19 @@ void ctrlClickInAGroupedView()
     ReportFigure("Ctrl+click in a grouped view, 100,000 selected", Figure(BenchMedian(times), "ms", 2), "16 ms");
 }
 
+// Row 0 clicked, then Shift+click on the last row (Shift+End only moves the focus).
 void shiftRangeOverAMillionRows()
 {
-    Scene scene(1000000, 0);
+    constexpr int kRows = 1000000;
+    Scene scene(kRows, 0);
     std::vector<double> times;
     for (int run = 0; run < 3; ++run) {
-        scene.Click(30, 5, 0); // row 0, the anchor
-        scene.view.SetFocused(&scene.view);
-        SetKeyDown(VK_SHIFT, true);
-        times.push_back(millisecondsOf([&] { scene.container.Perform(CN_KEYDOWN, VK_END, 0); }));
-        SetKeyDown(VK_SHIFT, false);
-        if (scene.view.GetSelectedItems()->GetCount() != 1000000)
+        scene.view.MakeVisible(0, true);
+        scene.Click(30, scene.view.GetItemRect(0).top + 2, 0); // the anchor
+        scene.view.MakeVisible(kRows - 1, true);
+        const TRect last = scene.view.GetItemRect(kRows - 1);
+        times.push_back(millisecondsOf([&] { scene.Click(30, last.top + 2, MK_SHIFT); }));
+        if (scene.view.GetSelectedItems()->GetCount() != kRows)
             std::printf("the Shift range selected %d rows\n", scene.view.GetSelectedItems()->GetCount());
     }
     ReportFigure("Shift range over 1,000,000 rows", Figure(BenchMedian(times), "ms"), "100 ms");

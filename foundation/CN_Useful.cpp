@@ -1,5 +1,7 @@
 #include "foundation/CN_Useful.h"
 
+#include "platform/vcl/Trim.h"
+
 #include <QStandardPaths>
 
 #include <charconv>
@@ -8,20 +10,9 @@
 
 namespace {
 
-std::string trimmed(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 std::int64_t numberOrZero(const std::string& text)
 {
-    const std::string digits = trimmed(text);
+    const std::string digits = Trim(text);
     const char* begin = digits.data();
     const char* end = begin + digits.size();
     if (begin != end && *begin == '+')
@@ -34,7 +25,7 @@ std::int64_t numberOrZero(const std::string& text)
 // Splits the next number off the text; the text keeps what follows its separator.
 std::int64_t takeNumber(std::string& text)
 {
-    text = trimmed(text);
+    text = Trim(text);
     size_t separator = text.find('.');
     if (separator == std::string::npos)
         separator = text.find(',');

@@ -4,6 +4,7 @@
 #include "platform/vcl/Gdi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <tuple>
@@ -40,24 +41,59 @@ int toInt(long long value) { return static_cast<int>(std::clamp<long long>(value
 
 } // namespace
 
-void DrawAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font, TKZMAlignStyle align)
+namespace {
+
+// The band of the rectangle a line of the font takes for the placement.
+TRect alignedBand(const TRect& rect, int h, TKZMAlignStyle align)
 {
-    if (!canvas || !font)
-        return;
-    const int h = std::abs(font->Height());
     TRect r = rect;
     if (align == alsLeftCenter || align == alsCenterCenter || align == alsRightCenter)
         r.top += rect.Height() / 2 - h / 2 - 2;
     else if (align == alsLeftBottom || align == alsCenterBottom || align == alsRightBottom)
         r.top = rect.bottom - h - 2;
+    return r;
+}
+
+bool centred(TKZMAlignStyle align) { return align == alsCenterTop || align == alsCenterCenter || align == alsCenterBottom; }
+
+bool rightAligned(TKZMAlignStyle align)
+{
+    return align == alsRightTop || align == alsRightCenter || align == alsRightBottom;
+}
+
+void drawBand(TCanvas* canvas, const std::string& text, TRect band, TKZMAlignStyle align)
+{
     canvas->Brush()->SetStyle(bsClear);
-    canvas->SetFont(font);
     unsigned flags = DT_SINGLELINE;
-    if (align == alsCenterTop || align == alsCenterCenter || align == alsCenterBottom)
+    if (centred(align))
         flags |= DT_CENTER;
-    else if (align == alsRightTop || align == alsRightCenter || align == alsRightBottom)
+    else if (rightAligned(align))
         flags |= DT_RIGHT;
-    canvas->DrawText(text, r, flags);
+    canvas->DrawText(text, band, flags);
+}
+
+} // namespace
+
+void DrawAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font, TKZMAlignStyle align)
+{
+    if (!canvas || !font)
+        return;
+    canvas->SetFont(font);
+    drawBand(canvas, text, alignedBand(rect, std::abs(font->Height()), align), align);
+}
+
+void DrawReadableAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font,
+                           TKZMAlignStyle align)
+{
+    if (!canvas || !font || text.empty())
+        return;
+    const int h = std::abs(font->Height());
+    const TRect band = alignedBand(rect, h, align);
+    // The ground where the text begins (or its middle when centred), already painted.
+    const int x = centred(align) ? (band.left + band.right) / 2 : rightAligned(align) ? band.right - 2 : band.left + 1;
+    canvas->SetFont(font);
+    canvas->Font()->SetColor(KZMUTILS::ReadableTextColorOn(canvas, x, band.top + h / 2 + 1, font->Color()));
+    drawBand(canvas, text, band, align);
 }
 
 void DrawDotVertLineRect(TCanvas* canvas, int x, int top, int bottom, int dash)
@@ -100,6 +136,21 @@ bool CompareRect(const TRect& a, const TRect& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+void DrawPlainCheckBox(TCanvas* canvas, int left, int top, int width, int height, int state, TColor color)
+{
+    canvas->Pen()->SetColor(color);
+    canvas->Pen()->SetWidth(1);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Rectangle(left, top, left + width, top + height);
+    if (state == 0)
+        return;
+    const int middle = left + width / 2, bottom = top + height;
+    canvas->Pen()->SetColor(state == 1 ? color : TColor(0x808080));
+    canvas->Pen()->SetWidth(2);
+    canvas->Polyline({{middle - 3, bottom - 6}, {middle, bottom - 3}, {middle + 3, top + 2}});
+    canvas->Pen()->SetWidth(1);
+}
+
 TColor ColorChannelsChange(TColor color, int delta)
 {
     return KZMUTILS::ColorChannelsChange(color, delta, delta, delta);
@@ -122,6 +173,41 @@ TColor ColorChannelsCombine(TColor first, TColor second)
     const auto b = static_cast<COLORREF>(ColorToRGB(second));
     return static_cast<TColor>(
         RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2));
+}
+
+namespace {
+
+// Relative luminance (0 black .. 1 white) of a colour, its channels linearised.
+double luminance(TColor color)
+{
+    const auto rgb = static_cast<COLORREF>(ColorToRGB(color));
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(rgb)) + 0.7152 * linear(GetGValue(rgb)) + 0.0722 * linear(GetBValue(rgb));
+}
+
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+} // namespace
+
+double ContrastRatio(TColor first, TColor second) { return contrast(luminance(first), luminance(second)); }
+
+TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted)
+{
+    const TColor ground = canvas->Pixel(x, y);
+    return ground == clNone ? wanted : ReadableTextColor(wanted, ground);
+}
+
+TColor ReadableTextColor(TColor wanted, TColor ground)
+{
+    // Below this ratio small text on the ground is hard to make out.
+    constexpr double kReadable = 3.0;
+    const double g = luminance(ground);
+    if (contrast(luminance(wanted), g) >= kReadable)
+        return wanted;
+    return contrast(0.0, g) >= contrast(1.0, g) ? clBlack : clWhite;
 }
 
 } // namespace KZMUTILS

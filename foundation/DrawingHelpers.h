@@ -28,6 +28,10 @@ enum TKZMAlignStyle {
 // One line of text in the font, placed in the rectangle and clipped to it.
 void DrawAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font,
                    TKZMAlignStyle align);
+// The same over a painted ground: the font's colour while it can be read on the ground where
+// the text goes, else black or white (ReadableTextColor).
+void DrawReadableAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font,
+                           TKZMAlignStyle align);
 // Dashed lines in the canvas's background colour (BkColor): a vertical one a pixel
 // wide, a horizontal one two pixels high; a dash below 1 draws a solid line.
 void DrawDotVertLineRect(TCanvas* canvas, int x, int top, int bottom, int dash);
@@ -35,6 +39,9 @@ void DrawDotHorizontLineRect(TCanvas* canvas, int y, int left, int right, int da
 // One-pixel frame: flat in the colour, else raised in the button highlight and shadow colours.
 void DrawFrameRect(TCanvas* canvas, TColor color, bool flat, const TRect& rect);
 bool CompareRect(const TRect& a, const TRect& b);
+// A check box without a skin picture: a square outline in the colour at (left, top) of the
+// size, and for the checked (1) or grayed (2) state a tick, in the colour or grey.
+void DrawPlainCheckBox(TCanvas* canvas, int left, int top, int width, int height, int state, TColor color);
 // Red, green and blue each plus the delta, clamped to 0..255 (system colours resolved first).
 TColor ColorChannelsChange(TColor color, int delta);
 
@@ -44,5 +51,12 @@ TColor ColorChannelsChange(TColor color, int delta);
 TColor ColorChannelsChange(TColor color, int redDelta, int greenDelta, int blueDelta);
 // Per channel the mean of both colours, truncated.
 TColor ColorChannelsCombine(TColor first, TColor second);
+// The text colour to write on the ground: the wanted one while it stands out from the ground
+// well enough to be read, else black or white, whichever stands out more.
+TColor ReadableTextColor(TColor wanted, TColor ground);
+// ReadableTextColor against the canvas's pixel at (x, y); the wanted colour off the surface.
+TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted);
+// How far two colours stand apart in brightness: 1 for the same, 21 for black and white.
+double ContrastRatio(TColor first, TColor second);
 
 } // namespace KZMUTILS

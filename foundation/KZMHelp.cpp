@@ -15,6 +15,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <initializer_list>
 #include <vector>
 
 extern char** environ;
@@ -71,15 +72,30 @@ bool onlineHelpReachable()
     return reached;
 }
 
-// The system's CHM viewer when one is installed, else the desktop's opener.
-std::string findViewer()
+constexpr const char* kHelpPages = "help/index.html";
+
+std::string findProgram(std::initializer_list<const char*> names)
 {
-    for (const char* name : {"xchm", "kchmviewer", "chmsee", "xdg-open"}) {
+    for (const char* name : names) {
         QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!path.isEmpty())
             return path.toStdString();
     }
     return {};
+}
+
+// The system's CHM viewer when one is installed.
+std::string findHelpFileViewer() { return findProgram({"xchm", "kchmviewer", "chmsee"}); }
+
+// The desktop's opener, which hands a page to the browser.
+std::string findOpener() { return findProgram({"xdg-open"}); }
+
+// The first page of the help as HTML, beside the help file; empty when it is missing.
+std::string helpPagesOf(const std::string& helpFile)
+{
+    const std::size_t slash = helpFile.rfind('/');
+    const std::string page = (slash == std::string::npos ? std::string() : helpFile.substr(0, slash + 1)) + kHelpPages;
+    return KZMUTILS::FileExists(page) == KZMUTILS::feFile ? page : std::string();
 }
 
 Viewer startViewer(const std::string& program, const std::string& argument)
@@ -132,10 +148,19 @@ void Show(const std::string& topic)
 {
     Deinitialize();
     HelpState& s = state();
-    std::string viewer = findViewer();
-    if (viewer.empty())
-        return;
     if (KZMUTILS::FileExists(s.filePath) == KZMUTILS::feNone) // a folder of that name counts as present
+        return;
+    std::string viewer = findHelpFileViewer();
+    if (viewer.empty()) {
+        viewer = findOpener();
+        // A browser would only download the help file: it gets the pages instead.
+        const std::string pages = helpPagesOf(s.filePath);
+        if (!viewer.empty() && !pages.empty()) {
+            s.viewer = startViewer(viewer, pages);
+            return;
+        }
+    }
+    if (viewer.empty())
         return;
     std::string argument = s.filePath;
     bool online = true;

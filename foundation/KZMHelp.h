@@ -2,6 +2,9 @@
 // Opens the application's help file in a help viewer started as a separate process.
 // At most one viewer started here runs at a time: showing help again closes the
 // previous viewer first. A viewer keeps running when the application ends.
+// Without a help-file viewer on the desktop, the help's pages ("help/index.html" beside
+// the help file) open in the desktop's browser; the help file itself only when they are
+// missing.
 #include <functional>
 #include <string>
 

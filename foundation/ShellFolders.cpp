@@ -18,11 +18,13 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <linux/fs.h>
 #include <sstream>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +78,29 @@ std::vector<std::string> itemNames(LPCITEMIDLIST pidl)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Two runs of text without regard to case. Plain ASCII, as most file names are, is folded in
+// place, as Qt folds it; anything else goes through Qt's case folding.
+int compareTextRuns(std::string_view a, std::string_view b)
+{
+    if (!isAscii(a) || !isAscii(b)) {
+        return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
+            .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive);
+    }
+    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
+        const char x = asciiLower(a[k]), y = asciiLower(b[k]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 // Natural, case-insensitive order of two names: runs of digits compare by their value,
 // the rest as text without regard to case. Names that still tie (case or leading zeros
 // apart) are ordered by their bytes, so only equal names compare equal.
@@ -101,8 +126,7 @@ int compareNames(const std::string& a, const std::string& b)
             else
                 order = a.compare(zi, ei - zi, b, zj, ej - zj);
         } else {
-            order = QString::fromUtf8(a.data() + i, static_cast<qsizetype>(ei - i))
-                        .compare(QString::fromUtf8(b.data() + j, static_cast<qsizetype>(ej - j)), Qt::CaseInsensitive);
+            order = compareTextRuns(std::string_view(a).substr(i, ei - i), std::string_view(b).substr(j, ej - j));
         }
         if (order != 0)
             return order < 0 ? -1 : 1;

@@ -3,9 +3,11 @@
 #include "foundation/ClipString.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Trim.h"
 #include "ucp/UcpContainer.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpLayoutSkinPainter.h"
+#include "ucp/UcpSkinPainter.h"
 #include "ucp/UcpRects.h"
 #include "ucp/UcpStackView.h"
 #include "ucp/UcpStates.h"
@@ -458,7 +460,7 @@ std::string UcpColumns::GetHintText(int x, int y) const
 
 void UcpColumns::DoShowHint(int x, int y)
 {
-    const std::string text = UcpTrimmed(GetHintText(x, y));
+    const std::string text = Trim(GetHintText(x, y));
     if (view_ && !text.empty())
         view_->ShowHint(x, y, text);
 }
@@ -574,7 +576,9 @@ void UcpColumns::DrawHeaderCaption(UcpDrawDescriptor* descriptor, int index)
     TCanvas* canvas = descriptor->GetBitmap()->Canvas();
     const TRect r = descriptor->GetDrawRect();
     canvas->Brush()->SetStyle(bsClear);
-    canvas->Font()->SetColor(clBlack);
+    canvas->Font()->SetColor(UcpTextColor(view_ ? view_->GetSkinData() : nullptr,
+                                          view_ ? view_->GetSkinDataName() : std::string(), canvas,
+                                          TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2), clBlack));
     const int margin = column->GetAlignment() == taCenter ? 0 : column->GetMargin();
     std::string text = column->GetCaption();
     int textWidth = canvas->TextWidth(text);

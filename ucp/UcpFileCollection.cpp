@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,19 @@ constexpr std::array<const char*, 15> kSpecialNames = {
 TSize sizeOf(const TRect& r) { return {r.right - r.left, r.bottom - r.top}; }
 
 std::string parentOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+// Each child of the folder and whether it is a folder (a link by its target), from one
+// reading of the folder: the kinds come with the names, so no child is asked about alone.
+std::unordered_map<std::string, bool> childKinds(const std::string& folder)
+{
+    std::unordered_map<std::string, bool> kinds;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code unknown;
+        kinds.emplace(it->path().filename().string(), it->is_directory(unknown));
+    }
+    return kinds;
+}
 
 } // namespace
 
@@ -352,13 +366,22 @@ void UcpFileCollection::Sort()
 {
     const ShellFolder* desktop = DesktopFolder();
     if (!OnCompare) {
+        sortKeys_.reserve(static_cast<std::size_t>(GetCount()));
+        const std::string listed = currentPidl_ ? KZMUTILS::PIDLToPath(currentPidl_) : std::string();
+        const auto kinds = listed.empty() ? std::unordered_map<std::string, bool>() : childKinds(listed);
         for (int i = 0; i < GetCount(); ++i) {
             auto* item = dynamic_cast<UcpFileItem*>(GetItem(i));
             if (!item || !item->GetPidl())
                 continue;
-            const std::filesystem::path path(KZMUTILS::PIDLToPath(item->GetPidl()));
-            sortKeys_[item] = {path.parent_path().string(), path.filename().string(),
-                               UcpTestShellAttributes(desktop, item->GetPidl(), SFGAO_FOLDER)};
+            // An item-id list's path is absolute and clean: its last slash parts folder and name.
+            std::string path = KZMUTILS::PIDLToPath(item->GetPidl());
+            const auto slash = path.rfind('/');
+            std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+            path.resize(slash == std::string::npos ? 0 : std::max<std::size_t>(slash, 1));
+            const auto known = path == listed ? kinds.find(name) : kinds.end();
+            const bool folder = known != kinds.end() ? known->second
+                                                     : UcpTestShellAttributes(desktop, item->GetPidl(), SFGAO_FOLDER);
+            sortKeys_[item] = {std::move(path), std::move(name), folder};
         }
     }
     BeginUpdate();
@@ -434,9 +457,9 @@ bool UcpFileCollection::IsImageFile(LPCITEMIDLIST pidl)
         OnGetHasThumb(this, std::filesystem::path(path).filename().string(), hasThumb);
         return hasThumb;
     }
-    if (UcpTestShellAttributes(DesktopFolder(), pidl, SFGAO_FOLDER))
-        return false;
-    return UcpExtensionListAccepts(thumbExtensions_, UcpFileExtension(path));
+    // The name first: it rules out most files without asking the file system.
+    return UcpExtensionListAccepts(thumbExtensions_, UcpFileExtension(path)) &&
+           !UcpTestShellAttributes(DesktopFolder(), pidl, SFGAO_FOLDER);
 }
 
 // ---- thumbnails

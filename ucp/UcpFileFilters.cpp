@@ -1,6 +1,7 @@
 #include "ucp/UcpFileFilters.h"
 
 #include "foundation/ShellFolders.h"
+#include "platform/vcl/Trim.h"
 
 #include <QString>
 
@@ -8,15 +9,6 @@
 #include <memory>
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 // What lies between the first bar and the next one; the whole text without a bar.
 std::string patternPart(const std::string& text)
@@ -37,11 +29,11 @@ struct PidlDeleter {
 std::vector<std::string> UcpParseExtensionList(const std::string& text)
 {
     std::vector<std::string> list;
-    const std::string patterns = trimmed(patternPart(text));
+    const std::string patterns = Trim(patternPart(text));
     std::size_t start = 0;
     while (start <= patterns.size()) {
         const auto end = std::min(patterns.find(';', start), patterns.size());
-        const std::string piece = trimmed(patterns.substr(start, end - start));
+        const std::string piece = Trim(patterns.substr(start, end - start));
         start = end + 1;
         if (piece.size() < 2 || piece.compare(0, 2, "*.") != 0)
             continue;

@@ -54,6 +54,13 @@ std::string UcpFileItem::GetFileName(bool full) const
     return slash == std::string::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
+int UcpFileItem::GetSystemIconIndex() const
+{
+    if (iconIndex_ == kIconUnknown)
+        iconIndex_ = KZMUTILS::ImageIndex(pidl_, false, false);
+    return iconIndex_;
+}
+
 bool UcpFileItem::TestItemFlag(std::uint32_t mask) const
 {
     const UcpFileCollection* collection = FileCollection();
@@ -73,7 +80,7 @@ void UcpFileItem::RefreshItemInfo()
         return;
     }
     try {
-        iconIndex_ = KZMUTILS::ImageIndex(pidl_, false, false);
+        iconIndex_ = kIconUnknown;
         const UcpFileCollection* collection = FileCollection();
         if (!collection) {
             WriteCaption(GetFileName(false));

@@ -22,7 +22,9 @@ public:
     LPITEMIDLIST GetPidl() const { return pidl_; }
     // The full path, or the name alone; empty without a list.
     std::string GetFileName(bool full) const;
-    int GetSystemIconIndex() const { return iconIndex_; }
+    // Looked up when first asked after a refresh: a folder of thousands of files lists
+    // without asking the system for icons only the shown ones need.
+    int GetSystemIconIndex() const;
     bool IsFolder() const;
     bool IsCompressed() const;
     bool IsReadOnly() const;
@@ -39,7 +41,8 @@ protected:
 
 private:
     LPITEMIDLIST pidl_ = nullptr;
-    int iconIndex_ = -1;
+    static constexpr int kIconUnknown = -2;
+    mutable int iconIndex_ = -1;
     std::uint64_t serial_;
 };
 

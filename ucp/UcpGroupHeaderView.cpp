@@ -3,10 +3,12 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/GdiPlus.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/Trim.h"
 #include "ucp/UcpContainer.h"
 #include "ucp/UcpGroupedView.h"
 #include "ucp/UcpRects.h"
 #include "ucp/UcpScButton.h"
+#include "ucp/UcpSkinPainter.h"
 #include "ucp/UcpStandardGroups.h"
 #include "ucp/private/UcpPlatform.h"
 
@@ -79,7 +81,7 @@ TCursor UcpGroupHeaderView::GetCursorAt(int x, int y, bool& handled)
 
 void UcpGroupHeaderView::SetSkinPrefix(const std::string& prefix)
 {
-    if (UcpTrimmed(prefix).empty() || prefix == skinPrefix_)
+    if (Trim(prefix).empty() || prefix == skinPrefix_)
         return;
     skinPrefix_ = prefix;
     Invalidate(nullptr);
@@ -183,7 +185,7 @@ void UcpGroupHeaderView::ChangeSkinData() { layouts_->ChangeSkinData(); }
 
 void UcpGroupHeaderView::DoShowHint(int x, int y)
 {
-    const std::string text = UcpTrimmed(GetHintText(x, y));
+    const std::string text = Trim(GetHintText(x, y));
     if (view_ && !text.empty())
         view_->ShowHint(x, y, text);
 }
@@ -278,7 +280,11 @@ void UcpStandardGroupHeaderView::DrawGroupHeader(UcpGroup* group, UcpDrawDescrip
         graphics.DrawLine(&grey, r.left, r.bottom, r.right, r.bottom);
     }
     const auto* standard = dynamic_cast<const UcpStandardGroup*>(group);
-    UcpDrawTahomaText(canvas, standard ? standard->GetCaption() : std::string(), CaptionRect(r), kHeaderGrey, false);
+    const TRect caption = CaptionRect(r);
+    UcpDrawTahomaText(canvas, standard ? standard->GetCaption() : std::string(), caption,
+                      UcpTextColor(GetSkinData(), GetSkinDataName(), canvas,
+                                   TPoint(caption.left + 2, (caption.top + caption.bottom) / 2), kHeaderGrey),
+                      false);
     if (UcpScButton* button = GetExpandButton()) {
         button->IconName = group->GetExpanded() ? "IconExpanded" : "IconCollapsed";
         button->Draw(descriptor);

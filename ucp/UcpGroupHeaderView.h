@@ -89,8 +89,9 @@ private:
     std::unique_ptr<UcpScLayouts> layouts_;
 };
 
-// Separator line and caption in a fixed grey "Tahoma" (not skinned), and the expand
-// button ("IconExpanded" / "IconCollapsed") that toggles its group.
+// Separator line and caption in "Tahoma" (grey, or the entry's font colour, readable on its
+// ground either way), and the expand button ("IconExpanded" / "IconCollapsed") that toggles
+// its group.
 class UcpStandardGroupHeaderView : public UcpGroupHeaderView {
 public:
     explicit UcpStandardGroupHeaderView(TComponent* owner);

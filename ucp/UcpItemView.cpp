@@ -1,6 +1,7 @@
 #include "ucp/UcpItemView.h"
 
 #include "platform/vcl/Input.h"
+#include "platform/vcl/Trim.h"
 #include "ucp/UcpAnimation.h"
 #include "ucp/UcpContainer.h"
 #include "ucp/UcpRects.h"
@@ -105,7 +106,7 @@ void UcpItemView::Notification(TComponent* component, TOperation operation)
 
 void UcpItemView::SetSkinPrefix(const std::string& prefix)
 {
-    if (UcpTrimmed(prefix).empty() || prefix == skinPrefix_)
+    if (Trim(prefix).empty() || prefix == skinPrefix_)
         return;
     skinPrefix_ = prefix;
     Invalidate(nullptr);
@@ -197,7 +198,7 @@ void UcpItemView::DoMouseLeave()
 void UcpItemView::DoShowHint(int x, int y)
 {
     UcpView* view = GetView();
-    const std::string text = UcpTrimmed(GetHintText(x, y));
+    const std::string text = Trim(GetHintText(x, y));
     if (view && !text.empty())
         view->ShowHint(x, y + 20, text);
 }

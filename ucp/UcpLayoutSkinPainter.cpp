@@ -1,5 +1,6 @@
 #include "ucp/UcpLayoutSkinPainter.h"
 
+#include "platform/vcl/Trim.h"
 #include "ucp/private/UcpText.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpSkinPainter.h"
@@ -168,7 +169,7 @@ std::string UcpLayoutSkinPainter::cellName(const TRect& r) const
 
 void UcpLayoutSkinPainter::DrawLayoutRect(const TRect& rect)
 {
-    const std::string prefix = UcpTrimmed(prefix_);
+    const std::string prefix = Trim(prefix_);
     if (!descriptor_ || current_.Width() == 0 || current_.Height() == 0 || prefix.empty())
         return;
     const std::size_t index = static_cast<std::size_t>(nextPainter_);

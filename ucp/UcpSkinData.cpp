@@ -2,6 +2,7 @@
 
 #include "platform/skin/SkinData.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Trim.h"
 
 #include <algorithm>
 
@@ -13,16 +14,6 @@ constexpr const char* kNamesKey = "RectNames";
 constexpr const char* kClientSuffix = ".Client";
 
 unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
-
-std::string trimBlanks(const std::string& text)
-{
-    std::size_t first = 0, last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
 
 } // namespace
 
@@ -73,10 +64,10 @@ void UcpSkinData::LoadFromFile(const TCustomIniFile& ini)
         AddRect(name, ReadRectText(ini.ReadString(section, name, "0,0,0,0")),
                 ReadRectText(ini.ReadString(section, name + kClientSuffix, "0,0,0,0")));
     };
-    std::string rest = trimBlanks(RectNamesText);
+    std::string rest = Trim(RectNamesText);
     for (std::size_t blank; (blank = rest.find(' ')) != std::string::npos;) {
         addNamed(rest.substr(0, blank));
-        rest = trimBlanks(rest.substr(blank + 1));
+        rest = Trim(rest.substr(blank + 1));
     }
     if (!rest.empty())
         addNamed(rest);

@@ -1,5 +1,6 @@
 #include "ucp/UcpSkinPainter.h"
 
+#include "foundation/DrawingHelpers.h"
 #include "platform/skin/SkinData.h"
 #include "platform/vcl/Bitmap.h"
 #include "ucp/UcpDrawDescriptor.h"
@@ -179,4 +180,12 @@ bool UcpSkinPainter::DrawSkinRect(UcpDrawDescriptor* descriptor, TRect* clientRe
             TRect(draw.left + client.left, draw.top + client.top, draw.right - (element.Width() - client.right),
                   draw.bottom - (element.Height() - client.bottom));
     return true;
+}
+
+TColor UcpTextColor(const TspSkinData* skinData, const std::string& entryName, const TCanvas* canvas,
+                    const TPoint& at, TColor plain)
+{
+    const UcpSkinData* entry =
+        skinData && !entryName.empty() ? skinData->FindControl<UcpSkinData>(entryName) : nullptr;
+    return KZMUTILS::ReadableTextColorOn(canvas, at.x, at.y, entry ? entry->FontColor : plain);
 }

@@ -3,6 +3,7 @@
 // rectangle as a nine-part picture, keeping the rendered picture for the next paint of
 // the same size. A missing element is never looked up under another name: the painter
 // answers false and the caller draws its own fallback.
+#include "platform/vcl/Colors.h"
 #include "platform/vcl/Types.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 
 class TBitmap;
+class TCanvas;
 class TspSkinData;
 class UcpDrawDescriptor;
 class UcpSkinData;
@@ -62,3 +64,9 @@ private:
     std::uint8_t alphaFormat_ = 1;
     std::uint8_t constantAlpha_ = 255;
 };
+
+// The colour of a text written on the canvas where the point lies: the font colour of the
+// entry of that name when the skin has one, else the plain colour; either gives way to black
+// or white where the ground already painted there would swallow it.
+TColor UcpTextColor(const TspSkinData* skinData, const std::string& entryName, const TCanvas* canvas,
+                    const TPoint& at, TColor plain);

@@ -18,6 +18,38 @@ constexpr WORD kKeyA = 0x41;
 
 bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
+// A navigate key's selection: the target takes the focus and the anchor and, unless it is
+// selected alone already, becomes the only selected row. False when a handler destroyed
+// the view meanwhile.
+template <class Token, class Focus, class Anchor, class Reselect>
+bool focusAlone(const Token& token, bool alone, Focus focus, Anchor anchor, Reselect reselect)
+{
+    focus();
+    if (!token.Alive())
+        return false;
+    anchor();
+    if (!alone)
+        reselect();
+    return token.Alive();
+}
+
+// Where the view goes after a page key: when the row that had the focus (at focusedAt) was
+// in view, the view shows it whole and moves on by `shift`; otherwise the view jumps to
+// the row that has the focus now (at targetAt).
+long long pagedPosition(const TspSkinScrollBar& bar, long long rowHeight, long long focusedAt, long long shift,
+                        long long targetAt)
+{
+    long long pos = bar.Position();
+    const long long page = bar.PageSize();
+    if (pos >= focusedAt + rowHeight || focusedAt >= pos + page)
+        return targetAt;
+    if (focusedAt < pos)
+        pos = focusedAt;
+    else if (focusedAt > pos + page - rowHeight)
+        pos = focusedAt + rowHeight - page;
+    return pos + shift;
+}
+
 } // namespace
 
 // ---- mode switches
@@ -296,20 +328,16 @@ void UcpStackView::ProcessNavigateKeySimple(WORD& key, bool& handled)
     const int to = static_cast<int>(std::clamp<long long>(target, 0, count - 1));
     const bool alone = selection->GetCount() == 1 && selection->IsSelected(to);
     const auto token = lifeGuard_.MakeToken();
-    if (to != focused || !alone) {
-        selection->SetFocusedItemIndex(to);
-        if (!token.Alive())
-            return;
-        SetAnchorIndex(to);
-        if (!alone) {
-            if (selection->GetCount() > 0)
-                selection->Clear();
-            if (token.Alive())
-                selection->Select(to);
-        }
-        if (!token.Alive())
-            return;
-    }
+    if ((to != focused || !alone) &&
+        !focusAlone(
+            token, alone, [&] { selection->SetFocusedItemIndex(to); }, [&] { SetAnchorIndex(to); },
+            [&] {
+                if (selection->GetCount() > 0)
+                    selection->Clear();
+                if (token.Alive())
+                    selection->Select(to);
+            }))
+        return;
     if (key == VK_HOME || key == VK_END) {
         MakeVisible(to, true);
         return;
@@ -317,17 +345,8 @@ void UcpStackView::ProcessNavigateKeySimple(WORD& key, bool& handled)
     TspSkinScrollBar* bar = GetContainer() ? GetContainer()->VerticalScrollBar() : nullptr;
     if (!bar || !bar->Visible())
         return;
-    long long pos = bar->Position();
-    const long long page = bar->PageSize(), f = GetItemPosition(focused);
-    if (pos < f + itemHeight_ && f < pos + page) {
-        if (f < pos)
-            pos = f;
-        else if (f > pos + page - itemHeight_)
-            pos = f + itemHeight_ - page;
-        pos += (key == VK_PRIOR ? -rows : rows) * pitch();
-    } else {
-        pos = GetItemPosition(to);
-    }
+    const long long pos = pagedPosition(*bar, itemHeight_, GetItemPosition(focused),
+                                        (key == VK_PRIOR ? -rows : rows) * pitch(), GetItemPosition(to));
     bar->SetPosition(UcpSaturated(std::max<long long>(pos, 0)));
 }
 
@@ -376,41 +395,26 @@ void UcpStackView::ProcessNavigateKeyGrouped(WORD& key, bool& handled)
     }
     const bool alone = selection->GetCountGrouped() == 1 && selection->IsSelected(target);
     const auto token = lifeGuard_.MakeToken();
-    if (target != focused || !alone) {
-        selection->SetFocusedItemIndexGrouped(target);
-        if (!token.Alive())
-            return;
-        SetLastPressedGrouped(target);
-        if (!alone) {
-            if (selection->GetCountGrouped() > 0)
-                selection->Clear();
-            if (token.Alive())
-                selection->Select(target);
-        }
-        if (!token.Alive())
-            return;
-    }
+    if ((target != focused || !alone) && !focusAlone(
+                                             token, alone, [&] { selection->SetFocusedItemIndexGrouped(target); },
+                                             [&] { SetLastPressedGrouped(target); },
+                                             [&] {
+                                                 if (selection->GetCountGrouped() > 0)
+                                                     selection->Clear();
+                                                 if (token.Alive())
+                                                     selection->Select(target);
+                                             }))
+        return;
     if (key == VK_HOME || key == VK_END) {
         MakeVisibleGrouped(target, true);
         return;
     }
     if (!GetContainer() || !bar->Visible())
         return;
-    long long pos = bar->Position();
-    if (key == VK_PRIOR && target.ItemIndex == 0 && FindPrevGroupIndex(target.GroupIndex) < 0) {
-        pos = GetGroupOffset(target.GroupIndex);
-    } else {
-        const long long f = d, e = GetItemPositionGrouped(target);
-        if (pos < f + itemHeight_ && f < pos + page) {
-            if (f < pos)
-                pos = f;
-            else if (f > pos + page - itemHeight_)
-                pos = f + itemHeight_ - page;
-            pos += e - f;
-        } else {
-            pos = e;
-        }
-    }
+    const long long e = GetItemPositionGrouped(target);
+    const long long pos = key == VK_PRIOR && target.ItemIndex == 0 && FindPrevGroupIndex(target.GroupIndex) < 0
+                              ? GetGroupOffset(target.GroupIndex)
+                              : pagedPosition(*bar, itemHeight_, d, e - d, e);
     bar->SetPosition(UcpSaturated(std::max<long long>(pos, 0)));
 }
 

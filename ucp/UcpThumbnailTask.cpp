@@ -27,7 +27,7 @@ std::unique_ptr<Gdiplus::Bitmap> decodeReduced(const std::string& fileName, cons
     QImageReader reader(ToQString(fileName));
     reader.setAutoTransform(false);
     const QSize size = reader.size();
-    if (!size.isValid() || !SurfaceSizeAllowed(size.width(), size.height()) ||
+    if (!size.isValid() || !PictureSizePlausible(size.width(), size.height(), reader.device()->size()) ||
         !reader.supportsOption(QImageIOHandler::ScaledSize))
         return nullptr;
     QSize reduced = size;

@@ -6,6 +6,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/GdiPlus.h"
+#include "platform/vcl/Trim.h"
 #include "ucp/UcpAnimation.h"
 #include "ucp/UcpContainer.h"
 #include "ucp/UcpItemView.h"
@@ -459,7 +460,7 @@ void UcpView::SetIdleInterval(int milliseconds)
 
 void UcpView::SetSkinPrefix(const std::string& prefix)
 {
-    if (UcpTrimmed(prefix).empty() || prefix == skinPrefix_)
+    if (Trim(prefix).empty() || prefix == skinPrefix_)
         return;
     BeginUpdate();
     applySkinPrefix(prefix);

@@ -20,44 +20,48 @@
 
 namespace {
 
+using SystemKind = std::pair<std::string, SkinEntryFactory>;
+
 template <class C>
-void add()
+SystemKind kind()
 {
-    RegisterSkinKind(C::kKeyword, [](const std::string& name) { return std::make_unique<C>(name); });
+    return {C::kKeyword, [](const std::string& name) { return std::make_unique<C>(name); }};
+}
+
+const std::vector<SystemKind>& systemKinds()
+{
+    static const std::vector<SystemKind> kinds = {
+        kind<TKZMMultyTrimSkinData>(),      kind<TKZMFormShadowSkinData>(),
+        kind<TKZMTimelineSkinData>(),       kind<TKZMEnvelopeSkinData>(),
+        kind<TKZMScaleSliderSkinData3>(),   kind<TKZMSelectionSkinData>(),
+        kind<TKZMLineSkinData>(),           kind<TKZMGroupLineSkinData>(),
+        kind<TKZMAudioSelectionSkinData>(), kind<UcpSkinData>(),
+        kind<TKZMScaleSliderSkinData>(),    kind<TKZMBoundlessSliderSkinData>(),
+        kind<TKZMEditTrackBarSkinData>(),   kind<TKZMSliderSkinData>(),
+        kind<TOZUSliderSkinData>(),         kind<TKZMAudioTransformDisplaySkinData>(),
+        kind<TKZMTraffGraphicSkinData>(),   kind<TKZMSimpleDiagramSkinData>(),
+        kind<TKZMTreeViewSkinData>(),       kind<TKZMExtTreeViewSkinData>(),
+        kind<TKZMTreeComboBoxSkinData>(),   kind<TKZMPanelListViewSkinData>(),
+        kind<TKZMTabControlSkinData>(),     kind<TKZMMaskSpinSkinData>(),
+        kind<TKZMStoryBoardSkinData>(),     kind<TKZMThumbnailBrowserData>(),
+        kind<TKZMDiskInfoSkinData>(),       kind<TKZMDiskInfoViewSkinData>(),
+        kind<TKZMRelationTVSkinData>(),     kind<TKZMDeviceSkinData>(),
+    };
+    return kinds;
 }
 
 } // namespace
 
 void RegisterSystemSkinKinds()
 {
-    add<TKZMMultyTrimSkinData>();
-    add<TKZMFormShadowSkinData>();
-    add<TKZMTimelineSkinData>();
-    add<TKZMEnvelopeSkinData>();
-    add<TKZMScaleSliderSkinData3>();
-    add<TKZMSelectionSkinData>();
-    add<TKZMLineSkinData>();
-    add<TKZMGroupLineSkinData>();
-    add<TKZMAudioSelectionSkinData>();
-    add<UcpSkinData>();
-    add<TKZMScaleSliderSkinData>();
-    add<TKZMBoundlessSliderSkinData>();
-    add<TKZMEditTrackBarSkinData>();
-    add<TKZMSliderSkinData>();
-    add<TOZUSliderSkinData>();
-    add<TKZMAudioTransformDisplaySkinData>();
-    add<TKZMTraffGraphicSkinData>();
-    add<TKZMSimpleDiagramSkinData>();
-    add<TKZMTreeViewSkinData>();
-    add<TKZMExtTreeViewSkinData>();
-    add<TKZMTreeComboBoxSkinData>();
-    add<TKZMPanelListViewSkinData>();
-    add<TKZMTabControlSkinData>();
-    add<TKZMMaskSpinSkinData>();
-    add<TKZMStoryBoardSkinData>();
-    add<TKZMThumbnailBrowserData>();
-    add<TKZMDiskInfoSkinData>();
-    add<TKZMDiskInfoViewSkinData>();
-    add<TKZMRelationTVSkinData>();
-    add<TKZMDeviceSkinData>();
+    for (const auto& [keyword, factory] : systemKinds())
+        RegisterSkinKind(keyword, factory);
+}
+
+std::vector<std::string> SystemSkinKindKeywords()
+{
+    std::vector<std::string> keywords;
+    for (const auto& [keyword, factory] : systemKinds())
+        keywords.push_back(keyword);
+    return keywords;
 }

@@ -4,6 +4,12 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
 
+#include <algorithm>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +17,50 @@ namespace {
 
 constexpr double kMsPerDay = 86400000.0;
 constexpr double kMsPerHour = 3600000.0;
+constexpr int kGlyphSize = 16;
+
+// The pictures of ilPlayback side by side, in image-index order: rewind, pause, play,
+// forward, stop, start, end.
+QImage playbackPictures()
+{
+    QImage strip(kGlyphSize * 7, kGlyphSize, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Dark marks with a light rim: they read on light and dark button faces alike.
+    painter.setPen(QPen(QColor(255, 255, 255, 170), 1.0));
+    painter.setBrush(QColor(32, 32, 32));
+    const auto right = [](double x, double width) {
+        return QPolygonF({QPointF(x, 3), QPointF(x + width, 8), QPointF(x, 13)});
+    };
+    const auto left = [](double x, double width) {
+        return QPolygonF({QPointF(x + width, 3), QPointF(x, 8), QPointF(x + width, 13)});
+    };
+    const auto at = [&](int index) {
+        painter.resetTransform();
+        painter.translate(index * kGlyphSize, 0);
+    };
+    at(0);
+    painter.drawPolygon(left(2, 6));
+    painter.drawPolygon(left(8, 6));
+    at(1);
+    painter.drawRect(QRectF(4, 3, 3, 10));
+    painter.drawRect(QRectF(9, 3, 3, 10));
+    at(2);
+    painter.drawPolygon(right(4, 9));
+    at(3);
+    painter.drawPolygon(right(2, 6));
+    painter.drawPolygon(right(8, 6));
+    at(4);
+    painter.drawRect(QRectF(4, 4, 8, 8));
+    at(5);
+    painter.drawRect(QRectF(3, 3, 2, 10));
+    painter.drawPolygon(left(5, 8));
+    at(6);
+    painter.drawPolygon(right(3, 8));
+    painter.drawRect(QRectF(11, 3, 2, 10));
+    return strip;
+}
 
 } // namespace
 
@@ -29,8 +79,16 @@ TSimplePlayerFrame::TSimplePlayerFrame(TComponent* owner) : TFrame(owner)
     lblPlayTime->SetBounds(234, 227, 56, 16);
     lblPlayTime->SetAnchors(TAnchors() << akRight << akBottom);
 
+    ilPlayback = new TspPngImageList(this);
+    ilPlayback->SetSize(kGlyphSize, kGlyphSize);
+    TspPngImage pictures;
+    pictures.SetPicture(playbackPictures());
+    ilPlayback->AddPngImage(&pictures);
+
     btnPlay = new TspSkinButton(this);
     btnPlay->SetParent(pnlVideoPlayer);
+    btnPlay->SetImageList(ilPlayback);
+    btnPlay->SetImageIndex(kPlayImage);
     btnPlay->SetBounds(8, 222, 33, 23);
     btnPlay->SetAnchors(TAnchors() << akLeft << akBottom);
     btnPlay->OnClick = [this](TObject* sender) { btnPlayClick(sender); };
@@ -72,6 +130,10 @@ TSimplePlayerFrame::TSimplePlayerFrame(TComponent* owner) : TFrame(owner)
     Timer1->SetInterval(10);
     Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
 
+    // The time grows to the left as far as its text needs; the trim bar ends before it,
+    // whether the time or the whole panel changed size.
+    lblPlayTime->OnResize = [this](TObject*) { fitTrimBarBesideTime(); };
+    pnlVideoPlayer->OnResize = [this](TObject*) { fitTrimBarBesideTime(); };
     savedButtonRect_ = btnPlay->BoundsRect();
 }
 
@@ -145,7 +207,7 @@ void TSimplePlayerFrame::LoadSource(KZMVideoFile* source)
     } else {
         durationText_ = "00:00";
     }
-    playImage_ = kPlayImage;
+    btnPlay->SetImageIndex(kPlayImage);
     lblPlayTime->SetCaption("00:00 / " + durationText_);
     UpdatePlayButton();
 }
@@ -252,6 +314,14 @@ std::string TSimplePlayerFrame::positionText() const
     return FormatPlayTime(panel_ ? panel_->GetPlayerPosition() : 0.0, false);
 }
 
+void TSimplePlayerFrame::fitTrimBarBesideTime()
+{
+    constexpr int kGap = 4;
+    const int room = lblPlayTime->Left() - kGap - tbPlayTime->Left();
+    if (tbPlayTime->Width() > room)
+        tbPlayTime->SetWidth(std::max(0, room));
+}
+
 void TSimplePlayerFrame::showPosition() { lblPlayTime->SetCaption(positionText() + " / " + durationText_); }
 
 void TSimplePlayerFrame::btnPlayClick(TObject*)
@@ -261,13 +331,13 @@ void TSimplePlayerFrame::btnPlayClick(TObject*)
     if (panel_->IsPlaying()) {
         panel_->PauseVideo(true);
         PlayTimer->SetEnabled(false);
-        playImage_ = kPlayImage;
+        btnPlay->SetImageIndex(kPlayImage);
         if (OnPlayPaused)
             OnPlayPaused(this);
     } else {
         panel_->PlayVideo();
         PlayTimer->SetEnabled(true);
-        playImage_ = kPauseImage;
+        btnPlay->SetImageIndex(kPauseImage);
         if (OnPlayStarted)
             OnPlayStarted(this);
     }
@@ -293,7 +363,7 @@ void TSimplePlayerFrame::PlayEnded(TObject*)
     PlayTimer->SetEnabled(false);
     panel_->StopVideo();
     panel_->PauseVideo(true);
-    playImage_ = kPlayImage;
+    btnPlay->SetImageIndex(kPlayImage);
     tbPlayTime->SetValue(0);
     lblPlayTime->SetCaption("00:00 / " + durationText_);
     UpdatePlayButton();
@@ -391,10 +461,11 @@ void TSimplePlayerFrame::SetSkinned(bool skinned)
 void TSimplePlayerFrame::UpdatePlayButton()
 {
     if (skinned_) {
-        playImagesShown_ = false;
+        // The template's entries carry the pictures of both states.
+        btnPlay->SetImageList(nullptr);
         btnPlay->SetSkinDataName(IsPlaying() ? "button_pause" : "button");
-    } else if (!playImagesShown_) {
-        playImagesShown_ = true;
+    } else if (!btnPlay->ImageList()) {
+        btnPlay->SetImageList(ilPlayback);
         btnPlay->SetSkinDataName("button");
     }
     btnPlay->Repaint();
@@ -435,6 +506,7 @@ void TSimplePlayerFrame::LoadPlayerSkin(const std::string& path, bool skinned)
     tbPlayTime->SetWidth(tbPlayTime->Width() + 1);
     tbPlayTime->SetTop(226);
     tbPlayTime->SetLeft(45);
+    fitTrimBarBesideTime();
     CentreInSavedRect(btnPlay);
 }
 
@@ -444,5 +516,6 @@ void TSimplePlayerFrame::SetPlayerSkin(TspCompressedStoredSkin* stored)
     FrameSkinData.SetCompressedStoredSkin(stored);
     tbPlayTime->SetTop(220);
     tbPlayTime->SetLeft(55);
+    fitTrimBarBesideTime();
     CentreInSavedRect(btnPlay);
 }

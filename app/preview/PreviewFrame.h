@@ -7,6 +7,7 @@
 #include "app/preview/MultyTrim.h"
 #include "app/preview/VideoPanel.h"
 #include "platform/skin/SkinData.h"
+#include "platform/skin/SkinPngImage.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -24,7 +25,7 @@ class TSimplePlayerFrame : public TFrame {
 public:
     // The trim bar's Tag while its thumb is dragged.
     static constexpr int kThumbDragTag = -255;
-    // Image indexes of the play button.
+    // Image indexes of ilPlayback: rewind, pause, play, forward, stop, start, end.
     static constexpr int kPauseImage = 1;
     static constexpr int kPlayImage = 2;
 
@@ -36,6 +37,7 @@ public:
     TspSkinButton* btnPlay;
     TspSkinButton* btnStop;
     TKZMMultyTrim* tbPlayTime;
+    TspPngImageList* ilPlayback;
     TspSkinData FrameSkinData;
     TspCompressedStoredSkin CompressedSkin;
     TTimer* PlayTimer;
@@ -92,7 +94,7 @@ public:
     bool OverlayShown() const { return overlayShown_; }
     bool Skinned() const { return skinned_; }
     // The play button's image (kPlayImage or kPauseImage); -1 while a skin draws it.
-    int PlayImageIndex() const { return playImagesShown_ ? playImage_ : -1; }
+    int PlayImageIndex() const { return btnPlay->ImageList() ? btnPlay->ImageIndex() : -1; }
     // The overlay's parts while it is shown (null otherwise).
     TPanel* PreviewTextPanel() const;
     TspSkinGauge* ProgressGauge() const { return gauge_; }
@@ -115,6 +117,7 @@ private:
     bool loaded() const { return panel_ && panel_->IsLoaded(); }
     bool seekEnabled() const { return panel_ && panel_->IsSeekEnabled(); }
     std::string positionText() const;
+    void fitTrimBarBesideTime();
     void showPosition();
     void PlayEnded(TObject* Sender);
     void notice(int tag);
@@ -130,8 +133,6 @@ private:
     bool skinned_ = false;
     TRect savedButtonRect_;
     int selectionChangeKind_ = 6;
-    int playImage_ = kPlayImage;
-    bool playImagesShown_ = true;
     TPanel* pnlText_ = nullptr;
     TPanel* pnlPreviewText_ = nullptr;
     TspSkinStdLabel* elapsed_ = nullptr;

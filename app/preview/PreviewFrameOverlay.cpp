@@ -21,12 +21,16 @@ TPanel* newOverlayPanel(TComponent* owner, TWinControl* parent, const std::strin
     return panel;
 }
 
-TspSkinStdLabel* newTimeLabel(TComponent* owner, TWinControl* parent, int width, TAlign align, const std::string& text)
+TspSkinStdLabel* newTimeLabel(TComponent* owner, TWinControl* parent, int width, TAlign align, TAlignment justify,
+                              const std::string& text)
 {
     auto* label = new TspSkinStdLabel(owner);
     label->SetParent(parent);
     label->SetBounds(0, 0, width, kOverlayTextHeight);
     label->SetAlign(align);
+    label->SetAlignment(justify);
+    // White on the black band, whatever the skin's text colour.
+    label->SetUseSkinFont(false);
     label->Font()->SetColor(clWhite);
     label->Font()->SetStyle(TFontStyles() << fsBold);
     label->SetCaption(text);
@@ -55,8 +59,8 @@ void TSimplePlayerFrame::ShowConversionOverlay()
     pnlPreviewText_->SetBounds(v.left + v.Width() / 2 - textWidth / 2, v.top + 1, textWidth, kOverlayTextHeight);
 
     const int labelWidth = pnlText_->Width() / 2 - 10;
-    elapsed_ = newTimeLabel(pnlText_, pnlText_, labelWidth, alLeft, "Elapsed: 0:00:00");
-    remaining_ = newTimeLabel(pnlText_, pnlText_, labelWidth, alRight, "Remaining: 0:00:00");
+    elapsed_ = newTimeLabel(pnlText_, pnlText_, labelWidth, alLeft, taRightJustify, "Elapsed: 0:00:00");
+    remaining_ = newTimeLabel(pnlText_, pnlText_, labelWidth, alRight, taLeftJustify, "Remaining: 0:00:00");
 
     pnlProgress_ = new TspSkinPanel(pnlVideoPlayer);
     pnlProgress_->Name = "pnlProgress";
@@ -69,6 +73,7 @@ void TSimplePlayerFrame::ShowConversionOverlay()
     gauge_->SetSkinData(OverlaySkinData);
     gauge_->SetBounds(6, 0, pnlProgress_->Width() - 12, kOverlayTextHeight);
     gauge_->SetTop((pnlProgress_->Height() - gauge_->Height()) / 2);
+    gauge_->SetShowProgressText(true);
     gauge_->SetValue(0);
 
     pnlText_->BringToFront();

@@ -1,14 +1,17 @@
 #include "app/shell/OutputName.h"
-#include "platform/win/PathNames.h"
 
 #include "foundation/DriveUtils.h"
 #include "foundation/FileUtils.h"
 #include "foundation/KZMRegistry.h"
 #include "foundation/ShellFolders.h"
+#include "platform/win/PathNames.h"
 
 #include <QDir>
 
 #include <filesystem>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -20,19 +23,6 @@ constexpr const char* kLastImagePath = "LastImagePath";
 constexpr const char* kProgramDataFolder = "Brightmill/Reelform/";
 constexpr const char* kSourceSuffix = "_NEW.flv";
 constexpr const char* kFlvExtension = ".flv";
-
-// The folder part of a path, with its trailing "/"; empty for a bare name.
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The name without its extension ("clip.avi" gives "clip", ".profile" stays whole).
 std::string stemOf(const std::string& name) { return fs::path(name).stem().string(); }
@@ -98,7 +88,7 @@ std::string tagOutputName::GetOutputFileName(bool webPage) const
 void tagOutputName::SetSourceFile(const std::string& sourcePath)
 {
     SetOutputFolder(ChooseOutputFolder(sourcePath, true));
-    const std::string stem = stemOf(nameOf(sourcePath));
+    const std::string stem = stemOf(NameOf(sourcePath));
     OutputFileName = stem + kSourceSuffix;
     PageFolderName = stem + "/";
 }
@@ -107,10 +97,10 @@ void tagOutputName::SetOutputFile(const std::string& chosenPath)
 {
     // A folder the user picked is taken as it is, on whatever drive it lies; only the
     // automatic choice for a source keeps away from drives that may not stay.
-    const std::string folder = folderOf(chosenPath);
+    const std::string folder = FolderOf(chosenPath);
     SetRememberedOutputFolder(folder);
     SetOutputFolder(folder);
-    const std::string name = nameOf(chosenPath);
+    const std::string name = NameOf(chosenPath);
     OutputFileName = name;
     PageFolderName = stemOf(name) + "/";
 }
@@ -122,7 +112,7 @@ std::string tagOutputName::ChooseOutputFolder(const std::string& path, bool useR
         if (!remembered.empty())
             return remembered;
     }
-    const std::string folder = folderOf(path);
+    const std::string folder = FolderOf(path);
     return DriveType(folder) == KZMUTILS::DRIVE_FIXED ? folder : SpecialFolders.ApplicationData;
 }
 
@@ -149,8 +139,8 @@ std::string tagOutputName::GetImageFolder() const
 std::string tagOutputName::GetDialogFolder(int kind, const std::string& shownPath) const
 {
     switch (kind) {
-    case CSIDL_MYVIDEO: return firstUsable({folderOf(shownPath), GetSourceFolder()}, SpecialFolders.Videos);
-    case CSIDL_MYPICTURES: return firstUsable({folderOf(shownPath), GetImageFolder()}, SpecialFolders.Pictures);
+    case CSIDL_MYVIDEO: return firstUsable({FolderOf(shownPath), GetSourceFolder()}, SpecialFolders.Videos);
+    case CSIDL_MYPICTURES: return firstUsable({FolderOf(shownPath), GetImageFolder()}, SpecialFolders.Pictures);
     default: return SpecialFolders.Documents;
     }
 }
@@ -164,7 +154,7 @@ void tagOutputName::LoadRememberedFolders(KZMRegistry& userSettings)
 
 void tagOutputName::RememberSourceFolder(const std::string& sourcePath, KZMRegistry& userSettings)
 {
-    RememberedSourceFolder = folderOf(sourcePath);
+    RememberedSourceFolder = FolderOf(sourcePath);
     const std::string folder = GetSourceFolder();
     if (!folder.empty() && DriveType(folder) == KZMUTILS::DRIVE_FIXED)
         userSettings.WriteString(kLastSourcePath, folder);
@@ -172,7 +162,7 @@ void tagOutputName::RememberSourceFolder(const std::string& sourcePath, KZMRegis
 
 void tagOutputName::RememberImageFolder(const std::string& imagePath, KZMRegistry& userSettings)
 {
-    RememberedImageFolder = folderOf(imagePath);
+    RememberedImageFolder = FolderOf(imagePath);
     const std::string folder = GetImageFolder();
     if (!folder.empty() && DriveType(folder) == KZMUTILS::DRIVE_FIXED)
         userSettings.WriteString(kLastImagePath, folder);
@@ -184,8 +174,28 @@ void tagOutputName::ChooseOutputFile(const std::string& dialogPath, KZMRegistry&
     userSettings.WriteString(kLastOutputPath, GetRememberedOutputFolder());
 }
 
+void tagOutputName::ForgetOutputFolder(const std::string& failedFolder, KZMRegistry& userSettings)
+{
+    const std::string remembered = WithTrailingSlash(RememberedOutputFolder);
+    if (remembered.empty() || !WithTrailingSlash(failedFolder).starts_with(remembered))
+        return;
+    RememberedOutputFolder.clear();
+    userSettings.WriteString(kLastOutputPath, "");
+}
+
+bool FolderWritable(const std::string& folder)
+{
+    std::string scratch = WithTrailingSlash(folder.empty() ? std::string(".") : folder) + ".reelform-XXXXXX";
+    const int file = ::mkstemp(scratch.data());
+    if (file < 0)
+        return false;
+    ::close(file);
+    ::unlink(scratch.c_str());
+    return true;
+}
+
 std::string FlvOutputPath(const std::string& chosenPath)
 {
-    const std::string extension = fs::path(nameOf(chosenPath)).extension().string();
+    const std::string extension = fs::path(NameOf(chosenPath)).extension().string();
     return extension == kFlvExtension ? chosenPath : chosenPath + kFlvExtension;
 }

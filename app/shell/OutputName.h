@@ -65,7 +65,14 @@ struct tagOutputName {
     // The output file dialog's answer: ".flv" appended unless the name ends exactly in
     // it, taken as the output and its folder written at once.
     void ChooseOutputFile(const std::string& dialogPath, KZMRegistry& userSettings);
+    // A folder the output could not be written in is no longer remembered (also in the
+    // settings) when it is, or lies in, the remembered output folder.
+    void ForgetOutputFolder(const std::string& failedFolder, KZMRegistry& userSettings);
 };
+
+// Whether a file can be made in the folder: a scratch file is created there and removed,
+// so permissions, read-only media and the rights of the user all answer as a save would.
+bool FolderWritable(const std::string& folder);
 
 // The output path for a name chosen in the save dialog: unchanged when its extension is
 // exactly ".flv", else with ".flv" appended ("clip.FLV" gives "clip.FLV.flv").

@@ -5,6 +5,7 @@
 #include "foundation/CN_Useful.h"
 #include "foundation/KZMRegistry.h"
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/Trim.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -23,15 +24,6 @@ class SystemProxyFactory : public QNetworkProxyFactory {
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override { return systemProxyForQuery(query); }
 };
-
-std::string trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 } // namespace
 
@@ -67,7 +59,7 @@ bool CUpdateCheck::Start(const std::string& host, const std::string& programVers
     return DownloadVersionString(VersionFileAddress(host), [programVersion, onNewer](const std::string& body) {
         // Nothing of the check may reach the user as a failure.
         try {
-            const std::string version = trimmed(body);
+            const std::string version = Trim(body);
             if (!version.empty() && CompareVersions(version, programVersion) > 0 && onNewer)
                 onNewer(version);
         } catch (...) {

@@ -35,6 +35,7 @@ void CHTMLPlayerBuilder::Reset()
     NoFlashText = "You need to upgrade your Flash Player.";
     Repeat = false;
     Autostart = false;
+    VideoElement = false;
 }
 
 std::string CHTMLPlayerBuilder::Build() const
@@ -85,13 +86,33 @@ std::string CHTMLPlayerBuilder::Build() const
         {2, "so.addVariable(\"v\", getQueryParamValue(\"v\"));"},
         {2, "so.write(\"flashcontent\");"},
         {1, "</script>"},
-        {0, "</body>"},
-        {0, "</html>"},
     };
     std::string page;
     for (const auto& [indent, text] : lines)
         page += std::string(static_cast<std::size_t>(indent), '\t') + text + "\r\n";
-    return page;
+    for (const std::string& line : RuntimeLines())
+        page += "\t" + line + "\r\n";
+    return page + "</body>\r\n</html>\r\n";
+}
+
+std::vector<std::string> CHTMLPlayerBuilder::RuntimeLines() const
+{
+    if (VideoElement) {
+        const std::string flag[] = {"false", "true"};
+        return {
+            "<script type=\"text/javascript\" src=\"flv.min.js\"></script>",
+            "<script type=\"text/javascript\" src=\"videoelement.js\"></script>",
+            "<script type=\"text/javascript\">playInVideoElement(\"flashcontent\", \"" + scriptUrl(File) +
+                "\", 450, 370, " + flag[Autostart] + ", " + flag[Repeat] + ");</script>",
+        };
+    }
+    // The runtime starts the player at once (the player's own "autostart" decides on the
+    // video) and keeps its sound off until the visitor allows it, without covering it.
+    return {
+        "<script type=\"text/javascript\">window.RufflePlayer = window.RufflePlayer || {}; "
+        "window.RufflePlayer.config = {autoplay: \"on\", unmuteOverlay: \"hidden\", splashScreen: false};</script>",
+        "<script type=\"text/javascript\" src=\"ruffle.js\"></script>",
+    };
 }
 
 std::uint32_t CHTMLPlayerBuilder::SaveToFile(const std::string& path) const

@@ -1,9 +1,13 @@
 #pragma once
 // The web page that plays a converted video in the Flash player: "index.htm", written
 // beside the video together with the player files. The player area is always
-// 450 x 370 pixels, whatever the video's size.
+// 450 x 370 pixels, whatever the video's size. A current browser has no Flash: the page
+// loads the Flash runtime "ruffle.js", which plays the player, or, for H.264 video, which
+// that runtime cannot decode, "flv.min.js" and "videoelement.js", which play the video in
+// the browser's own video element in the player's place.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CHTMLPlayerBuilder {
 public:
@@ -34,4 +38,10 @@ public:
     std::uint32_t Height = 0;
     bool Repeat = false;
     bool Autostart = false;
+    // The video is H.264: the browser's video element plays it, not the Flash runtime.
+    bool VideoElement = false;
+
+private:
+    // The last lines of the body: what plays the video in a current browser.
+    std::vector<std::string> RuntimeLines() const;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Writes the web page of a finished conversion into the video's folder: the player
 // files from the installation's "player" folder ("swfobject.js", "brx_player.swf"), the
+// files a current browser needs to play the page (every file of "player/browser/"), the
 // chosen template's SWF and "index.htm".
 #include "app/webpage/PlayerTemplates.h"
 
@@ -14,6 +15,8 @@ inline constexpr const char* kPageTitle = "Brightmill FLV Player";
 inline constexpr const char* kPlayerFile = "brx_player.swf";
 inline constexpr const char* kScriptFile = "swfobject.js";
 inline constexpr const char* kPageFile = "index.htm";
+// The folder below "player" whose files go beside every page.
+inline constexpr const char* kBrowserRuntimeFolder = "browser/";
 // The language text (main window) that introduces the list of files a page lacks.
 inline constexpr const char* kPageFailedText = "MsgHtmlPageFailed";
 

@@ -438,9 +438,11 @@ void TBaseAudioVisualization::DrawHorizontalCaption(TBitmap* bitmap, bool bottom
             continue;
         TCanvas* canvas = bitmap->Canvas();
         const std::string caption = scaleXLogarithmic_ ? XPixelToCaption(valueArea_.left + x) : XValueToCaption(value);
-        TRect box(leftOffset + x - p.labelWidth / 2, bottom ? 7 : 0, leftOffset + x + p.labelWidth / 2,
-                  bottom ? bitmap->Height() : bitmap->Height() - 7);
-        canvas->DrawText(caption, box, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+        // Centred under its tick, but moved inside the strip rather than cut at its ends.
+        const int textWidth = canvas->TextWidth(caption);
+        const int left = std::max(0, std::min(leftOffset + x - textWidth / 2, bitmap->Width() - textWidth));
+        TRect box(left, bottom ? 7 : 0, left + textWidth, bottom ? bitmap->Height() : bitmap->Height() - 7);
+        canvas->DrawText(caption, box, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
         canvas->Brush()->SetStyle(bsSolid);
         canvas->Brush()->SetColor(tick);
         const int h = bitmap->Height();

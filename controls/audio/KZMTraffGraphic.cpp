@@ -358,6 +358,16 @@ std::string TKZMTraffGraphic::YLabelText(double value, int unit)
     return written.ec == std::errc() ? std::string(text, written.ptr) : std::string();
 }
 
+void TKZMTraffGraphic::drawLabel(TCanvas* canvas, const std::string& text, const TRect& box) const
+{
+    // Centred on its box; a label wider than the box is moved inside the chart rather than
+    // cut at the control's edge.
+    const int width = canvas->TextWidth(text);
+    const int left = std::max(chartRect_.left, std::min((box.left + box.right - width) / 2, chartRect_.right - width));
+    TRect r(left, box.top, left + width, box.bottom);
+    canvas->DrawText(text, r, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
+}
+
 void TKZMTraffGraphic::drawYAxis(TBitmap* bitmap)
 {
     TCanvas* canvas = bitmap->Canvas();
@@ -386,19 +396,16 @@ void TKZMTraffGraphic::drawYAxis(TBitmap* bitmap)
         canvas->MoveTo(plot.left, y);
         canvas->LineTo(plot.right, y);
         const std::string label = YLabelText(first + k * labelStep, unit_);
-        for (int left : {chartRect_.left, chartRect_.right - widthCaption_}) {
-            TRect box(left, y - textHeight / 2, left + widthCaption_ - 1, y - textHeight / 2 + textHeight);
-            canvas->DrawText(label, box, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
-        }
+        for (int left : {chartRect_.left, chartRect_.right - widthCaption_})
+            drawLabel(canvas, label, TRect(left, y - textHeight / 2, left + widthCaption_ - 1, y - textHeight / 2 + textHeight));
     }
     if (unit_ < verticalAxisCaption_.Count()) {
         const TFontStyles plain = canvas->Font()->Style();
         TFontStyles bold = plain;
         canvas->Font()->SetStyle(bold << fsBold);
-        for (int left : {chartRect_.left, chartRect_.right - widthCaption_}) {
-            TRect box(left, chartRect_.top, left + widthCaption_ - 1, chartRect_.top + textHeight);
-            canvas->DrawText(verticalAxisCaption_[unit_], box, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
-        }
+        for (int left : {chartRect_.left, chartRect_.right - widthCaption_})
+            drawLabel(canvas, verticalAxisCaption_[unit_],
+                      TRect(left, chartRect_.top, left + widthCaption_ - 1, chartRect_.top + textHeight));
         canvas->Font()->SetStyle(plain);
     }
 }
@@ -446,7 +453,7 @@ void TKZMTraffGraphic::drawTimeAxis(TBitmap* bitmap)
             break;
         TRect box(widthCaption_ + boxLeft - labelWidth_ / 2, plot.bottom + 1,
                   widthCaption_ + boxRight - labelWidth_ / 2, plot.bottom + heightCaption_);
-        canvas->DrawText(minutesSeconds(time), box, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+        drawLabel(canvas, minutesSeconds(time), box);
         if (boxRight > 0 && boxRight < chartRect_.right - 2 * widthCaption_) {
             canvas->MoveTo(plot.left + boxRight, plot.bottom);
             canvas->LineTo(plot.left + boxRight, chartRect_.top);

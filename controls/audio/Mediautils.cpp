@@ -186,13 +186,15 @@ bool VideoDataToByteArray(IUnknown* source, KZMComPtr<IUnknown>& frame, std::uin
     return true;
 }
 
-bool ByteArrayToVideoData(const std::uint8_t* bytes, std::int32_t width, std::int32_t height,
-                          KZMComPtr<IUnknown>& frame, bool engineOrder)
+namespace {
+
+// A new frame of the size, in the row order the flag names, and its zeroed pixels.
+std::uint8_t* newVideoFrame(std::int32_t width, std::int32_t height, bool engineOrder, KZMComPtr<IUnknown>& frame)
 {
     const std::int32_t size = pictureBytes(width, height);
     KZMComPtr<IKZMUncompressedVideoFrame> made;
     if (size == 0 || FAILED(KZMCreateInstance("CKZMUncompressedVideoFrame", made)))
-        return false;
+        return nullptr;
     made->set_Width(width);
     made->set_Height(height);
     made->set_AspectRatioX(width);
@@ -207,10 +209,23 @@ bool ByteArrayToVideoData(const std::uint8_t* bytes, std::int32_t width, std::in
     HRCHECK(made->get_BufferSize(&bufferSize));
     made->set_Plane(0, buffer);
     if (!buffer || bufferSize != size)
+        return nullptr;
+    frame = KZMComPtr<IUnknown>::query(made);
+    return buffer;
+}
+
+} // namespace
+
+bool ByteArrayToVideoData(const std::uint8_t* bytes, std::int32_t width, std::int32_t height,
+                          KZMComPtr<IUnknown>& frame, bool engineOrder)
+{
+    KZMComPtr<IUnknown> made;
+    std::uint8_t* buffer = newVideoFrame(width, height, engineOrder, made);
+    if (!buffer)
         return false;
     if (bytes)
-        std::memcpy(buffer, bytes, static_cast<std::size_t>(size));
-    frame = KZMComPtr<IUnknown>::query(made);
+        std::memcpy(buffer, bytes, static_cast<std::size_t>(pictureBytes(width, height)));
+    frame = made;
     return true;
 }
 
@@ -244,19 +259,27 @@ bool BitmapToVideoData(TBitmap* bitmap, KZMComPtr<IUnknown>& frame, bool engineO
         return false;
     const std::int32_t width = bitmap->Width();
     const std::int32_t height = bitmap->Height();
-    const std::int32_t size = pictureBytes(width, height);
-    std::unique_ptr<std::uint8_t[]> bytes = KZMUTILS::BitmapToByteArray(bitmap);
-    if (!bytes || size == 0)
+    // The pixels go straight into the new frame: a 1080p picture is 8 MB, and every
+    // buffer between costs as much again in fresh memory and copying.
+    KZMComPtr<IUnknown> made;
+    std::uint8_t* buffer = newVideoFrame(width, height, engineOrder, made);
+    if (!buffer)
+        return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = engineOrder ? -height : height; // the engine's rows run from the top down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = static_cast<std::uint32_t>(pictureBytes(width, height));
+    if (GetDIBits(nullptr, bitmap, 0, static_cast<unsigned>(height), buffer, &info, DIB_RGB_COLORS) != height)
         return false;
     if (!keepAlpha)
-        for (std::int32_t i = 3; i < size; i += 4)
-            bytes[static_cast<std::size_t>(i)] = 255;
-    if (engineOrder) { // the bitmap's rows come bottom-up: turn them top-down
-        const std::size_t row = static_cast<std::size_t>(width) * 4;
-        for (std::int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(bytes.get() + top * row, bytes.get() + (top + 1) * row, bytes.get() + bottom * row);
-    }
-    return ByteArrayToVideoData(bytes.get(), width, height, frame, engineOrder);
+        for (std::int32_t i = 3, size = pictureBytes(width, height); i < size; i += 4)
+            buffer[static_cast<std::size_t>(i)] = 255;
+    frame = made;
+    return true;
 }
 
 bool FillMediaDataByColor(std::uint32_t color, IUnknown* source, KZMComPtr<IUnknown>& out)

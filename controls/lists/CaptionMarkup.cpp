@@ -1,5 +1,7 @@
 #include "controls/lists/CaptionMarkup.h"
 
+#include "platform/vcl/Trim.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -17,14 +19,6 @@ std::string withoutBlanks(std::string text)
 {
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     return text;
-}
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // The number of the hexadecimal digits, -1 when they do not read as one.
@@ -51,7 +45,7 @@ bool readTag(const std::string& tag, TStringColor& run)
     const auto quote = attributes.find('"', from);
     if (quote == std::string::npos)
         return false;
-    const long long value = hexValue(trimmed(attributes.substr(from, quote - from)));
+    const long long value = hexValue(Trim(attributes.substr(from, quote - from)));
     run.Color = 0xFF000000u | (static_cast<std::uint32_t>(value) & 0xFFFFFFu);
     run.HasColor = true;
     return true;

@@ -307,7 +307,8 @@ private:
     int textWidthOf(const TKZMExtTreeViewNode* node, const std::string& text);
     void drawPicturePart(TCanvas* canvas, TBitmap* picture, const TRect& source, int x, int y, int width);
     void drawExpandButton(TCanvas* canvas, const TKZMExtTreeViewNode* node, const TRect& row, int column0);
-    void drawCheckBox(TCanvas* canvas, const TKZMExtTreeViewNode* node, const TRect& row, int column0);
+    // ground: the row's colour, against which a plain box is drawn.
+    void drawCheckBox(TCanvas* canvas, const TKZMExtTreeViewNode* node, const TRect& row, int column0, TColor ground);
     void drawSubItems(TBitmap* bitmap, const TKZMExtTreeViewNode* node, const TRect& row, int textY, bool lit);
     void drawTreeLines(TCanvas* canvas, const TKZMExtTreeViewNode* node, const TRect& row, int column0);
     // Places the embedded control at its row and cuts it to the rows area.

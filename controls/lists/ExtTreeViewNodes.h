@@ -6,6 +6,7 @@
 // and each node knows its place in it, so absolute indexes cost nothing and the last
 // sibling is one link away. Deep trees are walked with loops, never with recursion.
 #include "platform/vcl/Colors.h"
+#include "platform/vcl/ListView.h" // TDisplayCode, shared with the list views
 #include "platform/vcl/Types.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include "controls/lists/TreeViewSkinData.h"
 #include "foundation/ClipString.h"
+#include "foundation/DrawingHelpers.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Bitmap.h"
@@ -445,7 +446,8 @@ void TKZMExtTreeView::drawExpandButton(TCanvas* c, const TKZMExtTreeViewNode* no
     c->ResetClip();
 }
 
-void TKZMExtTreeView::drawCheckBox(TCanvas* c, const TKZMExtTreeViewNode* node, const TRect& row, int column0)
+void TKZMExtTreeView::drawCheckBox(TCanvas* c, const TKZMExtTreeViewNode* node, const TRect& row, int column0,
+                                   TColor ground)
 {
     const int x = GetItemOffSet(node, 2);
     if (x >= column0)
@@ -458,18 +460,8 @@ void TKZMExtTreeView::drawCheckBox(TCanvas* c, const TKZMExtTreeViewNode* node, 
         return;
     }
     c->SetClipRect({row.left, row.top, row.left + column0, row.bottom});
-    const int left = row.left + x, top = row.top + r.top;
-    c->Pen()->SetColor(clBlack);
-    c->Pen()->SetWidth(1);
-    c->Brush()->SetStyle(bsClear);
-    c->Rectangle(left, top, left + checkWidth_, top + checkHeight_);
-    if (node->Checked() != 0) {
-        const int middle = left + checkWidth_ / 2, bottom = top + checkHeight_;
-        c->Pen()->SetColor(node->Checked() == 1 ? clBlack : TColor(0x808080));
-        c->Pen()->SetWidth(2);
-        c->Polyline({{middle - 3, bottom - 6}, {middle, bottom - 3}, {middle + 3, top + 2}});
-        c->Pen()->SetWidth(1);
-    }
+    DrawPlainCheckBox(c, row.left + x, row.top + r.top, checkWidth_, checkHeight_, node->Checked(),
+                      KZMUTILS::ReadableTextColor(clBlack, ground));
     c->ResetClip();
 }
 
@@ -541,15 +533,16 @@ void TKZMExtTreeView::DrawItem(TBitmap* bitmap, TKZMExtTreeViewNode* node, const
     TCanvas* c = bitmap->Canvas();
     const bool lit = highlighted(node);
     const int column0 = GetSectionWidth(0);
-    c->Brush()->SetColor(lit                  ? colors_.ItemActive
-                         : node->UseBGColor() ? node->BGColor()
-                         : odd                ? colors_.Item
-                                              : colors_.ItemSecond);
+    const TColor ground = lit                  ? colors_.ItemActive
+                          : node->UseBGColor() ? node->BGColor()
+                          : odd                ? colors_.Item
+                                               : colors_.ItemSecond;
+    c->Brush()->SetColor(ground);
     c->FillRect(rect);
     if (node->GetHasChildren() && GetItemOffSet(node, 3) < column0)
         drawExpandButton(c, node, rect, column0);
     if (showCheckBoxes_)
-        drawCheckBox(c, node, rect, column0);
+        drawCheckBox(c, node, rect, column0, ground);
     if (showsImage(node, lit)) {
         const int x = GetItemOffSet(node, 1);
         DrawImageFromList(false, nodeImageIndex(node, lit), bitmap,
@@ -558,10 +551,11 @@ void TKZMExtTreeView::DrawItem(TBitmap* bitmap, TKZMExtTreeViewNode* node, const
     }
     setNodeFont(c, node);
     c->Brush()->SetStyle(bsClear);
-    c->Font()->SetColor(!Enabled()                             ? colors_.DisabledFont
-                        : lit                                  ? colors_.SelectedFont
-                        : node->GetAbsoluteIndex() == hotNode_ ? colors_.ActiveFont
-                                                               : c->Font()->Color());
+    c->Font()->SetColor(KZMUTILS::ReadableTextColor(!Enabled()                             ? colors_.DisabledFont
+                                                    : lit                                  ? colors_.SelectedFont
+                                                    : node->GetAbsoluteIndex() == hotNode_ ? colors_.ActiveFont
+                                                                                           : c->Font()->Color(),
+                                                    ground));
     const int textLeft = GetItemOffSet(node, 0);
     const int textY = rect.top + (rect.Height() - c->TextHeight("Text")) / 2;
     if (textLeft < column0 - 2)

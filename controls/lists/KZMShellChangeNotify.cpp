@@ -1,6 +1,7 @@
 #include "controls/lists/KZMShellChangeNotify.h"
 
 #include "platform/win/DirectoryWatcher.h"
+#include "platform/win/PathNames.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,12 +31,6 @@ std::int64_t lastWriteTime(const std::string& path)
 }
 
 } // namespace
-
-std::string KZMFolderOfPath(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // ---- file
 
@@ -74,7 +69,7 @@ TKZMDirElement::TKZMDirElement(const std::string& dirName) : dirName_(dirName) {
 
 bool TKZMDirElement::AddFile(const std::string& path)
 {
-    if (KZMFolderOfPath(path) != dirName_)
+    if (FolderOf(path) != dirName_)
         return false;
     const int index = FindFileElement(path);
     if (index >= 0)
@@ -87,7 +82,7 @@ bool TKZMDirElement::AddFile(const std::string& path)
 
 bool TKZMDirElement::ReleaseFile(const std::string& path)
 {
-    const int index = KZMFolderOfPath(path) == dirName_ ? FindFileElement(path) : -1;
+    const int index = FolderOf(path) == dirName_ ? FindFileElement(path) : -1;
     if (index < 0)
         return false;
     --fileRefTotal_;
@@ -246,10 +241,10 @@ TKZMShellChangeNotify::~TKZMShellChangeNotify()
 
 bool TKZMShellChangeNotify::AddFile(const std::string& path)
 {
-    const int index = FindDirElement(KZMFolderOfPath(path));
+    const int index = FindDirElement(FolderOf(path));
     if (index >= 0)
         return dirs_[static_cast<std::size_t>(index)]->AddFile(path);
-    const std::string folder = KZMFolderOfPath(path);
+    const std::string folder = FolderOf(path);
     if (folder.empty())
         return false;
     auto element = std::make_unique<TKZMDirElement>(folder);
@@ -258,7 +253,7 @@ bool TKZMShellChangeNotify::AddFile(const std::string& path)
 
 bool TKZMShellChangeNotify::ReleaseFile(const std::string& path)
 {
-    const int index = FindDirElement(KZMFolderOfPath(path));
+    const int index = FindDirElement(FolderOf(path));
     if (index < 0 || !dirs_[static_cast<std::size_t>(index)]->ReleaseFile(path))
         return false;
     if (dirs_[static_cast<std::size_t>(index)]->FileRefTotal() < 1)

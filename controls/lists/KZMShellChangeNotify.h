@@ -27,9 +27,6 @@ using TKZMDirChangeEvent = std::function<void(TObject* Sender, const std::string
 using TKZMFileChangeEvent =
     std::function<void(TObject* Sender, const std::string& DirName, const std::string& FileName, long RefCount)>;
 
-// The folder of a path with its trailing '/'.
-std::string KZMFolderOfPath(const std::string& path);
-
 class TKZMFileElement : public TObject {
 public:
     // One reference, the write time recorded.

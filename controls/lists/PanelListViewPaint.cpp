@@ -4,6 +4,7 @@
 
 #include "controls/lists/PanelListViewSkinData.h"
 #include "foundation/ClipString.h"
+#include "foundation/DrawingHelpers.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
@@ -197,8 +198,18 @@ int TKZMPanelListView::column0X(const TKZMPanelListItem& item, TCanvas* canvas) 
 void TKZMPanelListView::drawCheckBox(TBitmap* bitmap, const TKZMPanelListItem& item, int index, int x, int y)
 {
     const TspDataSkinStdControl* check = entryNamed(checkBoxEntry_);
-    if (!check)
+    if (!check) {
+        // Without a skin picture the box is drawn plainly, centred in its room.
+        const int size = std::min(checkBoxSize_, itemHeight_);
+        const int top = y + (itemHeight_ - size) / 2;
+        TCanvas* canvas = bitmap->Canvas();
+        canvas->SetClipRect(clientRect_);
+        DrawPlainCheckBox(canvas, x + (checkBoxSize_ - size) / 2, top, size, size, item.Checked() ? 1 : 0,
+                          canvas->Font()->Color());
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->ResetClip();
         return;
+    }
     const bool pressed = index == pressedCheckRow_;
     const TRect part = item.Checked() ? (pressed ? check->ActiveCheckedSkinRect : check->CheckedSkinRect)
                                       : (pressed ? check->ActiveSkinRect : check->SkinRect);
@@ -333,10 +344,12 @@ void TKZMPanelListView::DrawItems(TBitmap* bitmap)
         const TRect band(clientRect_.left, std::max(y, clientRect_.top), clientRect_.right,
                          std::min(y + itemHeight_, clientRect_.bottom));
         if (!band.IsEmpty()) {
-            canvas->Brush()->SetColor(index == selectedIndex_ ? itemActiveColor_
-                                      : index % 2             ? itemColor_
-                                                              : itemSecondColor_);
+            const TColor ground = index == selectedIndex_ ? itemActiveColor_
+                                  : index % 2             ? itemColor_
+                                                          : itemSecondColor_;
+            canvas->Brush()->SetColor(ground);
             canvas->FillRect(band);
+            canvas->Font()->SetColor(KZMUTILS::ReadableTextColor(textColor_, ground));
             if (TKZMPanelListItem* item = rowItem(index))
                 drawRow(bitmap, index, y, band, *item);
         }

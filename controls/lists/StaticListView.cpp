@@ -1,6 +1,7 @@
 #include "controls/lists/StaticListView.h"
 
 #include "foundation/ClipString.h"
+#include "foundation/DrawingHelpers.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Strings.h"
 
@@ -98,8 +99,19 @@ TStaticListView::Look TStaticListView::lookOf(TListItem* item)
 {
     Look look;
     look.selectionShown = item->Selected() && (!HideSelection() || Focused());
-    look.selectionBrush = Focused() ? SkinColor("cHighLight", clHighlight) : SkinColor("cBtnShadow", clBtnShadow);
+    look.selectionBrush = Focused() ? SkinColor("cHighLight", clHighlight) : unfocusedSelectionBrush();
     return look;
+}
+
+TColor TStaticListView::unfocusedSelectionBrush() const
+{
+    // The shadow colour; where a skin's shadow cannot be told from its window (a dark skin),
+    // the highlight half blended into the window, so that the selection still shows.
+    constexpr double kDistinct = 1.5;
+    const TColor shadow = SkinColor("cBtnShadow", clBtnShadow), window = SkinColor("cWindow", clWindow);
+    return KZMUTILS::ContrastRatio(shadow, window) >= kDistinct
+               ? shadow
+               : KZMUTILS::ColorChannelsCombine(SkinColor("cHighLight", clHighlight), window);
 }
 
 bool TStaticListView::CustomDrawItem(TListItem* item, TCustomDrawState state, TCustomDrawStage stage)
@@ -123,12 +135,19 @@ bool TStaticListView::CustomDrawItem(TListItem* item, TCustomDrawState state, TC
     const TRect label = item->DisplayRect(drLabel);
     canvas->FillRect(bounds);
     const Look look = lookOf(item);
-    canvas->Font()->SetColor(item->Selected() ? SkinColor("cHighLightText", clHighlightText)
-                                              : SkinColor("cWindowText", clWindowText));
-    if (ViewStyle() == vsIcon)
+    const TColor text =
+        item->Selected() ? SkinColor("cHighLightText", clHighlightText) : SkinColor("cWindowText", clWindowText);
+    // On the selection's brush (the shadow colour while unfocused) the caption stays readable.
+    canvas->Font()->SetColor(look.selectionShown ? KZMUTILS::ReadableTextColor(text, look.selectionBrush) : text);
+    if (ViewStyle() == vsIcon) {
         drawIconItem(canvas, staticItem, look, icon, label);
-    else if (ViewStyle() == vsList || ViewStyle() == vsReport)
-        drawRowItem(canvas, staticItem, look, bounds, icon, label);
+        return false;
+    }
+    drawRowItem(canvas, staticItem, look, bounds, icon, label);
+    // Answering false skips the class library's sub-items too, so the report's columns
+    // are drawn here.
+    if (ViewStyle() == vsReport)
+        drawSubItems(canvas, item, bounds);
     return false;
 }
 
@@ -180,6 +199,30 @@ void TStaticListView::drawCaptionLines(TCanvas* canvas, TListItem* item, const T
     canvas->SetBkMode(TRANSPARENT);
     canvas->DrawText(text, r, DT_CENTER | DT_WORDBREAK);
     canvas->SetBkMode(OPAQUE);
+}
+
+void TStaticListView::drawSubItems(TCanvas* canvas, TListItem* item, const TRect& bounds)
+{
+    // The selection's highlight covers the caption only, so the sub-items stay on the window's
+    // ground in the window's text colour.
+    canvas->Font()->SetColor(SkinColor("cWindowText", clWindowText));
+    int left = bounds.left;
+    for (int k = 0; k < Columns()->Count(); ++k) {
+        const TListColumn* column = Columns()->Items(k);
+        const int right = left + column->Width();
+        if (k >= 1 && k - 1 < item->SubItems()->Count()) {
+            TRect cell(left + 4, bounds.top, right - 4, bounds.bottom);
+            const unsigned align = column->Alignment() == taCenter         ? DT_CENTER
+                                   : column->Alignment() == taRightJustify ? DT_RIGHT
+                                                                           : DT_LEFT;
+            canvas->SetBkMode(TRANSPARENT);
+            if (!cell.IsEmpty())
+                canvas->DrawText(KZMUTILS::ClipString(item->SubItems()->Get(k - 1), canvas, cell.Width()), cell,
+                                 align | DT_VCENTER | DT_SINGLELINE);
+            canvas->SetBkMode(OPAQUE);
+        }
+        left = right;
+    }
 }
 
 void TStaticListView::drawRowItem(TCanvas* canvas, TStaticListItem* item, const Look& look, const TRect& bounds,

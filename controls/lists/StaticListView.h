@@ -1,8 +1,8 @@
 #pragma once
 // A skinned list view that paints every item itself: the item's picture (drawn by the
 // item, so descendants can show rendered previews) in its icon cell and the caption
-// under it in icon view or beside it in list and report views, in the skin's selection
-// colours. The base of the dynamic, video-compose and text list views.
+// under it in icon view or beside it in the small-icon, list and report views (the report
+// view adds the sub-items in their columns), in the skin's selection colours. The base of the dynamic, video-compose and text list views.
 #include "platform/skin/SkinListView.h"
 
 #include <memory>
@@ -53,10 +53,12 @@ private:
         TColor selectionBrush;
     };
     Look lookOf(TListItem* item);
+    TColor unfocusedSelectionBrush() const;
     void drawIconItem(TCanvas* canvas, TStaticListItem* item, const Look& look, TRect icon, const TRect& label);
     void drawCaptionLines(TCanvas* canvas, TListItem* item, const TRect& label);
     void drawRowItem(TCanvas* canvas, TStaticListItem* item, const Look& look, const TRect& bounds, const TRect& icon,
                      TRect label);
+    void drawSubItems(TCanvas* canvas, TListItem* item, const TRect& bounds);
     void swapImages(TCustomImageList* images, bool large);
 
     bool iconBorder_ = false;

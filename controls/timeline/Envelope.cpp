@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,6 +19,52 @@ constexpr double kSame = 0.0001;
 constexpr int kDragMargin = 10;
 
 bool near(double a, double b) { return std::fabs(a - b) <= kSame; }
+
+// How far a curve point may lie from the straight line drawn in its place: below the
+// rasteriser's own precision, so the stroke covers the same pixels.
+constexpr double kFlatTolerance = 1.0 / 64;
+
+// Leaves out the points of a polyline that lie on the line between their neighbours
+// kept (Douglas-Peucker): a Bezier curve sampled finely has many points per pixel, and
+// stroking each of them costs far more than the pixels they add.
+void dropFlatPoints(std::vector<Gdiplus::PointF>& line)
+{
+    if (line.size() < 3)
+        return;
+    std::vector<char> kept(line.size(), 0);
+    kept.front() = kept.back() = 1;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, line.size() - 1}};
+    while (!spans.empty()) {
+        const auto [from, to] = spans.back();
+        spans.pop_back();
+        // Squared distances from the chord, times its squared length (from its first
+        // end when both ends meet).
+        const Gdiplus::PointF a = line[from], b = line[to];
+        const double dx = b.X - a.X, dy = b.Y - a.Y;
+        const double chord = dx * dx + dy * dy;
+        double farthest = kFlatTolerance * kFlatTolerance * (chord == 0 ? 1 : chord);
+        std::size_t at = 0;
+        for (std::size_t i = from + 1; i < to; ++i) {
+            const double px = line[i].X - a.X, py = line[i].Y - a.Y;
+            const double cross = px * dy - py * dx;
+            const double d = chord == 0 ? px * px + py * py : cross * cross;
+            if (d > farthest) {
+                farthest = d;
+                at = i;
+            }
+        }
+        if (at == 0)
+            continue;
+        kept[at] = 1;
+        spans.push_back({from, at});
+        spans.push_back({at, to});
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (kept[i])
+            line[out++] = line[i];
+    line.resize(out);
+}
 
 unsigned argbOf(TColor colour)
 {
@@ -845,6 +893,7 @@ void TKZMEnvelope3::drawCurve(Gdiplus::Graphics* graphics, int first, unsigned c
                 add(x, bezierY_[i]);
             }
             curveStale_ = false;
+            dropFlatPoints(line);
             if (line.size() >= 2)
                 graphics->DrawLines(&pen, line.data(), static_cast<Gdiplus::INT>(line.size()));
             return;

@@ -557,6 +557,9 @@ void TKZMLine3::DrawItem(TBitmap* bitmap, Gdiplus::Graphics* graphics)
             drawSkin(bitmap, head, body);
         }
     }
+    // The caption names the track in its head; the body belongs to the selections.
+    DrawReadableAlignText(bitmap->Canvas(), caption_, TRect(head.left + 4, head.top, head.right - 4, head.bottom),
+                          GetFont(), textAlign_);
     DrawInternalArea(bitmap, graphics, TRect(head.right, 0, w, h));
 }
 
@@ -564,7 +567,6 @@ void TKZMLine3::DrawInternalArea(TBitmap* bitmap, Gdiplus::Graphics* graphics, c
 {
     if (!bitmap || bitmap->Width() <= rect.left)
         return;
-    DrawAlignText(bitmap->Canvas(), caption_, rect, GetFont(), textAlign_);
     for (const auto& selection : selections_) {
         const double own = selection->Transparency();
         selection->SetTransparency(1);

@@ -155,7 +155,7 @@ void TKZMLineContainer3::renderRows()
         canvas->Brush()->SetColor(ColorToRGB(color(icpBackground, 0, Color())));
         canvas->FillRect(TRect(0, 0, w, h));
     }
-    DrawAlignText(canvas, caption_, TRect(0, 0, w, h), Font(), textAlign_);
+    DrawReadableAlignText(canvas, caption_, TRect(0, 0, w, h), Font(), textAlign_);
     Gdiplus::Graphics graphics(canvas);
     renderedRows_.clear();
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
@@ -354,7 +354,8 @@ void TKZMLineContainer3::Paint()
         showBuffer(canvas);
         return;
     }
-    if (!composed_ || !compositeBuffer_) {
+    // A picture composed before a row changed (a clip added or moved since) is stale.
+    if (!composed_ || !compositeBuffer_ || rowBufferStale()) {
         if (hasQuery() && query(ipScale, 1) == query(ipScale, 0))
             return;
         renderRows();

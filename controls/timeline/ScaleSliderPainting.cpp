@@ -271,8 +271,14 @@ void TKZMScaleSlider3::DrawCaptions(TBitmap* buffer, const TRect& r, bool top)
             const double p = std::trunc(PixelToPos(x, false));
             const std::string caption =
                 (scaleType_ != 0 ? KZMUTILS::TimeToStr(captionTime(p), 1) : captionNumber(p)) + stringAddition_;
+            const int captionTop = top ? r.top + t : r.bottom - t - th;
+            // The last captions move left rather than leave the ruler.
+            const int left = std::max(0, std::min(x - spacing / 4, Width() - canvas->TextWidth(caption) - 1));
+            // In the font's colour or, where the ground under the caption would swallow it,
+            // in black or white.
             canvas->SetBkMode(TRANSPARENT);
-            canvas->TextOut(x - spacing / 4, top ? r.top + t : r.bottom - t - th, caption);
+            canvas->Font()->SetColor(KZMUTILS::ReadableTextColorOn(canvas, x, captionTop + th / 2, Font()->Color()));
+            canvas->TextOut(left, captionTop, caption);
         }
         acc += step;
         if (x > INT_MAX - step)
@@ -298,19 +304,27 @@ void TKZMScaleSlider3::DrawMarker(TBitmap* buffer, const TKZMMarkers3& markers, 
                 copyTransparent(EntryPicture(), buffer,
                                 placed(p - source.Width() / 2, entry->YForMarker - source.Height() / 2, source), source,
                                 entry->TransparentColor);
+                drawMarkerCaption(canvas, *marker, p, r, Font()->Color());
                 continue;
             }
         }
         const TColor color = active ? clRed : clGreen;
         canvas->SetBkColor(color);
         DrawDotVertLineRect(canvas, p, r.top, r.bottom, cursorStyle_);
-        if (!marker->Caption().empty()) {
-            canvas->Font()->SetColor(color);
-            canvas->SetBkMode(TRANSPARENT);
-            canvas->TextOut(p + 7, mainScaleTicks_ ? r.top + Height() - 11 : r.top + 1, marker->Caption());
-        }
+        drawMarkerCaption(canvas, *marker, p, r, color);
         DrawTriangle(canvas, p, r, 0);
     }
+}
+
+void TKZMScaleSlider3::drawMarkerCaption(TCanvas* canvas, const TKZMMarker3& marker, int p, const TRect& r,
+                                         TColor color)
+{
+    if (marker.Caption().empty())
+        return;
+    const int y = mainScaleTicks_ ? r.top + Height() - 11 : r.top + 1;
+    canvas->Font()->SetColor(KZMUTILS::ReadableTextColorOn(canvas, p + 8, y + 4, color));
+    canvas->SetBkMode(TRANSPARENT);
+    canvas->TextOut(p + 7, y, marker.Caption());
 }
 
 void TKZMScaleSlider3::DrawTriangle(TCanvas* canvas, int x, const TRect& r, int mode)

@@ -636,8 +636,10 @@ void TKZMTimeLine3::SetImageList(TCustomImageList* imageList)
     if (imageList_)
         imageList_->FreeNotification(this);
     if (buttonCount_ > 0)
-        for (TspSkinButton* button : buttons_)
+        for (TspSkinButton* button : buttons_) {
             button->SetImageList(imageList);
+            showButtonSign(button);
+        }
 }
 
 void TKZMTimeLine3::SetTabStop(bool tabStop)

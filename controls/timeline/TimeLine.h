@@ -254,6 +254,8 @@ private:
     void fullLineRedraw();
     void headChange(TObject* sender, int mode);
     TspSkinButton* makeButton(int index, bool placeholder);
+    // A zoom button without a picture of the image list shows its sign as its caption.
+    void showButtonSign(TspSkinButton* button) const;
     void buttonClick(int tag);
     void buttonHintChanged();
     void deleteButtons();

@@ -195,10 +195,19 @@ TspSkinButton* TKZMTimeLine3::makeButton(int index, bool placeholder)
     button->SetShowHint(ShowHint());
     button->SetImageList(imageList_);
     button->SetImageIndex(index);
+    showButtonSign(button);
     if (index < buttonHint_.Count())
         button->SetHint(buttonHint_[index]);
     button->SetEnabled(Enabled());
     return button;
+}
+
+void TKZMTimeLine3::showButtonSign(TspSkinButton* button) const
+{
+    // Zoom in, zoom out, the whole range.
+    static const char* const kSigns[] = {"+", "-", "<>"};
+    const bool sign = !imageList_ && button->Tag >= 0 && button->Tag < 3;
+    button->SetCaption(sign ? kSigns[button->Tag] : "");
 }
 
 void TKZMTimeLine3::deleteButtons()

@@ -7,28 +7,15 @@
 // Numbers are written so that reading them gives the same value back exactly.
 #include "platform/engine/MediaFormatSerialize.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include "platform/engine/private/LibXml.h"
 
 #include <charconv>
-#include <memory>
-#include <mutex>
 #include <optional>
 
 namespace {
 
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
-
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-
-void initXml()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-}
+using kzm::xml::DocPtr;
+using kzm::xml::X;
 
 template <class T>
 std::string numberText(T value)
@@ -69,15 +56,7 @@ private:
 class Reader {
 public:
     explicit Reader(xmlNode* node) : node_(node) {}
-    std::optional<std::string> text(const char* name) const
-    {
-        xmlChar* value = xmlGetProp(node_, X(name));
-        if (!value)
-            return std::nullopt;
-        std::string result(reinterpret_cast<const char*>(value));
-        xmlFree(value);
-        return result;
-    }
+    std::optional<std::string> text(const char* name) const { return kzm::xml::Attribute(node_, name); }
     // A missing number reads as 0; a malformed one makes the whole format unreadable.
     template <class T>
     void number(const char* name, T& out, int base = 10)
@@ -174,7 +153,7 @@ HRESULT CKZMMediaFormatSerialize::SaveToXML(IUnknown* format, const std::string&
 {
     if (!format || !xml)
         return E_POINTER;
-    initXml();
+    kzm::xml::InitParser();
     if (xmlValidateName(X(elementName.c_str()), 0) != 0)
         return E_INVALIDARG;
     DocPtr doc(xmlNewDoc(X("1.0")));
@@ -204,7 +183,7 @@ HRESULT CKZMMediaFormatSerialize::LoadFromXML(const std::string& xml, IUnknown**
     if (!format)
         return E_POINTER;
     *format = nullptr;
-    initXml();
+    kzm::xml::InitParser();
     // No network access and no entity expansion: the text may come from any file.
     DocPtr doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));

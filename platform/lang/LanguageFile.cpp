@@ -12,7 +12,9 @@ namespace {
 constexpr std::size_t kMaxFileSize = 32u * 1024u * 1024u;
 constexpr const char* kLanguagesKey = "languages:";
 
-std::string trim(const std::string& text)
+// Strips spaces, tabs and carriage returns only: any other control character at an end
+// belongs to the text, since the writer escapes just these and line ends.
+std::string trimSpacesTabsAndReturns(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos)
@@ -68,8 +70,8 @@ std::vector<std::string> splitNames(const std::string& list)
     std::stringstream in(list);
     std::string name;
     while (std::getline(in, name, ','))
-        if (!trim(name).empty())
-            names.push_back(trim(name));
+        if (!trimSpacesTabsAndReturns(name).empty())
+            names.push_back(trimSpacesTabsAndReturns(name));
     return names;
 }
 
@@ -119,7 +121,7 @@ std::optional<LanguageFile> ParseLanguageText(const std::string& text)
     while (std::getline(lines, raw)) {
         if (!IsValidUtf8(raw))
             continue;
-        const std::string line = trim(raw);
+        const std::string line = trimSpacesTabsAndReturns(raw);
         if (line.empty() || line[0] == '#')
             continue;
         if (line.rfind(kLanguagesKey, 0) == 0) {
@@ -128,7 +130,7 @@ std::optional<LanguageFile> ParseLanguageText(const std::string& text)
             continue;
         }
         if (line.front() == '[' && line.back() == ']') {
-            const std::string name = trim(line.substr(1, line.size() - 2));
+            const std::string name = trimSpacesTabsAndReturns(line.substr(1, line.size() - 2));
             form = name.empty() ? nullptr : &file.forms[name];
             entry = nullptr;
             continue;
@@ -136,7 +138,7 @@ std::optional<LanguageFile> ParseLanguageText(const std::string& text)
         const auto blank = line.find(' ');
         const std::string word = line.substr(0, blank);
         if (form && (word == "string" || word == "property") && blank != std::string::npos) {
-            const std::string name = trim(line.substr(blank + 1));
+            const std::string name = trimSpacesTabsAndReturns(line.substr(blank + 1));
             auto& table = word == "string" ? form->strings : form->properties;
             entry = name.empty() ? nullptr : &table[name];
             if (entry)
@@ -146,13 +148,14 @@ std::optional<LanguageFile> ParseLanguageText(const std::string& text)
         const auto equals = line.find('=');
         if (!entry || equals == std::string::npos)
             continue;
-        const std::string language = trim(line.substr(0, equals));
+        const std::string language = trimSpacesTabsAndReturns(line.substr(0, equals));
         const auto at = std::find(file.languages.begin(), file.languages.end(), language);
         if (at == file.languages.end())
             continue;
         // The entry may have begun before the language line.
         entry->resize(file.languages.size());
-        (*entry)[static_cast<std::size_t>(at - file.languages.begin())] = unescape(trim(line.substr(equals + 1)));
+        (*entry)[static_cast<std::size_t>(at - file.languages.begin())] =
+            unescape(trimSpacesTabsAndReturns(line.substr(equals + 1)));
     }
     if (file.languages.empty())
         return std::nullopt;

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kGlyphSpacing = 4;
+// Between the edges and a caption.
+constexpr int kTextMarginX = 6, kTextMarginY = 2;
 
 void fillFace(TBitmap* bitmap, const TRect& r, TColor color)
 {
@@ -164,6 +166,36 @@ void TspSkinButton::Click()
         OnClick(this);
     else
         actionLink_->Execute();
+}
+
+void TspSkinButton::Dispatch(TMessage& message)
+{
+    switch (message.Msg) {
+    case CN_KEYDOWN:
+        if (IsClickKey(message) && (message.WParam == VK_SPACE || message.WParam == VK_RETURN)) {
+            Click();
+            message.Result = 1;
+            return;
+        }
+        break;
+    case CM_DIALOGKEY:
+        if (default_ && message.WParam == VK_RETURN && CanFocus()) {
+            Click();
+            message.Result = 1;
+        }
+        return;
+    default: break;
+    }
+    TspSkinStateControl::Dispatch(message);
+}
+
+TSize TspSkinButton::TextFitSize() const
+{
+    const bool fixedSize = useSkinSize_ && StateEntry() && FixedEntrySize(SkinData(), *StateEntry()).cx > 0;
+    if (Caption().empty() || hasGlyph() || fixedSize)
+        return TspSkinStateControl::TextFitSize();
+    const TSize text = CaptionExtent();
+    return {text.cx + 2 * kTextMarginX, text.cy + 2 * kTextMarginY};
 }
 
 bool TspSkinButton::hasGlyph() const { return imageList_ && imageIndex_ >= 0 && imageIndex_ < imageList_->Count(); }

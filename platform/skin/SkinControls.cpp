@@ -99,6 +99,16 @@ void TspSkinControl::PaintToBitmap(TBitmap* bitmap)
         CreateControlSkinImage(bitmap);
     else
         CreateControlDefaultImage(bitmap);
+    if (Focused())
+        if (const TRect mark = FocusRect(); !mark.IsEmpty())
+            bitmap->Canvas()->DrawFocusRect(mark);
+}
+
+TRect TspSkinControl::FocusRect() const
+{
+    TRect r = ClientRect();
+    InflateRect(&r, -2, -2);
+    return r;
 }
 
 void TspSkinControl::Paint()
@@ -128,7 +138,8 @@ void TspSkinControl::Dispatch(TMessage& message)
     default: break;
     }
     TCustomControl::Dispatch(message);
-    if (message.Msg == CM_ENABLEDCHANGED || message.Msg == CM_TEXTCHANGED || message.Msg == CM_FONTCHANGED)
+    if (message.Msg == CM_ENABLEDCHANGED || message.Msg == CM_TEXTCHANGED || message.Msg == CM_FONTCHANGED ||
+        message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS)
         Invalidate();
 }
 

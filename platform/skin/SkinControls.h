@@ -33,7 +33,8 @@ private:
     TspSkinData* skinData_ = nullptr;
 };
 
-// A windowed control painted from its skin entry. The skin object's three messages
+// A windowed control painted from its skin entry, with a dotted focus mark while it has
+// the focus. The skin object's three messages
 // reach it through Perform (WParam: the skin object, LParam: SP_SKINCHANGEPARAM):
 // on SP_BEFORECHANGESKINDATA it drops its entry, on SP_CHANGESKINDATA it looks it
 // up again.
@@ -52,7 +53,8 @@ public:
     void SkinDataMessage(unsigned msg, TspSkinData* skinData, int param) override;
     void SkinDataFreed(TspSkinData* skinData) override;
 
-    // Paints the control's whole look into the bitmap (sized to the control).
+    // Paints the control's whole look, the focus mark included, into the bitmap (sized to
+    // the control).
     void PaintToBitmap(TBitmap* bitmap);
 
 protected:
@@ -61,6 +63,9 @@ protected:
     virtual bool AcceptsEntry(const TspDataSkinControl* entry) const;
     virtual void CreateControlDefaultImage(TBitmap* bitmap) = 0;
     virtual void CreateControlSkinImage(TBitmap* bitmap) = 0;
+    // Where the dotted focus mark goes while the control has the focus: at first just
+    // inside its edges.
+    virtual TRect FocusRect() const;
 
     void Paint() override;
     void Dispatch(TMessage& message) override;

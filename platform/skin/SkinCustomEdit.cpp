@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -75,6 +77,7 @@ public:
     EditorLine(QWidget* parent, std::function<bool(QKeyEvent*)> forwardKey, std::function<void(UINT)> send)
         : QLineEdit(parent), forwardKey_(std::move(forwardKey)), send_(std::move(send))
     {
+        setMouseTracking(true);
     }
 
     QRect caretRect() const { return cursorRect(); }
@@ -101,6 +104,14 @@ protected:
         if (!forwardKey_(e) && alive)
             QLineEdit::keyReleaseEvent(e);
         e->accept();
+    }
+    // The pointer moving over the text is moving over the edit: its window hears of it
+    // too, so the edit's hint and mouse handlers work over the whole edit.
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        QLineEdit::mouseMoveEvent(e);
+        if (e->buttons() == Qt::NoButton)
+            e->ignore();
     }
     void focusInEvent(QFocusEvent* e) override
     {
@@ -181,17 +192,34 @@ void TspSkinCustomEdit::applyMaxLength()
 void TspSkinCustomEdit::SetUseSkinSize(bool useSkinSize)
 {
     useSkinSize_ = useSkinSize;
-    applySkinSize();
+    fitHeight();
 }
 
-void TspSkinCustomEdit::applySkinSize()
+void TspSkinCustomEdit::fitHeight()
 {
     const auto* e = static_cast<const TspDataSkinEditControl*>(SkinEntry());
-    if (!useSkinSize_ || !e)
-        return;
-    const TSize size = FixedEntrySize(SkinData(), *e);
-    if (size.cy > 0)
+    const TSize size = useSkinSize_ && e ? FixedEntrySize(SkinData(), *e) : TSize{};
+    if (size.cy > 0) {
         SetBounds(Left(), Top(), Width(), size.cy);
+        return;
+    }
+    // The text entry keeps a margin above and below the line.
+    constexpr int kEntryMargins = 2;
+    const int need = QFontMetrics(editorFont()).height() + kEntryMargins + Height() - innerRect().Height();
+    if (Height() < need)
+        SetBounds(Left(), Top() - (need - Height()) / 2, Width(), need);
+}
+
+QFont TspSkinCustomEdit::editorFont() const
+{
+    const auto* e = static_cast<const TspDataSkinEditControl*>(SkinEntry());
+    if (!e)
+        return ToQFont(*Font());
+    TFont entryFont;
+    entryFont.SetName(e->FontName);
+    entryFont.SetHeight(-std::abs(e->FontHeight));
+    entryFont.SetStyle(e->FontStyle);
+    return ToQFont(entryFont);
 }
 
 void TspSkinCustomEdit::SetReadOnly(bool readOnly)
@@ -239,6 +267,13 @@ TRect TspSkinCustomEdit::EditorRect() const
     return r;
 }
 
+TRect TspSkinCustomEdit::FocusRect() const
+{
+    TRect r = EditorRect();
+    InflateRect(&r, 1, 1);
+    return r;
+}
+
 void TspSkinCustomEdit::placeEditor()
 {
     QLineEdit* line = Editor();
@@ -246,16 +281,9 @@ void TspSkinCustomEdit::placeEditor()
         return;
     line->setGeometry(ToQRect(EditorRect()));
     TColor text = SkinColor("cWindowText", clWindowText), back = SkinColor("cWindow", clWindow);
-    QFont font = ToQFont(*Font());
-    if (const auto* e = static_cast<const TspDataSkinEditControl*>(SkinEntry())) {
+    if (const auto* e = static_cast<const TspDataSkinEditControl*>(SkinEntry()))
         text = Enabled() ? e->FontColor : e->DisabledFontColor;
-        TFont entryFont;
-        entryFont.SetName(e->FontName);
-        entryFont.SetHeight(-std::abs(e->FontHeight));
-        entryFont.SetStyle(e->FontStyle);
-        font = ToQFont(entryFont);
-    }
-    line->setFont(font);
+    line->setFont(editorFont());
     line->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: %1; color: %2; }")
                             .arg(SkinColorName(back), SkinColorName(text)));
 }
@@ -300,7 +328,7 @@ void TspSkinCustomEdit::editorTextChanged()
 void TspSkinCustomEdit::ChangeSkinData()
 {
     TspSkinControl::ChangeSkinData();
-    applySkinSize();
+    fitHeight();
     placeEditor();
 }
 
@@ -344,9 +372,9 @@ void TspSkinCustomEdit::Dispatch(TMessage& message)
         }
         Change();
         break;
+    case CM_FONTCHANGED: fitHeight(); [[fallthrough]];
     case WM_SIZE:
     case CM_ENABLEDCHANGED:
-    case CM_FONTCHANGED:
         placeEditor();
         if (Editor())
             Editor()->setEnabled(Enabled());

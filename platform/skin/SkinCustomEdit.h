@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class QFont;
 class QLineEdit;
 
 // The text entry's keys and focus changes reach the edit's WindowProc as the edit's own
@@ -16,7 +17,8 @@ class QLineEdit;
 // Ctrl+V, Shift+Ins) or the text entry's context menu, arrive as WM_CUT and WM_PASTE,
 // whose default handling cuts and pastes; a class or a replaced window procedure that
 // takes them decides instead. With UseSkinSize (on at first) an edit whose entry picture
-// cannot stretch keeps the picture's height.
+// cannot stretch keeps the picture's height; otherwise the edit grows (about its vertical
+// centre, never shrinking) to the height its font's real metrics need.
 //
 // Positions and lengths of the selection count bytes of the UTF-8 text; a position
 // inside a character moves to its start.
@@ -75,6 +77,8 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     // The editor's place inside the frame.
     virtual TRect EditorRect() const;
+    // Just around the editor.
+    TRect FocusRect() const override;
     // The text changed: raises OnChange.
     virtual void Change();
     // The button was clicked: raises OnButtonClick.
@@ -84,7 +88,8 @@ private:
     class EditorLine;
     void placeEditor();
     void applyMaxLength();
-    void applySkinSize();
+    void fitHeight();
+    QFont editorFont() const;
     void editorTextChanged();
     void drawButton(TBitmap* bitmap);
     // The frame's inside, where the editor and the button go.

@@ -183,12 +183,14 @@ void TspDynamicSkinForm::ChangeSkinData()
     if (entry && f && !(ComponentState().Contains(csDestroying)))
         insets = {entry->ClientRect.left, entry->ClientRect.top, entry->SkinRect.Width() - entry->ClientRect.right,
                   entry->SkinRect.Height() - entry->ClientRect.bottom};
-    const bool wanted = entry && f && skinData->SkinnableForm && f->BorderStyle() != bsNone &&
+    // A framed form has no border of its own: the style it had before counts.
+    const int borderStyle = framed_ ? savedBorderStyle_ : (f ? static_cast<int>(f->BorderStyle()) : 0);
+    const bool wanted = entry && f && skinData->SkinnableForm && borderStyle != bsNone &&
                         !entry->ClientRect.IsEmpty() && insets.left >= 0 && insets.top >= 0 && insets.right >= 0 &&
                         insets.bottom >= 0;
-    if (!wanted || insets != insets_)
+    if (!wanted)
         unframe();
-    if (wanted && !framed_)
+    else if (!framed_ || insets != insets_)
         frame(insets);
     if (!skinData || !owner)
         return;
@@ -202,20 +204,20 @@ void TspDynamicSkinForm::frame(const TRect& insets)
 {
     TCustomForm* f = form();
     f->DisableAlign();
-    savedBorderStyle_ = f->BorderStyle();
-    f->SetBorderStyle(bsNone);
-    f->SetBounds(f->Left(), f->Top(), f->Width() + insets.left + insets.right,
-                 f->Height() + insets.top + insets.bottom);
-    for (int i = 0; i < f->ControlCount(); ++i) {
-        TControl* c = f->Controls(i);
-        if (c->Align() == alNone)
-            c->SetBounds(c->Left() + insets.left, c->Top() + insets.top, c->Width(), c->Height());
+    if (!framed_) {
+        savedBorderStyle_ = f->BorderStyle();
+        f->SetBorderStyle(bsNone);
     }
+    // The client area keeps its size: the window grows by what the frame's sides gain (a
+    // frame of another skin may give some back).
+    resizeAroundClient(insets.left - insets_.left, insets.top - insets_.top, insets.right - insets_.right,
+                       insets.bottom - insets_.bottom);
     const TAlign sides[] = {alTop, alBottom, alLeft, alRight};
     const int sizes[] = {insets.top, insets.bottom, insets.left, insets.right};
     for (int i = 0; i < 4; ++i) {
-        parts_[static_cast<std::size_t>(i)] = new TspSkinFramePart(this, f, sides[i]);
-        TspSkinFramePart* part = parts_[static_cast<std::size_t>(i)];
+        TspSkinFramePart*& part = parts_[static_cast<std::size_t>(i)];
+        if (!part)
+            part = new TspSkinFramePart(this, f, sides[i]);
         if (sides[i] == alTop || sides[i] == alBottom)
             part->SetBounds(part->Left(), part->Top(), part->Width(), sizes[i]);
         else
@@ -224,6 +226,19 @@ void TspDynamicSkinForm::frame(const TRect& insets)
     insets_ = insets;
     framed_ = true;
     f->EnableAlign();
+}
+
+void TspDynamicSkinForm::resizeAroundClient(int left, int top, int right, int bottom)
+{
+    TCustomForm* f = form();
+    // The window first, then the controls placed by hand: they note where they lie against
+    // the window's final size, so their anchors do not stretch them afterwards.
+    f->SetBounds(f->Left(), f->Top(), f->Width() + left + right, f->Height() + top + bottom);
+    for (int i = 0; i < f->ControlCount(); ++i) {
+        TControl* c = f->Controls(i);
+        if (c->Align() == alNone)
+            c->SetBounds(c->Left() + left, c->Top() + top, c->Width(), c->Height());
+    }
 }
 
 void TspDynamicSkinForm::unframe()
@@ -241,13 +256,7 @@ void TspDynamicSkinForm::unframe()
     TCustomForm* f = form();
     if (f && !formGoing) {
         f->DisableAlign();
-        for (int i = 0; i < f->ControlCount(); ++i) {
-            TControl* c = f->Controls(i);
-            if (c->Align() == alNone)
-                c->SetBounds(c->Left() - insets_.left, c->Top() - insets_.top, c->Width(), c->Height());
-        }
-        f->SetBounds(f->Left(), f->Top(), f->Width() - insets_.left - insets_.right,
-                     f->Height() - insets_.top - insets_.bottom);
+        resizeAroundClient(-insets_.left, -insets_.top, -insets_.right, -insets_.bottom);
         f->SetBorderStyle(static_cast<TFormBorderStyle>(savedBorderStyle_));
         f->EnableAlign();
     }

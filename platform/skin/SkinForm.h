@@ -52,6 +52,9 @@ private:
     TCustomForm* form() const;
     void frame(const TRect& insets);
     void unframe();
+    // Grows the form by the given widths on each side and moves its placed controls with
+    // the client area (negative widths shrink it).
+    void resizeAroundClient(int left, int top, int right, int bottom);
     void repaintFrame();
     // Paints the whole frame (caption text and buttons included) into a bitmap of the form's size.
     void paintFrame(TBitmap* bitmap, TCaptionButton hot, bool down) const;

@@ -27,7 +27,6 @@ public:
     // The rectangle, at (0, 0), that shows the text wrapped at maxWidth pixels, frame
     // included. The data is the caller's hint data; the window does not use it.
     TRect CalcHintRect(int maxWidth, const std::string& text, void* data = nullptr) override;
-    bool Showing() const override { return Visible(); }
     // Paints the window's look into the bitmap (sized to the window).
     void PaintToBitmap(TBitmap* bitmap);
 

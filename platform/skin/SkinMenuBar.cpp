@@ -4,12 +4,39 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
 
+#include <QKeyEvent>
 #include <QMenu>
+#include <QShortcut>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
+
 constexpr int kItemPadding = 8;
-}
+
+// Hands Left and Right pressed in an open menu to the bar.
+class NeighbourKeys : public QObject {
+public:
+    NeighbourKeys(QMenu* menu, std::function<void(int)> open) : QObject(menu), open_(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Left && key != Qt::Key_Right)
+            return false;
+        open_(key == Qt::Key_Left ? -1 : 1);
+        return true;
+    }
+
+private:
+    std::function<void(int)> open_;
+};
+
+} // namespace
 
 TspSkinMainMenuBar::TspSkinMainMenuBar(TComponent* owner) : TspSkinStateControl(owner)
 {
@@ -21,8 +48,32 @@ TspSkinMainMenuBar::TspSkinMainMenuBar(TComponent* owner) : TspSkinStateControl(
 int TspSkinMainMenuBar::AddItem(const std::string& caption, QMenu* menu)
 {
     items_.push_back({caption, menu});
+    if (HandleAllocated())
+        addAccessKey(ItemCount() - 1);
     Invalidate();
     return ItemCount() - 1;
+}
+
+void TspSkinMainMenuBar::CreateWnd()
+{
+    TspSkinStateControl::CreateWnd();
+    auto* first = new QShortcut(QKeySequence(Qt::Key_F10), Widget());
+    first->setContext(Qt::WindowShortcut);
+    QObject::connect(first, &QShortcut::activated, first,
+                     [this] { CallFromEventLoop(this, [&] { OpenItem(0, true); }); });
+    for (int i = 0; i < ItemCount(); ++i)
+        addAccessKey(i);
+}
+
+void TspSkinMainMenuBar::addAccessKey(int index)
+{
+    const QKeySequence key = QKeySequence::mnemonic(ToQString(items_[static_cast<std::size_t>(index)].caption));
+    if (key.isEmpty())
+        return;
+    auto* shortcut = new QShortcut(key, Widget());
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                     [this, index] { CallFromEventLoop(this, [&] { OpenItem(index, true); }); });
 }
 
 TRect TspSkinMainMenuBar::ItemRect(int index) const
@@ -30,19 +81,13 @@ TRect TspSkinMainMenuBar::ItemRect(int index) const
     if (index < 0 || index >= ItemCount())
         return {};
     // Widths come from the font the items are drawn with.
-    TBitmap measure(1, 1);
-    TCanvas* c = measure.Canvas();
-    if (const TspDataSkinStdControl* e = StateEntry()) {
-        c->Font()->SetName(e->FontName);
-        c->Font()->SetHeight(-std::abs(e->FontHeight));
-        c->Font()->SetStyle(e->FontStyle);
-    } else {
-        c->SetFont(Font());
-    }
+    const auto width = [this](int i) {
+        return TextExtentOf(items_[static_cast<std::size_t>(i)].caption).cx + 2 * kItemPadding;
+    };
     int x = 2;
     for (int i = 0; i < index; ++i)
-        x += c->TextWidth(items_[static_cast<std::size_t>(i)].caption) + 2 * kItemPadding;
-    return {x, 1, x + c->TextWidth(items_[static_cast<std::size_t>(index)].caption) + 2 * kItemPadding, Height() - 1};
+        x += width(i);
+    return {x, 1, x + width(index), Height() - 1};
 }
 
 int TspSkinMainMenuBar::itemAt(int x, int y) const
@@ -53,7 +98,7 @@ int TspSkinMainMenuBar::itemAt(int x, int y) const
     return -1;
 }
 
-void TspSkinMainMenuBar::OpenItem(int index)
+void TspSkinMainMenuBar::OpenItem(int index, bool fromKeyboard)
 {
     if (index < 0 || index >= ItemCount())
         return;
@@ -70,7 +115,26 @@ void TspSkinMainMenuBar::OpenItem(int index)
             Invalidate();
         },
         Qt::SingleShotConnection);
+    auto* keys = new NeighbourKeys(menu, [this](int step) { openNeighbour(step); });
+    menu->installEventFilter(keys);
+    QObject::connect(menu, &QMenu::aboutToHide, keys, &QObject::deleteLater, Qt::SingleShotConnection);
     menu->popup(Widget()->mapToGlobal(QPoint(r.left, Height())));
+    if (fromKeyboard)
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isEnabled()) {
+                menu->setActiveAction(action);
+                break;
+            }
+}
+
+void TspSkinMainMenuBar::openNeighbour(int step)
+{
+    const int open = hot_;
+    if (open < 0 || ItemCount() < 2)
+        return;
+    if (QMenu* menu = items_[static_cast<std::size_t>(open)].menu)
+        menu->hide();
+    OpenItem((open + step + ItemCount()) % ItemCount(), true);
 }
 
 void TspSkinMainMenuBar::MouseMove(TShiftState shift, int x, int y)

@@ -1,13 +1,16 @@
 #pragma once
 // The skinned main menu bar: a row of captions painted from the "mainmenubar" entry
 // (background skinrect, the item under the pointer or open in activeitemrect); each
-// caption opens its Qt popup menu below it.
+// caption opens its Qt popup menu below it. An "&" in a caption marks its access key:
+// Alt with that letter opens the item's menu from anywhere in the window, F10 opens the
+// first one, and Left and Right in an open menu go on to the neighbouring item's.
 #include "platform/skin/SkinStdControls.h"
 
 #include <string>
 #include <vector>
 
 class QMenu;
+class QShortcut;
 
 class TspSkinMainMenuBar : public TspSkinStateControl {
 public:
@@ -20,10 +23,11 @@ public:
     TRect ItemRect(int index) const;
     // The item under the pointer or open, -1 for none.
     int HotItem() const { return hot_; }
-    // Opens the item's menu below it.
-    void OpenItem(int index);
+    // Opens the item's menu below it; from the keyboard with its first command chosen.
+    void OpenItem(int index, bool fromKeyboard = false);
 
 protected:
+    void CreateWnd() override;
     void CreateControlDefaultImage(TBitmap* bitmap) override;
     void CreateControlSkinImage(TBitmap* bitmap) override;
     void MouseMove(TShiftState shift, int x, int y) override;
@@ -36,6 +40,9 @@ private:
         QMenu* menu;
     };
     int itemAt(int x, int y) const;
+    void addAccessKey(int index);
+    // Left or Right in an open menu: the neighbouring item's menu instead.
+    void openNeighbour(int step);
     void drawItems(TBitmap* bitmap);
     std::vector<Item> items_;
     int hot_ = -1;

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Between a check box's mark and its caption; around the caption for the focus mark.
+constexpr int kCaptionGap = 4, kFocusMargin = 2;
+
 TRect whole(const TBitmap* bitmap) { return {0, 0, bitmap->Width(), bitmap->Height()}; }
 
 void fill(TBitmap* bitmap, const TRect& r, TColor color)
@@ -59,7 +62,7 @@ void TspSkinStateControl::DrawCaption(TBitmap* bitmap, const TRect& r, unsigned 
     DrawItemText(bitmap, Caption(), r, flags, plainColor, mouseIn_);
 }
 
-void TspSkinStateControl::SetTextFont(TCanvas* c, TColor plainColor, bool hot)
+void TspSkinStateControl::SetTextFont(TCanvas* c, TColor plainColor, bool hot) const
 {
     if (const TspDataSkinStdControl* e = StateEntry()) {
         const TColor color = !Enabled() ? e->DisabledFontColor : hot ? e->ActiveFontColor : e->FontColor;
@@ -68,6 +71,53 @@ void TspSkinStateControl::SetTextFont(TCanvas* c, TColor plainColor, bool hot)
         c->SetFont(Font());
         c->Font()->SetColor(Enabled() ? plainColor : SkinColor("cGrayText", clGrayText));
     }
+}
+
+TSize TspSkinStateControl::TextExtentOf(const std::string& text, int wrapWidth) const
+{
+    TBitmap measure(1, 1);
+    SetTextFont(measure.Canvas(), clBlack, false);
+    TRect r{0, 0, std::max(wrapWidth, 1), 0};
+    measure.Canvas()->DrawText(text, r, DT_LEFT | DT_CALCRECT | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    return {r.Width(), r.Height()};
+}
+
+TSize TspSkinStateControl::TextFitSize() const { return {placed_.Width(), placed_.Height()}; }
+
+void TspSkinStateControl::SetBounds(int left, int top, int width, int height)
+{
+    if (!fitting_)
+        placed_ = {left, top, left + width, top + height};
+    TspSkinCustomControl::SetBounds(left, top, width, height);
+}
+
+void TspSkinStateControl::FitToText()
+{
+    // An aligned control is sized by its parent.
+    if (Align() != alNone)
+        return;
+    const TSize need = TextFitSize();
+    const TRect& p = placed_;
+    const int width = std::max(p.Width(), need.cx), height = std::max(p.Height(), need.cy);
+    const bool keepRight = Anchors().Contains(akRight) && !Anchors().Contains(akLeft);
+    const TRect fitted{keepRight ? p.right - width : p.left, p.top - (height - p.Height()) / 2, 0, 0};
+    if (fitted.left == Left() && fitted.top == Top() && width == Width() && height == Height())
+        return;
+    fitting_ = true;
+    TspSkinCustomControl::SetBounds(fitted.left, fitted.top, width, height);
+    fitting_ = false;
+}
+
+void TspSkinStateControl::ChangeSkinData()
+{
+    TspSkinCustomControl::ChangeSkinData();
+    FitToText();
+}
+
+bool TspSkinStateControl::IsClickKey(const TMessage& message)
+{
+    constexpr LPARAM kRepeated = 1 << 30, kAlt = 1 << 29;
+    return (message.LParam & (kRepeated | kAlt)) == 0;
 }
 
 void TspSkinStateControl::DrawItemText(TBitmap* bitmap, const std::string& text, const TRect& r, unsigned flags,
@@ -83,6 +133,8 @@ void TspSkinStateControl::DrawItemText(TBitmap* bitmap, const std::string& text,
 void TspSkinStateControl::Dispatch(TMessage& message)
 {
     TspSkinCustomControl::Dispatch(message);
+    if (message.Msg == CM_TEXTCHANGED || message.Msg == CM_FONTCHANGED)
+        FitToText();
     if (message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) {
         mouseIn_ = message.Msg == CM_MOUSEENTER;
         Invalidate();
@@ -137,6 +189,44 @@ void TspSkinCheckRadioBox::SetRadio(bool radio)
 
 void TspSkinCheckRadioBox::Click() { SetChecked(radio_ ? true : !checked_); }
 
+void TspSkinCheckRadioBox::Dispatch(TMessage& message)
+{
+    if (message.Msg == CN_KEYDOWN && message.WParam == VK_SPACE && IsClickKey(message)) {
+        Click();
+        message.Result = 1;
+        return;
+    }
+    TspSkinStateControl::Dispatch(message);
+}
+
+void TspSkinCheckRadioBox::SetWordWrap(bool wordWrap)
+{
+    if (wordWrap == wordWrap_)
+        return;
+    wordWrap_ = wordWrap;
+    FitToText();
+    Invalidate();
+}
+
+TRect TspSkinCheckRadioBox::captionRect() const { return {markRect().right + kCaptionGap, 0, Width(), Height()}; }
+
+TSize TspSkinCheckRadioBox::TextFitSize() const
+{
+    if (Caption().empty())
+        return TspSkinStateControl::TextFitSize();
+    const int left = captionRect().left;
+    const TSize text = CaptionExtent(wordWrap_ ? Placed().Width() - left - kFocusMargin : 0);
+    return {left + text.cx + kFocusMargin, text.cy + 2};
+}
+
+TRect TspSkinCheckRadioBox::FocusRect() const
+{
+    const TRect room = captionRect();
+    const TSize text = CaptionExtent(wordWrap_ ? room.Width() - kFocusMargin : 0);
+    const int top = std::max((Height() - text.cy) / 2 - 1, 0);
+    return {room.left - 2, top, std::min(room.left + text.cx + 2, Width()), std::min(top + text.cy + 2, Height())};
+}
+
 TRect TspSkinCheckRadioBox::markRect() const
 {
     const int size = StateEntry() ? std::max(StateEntry()->SkinRect.Height(), 1) : 13;
@@ -145,9 +235,20 @@ TRect TspSkinCheckRadioBox::markRect() const
     return {0, top, width, top + size};
 }
 
+void TspSkinCheckRadioBox::drawCaption(TBitmap* bitmap, TColor plainColor)
+{
+    TRect room = captionRect();
+    if (!wordWrap_) {
+        DrawCaption(bitmap, room, DT_LEFT | DT_VCENTER | DT_SINGLELINE, plainColor);
+        return;
+    }
+    room.right -= kFocusMargin;
+    room.top += std::max(0, (room.Height() - CaptionExtent(room.Width()).cy) / 2);
+    DrawCaption(bitmap, room, DT_LEFT | DT_WORDBREAK, plainColor);
+}
+
 void TspSkinCheckRadioBox::CreateControlDefaultImage(TBitmap* bitmap)
 {
-    const TRect r = whole(bitmap);
     DrawParentBackground(bitmap);
     const TRect box = markRect();
     TCanvas* c = bitmap->Canvas();
@@ -161,18 +262,16 @@ void TspSkinCheckRadioBox::CreateControlDefaultImage(TBitmap* bitmap)
         c->Brush()->SetColor(SkinColor("cWindowText", clWindowText));
         c->FillRect({box.left + 3, box.top + 3, box.right - 3, box.bottom - 3});
     }
-    DrawCaption(bitmap, {box.right + 4, 0, r.right, r.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
-                SkinColor("cBtnText", clBtnText));
+    drawCaption(bitmap, SkinColor("cBtnText", clBtnText));
 }
 
 void TspSkinCheckRadioBox::CreateControlSkinImage(TBitmap* bitmap)
 {
-    const TRect r = whole(bitmap);
     DrawParentBackground(bitmap);
     const TRect box = markRect();
     const TRect mark = Enabled() ? StateRect(checked_) : StateEntry()->CheckImageRect(checked_ ? 1 : 0, false, false);
     DrawEntryPicture(SkinData(), *StateEntry(), mark, bitmap, box);
-    DrawCaption(bitmap, {box.right + 4, 0, r.right, r.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, 0);
+    drawCaption(bitmap, 0);
 }
 
 TspSkinStdLabel::TspSkinStdLabel(TComponent* owner) : TspSkinStateControl(owner)
@@ -202,6 +301,20 @@ void TspSkinStdLabel::SetWordWrap(bool wordWrap)
     if (wordWrap_ == wordWrap)
         return;
     wordWrap_ = wordWrap;
+    FitToText();
+    Invalidate();
+}
+
+TSize TspSkinStdLabel::TextFitSize() const
+{
+    return wordWrap_ ? TSize{Placed().Width(), CaptionExtent(Placed().Width()).cy} : CaptionExtent();
+}
+
+void TspSkinStdLabel::SetUseSkinFont(bool useSkinFont)
+{
+    if (useSkinFont_ == useSkinFont)
+        return;
+    useSkinFont_ = useSkinFont;
     Invalidate();
 }
 
@@ -220,11 +333,20 @@ void TspSkinStdLabel::drawText(TBitmap* bitmap)
     TRect r = whole(bitmap);
     // The block of lines is measured first, then placed as Layout says.
     TRect block = r;
-    SetTextFont(bitmap->Canvas(), SkinColor("cBtnText", clBtnText), false);
-    bitmap->Canvas()->DrawText(Caption(), block, across | lines | DT_CALCRECT);
+    TCanvas* c = bitmap->Canvas();
+    if (useSkinFont_)
+        SetTextFont(c, SkinColor("cBtnText", clBtnText), false);
+    else
+        c->SetFont(Font());
+    c->DrawText(Caption(), block, across | lines | DT_CALCRECT);
     const int spare = std::max(0, r.Height() - block.Height());
     r.top += layout_ == tlCenter ? spare / 2 : layout_ == tlBottom ? spare : 0;
-    DrawCaption(bitmap, r, across | lines, SkinColor("cBtnText", clBtnText));
+    if (useSkinFont_) {
+        DrawCaption(bitmap, r, across | lines, SkinColor("cBtnText", clBtnText));
+        return;
+    }
+    c->Brush()->SetStyle(bsClear);
+    c->DrawText(Caption(), r, across | lines);
 }
 
 TspSkinGauge::TspSkinGauge(TComponent* owner) : TspSkinStateControl(owner)
@@ -257,6 +379,14 @@ int TspSkinGauge::filled(int width) const
     return static_cast<int>(static_cast<long long>(width) * (value_ - min_) / (static_cast<long long>(max_) - min_));
 }
 
+void TspSkinGauge::SetShowProgressText(bool show)
+{
+    if (show == showProgressText_)
+        return;
+    showProgressText_ = show;
+    Invalidate();
+}
+
 void TspSkinGauge::CreateControlDefaultImage(TBitmap* bitmap)
 {
     const TRect r = whole(bitmap);
@@ -265,6 +395,7 @@ void TspSkinGauge::CreateControlDefaultImage(TBitmap* bitmap)
     const TRect inner{1, 1, r.right - 1, r.bottom - 1};
     fill(bitmap, {inner.left, inner.top, inner.left + filled(inner.Width()), inner.bottom},
          SkinColor("cHighLight", clHighlight));
+    drawProgressText(bitmap);
 }
 
 void TspSkinGauge::CreateControlSkinImage(TBitmap* bitmap)
@@ -278,16 +409,25 @@ void TspSkinGauge::CreateControlSkinImage(TBitmap* bitmap)
     const TRect inner{e.ClientRect.left, e.ClientRect.top, r.right - (e.SkinRect.Width() - e.ClientRect.right),
                       r.bottom - (e.SkinRect.Height() - e.ClientRect.bottom)};
     const int width = filled(inner.Width());
-    if (width <= 0 || e.ItemRect.IsEmpty())
-        return;
-    TspDataSkinStdControl bar("", "gauge");
-    bar.PictureIndex = e.PictureIndex;
-    bar.ClientRect = {e.ItemLeftTopPoint, e.ItemRightBottomPoint};
-    bar.LeftTopPoint = e.ItemLeftTopPoint;
-    bar.RightTopPoint = {e.ItemRightBottomPoint.x, e.ItemLeftTopPoint.y};
-    bar.LeftBottomPoint = {e.ItemLeftTopPoint.x, e.ItemRightBottomPoint.y};
-    bar.RightBottomPoint = e.ItemRightBottomPoint;
-    DrawEntryPicture(SkinData(), bar, e.ItemRect, bitmap, {inner.left, inner.top, inner.left + width, inner.bottom});
+    if (width > 0 && !e.ItemRect.IsEmpty()) {
+        TspDataSkinStdControl bar("", "gauge");
+        bar.PictureIndex = e.PictureIndex;
+        bar.ClientRect = {e.ItemLeftTopPoint, e.ItemRightBottomPoint};
+        bar.LeftTopPoint = e.ItemLeftTopPoint;
+        bar.RightTopPoint = {e.ItemRightBottomPoint.x, e.ItemLeftTopPoint.y};
+        bar.LeftBottomPoint = {e.ItemLeftTopPoint.x, e.ItemRightBottomPoint.y};
+        bar.RightBottomPoint = e.ItemRightBottomPoint;
+        DrawEntryPicture(SkinData(), bar, e.ItemRect, bitmap,
+                         {inner.left, inner.top, inner.left + width, inner.bottom});
+    }
+    drawProgressText(bitmap);
+}
+
+void TspSkinGauge::drawProgressText(TBitmap* bitmap)
+{
+    if (showProgressText_)
+        DrawCaption(bitmap, whole(bitmap), DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                    SkinColor("cWindowText", clWindowText));
 }
 
 TspSkinBevel::TspSkinBevel(TComponent* owner) : TspSkinStateControl(owner)

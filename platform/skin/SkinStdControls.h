@@ -15,13 +15,28 @@ class TChangeLink;
 class TCustomImageList;
 class TspDataSkinStdControl;
 
-// Button, check box and the others whose entry is a standard state entry.
+// Button, check box and the others whose entry is a standard state entry. Those that
+// show a caption grow, when it, their font or their skin changes, to the size the caption
+// needs in the font's real metrics (TextFitSize), never below the size they were placed
+// at. They grow about their vertical centre, to the right, or to the left when anchored
+// only on the right.
 class TspSkinStateControl : public TspSkinCustomControl {
 public:
     using TspSkinCustomControl::TspSkinCustomControl;
     bool MouseIn() const { return mouseIn_; }
     // The left button is held on the control.
     bool Pressed() const { return down_; }
+    // The size that shows the caption whole; the placed size when it has no need.
+    virtual TSize TextFitSize() const;
+    void SetBounds(int left, int top, int width, int height) override;
+    // The size one line of text takes in the font the control draws it with, by the
+    // font's real metrics (an "&" that marks an access key not counted; an empty text is
+    // one line high); with a wrap width, the block of lines broken at blanks to it.
+    TSize TextExtentOf(const std::string& text, int wrapWidth = 0) const;
+    TSize CaptionExtent(int wrapWidth = 0) const { return TextExtentOf(Caption(), wrapWidth); }
+    // Grows the control from its placed bounds to TextFitSize (done by itself when the
+    // caption, the font or the skin changes).
+    void FitToText();
 
 protected:
     bool AcceptsEntry(const TspDataSkinControl* entry) const override;
@@ -32,7 +47,10 @@ protected:
     void DrawCaption(TBitmap* bitmap, const TRect& r, unsigned flags, TColor plainColor);
     // Sets the canvas's font for text: the entry's font (hot picks its active colour) or
     // the control's font in the given colour (grey when disabled).
-    void SetTextFont(TCanvas* canvas, TColor plainColor, bool hot);
+    void SetTextFont(TCanvas* canvas, TColor plainColor, bool hot) const;
+    void ChangeSkinData() override;
+    // A key press that clicks: the first of a held key, without Alt.
+    static bool IsClickKey(const TMessage& message);
     // Any text so; hot picks the entry's active font colour.
     void DrawItemText(TBitmap* bitmap, const std::string& text, const TRect& r, unsigned flags, TColor plainColor,
                       bool hot);
@@ -40,9 +58,14 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
+    // The bounds the control was placed at, before it grew for its text.
+    const TRect& Placed() const { return placed_; }
+
 private:
     bool mouseIn_ = false;
     bool down_ = false;
+    TRect placed_;
+    bool fitting_ = false;
 };
 
 enum TspButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
@@ -54,7 +77,8 @@ enum TspButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 // action's caption, hint, enabled state, picture and checked state (as Down), and a click
 // runs the action when OnClick is not set. With UseSkinSize (on at first) a button whose
 // entry picture cannot stretch takes the picture's size. CanFocused off keeps it out of
-// the focus and the tab order.
+// the focus and the tab order. Space and Enter click the focused button; Enter that
+// another control of the form leaves clicks the form's Default button.
 class TspSkinButton : public TspSkinStateControl {
 public:
     explicit TspSkinButton(TComponent* owner);
@@ -79,9 +103,14 @@ public:
     bool CanFocused() const { return canFocused_; }
     void SetCanFocused(bool canFocused);
     bool CanFocus() const override { return canFocused_ && TspSkinStateControl::CanFocus(); }
+    bool Default() const { return default_; }
+    void SetDefault(bool isDefault) { default_ = isDefault; }
+    // A caption without a picture, with a margin on each side.
+    TSize TextFitSize() const override;
 
 protected:
     void Click() override;
+    void Dispatch(TMessage& message) override;
     void ChangeSkinData() override;
     void Notification(TComponent* component, TOperation operation) override;
     void CreateControlDefaultImage(TBitmap* bitmap) override;
@@ -102,6 +131,7 @@ private:
     bool stuckDown_ = false;
     bool useSkinSize_ = true;
     bool canFocused_ = true;
+    bool default_ = false;
 };
 
 class TspSkinCheckRadioBox : public TspSkinStateControl {
@@ -114,17 +144,30 @@ public:
     bool Radio() const { return radio_; }
     // A radio button uses the "radiobox" entry unless SkinDataName was set otherwise.
     void SetRadio(bool radio);
+    // Breaks the caption at blanks to the width beside the mark (then the box grows in
+    // height), otherwise it stays on one line (and the box grows in width).
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool wordWrap);
+    TSize TextFitSize() const override;
 
 protected:
     void CreateControlDefaultImage(TBitmap* bitmap) override;
     void CreateControlSkinImage(TBitmap* bitmap) override;
     // A click checks (a radio button) or toggles (a check box); SetChecked runs OnClick.
+    // Space clicks too.
     void Click() override;
+    void Dispatch(TMessage& message) override;
+    // Around the caption.
+    TRect FocusRect() const override;
 
 private:
     TRect markRect() const;
+    // Where the caption goes beside the mark.
+    TRect captionRect() const;
+    void drawCaption(TBitmap* bitmap, TColor plainColor);
     bool checked_ = false;
     bool radio_ = false;
+    bool wordWrap_ = false;
 };
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -142,6 +185,11 @@ public:
     void SetLayout(TTextLayout layout);
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool wordWrap);
+    TSize TextFitSize() const override;
+    // On (at first) the text takes the skin entry's font, or the skin's text colour; off,
+    // the label's own font and colour (a label over a picture of its own colours).
+    bool UseSkinFont() const { return useSkinFont_; }
+    void SetUseSkinFont(bool useSkinFont);
 
 protected:
     void CreateControlDefaultImage(TBitmap* bitmap) override;
@@ -152,6 +200,7 @@ private:
     TAlignment alignment_ = taLeftJustify;
     TTextLayout layout_ = tlCenter;
     bool wordWrap_ = false;
+    bool useSkinFont_ = true;
 };
 
 class TspSkinGauge : public TspSkinStateControl {
@@ -163,6 +212,9 @@ public:
     // Ignores a range whose minimum is not below its maximum; the value is kept inside.
     void SetRange(int minValue, int maxValue);
     void SetValue(int value);
+    // On: the caption (the progress text) is written across the middle of the gauge.
+    bool ShowProgressText() const { return showProgressText_; }
+    void SetShowProgressText(bool show);
 
 protected:
     void CreateControlDefaultImage(TBitmap* bitmap) override;
@@ -171,7 +223,9 @@ protected:
 private:
     // The width of the filled part for the inner width.
     int filled(int width) const;
+    void drawProgressText(TBitmap* bitmap);
     int min_ = 0, max_ = 100, value_ = 0;
+    bool showProgressText_ = false;
 };
 
 class TspSkinBevel : public TspSkinStateControl {

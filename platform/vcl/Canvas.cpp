@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/SurfacePool.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -42,7 +43,7 @@ QImage NewSurface(int width, int height)
 {
     if (!SurfaceSizeAllowed(width, height))
         return QImage();
-    QImage image(width, height, kSurfaceFormat);
+    QImage image = PooledSurface(width, height);
     if (!image.isNull())
         image.fill(0xFFFFFFFFu);
     return image;
@@ -73,6 +74,29 @@ struct QtFont {
         return widths.emplace(text, metrics.horizontalAdvance(ToQString(text))).first->second;
     }
 
+    // A text as DrawText shows it in a box of the width: its lines made one where it
+    // takes a single line, elided where it must be, and the rectangle it needs. Lists
+    // draw the same captions over and over, and each takes a shaping of the text.
+    struct Laid {
+        unsigned flags;
+        int width;
+        QString shown;
+        QRect needed;
+    };
+    template <class Lay>
+    const Laid& LaidOut(const std::string& text, unsigned flags, int width, Lay&& lay)
+    {
+        std::vector<Laid>& known = laid[text];
+        for (const Laid& entry : known)
+            if (entry.flags == flags && entry.width == width)
+                return entry;
+        if (laid.size() >= kMaxWidths) {
+            laid.clear();
+            return laid[text].emplace_back(lay());
+        }
+        return known.emplace_back(lay());
+    }
+
     static constexpr std::size_t kMaxWidths = 4096;
     std::string name;
     int height;
@@ -82,6 +106,7 @@ struct QtFont {
     QFont font;
     QFontMetrics metrics;
     std::unordered_map<std::string, int> widths;
+    std::unordered_map<std::string, std::vector<Laid>> laid;
 };
 
 // The entries of this thread, the most recently used first: canvases of worker threads
@@ -459,15 +484,11 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text)
 
 int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
 {
-    const QtFont& cached = QtFontOf(font_);
+    QtFont& cached = QtFontOf(font_);
     const QFont& f = cached.font;
     const QFontMetrics& fm = cached.metrics;
-    QString s = ToQString(text);
     int align = 0;
     if (flags & DT_SINGLELINE) {
-        s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-        s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        s.replace(QLatin1Char('\r'), QLatin1Char(' '));
         align |= Qt::TextSingleLine;
         align |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
     } else {
@@ -479,12 +500,28 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
     if (flags & DT_EXPANDTABS)
         align |= Qt::TextExpandTabs;
     align |= (flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
-    if (flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-        const Qt::TextElideMode mode = (flags & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
-        s = fm.elidedText(s, mode, std::max(0, r.Width()), align);
-    }
-    const int width = (flags & DT_SINGLELINE) || !(flags & DT_WORDBREAK) ? 1 << 20 : std::max(1, r.Width());
-    const QRect needed = fm.boundingRect(QRect(0, 0, width, 1 << 20), align & ~(Qt::AlignVCenter | Qt::AlignBottom), s);
+    const bool elides = flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
+    const bool wraps = !(flags & DT_SINGLELINE) && (flags & DT_WORDBREAK);
+    // The box's width matters only to a text elided or wrapped in it.
+    const int boxWidth = elides || wraps ? std::max(0, r.Width()) : 0;
+    const QtFont::Laid& laid = cached.LaidOut(text, flags & ~DT_CALCRECT, boxWidth, [&] {
+        QString s = ToQString(text);
+        if (flags & DT_SINGLELINE) {
+            s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        }
+        if (elides) {
+            const Qt::TextElideMode mode = (flags & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
+            s = fm.elidedText(s, mode, boxWidth, align);
+        }
+        const int width = wraps ? std::max(1, boxWidth) : 1 << 20;
+        const QRect needed =
+            fm.boundingRect(QRect(0, 0, width, 1 << 20), align & ~(Qt::AlignVCenter | Qt::AlignBottom), s);
+        return QtFont::Laid{flags & ~DT_CALCRECT, boxWidth, s, needed};
+    });
+    const QString& s = laid.shown;
+    const QRect& needed = laid.needed;
     const int height = s.isEmpty() ? fm.height() : needed.height();
     if (flags & DT_CALCRECT) {
         r.right = r.left + (s.isEmpty() ? 0 : needed.width());

@@ -382,10 +382,29 @@ TPoint TCustomForm::ClientOrigin() const
     return {Left(), Top()};
 }
 
+namespace {
+
+// Offers a dialog key to every control inside the parent until one takes it (a non-zero Result).
+LRESULT offerDialogKey(const TWinControl* parent, const TMessage& key)
+{
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* child = parent->Controls(i);
+        if (const LRESULT taken = child->Perform(CM_DIALOGKEY, key.WParam, key.LParam))
+            return taken;
+        if (const auto* windowed = dynamic_cast<const TWinControl*>(child))
+            if (const LRESULT taken = offerDialogKey(windowed, key))
+                return taken;
+    }
+    return 0;
+}
+
+} // namespace
+
 void TCustomForm::Dispatch(TMessage& m)
 {
     switch (m.Msg) {
     case WM_CLOSE: Close(); return;
+    case CM_DIALOGKEY: m.Result = offerDialogKey(this, m); return;
     case CM_RELEASE: delete this; return;
     case CM_TEXTCHANGED:
         if (widget_)
@@ -634,6 +653,35 @@ void TApplication::HintMouseMessage(TControl* control, const TMessage&)
     hintTimer_->start(std::max(0, HintPause));
 }
 
+namespace {
+
+// The work area of the monitor that shows the point (the first one's when none does).
+TRect WorkAreaAt(const TPoint& point)
+{
+    for (int i = 0; i < Screen->MonitorCount(); ++i)
+        if (Screen->Monitors(i)->BoundsRect().Contains(point))
+            return Screen->Monitors(i)->WorkareaRect();
+    return Screen->MonitorCount() > 0 ? Screen->Monitors(0)->WorkareaRect() : Screen->WorkAreaRect();
+}
+
+// Moves the hint's rectangle into the work area of the pointer's monitor: left from the
+// right edge, above the pointer from the bottom.
+void KeepHintOnScreen(TRect& r, const TPoint& pointer)
+{
+    const TRect work = WorkAreaAt(pointer);
+    if (r.right > work.right)
+        OffsetRect(&r, work.right - r.right, 0);
+    if (r.left < work.left)
+        OffsetRect(&r, work.left - r.left, 0);
+    // Past the bottom the hint shows above the pointer instead.
+    if (r.bottom > work.bottom)
+        OffsetRect(&r, 0, std::min(pointer.y, work.bottom) - r.bottom);
+    if (r.top < work.top)
+        OffsetRect(&r, 0, work.top - r.top);
+}
+
+} // namespace
+
 void TApplication::ShowHintNow()
 {
     TControl* control = hintControl_;
@@ -642,6 +690,7 @@ void TApplication::ShowHintNow()
     THintInfo info;
     info.HintControl = control;
     GetCursorPos(&info.CursorPos);
+    const TPoint pointer = info.CursorPos;
     info.HintPos = TPoint(info.CursorPos.x, info.CursorPos.y + 20);
     info.CursorPos = control->ScreenToClient(info.CursorPos);
     info.CursorRect = control->ClientRect();
@@ -661,6 +710,7 @@ void TApplication::ShowHintNow()
         return;
     TRect r = hintWindow_->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
     OffsetRect(&r, info.HintPos.x, info.HintPos.y);
+    KeepHintOnScreen(r, pointer);
     hintWindow_->ActivateHintData(r, info.HintStr, info.HintData);
     if (info.HideTimeout > 0 && hintHideTimer_)
         hintHideTimer_->start(info.HideTimeout);

@@ -129,6 +129,22 @@ QBrush HatchBrush::QtBrush() const
     return QBrush(tile);
 }
 
+namespace {
+
+bool everyPixelOpaque(const QImage& picture)
+{
+    const int width = picture.width(), height = picture.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (row[x] < 0xFF000000u)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Image::Image() : image_(std::make_unique<QImage>()) {}
 Image::~Image() = default;
 
@@ -152,7 +168,14 @@ Bitmap::Bitmap(HBITMAP bitmap, void*)
         lastStatus_ = InvalidParameter;
         return;
     }
-    *image_ = bitmap->Surface()->convertToFormat(QImage::Format_RGB32).convertToFormat(kSurfaceFormat);
+    const QImage& source = *bitmap->Surface();
+    if (source.format() == kSurfaceFormat && everyPixelOpaque(source)) {
+        // A conversion to RGB32 and back gives an opaque picture as it is: its pixels are
+        // shared, and copied only when one side paints on.
+        *image_ = source;
+        return;
+    }
+    *image_ = source.convertToFormat(QImage::Format_RGB32).convertToFormat(kSurfaceFormat);
 }
 
 Status Bitmap::GetPixel(INT x, INT y, Color* color) const

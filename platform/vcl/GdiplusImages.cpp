@@ -9,14 +9,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Gdiplus {
 
 namespace {
 
-// Decodes what the reader holds into a surface, refusing pictures above the layer's size
-// limit before their pixels are decoded (and, for formats that do not declare a size,
-// through the reader's allocation limit).
+// Decodes what the reader holds into a surface. The size the header announces is checked
+// before any pixel is decoded, against the layer's size limit and against what the
+// picture's bytes could hold: decoders allocate what the header says, so a few bytes that
+// announce hundreds of megapixels would otherwise cost that memory. A picture that
+// announces no size cannot be checked and is refused. The reader's allocation limit
+// guards what a decoder allocates beyond the announced size.
 Status Decode(QImageReader& reader, QImage* out)
 {
     reader.setAutoTransform(false);
@@ -24,7 +28,12 @@ Status Decode(QImageReader& reader, QImage* out)
     if (!reader.canRead())
         return UnknownImageFormat;
     const QSize announced = reader.size();
-    if (announced.isValid() && !SurfaceSizeAllowed(announced.width(), announced.height()))
+    // A bitmap stored top-down announces a negative height.
+    const long long width = announced.width();
+    const long long height = std::llabs(announced.height());
+    if (width <= 0 || height == 0)
+        return UnknownImageFormat;
+    if (!PictureSizePlausible(width, height, reader.device()->size()))
         return OutOfMemory;
     QImage loaded;
     if (!reader.read(&loaded) || loaded.isNull())

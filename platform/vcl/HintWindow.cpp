@@ -57,6 +57,8 @@ void THintWindow::ActivateHintData(const TRect& rect, const std::string& hint, v
 
 void THintWindow::ReleaseHandle() { Hide(); }
 
+bool THintWindow::Showing() const { return Visible() && widget_ && widget_->isVisible(); }
+
 void THintWindow::Paint()
 {
     TCanvas* c = Canvas();

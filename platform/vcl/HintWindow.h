@@ -21,6 +21,8 @@ public:
     virtual void ActivateHintData(const TRect& rect, const std::string& hint, void* data);
     // Hides the window.
     virtual void ReleaseHandle();
+    // A window of its own, with no parent: it shows while the window system shows it.
+    bool Showing() const override;
 
 protected:
     void CreateWidget() override;

@@ -1,19 +1,12 @@
 #include "platform/vcl/IniFiles.h"
 
+#include "platform/vcl/Trim.h"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 namespace {
-
-std::string Trim(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return std::string();
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 // Names match without regard to the case of the letters A to Z.
 std::string Folded(const std::string& name)

@@ -51,6 +51,16 @@ constexpr bool SurfaceSizeAllowed(long long width, long long height)
     return width > 0 && height > 0 && width <= 65535 && height <= 65535 && width * height <= kMaxSurfacePixels;
 }
 
+// No picture format makes more pixels than this from one stored byte: deflate at one bit a
+// pixel, the densest of them, stays near half of it.
+constexpr long long kMaxPixelsPerStoredByte = 16384;
+// Whether a picture of `bytes` bytes may be decoded at the size its header announces: a
+// few bytes announcing hundreds of megapixels are refused before a decoder allocates them.
+constexpr bool PictureSizePlausible(long long width, long long height, long long bytes)
+{
+    return SurfaceSizeAllowed(width, height) && width * height <= bytes * kMaxPixelsPerStoredByte;
+}
+
 // The Qt font of a class-library font (pixel sizes at ScreenPixelsPerInch).
 QFont ToQFont(const TFont& font);
 // A new surface of the size, opaque white; null for an empty or refused size.

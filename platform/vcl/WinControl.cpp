@@ -513,6 +513,10 @@ void TWinControl::Dispatch(TMessage& m)
             preview->KeyDown(key, KeyDataToShiftState());
         if (key != 0)
             KeyDown(key, KeyDataToShiftState());
+        // Enter that the control leaves goes to its form: its default button takes it.
+        if (key == VK_RETURN && m.Msg == WM_KEYDOWN)
+            if (TCustomForm* form = GetParentForm(this); form && form->Perform(CM_DIALOGKEY, key, m.LParam) != 0)
+                key = 0;
         m.Result = key == 0 ? 1 : 0;
         return;
     }
@@ -578,6 +582,44 @@ void TWinControl::Dispatch(TMessage& m)
 }
 
 void TWinControl::DefaultHandler(TMessage&) {}
+
+namespace {
+
+// The windowed controls that take the focus from the keyboard, inside the control, in
+// reading order: the children of a parent from top to bottom, a row from left to right,
+// each followed by its own children.
+void collectTabStops(const TWinControl* parent, std::vector<TWinControl*>& stops)
+{
+    std::vector<TWinControl*> children;
+    for (int i = 0; i < parent->ControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(parent->Controls(i));
+            child && child->Visible() && child->Enabled())
+            children.push_back(child);
+    std::stable_sort(children.begin(), children.end(), [](const TWinControl* a, const TWinControl* b) {
+        return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
+    });
+    for (TWinControl* child : children) {
+        if (child->TabStop() && child->CanFocus())
+            stops.push_back(child);
+        collectTabStops(child, stops);
+    }
+}
+
+} // namespace
+
+TWinControl* NextTabStop(const TWinControl* root, TWinControl* current, bool forward)
+{
+    std::vector<TWinControl*> stops;
+    collectTabStops(root, stops);
+    if (stops.empty())
+        return nullptr;
+    const auto at = std::find(stops.begin(), stops.end(), current);
+    if (at == stops.end())
+        return forward ? stops.front() : stops.back();
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    const std::ptrdiff_t index = at - stops.begin();
+    return stops[static_cast<std::size_t>((index + (forward ? 1 : count - 1)) % count)];
+}
 
 TWinControl* TWinControl::PreviewForm()
 {

@@ -1,5 +1,7 @@
 #include "platform/win/AtomicFile.h"
 
+#include "platform/win/PathNames.h"
+
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -21,12 +23,6 @@ constexpr std::string_view kTemporaryMark = ".tmp-";
 // No save takes this long, so a temporary file this old is left from one that died,
 // even when its process id has been given to another process since.
 constexpr std::time_t kAbandonedAfterSeconds = 60;
-
-std::string nameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A new file beside the target; its name is unique within this machine.
 int createBeside(const std::string& target, std::string& temporary)
@@ -68,10 +64,10 @@ bool processRuns(pid_t process) { return ::kill(process, 0) == 0 || errno == EPE
 
 void removeStaleTemporaries(const std::string& target)
 {
-    DIR* folder = ::opendir(FolderOf(target).c_str());
+    DIR* folder = ::opendir(ContainingFolder(target).c_str());
     if (!folder)
         return;
-    const std::string prefix = nameOf(target) + std::string(kTemporaryMark);
+    const std::string prefix = NameOf(target) + std::string(kTemporaryMark);
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(folder)) {
         const auto writer = writerOf(entry->d_name, prefix);
@@ -105,14 +101,6 @@ void syncFolder(const std::string& folder)
 
 } // namespace
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::optional<std::string> FollowLinks(const std::string& path)
 {
     std::string current = path;
@@ -128,7 +116,7 @@ std::optional<std::string> FollowLinks(const std::string& path)
             return std::nullopt;
         target.resize(static_cast<std::size_t>(length));
         // A relative target is relative to the folder holding the link.
-        current = target.starts_with('/') ? target : FolderOf(current) + "/" + target;
+        current = target.starts_with('/') ? target : ContainingFolder(current) + "/" + target;
     }
     return std::nullopt;
 }
@@ -167,7 +155,7 @@ bool MoveOver(const std::string& temporary, const std::string& target, std::opti
         ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(FolderOf(target));
+    syncFolder(ContainingFolder(target));
     return true;
 }
 

@@ -10,9 +10,6 @@
 
 namespace files {
 
-// The folder part of a path ("." for a bare name, "/" for an entry of the root).
-std::string FolderOf(const std::string& path);
-
 // The entry a write to the path lands on: the path itself, or the end of the chain of
 // symbolic links starting there, which may be missing. Nothing when the chain cannot
 // be followed: a loop, more than 40 links, or an entry on the way that cannot be read.

@@ -2,6 +2,7 @@
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/ParsedSettingsCache.h"
+#include "platform/win/PathNames.h"
 #include "platform/win/SettingsFormat.h"
 
 #include <cerrno>
@@ -49,8 +50,6 @@ int retryOnInterrupt(const std::function<int()>& call)
     return result;
 }
 
-using files::FolderOf;
-
 bool makeFolders(const std::string& folder)
 {
     struct stat info {};
@@ -58,7 +57,7 @@ bool makeFolders(const std::string& folder)
         return S_ISDIR(info.st_mode);
     if (folder == "/" || folder == ".")
         return false;
-    if (!makeFolders(FolderOf(folder)))
+    if (!makeFolders(ContainingFolder(folder)))
         return false;
     return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
 }
@@ -75,7 +74,7 @@ bool canCreateIn(const std::string& folder)
         return S_ISDIR(info.st_mode) && canChangeEntriesOf(folder);
     if (errno != ENOENT || folder == "/" || folder == ".")
         return false;
-    return canCreateIn(FolderOf(folder));
+    return canCreateIn(ContainingFolder(folder));
 }
 
 enum class FileState { Missing, Read, Unusable, NotAFile };
@@ -191,8 +190,8 @@ bool SettingsFile::writable() const
 {
     const auto target = files::FollowLinks(path_);
     if (!target)
-        return isLink(path_) && canChangeEntriesOf(FolderOf(path_));
-    const std::string folder = FolderOf(*target);
+        return isLink(path_) && canChangeEntriesOf(ContainingFolder(path_));
+    const std::string folder = ContainingFolder(*target);
     struct stat info {};
     if (::lstat(target->c_str(), &info) != 0)
         return errno == ENOENT && canCreateIn(folder);
@@ -204,7 +203,7 @@ bool SettingsFile::writable() const
 
 bool SettingsFile::update(const std::function<bool(Key&)>& change) const
 {
-    if (!makeFolders(FolderOf(path_)))
+    if (!makeFolders(ContainingFolder(path_)))
         return false;
     const FileLock lock(path_);
     if (!lock.locked())
@@ -227,7 +226,7 @@ bool SettingsFile::update(const std::function<bool(Key&)>& change) const
     // What is damaged is the file a link leads to, or the link itself when it leads nowhere.
     if (damaged && !moveAside(target.value_or(path_)))
         return false;
-    if (target && !makeFolders(FolderOf(*target)))
+    if (target && !makeFolders(ContainingFolder(*target)))
         return false;
     const mode_t mode = contents.state == FileState::Read ? contents.info.st_mode & 07777 : 0644;
     return files::ReplaceFile(path_, formatSettings(*current, contents.text.size()), mode);

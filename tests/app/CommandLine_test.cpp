@@ -43,3 +43,31 @@ TEST(CommandLine, SourceIsTheFirstOpenableFileOrTheFirstFolder)
     std::filesystem::create_directories(empty);
     EXPECT_EQ(GetCommandLineSource({empty, clip}, canOpen), "");
 }
+
+TEST(CommandLine, RelativePathsAreTheCallersFiles)
+{
+    testsupport::TempDir dir;
+    const std::string clip = dir.write("clip.avi", "video");
+    std::filesystem::create_directories(dir.file("sub"));
+    const auto canOpen = [](const std::string& path) { return path.ends_with(".avi"); };
+    const std::filesystem::path caller = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file("sub"));
+    const std::string source = GetCommandLineSource({"../clip.avi"}, canOpen);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string named;
+    } cases[] = {
+        {{}, ""},
+        {{"-th:1", "-x", "notes.txt", "clip.avi"}, dir.file("sub/notes.txt")},
+        {{"./x/../film.mp4"}, dir.file("sub/film.mp4")},
+        {{"/abs/film.mp4"}, "/abs/film.mp4"},
+    };
+    std::vector<std::string> named;
+    for (const auto& c : cases)
+        named.push_back(GetNamedCommandLineSource(c.arguments));
+    std::filesystem::current_path(caller);
+
+    EXPECT_EQ(source, clip);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(named[i], cases[i].named) << testing::PrintToString(cases[i].arguments);
+}

@@ -27,9 +27,18 @@ TEST(ConversionRules, ThreadSwitchWinsOverTheSource)
 
 TEST(ConversionRules, EveryErrorCodeGetsItsMessage)
 {
-    EXPECT_EQ(ConverterErrorText(42), "Internal error. (code: 0x00011042)");
-    EXPECT_EQ(ConverterErrorText(1), "Internal error. (code: 0x00011001)");
-    EXPECT_EQ(ConverterErrorText(100), "Internal error. (code: 0x00011100)");
+    // Every code the converter reports (docs/converter.md) and the message it shows.
+    const std::pair<std::int32_t, const char*> table[] = {
+        {1, "Internal error. (code: 0x00011001)"},   {2, "Internal error. (code: 0x00011002)"},
+        {3, "Internal error. (code: 0x00011003)"},   {4, "Internal error. (code: 0x00011004)"},
+        {10, "Internal error. (code: 0x00011010)"},  {11, "Internal error. (code: 0x00011011)"},
+        {20, "Internal error. (code: 0x00011020)"},  {30, "Internal error. (code: 0x00011030)"},
+        {31, "Internal error. (code: 0x00011031)"},  {40, "Internal error. (code: 0x00011040)"},
+        {41, "Internal error. (code: 0x00011041)"},  {42, "Internal error. (code: 0x00011042)"},
+        {100, "Internal error. (code: 0x00011100)"},
+    };
+    for (const auto& [code, message] : table)
+        EXPECT_EQ(ConverterErrorText(code), message) << code;
     // Codes the program does not know are reported too, never swallowed.
     EXPECT_EQ(ConverterErrorText(5), "Internal error. (code: 0x00011005)");
     EXPECT_EQ(ConverterErrorText(1234), "Internal error. (code: 0x000111234)");

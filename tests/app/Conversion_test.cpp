@@ -3,9 +3,12 @@
 // layer, every question answered by the test, and the files checked afterwards.
 #include "app/FileDialogs.h"
 #include "app/preview/PreviewFrame.h"
+#include "foundation/KZMDefinitions.h"
+#include "foundation/KZMRegistry.h"
 #include "platform/engine/Converter.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Windowing.h"
 #include "tests/app/EndToEnd.h"
@@ -22,6 +25,8 @@
 
 #include <algorithm>
 #include <filesystem>
+
+#include <unistd.h>
 
 using apptest::MainWindowHarness;
 using apptest::Question;
@@ -159,6 +164,12 @@ TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
     EXPECT_GE(preview.ProgressGauge()->Value(), 20);
     EXPECT_EQ(preview.ElapsedLabel()->Caption().rfind("Elapsed: 0:00:", 0), 0u) << preview.ElapsedLabel()->Caption();
     EXPECT_EQ(preview.RemainingLabel()->Caption().rfind("Remaining: ", 0), 0u);
+    // The times are written white on the black band.
+    for (TspSkinStdLabel* label : {preview.ElapsedLabel(), preview.RemainingLabel()}) {
+        TBitmap look;
+        label->PaintToBitmap(&look);
+        EXPECT_GT(apptest::LightPixels(*look.Surface()), 20) << label->Caption();
+    }
     harness.ClickStart();
     EXPECT_EQ(window.ConversionState(), TfrmMain::csStopped);
     ASSERT_TRUE(waitUntilIdle(window));
@@ -314,4 +325,70 @@ TEST(Conversion, AnImageThatCannotBeReadIsNotTaken)
     EXPECT_EQ(window.txtImagePath->Text(), "");
     // The watermark option on without an image passes no watermark at all.
     EXPECT_EQ(window.ApplyWatermarkParams(), 255);
+}
+
+namespace {
+
+// A folder in which no file can be made: without write permission for an ordinary user;
+// for root, who may write anywhere on disk, a folder of the kernel's file system.
+std::string unwritableFolder(testsupport::TempDir& files)
+{
+    const std::string folder = files.file("read-only");
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    return ::geteuid() == 0 ? std::string("/sys/") : folder + "/";
+}
+
+bool saysNotWritable(const Question& q)
+{
+    return q.kind == mtError && q.text.starts_with("Files cannot be written in the output folder: ") &&
+           q.text.ends_with("\nChoose a folder you may save files in.");
+}
+
+} // namespace
+
+TEST(Conversion, AnUnwritableOutputFolderIsToldAndNotRemembered)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
+    const std::string readOnly = unwritableFolder(harness.Files);
+    TfrmMain& window = harness.Start({clip});
+    const std::string beside = window.txtOutputFile->Text();
+
+    // Chosen in the Save dialog: refused at once, in words.
+    SetFileDialogRunner([&](TFileDialog& dialog) {
+        dialog.FileName = readOnly + "film.flv";
+        return true;
+    });
+    MainWindowHarness::Click(window.btnBrowseOutputFile);
+    SetFileDialogRunner(nullptr);
+    ASSERT_EQ(harness.Questions.size(), 1u);
+    EXPECT_TRUE(saysNotWritable(harness.Questions[0])) << harness.Questions[0].text;
+    EXPECT_NE(harness.Questions[0].text.find(readOnly), std::string::npos);
+    EXPECT_EQ(window.txtOutputFile->Text(), beside);
+    EXPECT_EQ(window.OutputName.RememberedOutputFolder, "");
+    EXPECT_EQ(KZMRegistry(HKEY_CURRENT_USER, KZM_PROGRAM_KEY).ReadString("LastOutputPath", "none"), "none");
+}
+
+TEST(Conversion, ARememberedFolderThatCannotBeWrittenStopsStartAndIsForgotten)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
+    // Remembered from an earlier run, before its rights changed.
+    const std::string readOnly = unwritableFolder(harness.Files);
+    KZMRegistry(HKEY_CURRENT_USER, KZM_PROGRAM_KEY).WriteString("LastOutputPath", readOnly);
+    TfrmMain& window = harness.Start({clip});
+    ASSERT_EQ(window.txtOutputFile->Text(), readOnly + "clip_NEW.flv");
+
+    harness.ClickStart();
+    MainWindowHarness::PumpUntil([&] { return !harness.Questions.empty(); }, kConversionTimeoutMs);
+    waitUntilIdle(window);
+    ASSERT_EQ(harness.Questions.size(), 1u);
+    EXPECT_TRUE(saysNotWritable(harness.Questions[0])) << harness.Questions[0].text;
+    EXPECT_EQ(window.SimpleConverter->get_Status(), 0);
+    EXPECT_EQ(KZMRegistry(HKEY_CURRENT_USER, KZM_PROGRAM_KEY).ReadString("LastOutputPath", "none"), "");
+
+    // The next source is put beside itself again.
+    window.OpenSourceFile(clip, false);
+    EXPECT_EQ(window.txtOutputFile->Text(), harness.Files.file("clip_NEW.flv"));
 }

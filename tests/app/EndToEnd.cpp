@@ -6,7 +6,7 @@
 #include "platform/engine/Converter.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
-#include "tests/app/webpage/PageDocument.h"
+#include "tests/support/webpage/PageDocument.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
 

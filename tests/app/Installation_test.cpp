@@ -25,7 +25,9 @@ TEST(ProgramInstallation, TheProgramIsInstalledBesideItsDataAndStarts)
     EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
     const std::string appPath = FindAppPath(prefix.file("bin"));
     EXPECT_EQ(appPath, prefix.file(REELFORM_DATA_INSTALL_DIR) + "/");
-    for (const char* file : {"reelform.sil", "AppLocalized.dll", "Reelform.chm", "player/brx_player.swf"})
+    for (const char* file : {"reelform.sil", "AppLocalized.dll", "Reelform.chm", "help/index.html",
+                             "player/brx_player.swf", "player/browser/ruffle.js", "player/browser/flv.min.js",
+                             "player/browser/videoelement.js"})
         EXPECT_TRUE(fs::is_regular_file(appPath + file)) << file;
 
     // It runs until it is told to end.

@@ -9,11 +9,21 @@
 #include "platform/vcl/Threads.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QElapsedTimer>
 
 namespace apptest {
 
 std::string BuildDataFolder() { return std::string(REELFORM_BUILD_DATA_DIR) + "/"; }
+
+int LightPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += QColor(picture.pixel(x, y)).lightness() > 180;
+    return count;
+}
 
 MainWindowHarness::MainWindowHarness() : home_("XDG_VIDEOS_DIR=\"$HOME/Videos\"\n")
 {

@@ -3,9 +3,11 @@
 // store, "AppPath" on the build tree's data folder, every question of the main window
 // answered by the test, and helpers that drive the window through its messages.
 #include "app/MainForm.h"
-#include "tests/app/shell/UserFolders.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/UserFolders.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TempDir.h"
+
+#include <QImage>
 
 #include <functional>
 #include <string>
@@ -72,5 +74,8 @@ private:
 
 // The path of a data file of the build tree ("AppPath").
 std::string BuildDataFolder();
+
+// How many pixels of the picture are light: white text on the preview's black band.
+int LightPixels(const QImage& picture);
 
 } // namespace apptest

@@ -2,6 +2,7 @@
 // screenshots of the window in two skins and two languages, kept in the build's test
 // artefacts. The outer test runs this program again under xvfb-run with the disabled
 // inner test switched on.
+#include "app/preview/PreviewFrame.h"
 #include "platform/skin/SkinData.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinForm.h"
@@ -89,6 +90,72 @@ Look photograph(int language, int skin, const std::string& clip)
     return {shown(shot, {window.Width() / 2, insets.top / 2}), shown(shot, buttonPoint), start->Caption()};
 }
 
+QRect placeInForm(TControl* control)
+{
+    const TPoint at = inForm(control, 0, 0);
+    return QRect(at.x, at.y, control->Width(), control->Height());
+}
+
+QImage paintedImage(TspSkinControl* control)
+{
+    TBitmap look;
+    control->PaintToBitmap(&look);
+    return look.Surface()->convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of two pictures of one size differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// The window while it converts: the percentage on the gauge, the elapsed and the remaining
+// time on the band over the video, all three on the X server's picture.
+void photographConverting(int language, int skin, const std::string& clip)
+{
+    MainWindowHarness harness;
+    harness.SetMachineInteger("CurLang", language);
+    harness.SetMachineInteger("CurSkin", skin);
+    TfrmMain& window = harness.Start({"-th:1", clip});
+    harness.ChooseProfile("H.264 - large (854 x 480)");
+    harness.ClickStart();
+    ASSERT_TRUE(MainWindowHarness::PumpUntil(
+        [&] { return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000; }, 60000));
+    TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
+    // A few ticks show the progress; then the texts hold still for the picture.
+    MainWindowHarness::Pump(300);
+    window.ConvertionTimer->SetEnabled(false);
+    const QImage shot = screenshot(window);
+    const std::string name = "converting-" + SkinData->GlobalSkinData.SkinName() + "-" +
+                             (language == 0 ? std::string("english") : std::string("german"));
+    EXPECT_TRUE(shot.save(QString::fromStdString(kArtifacts + "/" + name + ".png")));
+
+    TspSkinGauge* gauge = preview.ProgressGauge();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_NE(gauge->Caption().find(" %"), std::string::npos) << name;
+    for (TspSkinStdLabel* label : {preview.ElapsedLabel(), preview.RemainingLabel()})
+        EXPECT_GT(apptest::LightPixels(shot.copy(placeInForm(label))), 20) << name << " " << label->Caption();
+    // The screen is nearer the gauge with its percentage than without it. (Its rounded
+    // corners blend with what lies under them, which a picture of the gauge alone lacks.)
+    const QImage gaugeShown = shot.copy(placeInForm(gauge));
+    const QImage withText = paintedImage(gauge);
+    gauge->SetShowProgressText(false);
+    const QImage withoutText = paintedImage(gauge);
+    gauge->SetShowProgressText(true);
+    ASSERT_EQ(gaugeShown.size(), withText.size()) << name;
+    EXPECT_LT(differingPixels(gaugeShown, withText), differingPixels(gaugeShown, withoutText))
+        << name << ": the percentage is written on the gauge";
+
+    window.ConvertionTimer->SetEnabled(true);
+    harness.ClickStart();
+    ASSERT_TRUE(
+        MainWindowHarness::PumpUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }, 60000));
+}
+
 } // namespace
 
 TEST(MainWindowOnX, ConvertsAndIsPhotographed)
@@ -128,6 +195,16 @@ TEST(MainWindowOnX, DISABLED_OnARealXServer)
     EXPECT_EQ(second.startCaption, "Umwandlung starten");
     EXPECT_NE(first.caption, second.caption);
     EXPECT_NE(first.button, second.button);
+
+    // Converting, in the same two skins and languages.
+    testmedia::ClipRecipe longer = recipe;
+    longer.width = 640;
+    longer.height = 480;
+    longer.seconds = 8.0;
+    const std::string longClip = files.file("long.mp4");
+    ASSERT_EQ(testmedia::makeClip(longClip, longer), "");
+    photographConverting(0, 4, longClip);
+    photographConverting(2, 0, longClip);
 
     // The whole road of a conversion on the X server.
     MainWindowHarness harness;

@@ -1,7 +1,10 @@
 // The main window as the program makes it: its controls, menus, start-up work, the
 // application's message hook (drops, F1), the source and profile displays.
+#include "app/ConversionRules.h"
+#include "app/FileDialogs.h"
 #include "app/MainActions.h"
 #include "app/preview/KZMVideoFile.h"
+#include "app/preview/PreviewFrame.h"
 #include "foundation/KZMDefinitions.h"
 #include "foundation/KZMHelp.h"
 #include "foundation/KZMRegistry.h"
@@ -9,6 +12,9 @@
 #include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinMenuBar.h"
 #include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/HintWindow.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/Windowing.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/media/TestClip.h"
@@ -17,13 +23,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 using apptest::MainWindowHarness;
@@ -66,10 +77,12 @@ TEST(MainWindow, StartsWithItsControlsMenusAndTexts)
     EXPECT_EQ(boundsOf(window.spSkinPanel1), TRect(frame.left, frame.top + 22, frame.left + 710, frame.top + 425));
     EXPECT_EQ(boundsOf(window.pnlFooter), TRect(frame.left, frame.top + 425, frame.left + 710, frame.top + 485));
     EXPECT_EQ(boundsOf(window.btnStartConvert), TRect(530, 10, 686, 53));
-    EXPECT_EQ(boundsOf(window.txtInputFile), TRect(118, 15, 586, 36));
+    // The source edits start after their labels and are as tall as a line of the skin's font.
+    EXPECT_EQ(boundsOf(window.txtInputFile), TRect(124, 13, 586, 38));
     EXPECT_EQ(boundsOf(window.btnBrowseOutputFile), TRect(592, 42, 664, 63));
     EXPECT_EQ(boundsOf(window.cmbFormatProfile), TRect(310, 98, 664, 119));
-    EXPECT_EQ(boundsOf(window.txtImagePath), TRect(310, 302, 588, 323));
+    // Below the loop option, which takes two lines.
+    EXPECT_EQ(boundsOf(window.txtImagePath), TRect(310, 311, 588, 336));
     EXPECT_FALSE(window.pnlImagePosition->Visible());
     EXPECT_FALSE(window.btnImageBrowse->Enabled());
 
@@ -139,6 +152,81 @@ TEST(MainWindow, CommandLineOpensTheSourceAndSetsTheThreadMode)
     EXPECT_TRUE(harness.Questions.empty());
 }
 
+TEST(MainWindow, ARelativeCommandLinePathIsTheCallersFile)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files, "clip.mp4");
+    const std::filesystem::path caller = std::filesystem::current_path();
+    std::filesystem::current_path(harness.Files.path());
+    TfrmMain& window = harness.Start({"-th:2", "clip.mp4"});
+    std::filesystem::current_path(caller);
+
+    EXPECT_EQ(window.txtInputFile->Text(), clip);
+    // Beside the source on its fixed drive, and the drive counts as fast.
+    EXPECT_EQ(window.txtOutputFile->Text(), harness.Files.file("clip_NEW.flv"));
+    EXPECT_EQ(window.SourceFlags() & kSlowDrive, 0);
+    EXPECT_TRUE(harness.Questions.empty());
+}
+
+TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
+{
+    testsupport::TempDir files;
+    const std::string cases[] = {
+        files.write("small.avi", std::string(1024, 'x')),
+        files.write("empty.mp4", ""),
+        files.file("missing.mp4"),
+    };
+    for (const std::string& path : cases) {
+        MainWindowHarness harness;
+        TfrmMain& window = harness.Start({"-th:1", path});
+        ASSERT_EQ(harness.Questions.size(), 1u) << path;
+        EXPECT_EQ(harness.Questions[0].kind, mtError);
+        EXPECT_EQ(harness.Questions[0].text, "The file cannot be opened: it is not a video that Reelform can read.");
+        EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
+    }
+}
+
+TEST(MainWindow, EveryContainerTheEngineOpensIsAmongAllVideoFiles)
+{
+    MainWindowHarness harness;
+    testmedia::ClipRecipe matroska, webm, transport;
+    matroska.container = testmedia::Container::Mkv;
+    webm.container = testmedia::Container::Mkv;
+    webm.videoCodec = "libvpx";
+    webm.audioCodec = "libopus";
+    webm.sampleRate = 48000;
+    transport.container = testmedia::Container::MpegTs;
+    const std::pair<std::string, testmedia::ClipRecipe> cases[] = {
+        {"clip.mkv", matroska},   {"clip.webm", webm}, {"clip.ts", transport},
+        {"clip.m2ts", transport}, {"clip.vob", testmedia::ClipRecipe::dvd()},
+    };
+    TfrmMain& window = harness.Start();
+    for (const auto& [fileName, recipe] : cases) {
+        const std::string name = fileName;
+        const std::string clip = harness.Files.file(name);
+        ASSERT_EQ(testmedia::makeClip(clip, recipe), "") << name;
+        std::vector<std::string> allVideo;
+        SetFileDialogRunner([&](TFileDialog& dialog) {
+            const std::string first = dialog.Filter.substr(dialog.Filter.find('|') + 1);
+            std::stringstream patterns(first.substr(0, first.find('|')));
+            for (std::string pattern; std::getline(patterns, pattern, ';');)
+                allVideo.push_back(pattern);
+            dialog.FileName = clip;
+            return true;
+        });
+        MainWindowHarness::Click(window.btnBrowseInputFile);
+        SetFileDialogRunner(nullptr);
+        EXPECT_EQ(window.txtInputFile->Text(), clip) << "the engine opens " << name;
+        EXPECT_TRUE(std::any_of(allVideo.begin(), allVideo.end(), [&](const std::string& pattern) {
+            return QRegularExpression(QRegularExpression::wildcardToRegularExpression(QString::fromStdString(pattern)),
+                                      QRegularExpression::CaseInsensitiveOption)
+                .match(QString::fromStdString(name))
+                .hasMatch();
+        })) << name << " is not among \"All video files\"";
+    }
+    EXPECT_TRUE(harness.Questions.empty());
+}
+
 TEST(MainWindow, ADroppedFileOpensAndItsFolderIsRemembered)
 {
     MainWindowHarness harness;
@@ -201,6 +289,32 @@ TEST(MainWindow, F1ShowsHelpFromAnyControl)
     EXPECT_EQ(arguments, apptest::BuildDataFolder() + "Reelform.chm");
 }
 
+TEST(MainWindow, WithoutAHelpFileViewerF1OpensTheHelpPagesInTheBrowser)
+{
+    MainWindowHarness harness;
+    // The desktop's opener alone, as on a desktop without a CHM viewer; it notes its argument.
+    const std::string marker = harness.Files.file("opener-called");
+    const std::string opener = harness.Files.write("bin/xdg-open", "#!/bin/sh\necho \"$@\" > '" + marker + "'\n");
+    ::chmod(opener.c_str(), 0755);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", harness.Files.file("bin").c_str(), 1);
+
+    TfrmMain& window = harness.Start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(WidgetOf(window.cmbFormatProfile), &press);
+    const bool shown = MainWindowHarness::PumpUntil(
+        [&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }, 5000);
+    KZMHelp::Deinitialize();
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(shown);
+    std::ifstream called(marker);
+    std::string arguments;
+    std::getline(called, arguments);
+    EXPECT_EQ(arguments, apptest::BuildDataFolder() + "help/index.html");
+    EXPECT_TRUE(std::filesystem::exists(apptest::BuildDataFolder() + "help/help.css"));
+}
+
 TEST(MainWindow, AnEmptyProfileSetLeavesTheBoxEmptyAndSafe)
 {
     MainWindowHarness harness;
@@ -261,4 +375,171 @@ TEST(MainWindow, TheWebPageOptionMovesTheOutputIntoItsFolder)
     EXPECT_EQ(window.txtOutputFile->Text(), plain);
     harness.Stop();
     EXPECT_FALSE(KZMRegistry(HKEY_CURRENT_USER, KZM_PROGRAM_KEY).ReadBool("BuldHTML", true));
+}
+
+namespace {
+
+// The window as it paints itself, and where each of its controls lies.
+struct Drawing {
+    QImage picture;
+    std::vector<TRect> places;
+};
+
+Drawing drawingOf(TfrmMain& window)
+{
+    MainWindowHarness::Pump(50);
+    TBitmap whole(window.Width(), window.Height());
+    window.PaintTo(whole.Canvas(), 0, 0);
+    Drawing drawing{whole.Surface()->copy(), {}};
+    for (int i = 0; i < window.ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(window.Components(i)))
+            drawing.places.push_back(control->BoundsRect());
+    return drawing;
+}
+
+} // namespace
+
+TEST(MainWindow, AnySkinSwitchesLeaveTheWindowAsAFreshStartDrawsIt)
+{
+    std::vector<Drawing> fresh;
+    for (int skin = 0; skin < 11; ++skin) {
+        MainWindowHarness harness;
+        harness.SetMachineInteger("CurSkin", skin);
+        fresh.push_back(drawingOf(harness.Start()));
+    }
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    for (int round = 0; round < 2; ++round)
+        for (int skin = 0; skin < 11; ++skin) {
+            window.ViewMenu()->actions()[skin]->trigger();
+            const Drawing now = drawingOf(window);
+            const std::string where = SkinData->GlobalSkinData.SkinName() + " in round " + std::to_string(round);
+            EXPECT_TRUE(window.SkinForm->SkinsFrame()) << where;
+            EXPECT_EQ(now.places, fresh[static_cast<std::size_t>(skin)].places) << where;
+            if (now.picture != fresh[static_cast<std::size_t>(skin)].picture) {
+                ADD_FAILURE() << where << " is drawn otherwise than at a fresh start";
+                std::filesystem::create_directories(REELFORM_ARTIFACT_DIR);
+                now.picture.save(QString::fromStdString(std::string(REELFORM_ARTIFACT_DIR) + "/skin-switch-" +
+                                                        std::to_string(skin) + ".png"));
+            }
+            // The About box's panel finds its entry in every stored skin.
+            EXPECT_NE(FormAbout->Panel->SkinEntry(), nullptr) << where;
+        }
+}
+
+TEST(MainWindow, TheChosenWatermarkPositionStaysDown)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    window.chAddImage->SetChecked(true);
+    // The face beside the arrow.
+    const auto face = [](TspSkinButton* button) {
+        TBitmap look;
+        button->PaintToBitmap(&look);
+        return look.Canvas()->Pixel(4, button->Height() / 2);
+    };
+    for (const int chosen : {8, 0, 4}) {
+        MainWindowHarness::Click(window.btnImagePosition);
+        ASSERT_TRUE(window.pnlImagePosition->Visible());
+        const TColor downLook = face(window.btnPositions[static_cast<std::size_t>(chosen)]);
+        for (int item = 0; item < 9; ++item) {
+            TspSkinButton* button = window.btnPositions[static_cast<std::size_t>(item)];
+            EXPECT_EQ(button->Down(), item == chosen) << item;
+            EXPECT_EQ(face(button) == downLook, item == chosen) << item;
+        }
+        // The next choice.
+        MainWindowHarness::Click(window.btnPositions[static_cast<std::size_t>(chosen == 8 ? 0 : 4)]);
+        EXPECT_FALSE(window.pnlImagePosition->Visible());
+    }
+}
+
+TEST(MainWindow, ThePlayButtonShowsThePlaybackState)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files, "clip.mp4", 3.0);
+    TfrmMain& window = harness.Start({clip});
+    TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
+    const auto look = [&] {
+        TBitmap picture;
+        preview.btnPlay->PaintToBitmap(&picture);
+        return picture.Surface()->copy();
+    };
+    // A dark picture in the middle of the button, and no caption needed.
+    const auto marked = [](const QImage& picture) {
+        for (int y = picture.height() / 4; y < picture.height() * 3 / 4; ++y)
+            for (int x = picture.width() / 4; x < picture.width() * 3 / 4; ++x)
+                if (QColor(picture.pixel(x, y)).lightness() < 80)
+                    return true;
+        return false;
+    };
+    const QImage paused = look();
+    EXPECT_TRUE(marked(paused));
+    preview.TogglePlay();
+    ASSERT_TRUE(preview.IsPlaying());
+    const QImage playing = look();
+    EXPECT_TRUE(marked(playing));
+    EXPECT_NE(playing, paused);
+    preview.TogglePlay();
+    EXPECT_EQ(look(), paused);
+}
+
+TEST(MainWindow, ATemplateDressedTrimBarDrawsItsThumbAndRange)
+{
+    MainWindowHarness harness;
+    harness.SetUserInteger("BuldHTML", 1);
+    harness.SetUserInteger("LastHtmlSkin", 0);
+    const std::string clip = makeClip(harness.Files, "clip.mp4", 3.0);
+    TfrmMain& window = harness.Start({clip});
+    TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
+    TKZMMultyTrim& bar = *preview.tbPlayTime;
+    const auto look = [&] {
+        TBitmap picture;
+        bar.PaintToBitmap(&picture);
+        return picture.Surface()->copy();
+    };
+    int templates = 0;
+    for (int entry = 0; entry < window.cmbPlayerTemplates->Items()->Count(); ++entry) {
+        window.SetItemIndexSilently(window.cmbPlayerTemplates, entry, true);
+        if (!window.PageChoice().SelectedTemplate())
+            continue;
+        ++templates;
+        const std::string name = window.PageChoice().SelectedTemplate()->Name;
+        ASSERT_TRUE(preview.Skinned()) << name;
+        ASSERT_EQ(bar.Selections.GetCount(), 1);
+        ASSERT_TRUE(bar.Selections.GetSelection(0)->SetRange(0, bar.MaxValue()));
+        bar.SetValue(0);
+        const QImage start = look();
+        bar.SetValue(bar.MaxValue() / 2);
+        const QImage middle = look();
+        EXPECT_NE(middle, start) << name << ": the thumb moved";
+        ASSERT_TRUE(bar.Selections.GetSelection(0)->SetRange(0, bar.MaxValue() / 4));
+        EXPECT_NE(look(), middle) << name << ": the range shrank";
+    }
+    EXPECT_EQ(templates, 3);
+}
+
+TEST(MainWindow, TheSourceAndProfileHintsShowUnderThePointer)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files, "clip.mp4");
+    TfrmMain& window = harness.Start({clip});
+    const std::pair<TControl*, const char*> boxes[] = {{window.txtInputFile, "Duration: 0:00:01.000"},
+                                                       {window.cmbFormatProfile, "Video: Sorenson"}};
+    for (const auto& [box, part] : boxes) {
+        Application->CancelHint();
+        // The pointer comes to rest over the box: the window system tells the widget under it.
+        const TPoint centre = box->ClientToScreen(TPoint(box->Width() / 2, box->Height() / 2));
+        SetCursorPos(centre.x, centre.y);
+        const QPointF global(centre.x, centre.y);
+        QWidget* under = QApplication::widgetAt(global.toPoint());
+        ASSERT_NE(under, nullptr) << part;
+        QMouseEvent move(QEvent::MouseMove, under->mapFromGlobal(global), global, Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(under, &move);
+        const auto shown = [] { return Application->HintWindow() && Application->HintWindow()->Showing(); };
+        ASSERT_TRUE(MainWindowHarness::PumpUntil(shown, 3000)) << part;
+        EXPECT_NE(Application->HintWindow()->Caption().find(part), std::string::npos)
+            << Application->HintWindow()->Caption();
+    }
+    Application->CancelHint();
 }

@@ -1,7 +1,7 @@
 #include "app/ProfileSetFiles.h"
 #include "profiles/SWFProfile.h"
 #include "profiles/XMLProfileList.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -190,6 +190,24 @@ TEST(ColourArithmetic, ChannelsClampAndCombine)
     EXPECT_EQ(KZMUTILS::ColorChannelsCombine(clRed, clBlue), static_cast<TColor>(RGB(127, 0, 127)));
 }
 
+TEST(ReadableTextColor, KeepsAReadableColourAndElseTakesBlackOrWhite)
+{
+    struct Case {
+        TColor wanted, ground, expected;
+    } cases[] = {
+        {clBlack, clWhite, clBlack},                                                        // readable: kept
+        {static_cast<TColor>(RGB(226, 232, 242)), static_cast<TColor>(RGB(44, 50, 60)),     // pale on dark: kept
+         static_cast<TColor>(RGB(226, 232, 242))},
+        {clBlack, clBlack, clWhite},                                                        // black on black
+        {clWhite, static_cast<TColor>(RGB(160, 220, 238)), clBlack},                        // white on pale
+        {clBlack, static_cast<TColor>(RGB(40, 41, 44)), clWhite},                           // black on dark grey
+        {clWindowText, clWindow, clWindowText},                                             // system colours resolved
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KZMUTILS::ReadableTextColor(c.wanted, c.ground), c.expected)
+            << std::hex << c.wanted << " on " << c.ground;
+}
+
 TEST(CompareRect, AllFourSidesMustMatch)
 {
     EXPECT_TRUE(CompareRect(TRect(1, 2, 3, 4), TRect(1, 2, 3, 4)));

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
@@ -109,6 +110,22 @@ TEST_F(HelpLauncher, ShowWithoutUsableFileStartsNothingButClosesViewer)
     }
     EXPECT_FALSE(processAlive(first));
     EXPECT_EQ(KZMHelp::GetPath(), dir_.file("missing.chm"));
+}
+
+TEST_F(HelpLauncher, WithoutAHelpFileViewerTheBrowserGetsThePages)
+{
+    // Only the desktop's opener is there: it would download the help file.
+    std::rename(dir_.file("xchm").c_str(), dir_.file("xdg-open").c_str());
+    setenv("PATH", dir_.path().c_str(), 1);
+    KZMHelp::Initialize(helpFile_, khtFileOnly);
+
+    KZMHelp::Show("");
+    EXPECT_EQ(recorded(), "1|" + helpFile_ + "\n") << "without pages the help file is all there is";
+
+    const std::string pages = dir_.write("help/index.html", "<html></html>");
+    std::remove(dir_.file("args.txt").c_str());
+    KZMHelp::Show("");
+    EXPECT_EQ(recorded(), "1|" + pages + "\n");
 }
 
 TEST_F(HelpLauncher, NoViewerOnPathStartsNothing)

@@ -2,7 +2,7 @@
 
 #include "foundation/KZMDefinitions.h"
 #include "platform/vcl/Strings.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

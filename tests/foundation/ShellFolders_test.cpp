@@ -247,6 +247,22 @@ TEST_F(ShellFolderTree, CompareIDsPutsFoldersFirstThenNamesNaturally)
     }
 }
 
+TEST(CompareItemNames, PlainAndAccentedTextFoldCaseAsQtDoes)
+{
+    // Without digits the order is Qt's case-insensitive one, ties broken by the bytes.
+    const std::pair<std::string, std::string> pairs[] = {
+        {"_x", "a"}, {"_x", "A"}, {"[", "a"}, {"Zeta", "alpha"}, {"ab", "ABC"},
+        {"abc", "ABC"}, {"\xc3\x84rger", "arger"}, {"\xc3\xa9t\xc3\xa9", "Ete"}, {"\xc3\xa9", "\xc3\x89"},
+    };
+    const auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    for (const auto& [a, b] : pairs) {
+        const int folded = QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive);
+        const int expected = folded != 0 ? sign(folded) : sign(a.compare(b));
+        EXPECT_EQ(KZMUTILS::CompareItemNames(a, b), expected) << a << " " << b;
+        EXPECT_EQ(KZMUTILS::CompareItemNames(b, a), -expected) << a << " " << b;
+    }
+}
+
 TEST_F(ShellFolderTree, ParseDisplayNameGivesTheAbsoluteListOfAnExistingItem)
 {
     fs::create_symlink(dir_.file("nowhere"), dir_.file("dangling"));

@@ -20,17 +20,17 @@ namespace {
 // The picture's kind is guessed from its content, whatever the name says.
 std::string scratchFile() { return "/tmp/reelform-thumbnail-fuzz-" + std::to_string(::getpid()) + ".png"; }
 
-// Pictures that announce more pixels than this, or no size at all, are left out. The loader
-// takes pictures up to its own, far higher limit, and converting tens of megapixels under the
-// sanitizers outlasts a fuzzing step. A bitmap header that announces no size can still make
-// the decoder allocate up to that limit: see the seeds large-bitmap-header and
-// unannounced-bitmap-size.
+// Pictures that announce more pixels than this are left out: the loader takes pictures up to
+// its own, far higher limit where their bytes could hold them, and converting tens of
+// megapixels under the sanitizers outlasts a fuzzing step. Pictures that announce no size,
+// or a negative height, are fed: the loader refuses or bounds them before decoding (see the
+// seeds large-bitmap-header and unannounced-bitmap-size).
 constexpr long long kMaxFuzzedPixels = 4LL * 1024 * 1024;
 
 bool outsideFuzzedSizes(const std::string& path)
 {
     const QSize size = QImageReader(QString::fromStdString(path)).size();
-    return !size.isValid() || static_cast<long long>(size.width()) * size.height() > kMaxFuzzedPixels;
+    return std::llabs(static_cast<long long>(size.width()) * size.height()) > kMaxFuzzedPixels;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/support/ThreadCount.h"
 #include "tests/ucp/UcpFixture.h"
 #include "ucp/UcpThreadTimer.h"
 
@@ -190,12 +191,18 @@ TEST(UcpThreadTimer, TicksOnTheUserInterfaceThreadAndStops)
 
 TEST(UcpThreadTimer, DestroyingARunningTimerEndsItsWorker)
 {
+    QCoreApplication::processEvents();
+    const int threads = testsupport::LiveThreadCount();
     for (int i = 0; i < 3; ++i) {
         UcpThreadTimer* timer = new UcpThreadTimer();
         timer->SetInterval(1);
         timer->SetEnabled(true);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const HWND window = timer->WindowHandle();
+        EXPECT_TRUE(IsWindow(window));
         delete timer;
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(testsupport::LiveThreadCount(), threads);
     }
     QCoreApplication::processEvents();
 }

@@ -83,6 +83,19 @@ TEST(UcpFileCollection, ListsEveryChildAndSortsFoldersFirstThenNames)
     EXPECT_EQ(listed.collection.IndexOf("missing"), -1);
 }
 
+TEST(UcpFileCollection, ALinkSortsAsWhatItLeadsTo)
+{
+    TempDir dir;
+    dir.write("a.txt", "x");
+    fs::create_directory(dir.file("zfolder"));
+    fs::create_directory_symlink(dir.file("zfolder"), dir.file("ylink"));
+    fs::create_symlink(dir.file("nowhere"), dir.file("xdangling"));
+    UcpFileCollection collection(nullptr);
+    collection.SetDirectory(dir.path());
+    collection.Sort();
+    EXPECT_EQ(Names(collection), (std::vector<std::string>{"ylink", "zfolder", "a.txt", "xdangling"}));
+}
+
 TEST(UcpFileCollection, PicturesBecomeImageItemsByExtension)
 {
     Listed listed;

@@ -1,5 +1,6 @@
 #include "ucp/UcpFileController.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadCount.h"
 #include "tests/ucp/UcpPumping.h"
 
 #include <gtest/gtest.h>
@@ -217,14 +218,18 @@ TEST(UcpFileController, TheDesktopIsListedWithoutBinding)
 TEST(UcpFileController, DestructionEndsTheWatcherWatchingOrNot)
 {
     TempDir dir;
+    const int threads = testsupport::LiveThreadCount();
     for (bool watching : {false, true}) {
-        Watched watched;
-        if (watching) {
-            watched.List(dir.path());
-            // No message is handled before the end: the worker may be waiting for this
-            // change's delivery when the controller goes.
-            watched.controller.Watcher().InjectOverflowForTesting();
-            dir.write("pending", "");
+        {
+            Watched watched;
+            if (watching) {
+                watched.List(dir.path());
+                // No message is handled before the end: the worker may be waiting for this
+                // change's delivery when the controller goes.
+                watched.controller.Watcher().InjectOverflowForTesting();
+                dir.write("pending", "");
+            }
         }
+        EXPECT_EQ(testsupport::LiveThreadCount(), threads) << (watching ? "watching" : "idle");
     }
 }

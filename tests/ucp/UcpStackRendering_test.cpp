@@ -1,4 +1,5 @@
 #include "platform/vcl/GdiPlus.h"
+#include "tests/support/PixelContrast.h"
 #include "tests/ucp/UcpStackFixture.h"
 #include "ucp/UcpScButton.h"
 
@@ -9,10 +10,10 @@ namespace {
 // A grouped report wider than its window: three 150-pixel columns with a header strip,
 // two groups of three rows with expand buttons at their right ends.
 struct RenderedReport : StackHarness {
-    explicit RenderedReport(bool skinned) : StackHarness({3, 3}, 320, 260)
+    explicit RenderedReport(bool skinned, const std::string& skinName = "Quarzel") : StackHarness({3, 3}, 320, 260)
     {
         if (skinned)
-            skin = LoadStoredSkin();
+            skin = LoadStoredSkin(skinName);
         view->SetUseColumns(true);
         view->SetShowColumnHeader(true);
         view->SetShowInGroups(true);
@@ -69,6 +70,36 @@ TEST(UcpStackRendering, WithoutASkinTheReportHasItsPlainLook)
     EXPECT_EQ(c->Pixel(200, plain.top + 10), clWhite);
     EXPECT_EQ(c->Pixel(200, selected.top + 10), static_cast<TColor>(0x993300));
     EXPECT_EQ(c->Pixel(150, 20 + 20), static_cast<TColor>(0xAFAFAF));
+}
+
+// The column captions, the group captions and the texts of plain and selected rows stand out
+// from their grounds in the plain look and in a light flat, a light gradient and a dark skin.
+TEST(UcpStackRendering, EveryTextIsReadableInEveryLook)
+{
+    for (const char* look : {"", "Kestrin", "Verdanth", "Corvale"}) {
+        RenderedReport r(*look != 0, look);
+        r.groups[0]->SetCaption("First group");
+        r.columns[1]->SetCaption("Second");
+        const auto picture = r.Paint();
+        TCanvas* c = picture->Canvas();
+        const TRect plain = r.view->GetItemRectGrouped({0, 0});
+        const TRect selected = r.view->GetItemRectGrouped({1, 0});
+        struct Text {
+            const char* what;
+            TRect box;
+            TPoint ground;
+        } texts[] = {
+            {"column caption", {2, 3, 60, 17}, {120, 10}},
+            {"second column caption", {152, 3, 210, 17}, {270, 10}},
+            {"group caption", {2, 22, 120, 38}, {200, 30}},
+            {"row text", {2, plain.top + 3, 60, plain.bottom - 3}, {120, plain.top + 10}},
+            {"selected row text", {2, selected.top + 3, 60, selected.bottom - 3}, {120, selected.top + 10}},
+        };
+        for (const Text& t : texts)
+            EXPECT_GE(pixel_contrast::Strongest(*picture, t.box, c->Pixel(t.ground.x, t.ground.y)),
+                      pixel_contrast::kReadable)
+                << t.what << " in '" << look << "'";
+    }
 }
 
 TEST(UcpStackRendering, AHorizontallyScrolledExpandButtonReactsWhereItIsDrawn)

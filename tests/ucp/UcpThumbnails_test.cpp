@@ -7,6 +7,7 @@
 #include "ucp/UcpGraphicContainers.h"
 #include "ucp/UcpTaskProcessor.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
 
@@ -195,6 +196,29 @@ TEST(UcpThumbnailTask, AJpegIsDecodedNoLargerThanTheThumbnailNeeds)
     EXPECT_EQ(task.SourceSize().cy, 1200);
     EXPECT_EQ(task.Thumbnail()->GetWidth(), 133u);
     EXPECT_EQ(task.Thumbnail()->GetHeight(), 100u);
+}
+
+TEST(UcpThumbnailTask, AJpegAnnouncingMorePixelsThanItsBytesHoldGivesNoPicture)
+{
+    Shown shown;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(photo.save(&buffer, "JPG"));
+    // The frame header says 16000 x 16000; the scan still holds 64 x 48.
+    const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
+    ASSERT_GT(frame, 0);
+    for (const qsizetype side : {frame + 5, frame + 7}) {
+        bytes[side] = static_cast<char>(16000 >> 8);
+        bytes[side + 1] = static_cast<char>(16000 & 0xff);
+    }
+    shown.dir.write("photo.jpg", bytes.toStdString());
+    shown.collection.SetDirectory(shown.dir.path());
+    OpenTask task(&shown.collection, {100, 100}, shown.Item("photo.jpg"), shown.container.get());
+    EXPECT_FALSE(task.Run());
+    EXPECT_EQ(task.Thumbnail(), nullptr);
 }
 
 TEST(UcpThumbnailTask, HandlersThatThrowGiveNoPicture)

@@ -1,5 +1,5 @@
 #include "platform/lang/LanguageFile.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "ui/LanguageDataModule.h"
 
 #include <gtest/gtest.h>

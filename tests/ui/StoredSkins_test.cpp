@@ -1,10 +1,13 @@
 #include "foundation/KZMDefinitions.h"
 #include "foundation/KZMRegistry.h"
+#include "platform/skin/IniText.h"
+#include "platform/skin/SkinArchive.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "platform/vcl/IniFiles.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "ui/SkinControlList.h"
 #include "ui/SkinDataModule.h"
 #include "ui/StoredSkinsData.h"
@@ -12,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -27,20 +32,27 @@ std::unique_ptr<TspSkinData> loadStored(int index)
     return skinData;
 }
 
+// The stored skin's ini text as the generator wrote it.
+std::unique_ptr<TMemIniFile> storedIni(int index)
+{
+    const StoredSkinBlob& blob = StoredSkinBlobs().at(static_cast<std::size_t>(index));
+    const auto files = skin::UnpackSkinArchive(std::string(reinterpret_cast<const char*>(blob.data), blob.size));
+    const skin::SkinArchiveFile* file = files ? skin::FindArchiveFile(*files, "skin.ini") : nullptr;
+    auto ini = std::make_unique<TMemIniFile>();
+    if (file)
+        skin::SetIniText(*ini, file->data);
+    return ini;
+}
+
+// A value's words, in any order: a list of names compares without regard to its order.
+std::multiset<std::string> words(const std::string& value)
+{
+    std::istringstream in(value);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
 const char* const kSkinNames[] = {"Quarzel", "Verdanth", "Corvale", "Halvo",   "ombrel", "sarnet",
                                   "Ferrin",  "Tavrel",   "Moravel", "Dunmore", "Kestrin"};
-
-// Every system kind but the form shadow's: forms of the program keep no shadow.
-const char* const kSystemKeywords[] = {"multytrim",        "timeline",        "envelope",
-                                       "scaleslider3",     "selection",       "line",
-                                       "groupline",        "audioselection",  "ucpskindata",
-                                       "scaleslider",      "boundlessslider", "edittrackbar",
-                                       "kzmslider",        "ozuslider",       "audiotransformdisplay",
-                                       "traffgraphic",     "simplediagram",   "exttreeview",
-                                       "trntreeview",      "treecombobox",    "panellistview",
-                                       "trntabcontrol",    "maskspin",        "storyboard",
-                                       "thumbnailbrowser", "diskinfo",        "diskinfoview",
-                                       "relationTV",       "videodevice"};
 
 } // namespace
 
@@ -68,6 +80,7 @@ TEST(StoredSkins, EverySkinHoldsTheEntriesTheControlsAskFor)
         {"resizebutton", "button"},
         {"panel", "panel"},
         {"pressedpanel", "panel"},
+        {"flatpanel", "panel"},
         {"groupbox", "panel"},
         {"label", "label"},
         {"stdlabel", "stdlabel"},
@@ -111,8 +124,11 @@ TEST(StoredSkins, EverySkinHoldsTheEntriesTheControlsAskFor)
             ASSERT_NE(entry, nullptr) << kSkinNames[index] << " " << name;
             EXPECT_EQ(entry->Keyword(), keyword) << kSkinNames[index] << " " << name;
         }
-        for (const char* keyword : kSystemKeywords)
-            EXPECT_EQ(keywords.count(keyword), 1u) << kSkinNames[index] << " " << keyword;
+        // Every system kind but the form shadow's: forms of the program keep no shadow.
+        for (const std::string& keyword : SystemSkinKindKeywords()) {
+            if (keyword != "formshadow")
+                EXPECT_EQ(keywords.count(keyword), 1u) << kSkinNames[index] << " " << keyword;
+        }
         EXPECT_EQ(ucpEntries, 2);
         EXPECT_EQ(skinData->GetControlIndex("FormShadow"), -1);
         EXPECT_EQ(skinData->GetControlIndex("FormNoShadow"), -1);
@@ -122,6 +138,38 @@ TEST(StoredSkins, EverySkinHoldsTheEntriesTheControlsAskFor)
         ASSERT_NE(trim, nullptr);
         EXPECT_FALSE(trim->SelectionRect.IsEmpty());
         EXPECT_LE(trim->SkinRect.right, skinData->Picture(0)->Width());
+    }
+}
+
+// The generator spells the keys of the system's entries as texts; the kinds read them
+// through their key tables. Every key a stored skin holds for an entry is one its kind
+// reads: the entry, loaded and written again, writes the key with the same value. A
+// misspelt key would leave its field at the default without a word.
+TEST(StoredSkins, EveryStoredKeyIsOneItsKindReads)
+{
+    for (int index = 0; index < static_cast<int>(std::size(kSkinNames)); ++index) {
+        const auto stored = storedIni(index);
+        const auto skinData = loadStored(index);
+        ASSERT_GT(skinData->ControlCount(), 0) << kSkinNames[index];
+        for (int i = 0; i < skinData->ControlCount(); ++i) {
+            const TspDataSkinControl* entry = skinData->Control(i);
+            const std::string& section = entry->ControlName();
+            TMemIniFile written;
+            entry->SaveToFile(written);
+            TStringList keys;
+            stored->ReadSection(section, keys);
+            EXPECT_GT(keys.Count(), 0) << kSkinNames[index] << " " << section;
+            for (int k = 0; k < keys.Count(); ++k) {
+                const std::string where = std::string(kSkinNames[index]) + " [" + section + "] " + keys[k];
+                if (!written.ValueExists(section, keys[k])) {
+                    ADD_FAILURE() << where << " is read by no key of its kind";
+                    continue;
+                }
+                EXPECT_EQ(words(written.ReadString(section, keys[k], "")),
+                          words(stored->ReadString(section, keys[k], "")))
+                    << where;
+            }
+        }
     }
 }
 

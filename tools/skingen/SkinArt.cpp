@@ -43,13 +43,23 @@ QColor SkinArt::StateFill(PartState state) const
 
 void SkinArt::Box(QPainter& painter, const QRect& r, const QColor& fill, bool sunken) const
 {
+    drawBox(painter, r, fill, sunken, p_.radius);
+}
+
+void SkinArt::SquareBox(QPainter& painter, const QRect& r, const QColor& fill, bool sunken) const
+{
+    drawBox(painter, r, fill, sunken, 0);
+}
+
+void SkinArt::drawBox(QPainter& painter, const QRect& r, const QColor& fill, bool sunken, int radius) const
+{
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, p_.radius > 0);
+    painter.setRenderHint(QPainter::Antialiasing, radius > 0);
     const bool darkFace = fill.lightness() < 110;
     const QColor outline = darkFace ? fill.lighter(170) : fill.darker(170);
     const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
-    path.addRoundedRect(box, p_.radius, p_.radius);
+    path.addRoundedRect(box, radius, radius);
     switch (p_.style) {
     case SkinStyle::Flat:
         painter.fillPath(path, fill);

@@ -31,6 +31,9 @@ public:
     QColor StateFill(PartState state) const;
     // A raised (or sunken) box in the skin's style.
     void Box(QPainter& painter, const QRect& r, const QColor& fill, bool sunken = false) const;
+    // The same with square corners, for a part copied without a transparent colour (rounded
+    // corners would show the empty atlas around them as dark stubs).
+    void SquareBox(QPainter& painter, const QRect& r, const QColor& fill, bool sunken = false) const;
     // A box with the outline of the accent colour (focus, active text entry).
     void AccentOutline(QPainter& painter, const QRect& r) const;
 
@@ -40,6 +43,8 @@ public:
     const SkinPalette& Palette() const { return p_; }
 
 private:
+    void drawBox(QPainter& painter, const QRect& r, const QColor& fill, bool sunken, int radius) const;
+
     const SkinPalette& p_;
 };
 

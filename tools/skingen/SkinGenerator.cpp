@@ -92,6 +92,14 @@ private:
         return r;
     }
 
+    // A box for a part that is copied whole, without a transparent colour.
+    QRect squareBox(int w, int h, const QColor& fill, bool sunken = false)
+    {
+        const QRect r = atlas_.Take(w, h);
+        art_.SquareBox(painter_, r, fill, sunken);
+        return r;
+    }
+
     void font(TspDataSkinStdControl& e, const QColor& color, bool bold = false)
     {
         e.FontName = "Arial";
@@ -220,7 +228,7 @@ private:
                 painter_.drawEllipse(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5));
                 painter_.restore();
             } else {
-                art_.Box(painter_, r, fill, true);
+                art_.SquareBox(painter_, r, fill, true);
             }
             const QColor ink = state == PartState::Disabled ? Mix(p_.text, p_.face, 0.55)
                                : kind == Grayed             ? Mix(p_.accent, p_.window, 0.5)
@@ -260,6 +268,18 @@ private:
         pressed.FontHeight = 13;
         pressed.FontColor = toColor(p_.windowText);
         add(pressed);
+        // A panel without relief: the face inside a one-pixel line, in every style.
+        TspDataSkinPanelControl flat("flatpanel");
+        const QRect fr = atlas_.Take(32, 32);
+        painter_.save();
+        painter_.fillRect(fr, p_.face);
+        painter_.setPen(p_.face.darker(150));
+        painter_.drawRect(fr.adjusted(0, 0, -1, -1));
+        painter_.restore();
+        ninePart(flat, fr, 2);
+        flat.FontHeight = 13;
+        flat.FontColor = toColor(p_.text);
+        add(flat);
         buildGroupBox();
         for (const char* kind : {"label", "stdlabel"}) {
             TspDataSkinStdControl label(kind, kind);
@@ -377,14 +397,19 @@ private:
 
     using Keys = std::vector<std::pair<std::string, std::string>>;
 
-    // Keys every system entry starts with: picture 0 and a nine-part rectangle.
+    // Picture 0 and its rectangle: the keys every system entry starts with, all a tree view reads.
+    Keys wholePictureKeys(const QRect& r) { return {{"pictureindex", "0"}, {"skinrect", skin::RectText(toRect(r))}}; }
+
+    // The keys of an entry with a nine-part picture: picture 0 and a nine-part rectangle with
+    // all four corner points (a point left out reads as 0,0 and tears the composed picture).
     Keys pictureKeys(const QRect& r, int corner)
     {
-        return {{"pictureindex", "0"},
-                {"skinrect", skin::RectText(toRect(r))},
-                {"lefttoppoint", skin::PointText({corner, corner})},
-                {"rightbottompoint", skin::PointText({r.width() - corner, r.height() - corner})},
-                {"clientrect", skin::RectText({corner, corner, r.width() - corner, r.height() - corner})}};
+        const int right = r.width() - corner, bottom = r.height() - corner;
+        return joined(wholePictureKeys(r), {{"lefttoppoint", skin::PointText({corner, corner})},
+                                            {"righttoppoint", skin::PointText({right, corner})},
+                                            {"leftbottompoint", skin::PointText({corner, bottom})},
+                                            {"rightbottompoint", skin::PointText({right, bottom})},
+                                            {"clientrect", skin::RectText({corner, corner, right, bottom})}});
     }
 
     static Keys joined(Keys a, const Keys& b)
@@ -411,7 +436,8 @@ private:
     struct SystemPictures {
         QColor accentSoft;
         QRect trough, thumb, thumbActive, selection, fade, boundary, marker, rowFace, header, headerActive,
-            headerDisabled, item, itemSelected, itemActive, expand, collapse;
+            headerDisabled, item, itemSelected, itemActive, expand, collapse, lane, laneSelected, group, groupSelected,
+            selectionChosen;
     };
 
     SystemPictures drawSystemPictures()
@@ -421,22 +447,27 @@ private:
         s.trough = box(64, 24, p_.window, true);
         s.thumb = box(12, 20, art_.StateFill(PartState::Normal));
         s.thumbActive = box(12, 20, art_.StateFill(PartState::Active));
-        s.selection = box(32, 16, s.accentSoft);
-        s.fade = box(16, 16, Mix(s.accentSoft, p_.window, 0.5));
+        s.selection = squareBox(32, 16, s.accentSoft);
+        s.selectionChosen = squareBox(32, 16, p_.accent);
+        s.fade = squareBox(16, 16, Mix(s.accentSoft, p_.window, 0.5));
         s.boundary = box(6, 20, p_.accent);
         s.marker = atlas_.Take(9, 9);
         art_.DrawGlyph(painter_, s.marker.adjusted(-4, -4, 4, 4), Glyph::ArrowDown, p_.accent);
-        s.rowFace = box(32, 28, p_.face);
-        s.header = box(48, 28, art_.StateFill(PartState::Normal));
-        s.headerActive = box(48, 28, art_.StateFill(PartState::Active));
-        s.headerDisabled = box(48, 28, art_.StateFill(PartState::Disabled));
+        s.rowFace = squareBox(32, 28, p_.face);
+        s.lane = squareBox(32, 28, p_.window, true);
+        s.laneSelected = squareBox(32, 28, Mix(p_.window, p_.accent, 0.15), true);
+        s.group = squareBox(32, 16, Mix(p_.face, p_.accent, 0.2));
+        s.groupSelected = squareBox(32, 16, Mix(p_.face, p_.accent, 0.45));
+        s.header = squareBox(48, 28, art_.StateFill(PartState::Normal));
+        s.headerActive = squareBox(48, 28, art_.StateFill(PartState::Active));
+        s.headerDisabled = squareBox(48, 28, art_.StateFill(PartState::Disabled));
         s.item = box(32, 20, p_.window);
         s.itemSelected = box(32, 20, p_.accent);
         s.itemActive = box(32, 20, s.accentSoft);
         s.expand = atlas_.Take(11, 11);
         s.collapse = atlas_.Take(11, 11);
-        art_.Box(painter_, s.expand, p_.window);
-        art_.Box(painter_, s.collapse, p_.window);
+        art_.SquareBox(painter_, s.expand, p_.window);
+        art_.SquareBox(painter_, s.collapse, p_.window);
         art_.DrawGlyph(painter_, s.expand.adjusted(-2, -2, 2, 2), Glyph::ArrowDown, p_.windowText);
         art_.DrawGlyph(painter_, s.collapse.adjusted(-2, -2, 2, 2), Glyph::ArrowUp, p_.windowText);
         return s;
@@ -490,51 +521,56 @@ private:
                  {"DisabledPointColor", color(p_.face.darker(140))},
                  {"SelectedPointColor", color(p_.accent)}});
         buildRulerEntry(s);
-        const Keys selectionKeys =
-            joined(pictureKeys(s.selection, 3), {{"ActivedRect", rect(s.itemActive)},
-                                                 {"DisabledRect", rect(s.fade)},
-                                                 {"FadeColor", color(s.accentSoft)},
-                                                 {"SelectFadeColor", color(p_.accent)},
-                                                 {"DisabledFadeColor", color(p_.face.darker(120))}});
-        addKeys("KZMSelection", "selection", selectionKeys);
+        // A clip, a track's lane and a group's row each in a picture of its own, the selected
+        // one in a stronger one, so that clips stand out from their lane and a selected item
+        // from the others.
+        const auto selectionKeys = [&](const QRect& normal, int corner, const QRect& selected) {
+            return joined(pictureKeys(normal, corner), {{"ActivedRect", rect(selected)},
+                                                        {"DisabledRect", rect(s.fade)},
+                                                        {"FadeColor", color(s.accentSoft)},
+                                                        {"SelectFadeColor", color(p_.accent)},
+                                                        {"DisabledFadeColor", color(p_.face.darker(120))}});
+        };
+        const Keys clipKeys = selectionKeys(s.selection, 3, s.selectionChosen);
+        addKeys("KZMSelection", "selection", clipKeys);
         // A line's header and the pieces left and right of the cursor limits; the client
         // rectangles and corner points are relative to their pictures.
         addKeys("KZMLine", "line",
-                joined(selectionKeys, {{"HeaderRect", rect(s.header)},
-                                       {"HeaderClientRect", "4,4,44,24"},
-                                       {"HeaderSelectedRect", rect(s.headerActive)},
-                                       {"HeaderDisabledRect", rect(s.headerDisabled)},
-                                       {"LTHPoint", "4,4"},
-                                       {"RTHPoint", "44,4"},
-                                       {"LBHPoint", "4,24"},
-                                       {"RBHPoint", "44,24"},
-                                       {"LeftLineRect", rect(s.rowFace)},
-                                       {"LLLTPoint", "3,3"},
-                                       {"LLRBPoint", "29,25"},
-                                       {"DisLeftLineRect", rect(s.fade)},
-                                       {"SelLeftLineRect", rect(s.itemActive)},
-                                       {"RightLineRect", rect(s.rowFace)},
-                                       {"RLLTPoint", "3,3"},
-                                       {"RLRBPoint", "29,25"},
-                                       {"DisRightLineRect", rect(s.fade)},
-                                       {"SelRightLineRect", rect(s.itemActive)},
-                                       {"TopSelectionOffset", "3"},
-                                       {"BottomSelectionOffset", "3"},
-                                       {"DrawOffset", "2"}}));
+                joined(selectionKeys(s.lane, 4, s.laneSelected), {{"HeaderRect", rect(s.header)},
+                                                                  {"HeaderClientRect", "4,4,44,24"},
+                                                                  {"HeaderSelectedRect", rect(s.headerActive)},
+                                                                  {"HeaderDisabledRect", rect(s.headerDisabled)},
+                                                                  {"LTHPoint", "4,4"},
+                                                                  {"RTHPoint", "44,4"},
+                                                                  {"LBHPoint", "4,24"},
+                                                                  {"RBHPoint", "44,24"},
+                                                                  {"LeftLineRect", rect(s.rowFace)},
+                                                                  {"LLLTPoint", "3,3"},
+                                                                  {"LLRBPoint", "29,25"},
+                                                                  {"DisLeftLineRect", rect(s.fade)},
+                                                                  {"SelLeftLineRect", rect(s.headerActive)},
+                                                                  {"RightLineRect", rect(s.rowFace)},
+                                                                  {"RLLTPoint", "3,3"},
+                                                                  {"RLRBPoint", "29,25"},
+                                                                  {"DisRightLineRect", rect(s.fade)},
+                                                                  {"SelRightLineRect", rect(s.headerActive)},
+                                                                  {"TopSelectionOffset", "3"},
+                                                                  {"BottomSelectionOffset", "3"},
+                                                                  {"DrawOffset", "2"}}));
         // A group's expander pictures, closed and open, drawn unscaled.
         addKeys("KZMGroupLine", "groupline",
-                joined(selectionKeys, {{"HeaderRect", rect(s.collapse)},
-                                       {"HeaderSelectedRect", rect(s.collapse)},
-                                       {"HeaderDisabledRect", rect(s.collapse)},
-                                       {"OpenHeaderRect", rect(s.expand)},
-                                       {"OpenHeaderSelectedRect", rect(s.expand)},
-                                       {"OpenHeaderDisabledRect", rect(s.expand)},
-                                       {"DrawOffset", "2"}}));
+                joined(selectionKeys(s.group, 3, s.groupSelected), {{"HeaderRect", rect(s.collapse)},
+                                                                    {"HeaderSelectedRect", rect(s.collapse)},
+                                                                    {"HeaderDisabledRect", rect(s.collapse)},
+                                                                    {"OpenHeaderRect", rect(s.expand)},
+                                                                    {"OpenHeaderSelectedRect", rect(s.expand)},
+                                                                    {"OpenHeaderDisabledRect", rect(s.expand)},
+                                                                    {"DrawOffset", "2"}}));
         addKeys("KZMAudioSelection", "audioselection",
-                joined(selectionKeys, {{"ClosedRect", rect(s.selection)},
-                                       {"LeftOpenRect", rect(s.selection)},
-                                       {"RightOpenRect", rect(s.selection)},
-                                       {"WaveColor", color(p_.accent)}}));
+                joined(clipKeys, {{"ClosedRect", rect(s.selection)},
+                                  {"LeftOpenRect", rect(s.selection)},
+                                  {"RightOpenRect", rect(s.selection)},
+                                  {"WaveColor", color(p_.accent)}}));
     }
 
     // A picture on the transparent key colour, for the parts copied transparently.
@@ -580,7 +616,7 @@ private:
                     smallMove = pointer(9, 10, p_.accent);
         const QRect marker = markerPicture(p_.accent), active = markerPicture(p_.accent.lighter(150)),
                     fixed = markerPicture(p_.text);
-        Keys keys = joined(pictureKeys(s.trough, 4), {{"righttoppoint", "60,4"}, {"leftbottompoint", "4,20"}});
+        Keys keys = pictureKeys(s.trough, 4);
         const auto area = [&](const std::string& rectKey, const std::string& clientKey, const std::string& suffix,
                               const QRect& r) {
             keys.insert(keys.end(), {{rectKey, rect(r)},
@@ -764,15 +800,15 @@ private:
                                  {"GridColor", color(p_.face.darker(115))},
                                  {"LevelDrawColor", color(p_.face.darker(140))}};
         addKeys("KZMTreeView", "exttreeview",
-                joined(joined(pictureKeys(s.item, 3), treeColors), {{"fontname", "Arial"},
-                                                                    {"fontheight", "13"},
-                                                                    {"fontcolor", color(p_.windowText)},
-                                                                    {"bgcolor", color(p_.window)},
-                                                                    {"FontActiveColor", color(p_.accent)},
-                                                                    {"FontSelectedColor", color(p_.accentText)}}));
+                joined(joined(wholePictureKeys(s.item), treeColors), {{"fontname", "Arial"},
+                                                                      {"fontheight", "13"},
+                                                                      {"fontcolor", color(p_.windowText)},
+                                                                      {"bgcolor", color(p_.window)},
+                                                                      {"FontActiveColor", color(p_.accent)},
+                                                                      {"FontSelectedColor", color(p_.accentText)}}));
         for (const char* name : {"KZMExtTreeView", "TRNExtTreeView"})
             addKeys(name, "trntreeview",
-                    joined(joined(pictureKeys(s.item, 3), treeColors),
+                    joined(joined(wholePictureKeys(s.item), treeColors),
                            joined(fontKeys(p_.windowText),
                                   {{"RootItemFontName", "Arial"},
                                    {"RootItemFontHeight", "13"},
@@ -785,11 +821,11 @@ private:
                                    {"SelectedFontColor", color(p_.accentText)},
                                    {"DisabledFontColor", color(Mix(p_.windowText, p_.window, 0.6))}})));
         addKeys("KZMTreeComboBox", "treecombobox",
-                joined(pictureKeys(s.item, 3), joined({{"LTPoint", "3,3"},
-                                                       {"RBPoint", "29,17"},
-                                                       {"FocusedSkinRect", rect(s.itemActive)},
-                                                       {"TriangleSkinRect", rect(s.marker)}},
-                                                      fontKeys(p_.windowText))));
+                joined(wholePictureKeys(s.item), joined({{"LTPoint", "3,3"},
+                                                         {"RBPoint", "29,17"},
+                                                         {"FocusedSkinRect", rect(s.itemActive)},
+                                                         {"TriangleSkinRect", rect(s.marker)}},
+                                                        fontKeys(p_.windowText))));
         addKeys("KZMPanelListView", "panellistview",
                 joined(pictureKeys(s.item, 3), joined({{"ItemColor", color(p_.window)},
                                                        {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},

@@ -5,17 +5,6 @@
 #include <string>
 #include <string_view>
 
-// The text without leading and trailing blanks and control characters.
-inline std::string UcpTrimmed(const std::string& text)
-{
-    std::size_t first = 0, last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 // Element names: the parts joined by "." (a part may end in "." already, as state
 // prefixes do, or be empty).
 inline std::string UcpElementName(std::initializer_list<std::string_view> parts)

@@ -4,11 +4,9 @@
 #include "foundation/VersionInfo.h"
 #include "platform/lang/SiLang.h"
 #include "platform/skin/SkinDataControls.h"
-#include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "ui/DocumentView.h"
-#include "ui/FormShadow.h"
 #include "ui/dialogs/DialogForms.h"
 
 #include <cstdlib>
@@ -117,6 +115,7 @@ TFormAbout::TFormAbout(TComponent* owner) : TForm(owner)
     btnLicense = makeButton(this, "btnLicense", 184);
     btnCredits = makeButton(this, "btnCredits", 272);
     btnClose = makeButton(this, "btnClose", 360);
+    btnClose->SetDefault(true);
     btnLicense->OnClick = [this](TObject* sender) { btnLicenseClick(sender); };
     btnCredits->OnClick = [this](TObject* sender) { btnCreditsClick(sender); };
     btnClose->OnClick = [this](TObject*) { Close(); };
@@ -124,12 +123,9 @@ TFormAbout::TFormAbout(TComponent* owner) : TForm(owner)
     Lang = MakeDialogLang(this, "FormAbout", aboutTexts());
     Lang->OnChangeLanguage = [this](TObject*) { UpdateTexts(); };
 
-    DynamicSkinForm = new TspDynamicSkinForm(this);
-    DynamicSkinForm->SetSkinData(GlobalSkin());
-    FormShadow = new TKZMFormShadow(this);
-    FormShadow->SetSkinDataName("FormNoShadow");
-    FormShadow->SetAlpha(255);
-    FormShadow->SetSkinData(GlobalSkin());
+    const DialogSkin skin = MakeDialogSkin(this);
+    DynamicSkinForm = skin.Form;
+    FormShadow = skin.Shadow;
 }
 
 TFormAbout::~TFormAbout()

@@ -1,6 +1,8 @@
 #include "ui/dialogs/DialogForms.h"
 
 #include "platform/lang/SiLang.h"
+#include "platform/skin/SkinForm.h"
+#include "ui/FormShadow.h"
 #include "ui/LanguageDataModule.h"
 #include "ui/SkinDataModule.h"
 
@@ -22,4 +24,15 @@ TsiLang* MakeDialogLang(TComponent* form, const std::string& formName, const std
     else
         lang->Translate();
     return lang;
+}
+
+DialogSkin MakeDialogSkin(TComponent* form)
+{
+    auto* skinForm = new TspDynamicSkinForm(form);
+    skinForm->SetSkinData(GlobalSkin());
+    auto* shadow = new TKZMFormShadow(form);
+    shadow->SetSkinDataName("FormNoShadow");
+    shadow->SetAlpha(255);
+    shadow->SetSkinData(GlobalSkin());
+    return {skinForm, shadow};
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 class TComponent;
+class TKZMFormShadow;
 class TsiLang;
+class TspDynamicSkinForm;
 class TspSkinData;
 
 // The program's skin object, or null while no skin module exists.
@@ -24,3 +26,11 @@ struct DialogText {
 // the language module when one exists (which applies the active language); without it
 // the English texts are applied.
 TsiLang* MakeDialogLang(TComponent* form, const std::string& formName, const std::vector<DialogText>& texts);
+
+// The skin frame of a dialog form and its shadow, both on the program's skin: the
+// dialog casts the "FormNoShadow" entry's shadow, fully opaque.
+struct DialogSkin {
+    TspDynamicSkinForm* Form;
+    TKZMFormShadow* Shadow;
+};
+DialogSkin MakeDialogSkin(TComponent* form);

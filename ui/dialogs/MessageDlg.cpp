@@ -2,10 +2,8 @@
 
 #include "platform/lang/SiLang.h"
 #include "platform/skin/SkinData.h"
-#include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
-#include "ui/FormShadow.h"
 #include "ui/dialogs/DialogForms.h"
 #include "ui/dialogs/DialogPictures.h"
 #include "ui/dialogs/MessageField.h"
@@ -161,12 +159,9 @@ TFormMessageDlg::TFormMessageDlg(TComponent* owner) : TForm(owner)
 
     siLang1 = MakeDialogLang(this, "FormMessageDlg", messageTexts());
 
-    DynamicSkinForm = new TspDynamicSkinForm(this);
-    DynamicSkinForm->SetSkinData(GlobalSkin());
-    FormShadow = new TKZMFormShadow(this);
-    FormShadow->SetSkinDataName("FormNoShadow");
-    FormShadow->SetAlpha(255);
-    FormShadow->SetSkinData(GlobalSkin());
+    const DialogSkin skin = MakeDialogSkin(this);
+    DynamicSkinForm = skin.Form;
+    FormShadow = skin.Shadow;
 }
 
 TFormMessageDlg::~TFormMessageDlg()
@@ -182,7 +177,7 @@ TRect TFormMessageDlg::sizeLimits() const
     // The button row may widen the dialog beyond its usual largest width; nothing
     // grows it past the screen.
     const TRect work = Screen->WorkAreaRect();
-    const int buttonsWidth = Width() - pnlBtns->Width() + kSpacing + kButtonStep * static_cast<int>(buttons_.size());
+    const int buttonsWidth = Width() - pnlBtns->Width() + buttonRowWidth();
     const int maxWidth = std::max(kMinWidth, std::min(std::max(kMaxWidth, buttonsWidth), work.Width()));
     const int maxHeight = std::max(kMinHeight, std::min(kMaxHeight, work.Height()));
     return {kMinWidth, kMinHeight, maxWidth, maxHeight};
@@ -314,9 +309,10 @@ void TFormMessageDlg::finishButtons()
         button->SetSkinDataName("resizebutton");
         button->SetSkinData(GlobalSkin());
         button->SetParent(pnlBtns);
+        button->FitToText();
         button->OnClick = [this, button](TObject*) { SetModalResult(button->Tag); };
     }
-    const int total = kSpacing + kButtonStep * static_cast<int>(buttons_.size());
+    const int total = buttonRowWidth();
     if (pnlBtns->Width() < total)
         growWithin(Width() + total - pnlBtns->Width(), Height());
     pnlBtnsResize(pnlBtns);
@@ -324,12 +320,19 @@ void TFormMessageDlg::finishButtons()
 
 void TFormMessageDlg::pnlBtnsResize(TObject*)
 {
-    const int total = kSpacing + kButtonStep * static_cast<int>(buttons_.size());
-    int left = (pnlBtns->Width() - total) / 2 + kSpacing;
+    int left = (pnlBtns->Width() - buttonRowWidth()) / 2 + kSpacing;
     for (TspSkinButton* button : buttons_) {
         button->SetLeft(left);
-        left += kButtonStep;
+        left += button->Width() + kSpacing;
     }
+}
+
+int TFormMessageDlg::buttonRowWidth() const
+{
+    int width = kSpacing;
+    for (const TspSkinButton* button : buttons_)
+        width += button->Width() + kSpacing;
+    return width;
 }
 
 void TFormMessageDlg::placeIcons()

@@ -74,11 +74,10 @@ public:
     explicit TFormMessageDlg(TComponent* owner);
     ~TFormMessageDlg() override;
 
-    // Layout of the button row.
+    // Layout of the button row; a button whose caption needs more is wider.
     static constexpr int kButtonWidth = 80;
     static constexpr int kButtonHeight = 23;
     static constexpr int kSpacing = 7;
-    static constexpr int kButtonStep = kButtonWidth + kSpacing;
     // The dialog keeps about this width-to-height ratio as it grows.
     static constexpr double kAspect = 1.96875;
 
@@ -123,6 +122,8 @@ protected:
     void KeyDown(WORD& key, TShiftState shift) override;
 
 private:
+    // The buttons side by side with the spacing around each.
+    int buttonRowWidth() const;
     struct ButtonKind {
         TMsgDlgBtn bit;
         const char* key;

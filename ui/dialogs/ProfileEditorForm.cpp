@@ -61,6 +61,7 @@ TfrmSWFProfileEditor::TfrmSWFProfileEditor(TComponent* owner) : TForm(owner)
     pnlBorder->SetParent(this);
 
     btnOk = makeButton(this, "btnOk", 376, mrOk);
+    btnOk->SetDefault(true);
     btnCancel = makeButton(this, "btnCancel", 462, mrCancel);
 
     Lang = MakeDialogLang(this, "frmSWFProfileEditor", editorTexts());

@@ -4,6 +4,7 @@
 #include "platform/skin/SkinSpinEdit.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Trim.h"
 #include "profiles/AVProfile.h"
 #include "profiles/XMLProfileList.h"
 #include "ui/dialogs/DialogForms.h"
@@ -129,14 +130,6 @@ constexpr int kRowHeight = 21;
 constexpr int kVideoLabel = 8, kVideoBox = 92, kVideoBoxWidth = 176;
 constexpr int kAudioLabel = 280, kAudioBox = 378, kAudioBoxWidth = 164;
 constexpr int kRows[] = {44, 72, 100, 128, 156};
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // A whole decimal integer, or nothing.
 std::optional<int> wholeNumber(const std::string& text)
@@ -515,8 +508,8 @@ std::pair<int, int> TProfileEditorFrame::GetItemFrameSize(int index) const
     const auto x = text.find('x');
     if (x == std::string::npos)
         return shown;
-    const auto width = wholeNumber(trimmed(text.substr(0, x)));
-    const auto height = wholeNumber(trimmed(text.substr(x + 1, 5)));
+    const auto width = wholeNumber(Trim(text.substr(0, x)));
+    const auto height = wholeNumber(Trim(text.substr(x + 1, 5)));
     return width && height ? std::pair<int, int>{*width, *height} : shown;
 }
 
@@ -526,7 +519,7 @@ double TProfileEditorFrame::GetItemFrameRate(int index) const
         return 0;
     const std::string text = (*cmbFrameRate->Items())[index];
     // Either decimal mark reads, whatever the locale.
-    std::string number = trimmed(text.substr(0, text.find(' ')));
+    std::string number = Trim(text.substr(0, text.find(' ')));
     std::replace(number.begin(), number.end(), ',', '.');
     double rate = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), rate);

@@ -61,6 +61,7 @@ TProfileNameForm::TProfileNameForm(TComponent* owner) : TForm(owner)
 
     btnOk = makeButton(this, "btnOk", 193);
     btnOk->SetEnabled(false);
+    btnOk->SetDefault(true);
     btnOk->OnClick = [this](TObject* sender) { btnOkClick(sender); };
     btnCancel = makeButton(this, "btnCancel", 279);
     btnCancel->OnClick = [this](TObject* sender) { btnCancelClick(sender); };

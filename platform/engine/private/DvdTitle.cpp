@@ -1,5 +1,7 @@
 #include "platform/engine/private/DvdTitle.h"
 
+#include "platform/win/PathNames.h"
+
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <dvdread/ifo_types.h>
@@ -32,12 +34,6 @@ double playbackMs(const dvd_time_t& t)
     const double fps = (t.frame_u >> 6) == 1 ? 25.0 : 29.97;
     return ((bcd(t.hour) * 60.0 + bcd(t.minute)) * 60.0 + bcd(t.second)) * 1000.0 +
            bcd(t.frame_u & 0x3F) * 1000.0 / fps;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 // A program stream pack whose first PES packet is marked scrambled.
@@ -202,7 +198,7 @@ HRESULT DvdTitle::open(const std::string& path, DvdInfo& info, std::unique_ptr<B
     title.reset();
     // The library's notes (no decryption module, ...) are not the program's output.
     static const dvd_logger_cb quiet{[](void*, dvd_logger_level_t, const char*, va_list) {}};
-    DvdPtr dvd(DVDOpen2(nullptr, &quiet, folderOf(path).c_str()));
+    DvdPtr dvd(DVDOpen2(nullptr, &quiet, ContainingFolder(path).c_str()));
     if (!dvd)
         return KZM_E_NOTFOUND;
     IfoPtr vmg(ifoOpen(dvd.get(), 0));

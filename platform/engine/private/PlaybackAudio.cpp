@@ -50,35 +50,27 @@ void PlaybackAudio::start()
 
 void PlaybackAudio::run()
 {
-    int serial = queue_.serial();
-    bool idle = true; // until the first seek says where to start
-    while (!queue_.closed()) {
-        if (const auto seek = queue_.takeSeek()) {
-            serial = seek->serial;
-            moveTo(seek->targetMs);
-            idle = false;
+    queue_.produce([this](double ms) { moveTo(ms); }, [this](int serial) { return readNext(serial); });
+}
+
+bool PlaybackAudio::readNext(int serial)
+{
+    // The end, a file cut short or one that cannot be read again: what the decoder
+    // holds, then the end mark.
+    const int read = source_ ? source_->read(packet_.get()) : 0;
+    atStart_ = false;
+    if (read <= 0) {
+        if (!source_ || decode(nullptr, serial)) {
+            AudioItem end;
+            end.serial = serial;
+            queue_.push(std::move(end));
         }
-        if (idle) {
-            queue_.waitForSeek();
-            continue;
-        }
-        // The end, a file cut short or one that cannot be read again: what the decoder
-        // holds, then the end mark.
-        const int read = source_ ? source_->read(packet_.get()) : 0;
-        atStart_ = false;
-        if (read <= 0) {
-            if (!source_ || decode(nullptr, serial)) {
-                AudioItem end;
-                end.serial = serial;
-                queue_.push(std::move(end));
-            }
-            idle = true;
-            continue;
-        }
-        if (packet_->stream_index == source_->audioStream()->index)
-            decode(packet_.get(), serial);
-        av_packet_unref(packet_.get());
+        return false;
     }
+    if (packet_->stream_index == source_->audioStream()->index)
+        decode(packet_.get(), serial);
+    av_packet_unref(packet_.get());
+    return true;
 }
 
 // The converter's source seeks only to times after the file's start; the start is where

@@ -45,6 +45,8 @@ private:
     bool openSource();
     void start();
     void run();
+    // Reads and decodes the next packet; false at the end (the end mark queued).
+    bool readNext(int serial);
     void moveTo(double ms);
     // Decodes what the packet completes (null: the rest at the end); false when the
     // queue refused a chunk (a seek came in, or it closed).

@@ -97,6 +97,27 @@ public:
         std::lock_guard lock(mutex_);
         return closed_;
     }
+    // The producer's loop, until the queue closes: idle until a seek says where to start,
+    // `moveTo(targetMs)` at each seek, then `step(serial)` for item after item; a step
+    // answering false (the stream has ended) idles the producer until the next seek.
+    template <class MoveTo, class Step>
+    void produce(MoveTo moveTo, Step step)
+    {
+        int current = serial();
+        bool idle = true;
+        while (!closed()) {
+            if (const auto seek = takeSeek()) {
+                current = seek->serial;
+                moveTo(seek->targetMs);
+                idle = false;
+            }
+            if (idle) {
+                waitForSeek();
+                continue;
+            }
+            idle = !step(current);
+        }
+    }
 
 private:
     const std::size_t capacity_;

@@ -17,31 +17,24 @@ PlaybackVideo::~PlaybackVideo()
 
 void PlaybackVideo::run()
 {
-    int serial = queue_.serial();
-    bool idle = true; // until the first seek says where to start
-    while (!queue_.closed()) {
-        if (const auto seek = queue_.takeSeek()) {
-            serial = seek->serial;
-            moveTo(seek->targetMs);
-            idle = false;
-        }
-        if (idle) {
-            queue_.waitForSeek();
-            continue;
-        }
-        VideoItem item;
-        item.serial = serial;
-        readSinceOpen_ = true;
-        if (source_.reader->ReadVideo(item.frame.put()) == S_OK) {
-            auto frame = KZMComPtr<IKZMUncompressedVideoFrame>::query(item.frame);
-            if (frame)
-                frame->get_Timestamp(&item.timeMs);
-        } else {
-            item.frame = nullptr;
-            idle = true;
-        }
-        queue_.push(std::move(item));
+    queue_.produce([this](double ms) { moveTo(ms); }, [this](int serial) { return readNext(serial); });
+}
+
+bool PlaybackVideo::readNext(int serial)
+{
+    VideoItem item;
+    item.serial = serial;
+    readSinceOpen_ = true;
+    const bool read = source_.reader->ReadVideo(item.frame.put()) == S_OK;
+    if (read) {
+        auto frame = KZMComPtr<IKZMUncompressedVideoFrame>::query(item.frame);
+        if (frame)
+            frame->get_Timestamp(&item.timeMs);
+    } else {
+        item.frame = nullptr;
     }
+    queue_.push(std::move(item));
+    return read;
 }
 
 void PlaybackVideo::moveTo(double ms)

@@ -35,6 +35,8 @@ public:
 
 private:
     void run();
+    // Reads and queues the next frame; false at the end (an empty item queued).
+    bool readNext(int serial);
     void moveTo(double ms);
 
     Source source_;

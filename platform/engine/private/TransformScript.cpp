@@ -1,27 +1,18 @@
 #include "platform/engine/private/TransformScript.h"
 
+#include "platform/engine/private/LibXml.h"
 #include "platform/engine/private/Transitions.h"
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <mutex>
 
 namespace kzm {
 
 namespace {
 
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
-
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+using xml::DocPtr;
 
 bool named(const xmlNode* node, const char* name)
 {
@@ -34,15 +25,7 @@ class Attributes {
 public:
     explicit Attributes(const xmlNode* node) : node_(node) {}
 
-    std::optional<std::string> text(const char* name) const
-    {
-        xmlChar* value = xmlGetProp(node_, X(name));
-        if (!value)
-            return std::nullopt;
-        std::string result(reinterpret_cast<const char*>(value));
-        xmlFree(value);
-        return result;
-    }
+    std::optional<std::string> text(const char* name) const { return xml::Attribute(node_, name); }
     std::optional<double> number(const char* name) const
     {
         const auto value = text(name);
@@ -212,8 +195,7 @@ std::optional<TransformScript> parseTransformScript(const std::string& text)
 {
     if (text.empty() || text.size() > kScriptMaxBytes)
         return std::nullopt;
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+    xml::InitParser();
     // No network access and no entity expansion: a script may carry texts from any file.
     DocPtr doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));

@@ -5,6 +5,7 @@
 #include "platform/vcl/QtInterop.h"
 #include "platform/vcl/Windowing.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -288,6 +289,24 @@ void ControlWidget::keyReleaseEvent(QKeyEvent* e)
 void ControlWidget::focusInEvent(QFocusEvent*) { control_->SendToWindow(WM_SETFOCUS); }
 
 void ControlWidget::focusOutEvent(QFocusEvent*) { control_->SendToWindow(WM_KILLFOCUS); }
+
+bool ControlWidget::focusNextPrevChild(bool next)
+{
+    if (!isWindow())
+        return QWidget::focusNextPrevChild(next);
+    TWinControl* current = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w && !current && w != this; w = w->parentWidget())
+        if (auto* owner = dynamic_cast<ControlWidget*>(w))
+            current = owner->control_;
+    TWinControl* target = NextTabStop(control_, current, next);
+    if (!target)
+        return false;
+    QWidget* widget = target->Widget();
+    if (widget->focusPolicy() == Qt::NoFocus)
+        widget->setFocusPolicy(Qt::StrongFocus);
+    widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
 
 void ControlWidget::showEvent(QShowEvent*) { control_->SendToWindow(WM_SHOWWINDOW, 1); }
 

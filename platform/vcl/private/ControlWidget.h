@@ -44,6 +44,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // Tab and Shift+Tab in a form's window follow the form's reading order.
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -58,6 +60,13 @@ private:
     void MouseButton(QMouseEvent* e, bool down, bool doubleClick);
     TWinControl* control_;
 };
+
+// The control Tab (forward) or Shift+Tab moves the focus to from current, among the
+// focusable controls inside root (TabStop, visible, enabled) in reading order: a parent's
+// children from top to bottom, a row from left to right, a control's own children after
+// it; round at the ends; the first or last when current is not among them; null when
+// there is none.
+TWinControl* NextTabStop(const TWinControl* root, TWinControl* current, bool forward);
 
 // Virtual-key code of a Qt key (0 when there is none).
 WORD VirtualKeyOf(int qtKey);

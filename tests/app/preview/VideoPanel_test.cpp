@@ -3,8 +3,8 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Input.h"
-#include "tests/platform/engine/PlayerHarness.h"
-#include "tests/platform/engine/ReaderHarness.h"
+#include "tests/support/engine/PlayerHarness.h"
+#include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 

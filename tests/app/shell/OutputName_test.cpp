@@ -4,8 +4,8 @@
 #include "foundation/KZMDefinitions.h"
 #include "foundation/KZMRegistry.h"
 #include "foundation/ShellFolders.h"
-#include "tests/app/shell/UserFolders.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/UserFolders.h"
+#include "tests/support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

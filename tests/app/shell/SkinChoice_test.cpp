@@ -2,7 +2,7 @@
 
 #include "foundation/KZMDefinitions.h"
 #include "foundation/KZMRegistry.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "ui/SkinDataModule.h"
 
 #include <gtest/gtest.h>

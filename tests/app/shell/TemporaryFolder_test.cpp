@@ -1,6 +1,6 @@
 #include "app/shell/TemporaryFolder.h"
 
-#include "tests/app/shell/UserFolders.h"
+#include "tests/support/UserFolders.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/webpage/CHTMLPlayerBuilder.h"
 #include "app/webpage/PlayerTemplates.h"
 #include "app/webpage/WebPageWriter.h"
-#include "PageDocument.h"
+#include "tests/support/webpage/PageDocument.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,9 @@ TEST_F(BrowserPage, ScriptWritesThePlayerWithThePageParameters)
 
     const PageDocument dom(dumpDom(result.PagePath), "UTF-8");
     ASSERT_TRUE(dom.Parsed());
-    const std::string player = "//div[@id='flashcontent']/object[@id='player']";
+    // The Flash runtime takes the object the script wrote into an element of its own,
+    // with the same attributes and content.
+    const std::string player = "//div[@id='flashcontent']/*[@id='player']";
     ASSERT_EQ(dom.Count(player), 1) << "the script wrote one player element";
     EXPECT_EQ(dom.Attribute(player, "type"), "application/x-shockwave-flash");
     EXPECT_EQ(dom.Attribute(player, "data"), "brx_player.swf");
@@ -99,7 +101,8 @@ TEST_F(BrowserPage, ScriptWritesThePlayerWithThePageParameters)
     // What a browser without Flash shows stays inside the player element.
     EXPECT_EQ(dom.Text(player + "/strong"), "You need to upgrade your Flash Player.");
     // The copied files the player element names are beside the page.
-    for (const char* name : {"swfobject.js", "brx_player.swf", "midnight.swf"})
+    for (const char* name : {"swfobject.js", "brx_player.swf", "midnight.swf", "ruffle.js", "flv.min.js",
+                             "videoelement.js"})
         EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
 }
 

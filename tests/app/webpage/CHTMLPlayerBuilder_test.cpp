@@ -53,7 +53,7 @@ TEST(HtmlPlayerBuilder, ConstructionAndResetGiveTheDefaults)
 TEST(HtmlPlayerBuilder, PageTextLineByLine)
 {
     const std::vector<std::string> lines = linesOf(ordinaryPage().Build());
-    ASSERT_EQ(lines.size(), 46u);
+    ASSERT_EQ(lines.size(), 48u);
     EXPECT_EQ(lines[0], "<html>");
     EXPECT_EQ(lines[2], "<META http-equiv=\"content-type\" content=\"text/html; charset=windows-1252\">");
     EXPECT_EQ(lines[3], "<title>Brightmill FLV Player</title>");
@@ -76,7 +76,34 @@ TEST(HtmlPlayerBuilder, PageTextLineByLine)
     EXPECT_EQ(lines[39], "\t\tso.addVariable(\"top_caption\", \" \");");
     EXPECT_EQ(lines[41], "\t\tso.addVariable(\"v\", getQueryParamValue(\"v\"));");
     EXPECT_EQ(lines[42], "\t\tso.write(\"flashcontent\");");
-    EXPECT_EQ(lines[45], "</html>");
+    EXPECT_EQ(lines[47], "</html>");
+}
+
+TEST(HtmlPlayerBuilder, WhatPlaysThePageInACurrentBrowser)
+{
+    CHTMLPlayerBuilder page = ordinaryPage();
+    page.File = "a b'.flv";
+    page.Autostart = true;
+    // The Flash runtime plays the player.
+    std::vector<std::string> lines = linesOf(page.Build());
+    ASSERT_EQ(lines.size(), 48u);
+    EXPECT_EQ(lines[43], "\t</script>");
+    EXPECT_EQ(lines[44], "\t<script type=\"text/javascript\">window.RufflePlayer = window.RufflePlayer || {}; "
+                         "window.RufflePlayer.config = {autoplay: \"on\", unmuteOverlay: \"hidden\", "
+                         "splashScreen: false};</script>");
+    EXPECT_EQ(lines[45], "\t<script type=\"text/javascript\" src=\"ruffle.js\"></script>");
+    EXPECT_EQ(lines[46], "</body>");
+    // H.264, which the runtime cannot decode, plays in the browser's video element.
+    page.VideoElement = true;
+    lines = linesOf(page.Build());
+    ASSERT_EQ(lines.size(), 49u);
+    EXPECT_EQ(lines[44], "\t<script type=\"text/javascript\" src=\"flv.min.js\"></script>");
+    EXPECT_EQ(lines[45], "\t<script type=\"text/javascript\" src=\"videoelement.js\"></script>");
+    EXPECT_EQ(lines[46], "\t<script type=\"text/javascript\">playInVideoElement(\"flashcontent\", "
+                         "\"a%20b%27.flv\", 450, 370, true, true);</script>");
+    EXPECT_EQ(lines[47], "</body>");
+    page.Reset();
+    EXPECT_FALSE(page.VideoElement);
 }
 
 TEST(HtmlPlayerBuilder, PlayerAreaIsFixedWhateverTheVideoSize)
@@ -101,7 +128,7 @@ TEST(HtmlPlayerBuilder, EveryFieldIsEscapedForItsPlace)
     page.TopCaption = "</script><script>alert(1)</script>";
     const std::string text = page.Build();
     const std::vector<std::string> lines = linesOf(text);
-    ASSERT_EQ(lines.size(), 46u);
+    ASSERT_EQ(lines.size(), 48u);
     EXPECT_EQ(lines[3], "<title>a &quot;b&quot; &lt;c&gt; &amp; d&#39;</title>");
     EXPECT_EQ(lines[22], "\t\t<strong>&lt;b&gt;Flash&lt;/b&gt;</strong>");
     EXPECT_EQ(lines[25], "\t\tvar so = new SWFObject('p%27.swf', 'player', '450', '370', '7', \"#ffffff\");");

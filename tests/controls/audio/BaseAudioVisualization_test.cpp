@@ -106,7 +106,12 @@ TEST_F(BaseGraph, TinyControlsPaintNothingWrong)
         graph.SetBounds(0, 0, size, size);
         for (int style : {0, 1, 2, 7}) {
             graph.SetScaleYStyle(style);
-            paint();
+            const auto bitmap = paint();
+            EXPECT_EQ(bitmap->Width(), size);
+            EXPECT_EQ(bitmap->Height(), size);
+            for (const std::vector<int>* grid : {&graph.XGrid(), &graph.YGrid()})
+                for (int line : *grid)
+                    EXPECT_TRUE(line >= 0 && line < size) << size << " " << style << " " << line;
         }
     }
 }

@@ -101,9 +101,13 @@ TEST(ColorLinksPreview, TinyAndEmptyPicturesAreSafe)
     for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{8, 1}, std::pair{3, 16}}) {
         TBitmap b(w, h);
         PaintColorLinksPreview(&b, DefaultColorSet());
+        EXPECT_EQ(b.Width(), w);
+        EXPECT_EQ(b.Height(), h);
     }
     TBitmap empty;
     PaintColorLinksPreview(&empty, DefaultColorSet());
+    EXPECT_EQ(empty.Width(), 0);
+    EXPECT_EQ(empty.Height(), 0);
     PaintColorLinksPreview(nullptr, DefaultColorSet());
 }
 

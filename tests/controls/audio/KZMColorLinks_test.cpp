@@ -8,7 +8,7 @@
 #include "platform/skin/SkinListView.h"
 #include "platform/vcl/ImageControl.h"
 #include "platform/vcl/ImgList.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

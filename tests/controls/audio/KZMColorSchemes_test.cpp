@@ -2,7 +2,7 @@
 // names compared without case, the fall-back of missing or mistyped values.
 #include "controls/audio/KZMColorSchemes.h"
 #include "foundation/KZMRegistry.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Messages.h"
+#include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,18 @@ TEST_F(Envelope, TheDefaultXGridSpreadsOverTheWidth)
     envelope.SetMaxScaleXValue(0.5);
     paint();
     EXPECT_GE(envelope.XGrid().size(), 2u) << "a range below 1 still has a scale";
+}
+
+// The bottom scale's first label, "0" under the left edge, shows whole.
+TEST_F(Envelope, TheFirstBottomLabelShowsWhole)
+{
+    envelope.SetBottomScaleVisible(true);
+    auto bitmap = paint();
+    const int zero = pixel_contrast::InkWidth("0", envelope.Font());
+    const TRect area = envelope.ValueArea();
+    const TRect strip(0, area.bottom + 2, 12, bitmap->Height());
+    const TColor ground = bitmap->Canvas()->Pixel(30, bitmap->Height() - 2);
+    EXPECT_GE(pixel_contrast::WidestInk(*bitmap, strip, ground), zero);
 }
 
 TEST_F(Envelope, DecibelRowsAndValuesInvertExactly)

@@ -2,9 +2,11 @@
 
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -139,3 +141,36 @@ TEST(TraffGraphicLabels, ThePointIsTheDecimalSeparator)
 }
 
 } // namespace
+
+// Labels wider than their strip beside the plot ("705.6" in 16 pixels) show whole, moved
+// inside the control rather than cut at its left or right edge.
+TEST_F(TraffGraphic, WideAxisLabelsShowWholeAtBothEdges)
+{
+    chart.SetBounds(0, 0, 300, 210);
+    chart.SetWidthCaption(16);
+    chart.AddSeries("in", clRed, 20);
+    manualRange(0, 882);
+    auto bitmap = paint();
+    const int label = pixel_contrast::InkWidth(TKZMTraffGraphic::YLabelText(705.6, 0), chart.Font());
+    ASSERT_GT(label, 16);
+    const TRect plot = chart.PlotRect();
+    const TColor ground = bitmap->Canvas()->Pixel(2, plot.top + 2);
+    // The widest text run between the columns, leaving out the axis column and the grid rows.
+    const auto widest = [&](int from, int to, int axis, int inside) {
+        int most = 0;
+        for (int y = 0; y < plot.bottom; ++y) {
+            if (bitmap->Canvas()->Pixel(inside, y) != ground)
+                continue;
+            int first = -1, last = -1;
+            for (int x = from; x < to; ++x)
+                if (x != axis && pixel_contrast::Ratio(bitmap->Canvas()->Pixel(x, y), ground) >= 2.0) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            most = std::max(most, first < 0 ? 0 : last - first + 1);
+        }
+        return most;
+    };
+    EXPECT_GE(widest(0, plot.left + 8, plot.left, plot.left + 12), label) << "left";
+    EXPECT_GE(widest(plot.right - 8, 300, plot.right, plot.right - 12), label) << "right";
+}

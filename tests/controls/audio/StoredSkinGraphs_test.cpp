@@ -10,7 +10,7 @@
 #include "platform/skin/SkinListView.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "tests/controls/audio/SkinKindHarness.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "platform/skin/SkinKinds.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,36 @@ TEST_F(PaintedTree, AStoredSkinPaintsFromItsEntry)
     tree.SetSkinData(nullptr);
     EXPECT_EQ(tree.ItemColors().ItemSecond, entry->ItemSecondColor);
     EXPECT_EQ(tree.GetExpandRect(parent).Width(), 5);
+}
+
+// The selected row stands out from the others and its text from the highlight, in the plain
+// look (no skin) and in a light flat, a light gradient and a dark stored skin.
+TEST_F(PaintedTree, TheSelectedRowAndItsTextAreReadableInEveryLook)
+{
+    for (const char* look : {"", "Kestrin", "Verdanth", "Corvale"}) {
+        std::unique_ptr<TspSkinData> skin = *look ? storedSkin(look) : nullptr;
+        tree.SetSkinData(skin.get());
+        second->SetSelected(true);
+        tree.SetShowCheckBoxes(true);
+        second->SetChecked(1);
+        Painted p(tree);
+        const int top = rowTop(second);
+        const TColor ground = p.at(195, top + tree.ItemHeight() / 2);
+        EXPECT_EQ(ground, ColorToRGB(tree.ItemColors().ItemActive)) << look;
+        const int textLeft = tree.GetItemOffSet(second, 0);
+        EXPECT_GE(pixel_contrast::Strongest(p.image, {textLeft, top + 1, textLeft + 40, top + tree.ItemHeight() - 1},
+                                            ground),
+                  pixel_contrast::kReadable)
+            << "text on the selection in '" << look << "'";
+        const TRect box = tree.GetCheckRect(second);
+        if (!*look) { // a skin draws its own check-box pictures
+            EXPECT_GE(pixel_contrast::Strongest(p.image, {box.left, top + box.top, box.right, top + box.bottom},
+                                                ground),
+                      pixel_contrast::kReadable)
+                << "check box on the selection";
+        }
+        tree.SetSkinData(nullptr);
+    }
 }
 
 TEST_F(PaintedTree, TheSkinsCheckMarksShowTheThreeStates)

@@ -6,7 +6,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Strings.h"
 #include "tests/controls/lists/StoredSkinFixture.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

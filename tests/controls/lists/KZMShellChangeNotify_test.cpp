@@ -1,5 +1,6 @@
 #include "controls/lists/KZMShellChangeNotify.h"
 
+#include "platform/win/PathNames.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ struct Watching {
         notify.OnDirChange = [this](TObject*, const std::string& dir) { dirs.push_back(dir); };
         notify.OnFileChange = [this](TObject*, const std::string& dir, const std::string& file, long refs) {
             files.push_back(file);
-            EXPECT_EQ(dir, KZMFolderOfPath(file));
+            EXPECT_EQ(dir, FolderOf(file));
             lastRefs = refs;
         };
     }

@@ -5,6 +5,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/SystemInfo.h"
 #include "tests/controls/lists/StoredSkinFixture.h"
+#include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,36 @@ TEST_F(ListFixture, InAStoredSkinRowsAndHeaderTakeTheEntrysLook)
     EXPECT_EQ(skinned->Canvas()->Pixel(150, 199), (199 - 17) / 16 % 2 ? entry->ItemColor : entry->ItemSecondColor);
     // The header is painted from the skin's button entry, not the plain face.
     EXPECT_NE(skinned->Canvas()->Pixel(100, 8), plain->Canvas()->Pixel(100, 8));
+}
+
+// The selected row's text stands out from the highlight, in the plain look and in a light
+// flat, a light gradient and a dark stored skin; the plain look draws its check boxes too.
+TEST_F(ListFixture, TheSelectedTextAndTheCheckBoxesAreReadableInEveryLook)
+{
+    fill(3);
+    list.SetSelectedIndex(1);
+    list.SetShowCheckBoxes(true);
+    list.Items()->GetItem(1)->SetChecked(true);
+    for (const char* look : {"", "Kestrin", "Verdanth", "Corvale"}) {
+        TspSkinData skinData;
+        if (*look) {
+            ASSERT_TRUE(LoadStoredSkin(skinData, look)) << look;
+        }
+        list.SetSkinData(*look ? &skinData : nullptr);
+        const auto image = paint();
+        for (int row : {0, 1}) {
+            const int top = 17 + row * 16;
+            const TColor ground = image->Canvas()->Pixel(190, top + 8);
+            const TRect box(5, top + 1, 5 + 16, top + 15), text(5 + 16 + 5, top + 1, 80, top + 15);
+            if (!*look) { // a skin draws its own check-box pictures
+                EXPECT_GE(pixel_contrast::Strongest(*image, box, ground), pixel_contrast::kReadable)
+                    << "check box of row " << row;
+            }
+            EXPECT_GE(pixel_contrast::Strongest(*image, text, ground), pixel_contrast::kReadable)
+                << "text of row " << row << " in '" << look << "'";
+        }
+        list.SetSkinData(nullptr);
+    }
 }
 
 TEST_F(ListFixture, AControlStickingOutIsCutToTheClientArea)

@@ -1,6 +1,8 @@
 #include "controls/lists/StaticListView.h"
+#include "controls/lists/ExtTreeView.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/support/PixelContrast.h"
 #include "tests/controls/lists/StoredSkinFixture.h"
 
 #include <gtest/gtest.h>
@@ -98,12 +100,45 @@ TEST_F(StaticFixture, WrapsALongCaptionIntoTheLabelsLines)
     EXPECT_TRUE(inked(*b, TRect(label.left, label.top + th, label.right, label.bottom), kBackground));
 }
 
-TEST_F(StaticFixture, SmallIconViewShowsOnlyTheBackground)
+TEST_F(StaticFixture, EveryStyleShowsThePicturesAndCaptions)
 {
-    view.SetViewStyle(vsSmallIcon);
-    view.Items()->Item(0)->SetSelected(true);
+    view.Columns()->Add()->SetWidth(120);
+    for (TViewStyle style : {vsIcon, vsSmallIcon, vsList, vsReport}) {
+        view.SetViewStyle(style);
+        auto b = paint();
+        for (int i = 0; i < 3; ++i) {
+            const TRect icon = rect(i, drIcon), label = rect(i, drLabel);
+            EXPECT_TRUE(inked(*b, icon, kBackground)) << style << " picture " << i;
+            EXPECT_TRUE(inked(*b, label, kBackground)) << style << " caption " << i;
+        }
+    }
+}
+
+TEST_F(StaticFixture, AnUnfocusedSelectionKeepsItsCaptionReadable)
+{
+    view.SetViewStyle(vsList);
+    view.Items()->Item(1)->SetSelected(true); // unfocused: the shadow colour under the caption
     auto b = paint();
-    EXPECT_FALSE(inked(*b, rect(0, drBounds), kBackground));
+    const TRect label = rect(1, drLabel);
+    EXPECT_GE(pixel_contrast::Strongest(*b, label, ColorToRGB(clBtnShadow)), pixel_contrast::kReadable);
+}
+
+TEST_F(StaticFixture, TheReportShowsTheSubItemsInTheirColumns)
+{
+    view.SetViewStyle(vsReport);
+    view.Columns()->Add()->SetWidth(100);
+    view.Columns()->Add()->SetWidth(80);
+    view.Columns()->Add()->SetWidth(80);
+    view.Items()->Item(0)->SubItems()->Add("size");
+    view.Items()->Item(0)->SubItems()->Add("date");
+    view.Items()->Item(1)->SubItems()->Add("only one");
+    auto b = paint();
+    const TRect row0 = rect(0, drBounds), row1 = rect(1, drBounds), row2 = rect(2, drBounds);
+    EXPECT_TRUE(inked(*b, TRect(100, row0.top, 180, row0.bottom), kBackground));
+    EXPECT_TRUE(inked(*b, TRect(180, row0.top, 260, row0.bottom), kBackground));
+    EXPECT_TRUE(inked(*b, TRect(100, row1.top, 180, row1.bottom), kBackground));
+    EXPECT_FALSE(inked(*b, TRect(180, row1.top, 260, row1.bottom), kBackground));
+    EXPECT_FALSE(inked(*b, TRect(100, row2.top, 260, row2.bottom), kBackground));
 }
 
 TEST_F(StaticFixture, ReportRowsDrawPictureCaptionAndRowSelection)
@@ -152,23 +187,47 @@ TEST_F(StaticFixture, ItemsFarAboveTheViewAreNeitherPaintedNorAsked)
     EXPECT_EQ(asked, 1);
 }
 
+// Unfocused, the selection takes the skin's shadow colour; in a dark skin, whose shadow is
+// lost on its window colour, a muted highlight that still shows.
 TEST(StaticListViewSkin, SelectionTakesTheSkinsColours)
 {
-    TspSkinData skinData;
-    ASSERT_TRUE(LoadFirstStoredSkin(skinData));
+    for (const char* look : {"Kestrin", "Corvale"}) {
+        TspSkinData skinData;
+        ASSERT_TRUE(LoadStoredSkin(skinData, look));
+        TStaticListView view(nullptr);
+        view.SetBounds(0, 0, 300, 200);
+        view.SetHideSelection(false);
+        view.SetSkinData(&skinData);
+        ASSERT_NE(view.SkinEntry(), nullptr);
+        view.SetViewStyle(vsReport);
+        view.Columns()->Add()->SetWidth(200);
+        view.SetRowSelect(true);
+        view.Items()->Add()->SetCaption("selected");
+        view.Items()->Item(0)->SetSelected(true);
+        TBitmap b(300, 200);
+        view.PaintTo(b.Canvas(), 0, 0);
+        const TRect label = view.Items()->Item(0)->DisplayRect(drLabel);
+        const TColor selection = b.Canvas()->Pixel(label.right - 4, label.top + 1);
+        EXPECT_EQ(b.Canvas()->Pixel(250, 150), view.Color()) << look;
+        EXPECT_GE(pixel_contrast::Ratio(selection, view.Color()), 1.5) << look;
+        if (std::string(look) == "Kestrin")
+            EXPECT_EQ(selection, skinData.SkinColors().Get("cBtnShadow"));
+        else
+            EXPECT_NE(selection, skinData.SkinColors().Get("cBtnShadow"));
+    }
+}
+
+// The tree and the list views name their display rectangles with one set of codes, so one
+// source file can use both.
+TEST(ListHeaders, TheTreeAndTheListViewShareTheirDisplayCodes)
+{
+    TKZMExtTreeView tree(nullptr);
+    TKZMExtTreeViewNode* node = tree.Nodes()->Add(nullptr, "node");
     TStaticListView view(nullptr);
-    view.SetBounds(0, 0, 300, 200);
-    view.SetHideSelection(false);
-    view.SetSkinData(&skinData);
-    ASSERT_NE(view.SkinEntry(), nullptr);
-    view.SetViewStyle(vsReport);
-    view.Columns()->Add()->SetWidth(200);
-    view.SetRowSelect(true);
-    view.Items()->Add()->SetCaption("selected");
-    view.Items()->Item(0)->SetSelected(true);
-    TBitmap b(300, 200);
-    view.PaintTo(b.Canvas(), 0, 0);
-    const TRect label = view.Items()->Item(0)->DisplayRect(drLabel);
-    EXPECT_EQ(b.Canvas()->Pixel(label.right - 4, label.top + 1), skinData.SkinColors().Get("cBtnShadow"));
-    EXPECT_EQ(b.Canvas()->Pixel(250, 150), view.Color());
+    view.SetBounds(0, 0, 200, 100);
+    view.Items()->Add()->SetCaption("item");
+    for (const TDisplayCode code : {drBounds, drLabel}) {
+        EXPECT_FALSE(node->DisplayRect(code).IsEmpty()) << code;
+        EXPECT_FALSE(view.Items()->Item(0)->DisplayRect(code).IsEmpty()) << code;
+    }
 }

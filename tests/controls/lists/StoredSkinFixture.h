@@ -1,6 +1,6 @@
 #pragma once
-// The first stored skin that tools/skingen drew into the build tree, loaded into a skin
-// object for pixel tests of skinned controls.
+// The stored skins that tools/skingen drew into the build tree, loaded into a skin object
+// for pixel tests of skinned controls.
 #include "controls/lists/PanelListViewSkinData.h"
 #include "platform/skin/SkinData.h"
 #include "platform/skin/SkinKinds.h"
@@ -12,11 +12,28 @@
 #include <string>
 #include <vector>
 
-inline bool LoadFirstStoredSkin(TspSkinData& skinData)
+inline void RegisterListSkinKinds()
 {
     // The program registers its controls' kinds at start; these tests stand in for it.
     RegisterSkinKind(TKZMPanelListViewSkinData::kKeyword,
                      [](const std::string& name) { return std::make_unique<TKZMPanelListViewSkinData>(name); });
+}
+
+inline bool LoadStoredSkinFile(TspSkinData& skinData, const std::string& file)
+{
+    RegisterListSkinKinds();
+    TspCompressedStoredSkin stored;
+    return stored.LoadFromCompressFile(file) && skinData.LoadCompressedStoredSkin(stored);
+}
+
+// The stored skin of that name ("Corvale" for Corvale.skn).
+inline bool LoadStoredSkin(TspSkinData& skinData, const std::string& name)
+{
+    return LoadStoredSkinFile(skinData, std::string(REELFORM_STORED_SKINS_DIR) + "/" + name + ".skn");
+}
+
+inline bool LoadFirstStoredSkin(TspSkinData& skinData)
+{
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
         if (entry.path().extension() == ".skn")
@@ -24,6 +41,5 @@ inline bool LoadFirstStoredSkin(TspSkinData& skinData)
     if (files.empty())
         return false;
     std::sort(files.begin(), files.end());
-    TspCompressedStoredSkin stored;
-    return stored.LoadFromCompressFile(files.front()) && skinData.LoadCompressedStoredSkin(stored);
+    return LoadStoredSkinFile(skinData, files.front());
 }

@@ -59,13 +59,15 @@ void Block::UseScale(bool on)
     };
 }
 
-bool LoadStoredSkin(TspSkinData& skin)
+bool LoadStoredSkin(TspSkinData& skin, const std::string& name)
 {
     registerKind<TKZMSelectionSkinData>();
     registerKind<TKZMLineSkinData>();
     registerKind<TKZMGroupLineSkinData>();
     registerKind<TKZMEnvelopeSkinData>();
     registerKind<TKZMTimelineSkinData>();
+    if (!name.empty())
+        return skin.LoadFromCompressFile(std::string(REELFORM_SKINS_DIR) + "/" + name + ".skn");
     std::vector<std::filesystem::path> skins;
     for (const auto& file : std::filesystem::directory_iterator(REELFORM_SKINS_DIR)) {
         if (file.path().extension() == ".skn")

@@ -39,8 +39,9 @@ struct Block {
     std::vector<TKZMBaseLine3*> Rows;
 };
 
-// The first stored skin, loaded with the timeline's skin kinds registered.
-bool LoadStoredSkin(TspSkinData& skin);
+// A stored skin (the first one when no name is given), loaded with the timeline's skin kinds
+// registered.
+bool LoadStoredSkin(TspSkinData& skin, const std::string& name = "");
 // The picture's pixel at the middle of a rectangle.
 TColor MiddleOf(TspSkinData& skin, int pictureIndex, const TRect& r);
 

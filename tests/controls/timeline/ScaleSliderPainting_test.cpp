@@ -2,11 +2,13 @@
 #include "controls/timeline/TimelineSkinData.h"
 #include "platform/skin/SkinKinds.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace {
@@ -47,6 +49,27 @@ void layOut(TKZMScaleSlider3& ruler, int height = 30)
     ruler.SetCriticalPos(3600);
     ruler.SetSelectPos(4500);
     ruler.Markers.AddMarker(7200);
+}
+
+// The first major tick: the first tenth pixel whose tick reaches row 5.
+int firstMajorTick(Image& image, TColor tick)
+{
+    for (int x = 10; x < image.bitmap.Width(); x += 10)
+        if (image.at(x, 5) == tick)
+            return x;
+    return -1;
+}
+
+// How well the text in the box stands out from the box's most common colour, its ground.
+double textContrast(Image& image, const TRect& box)
+{
+    std::map<TColor, int> counts;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            ++counts[image.at(x, y)];
+    const auto ground = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    return pixel_contrast::Strongest(image.bitmap, box, ground->first);
 }
 
 } // namespace
@@ -124,6 +147,35 @@ TEST(RulerPainting, LayersFollowEveryChangeBetweenRepaints)
     ruler.SetViewRange(4500, 9000);
     Image scrolled(ruler);
     EXPECT_EQ(scrolled.at(50, 27), ColorToRGB(clRed));
+}
+
+// The caption of the last major tick moves left rather than run over the ruler's end.
+TEST(RulerPainting, TheLastCaptionStaysWhole)
+{
+    // Major ticks every 120 pixels, the last at 1080, ten pixels before the end.
+    TKZMScaleSlider3 ruler(nullptr);
+    ruler.SetBounds(0, 0, 1090, 30);
+    ruler.SetViewRange(0, 9810);
+    ruler.SetShowThumb(false);
+    Image image(ruler);
+    int last = -1;
+    for (int x = 0; x < 1090; ++x)
+        if (image.at(x, 5) == kTick)
+            last = x;
+    ASSERT_GT(last, 1060);
+    const auto inked = [&](int x) {
+        for (int y = 7; y < 26; ++y)
+            if (pixel_contrast::Ratio(image.at(x, y), kFace) >= pixel_contrast::kReadable)
+                return true;
+        return false;
+    };
+    int right = -1;
+    for (int x = last; x < 1090; ++x)
+        if (inked(x))
+            right = x;
+    // The caption reaches past its tick and ends before the frame.
+    EXPECT_GT(right, last);
+    EXPECT_LT(right, 1088);
 }
 
 TEST(RulerPainting, NarrowRulerTicksEveryPixel)
@@ -262,6 +314,27 @@ TEST_F(SkinnedRuler, EveryStoredSkinDrawsTheRulerFromItsPictures)
                   source(e.MarkerRect, m.x, m.y))
             << path;
         EXPECT_EQ(ruler_.GetThumbWidth(), w);
+    }
+}
+
+// The captions stand out from the ground they are written on, in the plain look and in
+// every stored skin, light and dark.
+TEST_F(SkinnedRuler, CaptionsReadInEveryLook)
+{
+    // No areas: the captions stand on the ruler's own ground.
+    ruler_.SetBounds(0, 0, 1000, 60);
+    ruler_.SetShowThumb(false);
+    const auto check = [&](const std::string& look) {
+        Image image(ruler_);
+        const int major = firstMajorTick(image, kTick);
+        ASSERT_GT(major, 0) << look;
+        EXPECT_GE(textContrast(image, {major - major / 3, 7, major + major / 3, 24}), pixel_contrast::kReadable)
+            << look;
+    };
+    check("plain");
+    for (const std::string& path : paths_) {
+        load(path);
+        check(path);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineGroup.h"
 #include "controls/timeline/ScaleSlider.h"
+#include "controls/timeline/SelectionSkinData.h"
 #include "controls/timeline/TimelineSkinData.h"
 #include "foundation/DrawingHelpers.h"
 #include "platform/skin/SkinKinds.h"
@@ -16,6 +17,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -263,4 +265,152 @@ TEST(TimeLinePainting, StoredSkinScene)
     // Below the last row the container shows the timeline's skin picture, not a plain fill.
     const int below = s.rowsTop() + s.second->DrawRect().bottom + 20;
     EXPECT_NE(s.at(400, below), plain.at(400, below));
+}
+
+namespace {
+
+// The plain look, a light flat, a light gradient and a dark stored skin.
+const char* const kLooks[] = {"", "Kestrin", "Verdanth", "Corvale"};
+
+std::unique_ptr<TspSkinData> lookSkin(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    RegisterSkinKind(TKZMScaleSliderSkinData3::kKeyword,
+                     [](const std::string& entry) { return std::make_unique<TKZMScaleSliderSkinData3>(entry); });
+    auto skin = std::make_unique<TspSkinData>();
+    EXPECT_TRUE(timeline_test::LoadStoredSkin(*skin, name)) << name;
+    return skin;
+}
+
+// The row's pixels across the columns [from, to) at its middle that differ from the first.
+int marksAcross(TBitmap& shot, int from, int to, int top, int bottom)
+{
+    int marks = 0;
+    for (int y = top + 3; y < bottom - 3; ++y)
+        for (int x = from; x < to; ++x)
+            marks += shot.Canvas()->Pixel(x, y) != shot.Canvas()->Pixel(from, y);
+    return marks;
+}
+
+} // namespace
+
+// A track's caption names it in the head column, readable there; the body shows only its
+// clips, so the free stretch of the row carries no text.
+TEST(TimeLinePainting, TheHeadShowsTheTracksCaption)
+{
+    for (const char* look : kLooks) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        TBitmap& shot = s.shot();
+        const TRect r = s.first->DrawRect();
+        const int top = s.rowsTop() + r.top, bottom = s.rowsTop() + r.bottom;
+        // Right of the line's head control, inside the head's frame.
+        const TColor headGround = shot.Canvas()->Pixel(kHead - 6, top + 5);
+        EXPECT_GE(pixel_contrast::Strongest(shot, {24, top + 5, kHead - 6, bottom - 5}, headGround),
+                  pixel_contrast::kReadable)
+            << "the caption in the head in '" << look << "'";
+        // Up to the cursor (+400) the plain track's body, without clips, is bare.
+        if (!*look) {
+            EXPECT_EQ(marksAcross(shot, kHead + 2, kHead + 390, top, bottom), 0);
+        }
+    }
+}
+
+// The zoom buttons show their signs: no two are alike, and each sign stands out.
+TEST(TimeLinePainting, TheHeadButtonsShowTheirSigns)
+{
+    for (const char* look : kLooks) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        std::vector<std::unique_ptr<TBitmap>> faces;
+        for (int i = 0; i < 3; ++i) {
+            faces.push_back(std::make_unique<TBitmap>());
+            s.timeline->HeadButton(i)->PaintToBitmap(faces.back().get());
+            TBitmap& face = *faces.back();
+            const TColor ground = face.Canvas()->Pixel(3, face.Height() / 2);
+            EXPECT_GE(pixel_contrast::Strongest(face, {3, 3, face.Width() - 3, face.Height() - 3}, ground),
+                      pixel_contrast::kReadable)
+                << "button " << i << " in '" << look << "'";
+        }
+        for (int i = 0; i < 3; ++i) {
+            TBitmap& a = *faces[static_cast<std::size_t>(i)];
+            TBitmap& b = *faces[static_cast<std::size_t>((i + 1) % 3)];
+            int differing = 0;
+            for (int y = 0; y < std::min(a.Height(), b.Height()); ++y)
+                for (int x = 0; x < std::min(a.Width(), b.Width()); ++x)
+                    differing += a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y);
+            EXPECT_GT(differing, 0) << i << " in '" << look << "'";
+        }
+    }
+}
+
+// The group's caption stands out from its row in every look.
+TEST(TimeLinePainting, TheGroupCaptionStandsOutInEveryLook)
+{
+    for (const char* look : kLooks) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        TBitmap& shot = s.shot();
+        const TRect group = s.group->DrawRect();
+        const int top = s.rowsTop() + group.top, bottom = s.rowsTop() + group.bottom;
+        const TColor ground = shot.Canvas()->Pixel(kHead + 390, top + 4);
+        EXPECT_GE(pixel_contrast::Strongest(shot, {kHead + 290, top + 3, kHead + 390, bottom - 3}, ground),
+                  pixel_contrast::kReadable)
+            << look;
+    }
+}
+
+// Clips stand out from their track and the selected clip from the others, in every look.
+// In a skin each is its entry's picture (the selected one's for the selected clip) stretched
+// whole: its left edge and bottom-left corner as the picture draws them, no stub of another.
+TEST(TimeLinePainting, ClipsStandOutFromTheirTrackAndTheSelectedOneFromTheOthers)
+{
+    for (const char* look : kLooks) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        TKZMSelection3* other = s.second->AddSelection();
+        other->SetPos(5200, 5900);
+        TKZMSelection3* chosen = s.second->AddSelection();
+        chosen->SetPos(6200, 6900);
+        chosen->SetSelected(true);
+        TBitmap& shot = s.shot();
+        const auto px = [&](int x, int y) { return shot.Canvas()->Pixel(x, y); };
+        const TRect a = other->GetItemRect(true), b = chosen->GetItemRect(true);
+        const int y = (a.top + a.bottom) / 2;
+        const TColor track = px((a.right + b.left) / 2, y), clip = px(a.left + 10, y), selected = px(b.left + 10, y);
+        EXPECT_NE(clip, track) << look;
+        EXPECT_NE(selected, clip) << look;
+        if (!skin)
+            continue;
+        EXPECT_NE(selected, track) << look;
+        const auto* entry =
+            dynamic_cast<const TKZMSelectionSkinData*>(skin->Control(skin->GetControlIndex(other->SkinName())));
+        ASSERT_NE(entry, nullptr) << look;
+        TCanvas* picture = skin->Picture(entry->PictureIndex)->Canvas();
+        const auto inPart = [&](TColor c, const TRect& part) {
+            for (int py = part.top; py < part.bottom; ++py)
+                for (int x = part.left; x < part.right; ++x)
+                    if (picture->Pixel(x, py) == c)
+                        return true;
+            return false;
+        };
+        const auto leftColumn = [](const TRect& r) { return TRect(r.left, r.top, r.left + 1, r.bottom); };
+        EXPECT_TRUE(inPart(clip, entry->SkinRect)) << look;
+        EXPECT_TRUE(inPart(selected, entry->ActivedRect)) << look;
+        EXPECT_TRUE(inPart(px(a.left, y), leftColumn(entry->SkinRect))) << look;
+        // The clip's last row: the lane shows below it. Its bottom-left corner continues the
+        // clip's edges, no stub of another colour.
+        int bottom = y;
+        while (bottom < a.bottom + 5 && px(a.left + 10, bottom + 1) != track)
+            ++bottom;
+        const TColor corner = px(a.left, bottom);
+        EXPECT_TRUE(corner == px(a.left, y) || corner == px(a.left + 10, bottom)) << look;
+        // The lane of a track left unselected begins with its picture's left edge too.
+        const auto* lane =
+            dynamic_cast<const TKZMSelectionSkinData*>(skin->Control(skin->GetControlIndex(s.first->SkinName())));
+        ASSERT_NE(lane, nullptr) << look;
+        const int firstY = s.rowsTop() + (s.first->DrawRect().top + s.first->DrawRect().bottom) / 2;
+        EXPECT_TRUE(inPart(px(kHead, firstY), leftColumn(lane->SkinRect))) << look;
+    }
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -25,6 +26,28 @@ void Click(TspSkinButton* button)
     button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
 }
+
+// Notes which of the components it watches are freed.
+class FreedComponents : public TComponent {
+public:
+    FreedComponents() : TComponent(nullptr) {}
+    void Watch(TComponent* component) { component->FreeNotification(this); }
+    bool Freed(const TComponent* component) const
+    {
+        return std::find(freed_.begin(), freed_.end(), component) != freed_.end();
+    }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        TComponent::Notification(component, operation);
+        if (operation == opRemove)
+            freed_.push_back(component);
+    }
+
+private:
+    std::vector<const TComponent*> freed_;
+};
 
 struct TimeLineInForm : ::testing::Test {
     TimeLineInForm()
@@ -194,16 +217,22 @@ TEST(TimeLine, FreedByItsFormWithTheRuler)
     timeline->SetScale(ruler);
     timeline->AddLine(nullptr);
     timeline->SetButtonCount(0);
+    FreedComponents watch;
+    watch.Watch(timeline);
+    watch.Watch(ruler);
     delete form; // the sanitizer build checks the order
-    SUCCEED();
+    EXPECT_TRUE(watch.Freed(timeline));
+    EXPECT_TRUE(watch.Freed(ruler));
 }
 
 TEST(TimeLine, FreedAloneWithoutParent)
 {
     auto* timeline = new TKZMTimeLine3(nullptr);
     timeline->SetButtonCount(0);
+    FreedComponents watch;
+    watch.Watch(timeline);
     delete timeline;
-    SUCCEED();
+    EXPECT_TRUE(watch.Freed(timeline));
 }
 
 TEST_F(TimeLineInForm, HeadButtonsByCount)

@@ -2,7 +2,7 @@
 // and gives each column's extremes as the decoded samples hold them.
 #include "platform/engine/AudioEditor5.h"
 #include "platform/engine/AudioFile3.h"
-#include "tests/platform/engine/PlayerHarness.h"
+#include "tests/support/engine/PlayerHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 

@@ -3,7 +3,7 @@
 #include "platform/engine/ExtraData.h"
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/private/TagFile.h"
-#include "tests/platform/engine/ReaderHarness.h"
+#include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/AudioFixtures.h"
 

@@ -1,6 +1,6 @@
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/VideoFile3.h"
-#include "tests/platform/engine/ReaderHarness.h"
+#include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"

@@ -1,6 +1,6 @@
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/VideoFile3.h"
-#include "tests/platform/engine/ReaderHarness.h"
+#include "tests/support/engine/ReaderHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/engine/private/PlaybackAudio.h"
-#include "tests/platform/engine/PlayerHarness.h"
+#include "tests/support/engine/PlayerHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"

@@ -1,6 +1,6 @@
 #include "platform/engine/PlayerCtrl.h"
-#include "tests/platform/engine/PlayerHarness.h"
-#include "tests/platform/engine/ReaderHarness.h"
+#include "tests/support/engine/PlayerHarness.h"
+#include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"

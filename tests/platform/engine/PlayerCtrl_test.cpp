@@ -1,8 +1,8 @@
 #include "platform/engine/PlayerCtrl.h"
 #include "platform/engine/VideoFrame.h"
 #include "platform/vcl/Bitmap.h"
-#include "tests/platform/engine/PlayerHarness.h"
-#include "tests/platform/engine/ReaderHarness.h"
+#include "tests/support/engine/PlayerHarness.h"
+#include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 

@@ -1,5 +1,5 @@
 #include "platform/engine/VideoFile3.h"
-#include "tests/platform/engine/ReaderHarness.h"
+#include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 

@@ -110,7 +110,7 @@ TEST(DrawSkinRect, HugeDestinationDrawsNothingWithoutFailing)
     auto skin = patternedSkin(30, 20);
     TBitmap target(20, 20);
     DrawSkinRect(skin.get(), &target, TRect(0, 0, 200000, 200000), kSource, kP1, kP2);
-    SUCCEED();
+    EXPECT_TRUE(allWhite(target));
 }
 
 } // namespace

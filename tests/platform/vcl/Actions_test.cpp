@@ -57,10 +57,17 @@ TEST(ActionTest, LinksHearChangesAndTheActionGoing)
 TEST(ActionTest, AFreedLinkLeavesTheAction)
 {
     TAction action;
+    TBasicActionLink staying;
+    staying.SetAction(&action);
+    int heard = 0;
+    staying.OnChange = [&](TBasicAction*) { ++heard; };
     {
         TBasicActionLink link;
         link.SetAction(&action);
     }
-    action.SetCaption("no dangling link"); // must not reach the freed link
-    SUCCEED();
+    // The change reaches the link that stays, and nothing freed (the sanitizer build
+    // would name a freed link reached).
+    action.SetCaption("no dangling link");
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(staying.Action(), &action);
 }

@@ -402,7 +402,59 @@ std::string PngHeaderOnly(std::uint32_t w, std::uint32_t h)
     return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk(ihdr) + Chunk("IDAT") + Chunk("IEND");
 }
 
+std::string LittleEndian(std::uint32_t v, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(v >> (8 * i));
+    return out;
+}
+
+// A bitmap with the short 12-byte header, 24 bits a pixel, its pixels at `offset` (a
+// negative height stores the rows top-down).
+std::string CoreBitmap(int width, int height, const std::string& pixels, std::uint32_t offset = 26)
+{
+    const std::string header = LittleEndian(12, 4) + LittleEndian(static_cast<std::uint32_t>(width), 2) +
+                               LittleEndian(static_cast<std::uint32_t>(height), 2) + LittleEndian(1, 2) +
+                               LittleEndian(24, 2);
+    return "BM" + LittleEndian(static_cast<std::uint32_t>(26 + pixels.size()), 4) + LittleEndian(0, 4) +
+           LittleEndian(offset, 4) + header + pixels;
+}
+
 } // namespace
+
+TEST(GdiplusBitmapTest, AHeaderIsBelievedOnlyAsFarAsItsBytesGo)
+{
+    // Blue-green-red triples, rows padded to four bytes: red, green over blue, white.
+    const std::string rows("\x00\x00\xff\x00\xff\x00\x00\x00\xff\x00\x00\xff\xff\xff\x00\x00", 16);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Status status;
+        unsigned width;
+    };
+    const Case cases[] = {
+        {"top-down, its pixels there", CoreBitmap(2, -2, rows), Ok, 2},
+        // 27 bytes whose pixels are said to lie past the end: decoded, they took 48 MB.
+        {"top-down, 4000 x 3000 announced", CoreBitmap(4000, -3000, std::string(1, '\0'), 54), OutOfMemory, 0},
+        {"bottom-up, 4000 x 3000 announced", CoreBitmap(4000, 3000, std::string(1, '\0'), 54), OutOfMemory, 0},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        TMemoryStream stream;
+        stream.Write(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size()));
+        stream.SetPosition(0);
+        Bitmap fromStream(&stream);
+        Bitmap fromFile(dir.write("picture.bmp", c.bytes));
+        for (const Bitmap* b : {&fromStream, &fromFile}) {
+            EXPECT_EQ(b->GetLastStatus(), c.status) << c.what;
+            EXPECT_EQ(b->GetWidth(), c.width) << c.what;
+        }
+    }
+    Bitmap topDown(dir.write("top-down.bmp", cases[0].bytes));
+    EXPECT_EQ(At(topDown, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(topDown, 1, 1), 0xFFFFFFFFu);
+}
 
 TEST(GdiplusBitmapTest, FilesDecodeOnAnyThreadWithinTheLimit)
 {

@@ -4,6 +4,7 @@
 #include "platform/vcl/ImgList.h"
 #include "tests/support/TempDir.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -507,4 +508,75 @@ TEST(BitmapTest, EmptyAndHugeSizesAreNeutral)
     Gdiplus::Bitmap tooBig(100000, 100000);
     EXPECT_EQ(tooBig.GetLastStatus(), Gdiplus::OutOfMemory);
     EXPECT_EQ(tooBig.GetWidth(), 0u);
+}
+
+TEST(BitmapTest, WindowSizedBitmapsStartWhiteThoughTheirMemoryIsReused)
+{
+    for (int round = 0; round < 3; ++round) {
+        TBitmap b(640, 480);
+        for (const TPoint& p : {TPoint(0, 0), TPoint(320, 240), TPoint(639, 479)})
+            EXPECT_EQ(b.Canvas()->Pixel(p.x, p.y), clWhite) << "round " << round;
+        Fill(b, clBlack);
+        b.SetSize(480, 640); // the same pixels' worth, turned
+        EXPECT_EQ(b.Canvas()->Pixel(400, 600), clWhite) << "round " << round;
+        EXPECT_EQ(b.Canvas()->Pixel(0, 0), clBlack) << "round " << round;
+    }
+}
+
+TEST(CanvasTest, ElidedTextFollowsTheBoxOfEachCall)
+{
+    auto b = White(300, 40);
+    TCanvas* c = b->Canvas();
+    c->Font()->SetHeight(-14);
+    const std::string text = "A caption long enough to be cut";
+    TRect whole(0, 0, 300, 20);
+    c->DrawText(text, whole, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    ASSERT_GT(whole.Width(), 120);
+    ASSERT_LT(whole.Width(), 300);
+    for (int width : {60, 300, 120, 300}) {
+        TRect r(0, 0, width, 20);
+        c->DrawText(text, r, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+        if (width == 300)
+            EXPECT_EQ(r.Width(), whole.Width());
+        else
+            EXPECT_LE(r.Width(), width) << width;
+    }
+    TRect wide(0, 0, 300, 20);
+    c->Font()->SetHeight(-28); // another font measures anew
+    c->DrawText(text, wide, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_LE(wide.Width(), 300);
+    EXPECT_GT(wide.Width(), whole.Width());
+}
+
+TEST(GdiPlusTest, BitmapFromCanvasIsOpaqueAsAConversionToRgbMakesIt)
+{
+    TBitmap src(256, 2);
+    for (int x = 0; x < 256; ++x) {
+        reinterpret_cast<quint32*>(src.ScanLine(0))[x] = qPremultiply(qRgba(250, 128, 3, x));
+        reinterpret_cast<quint32*>(src.ScanLine(1))[x] = qPremultiply(qRgba(x, 255 - x, 77, 255 - x));
+    }
+    const QImage expected =
+        src.Surface()->convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::unique_ptr<Gdiplus::Bitmap> opaque(Gdiplus::Bitmap::FromHBITMAP(src.Handle(), nullptr));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 256; ++x) {
+            Gdiplus::Color pixel;
+            ASSERT_EQ(opaque->GetPixel(x, y, &pixel), Gdiplus::Ok);
+            EXPECT_EQ(pixel.GetValue(), expected.pixel(x, y)) << x << "," << y;
+        }
+}
+
+TEST(GdiPlusTest, BitmapFromCanvasKeepsItsPixelsWhileTheCanvasPaintsOn)
+{
+    TBitmap src(8, 8);
+    Fill(src, clBlue);
+    std::unique_ptr<Gdiplus::Bitmap> cached(Gdiplus::Bitmap::FromHBITMAP(src.Handle(), nullptr));
+    Fill(src, clRed);
+    reinterpret_cast<quint32*>(src.ScanLine(7))[7] = 0xFF00FF00u;
+    Gdiplus::Color pixel;
+    for (const TPoint& p : {TPoint(0, 0), TPoint(7, 7)}) {
+        ASSERT_EQ(cached->GetPixel(p.x, p.y, &pixel), Gdiplus::Ok);
+        EXPECT_EQ(pixel.GetValue(), 0xFF0000FFu) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(src.Canvas()->Pixel(0, 0), clRed);
 }

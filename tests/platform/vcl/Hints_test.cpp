@@ -1,6 +1,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HintWindow.h"
+#include "platform/vcl/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,30 @@ TEST_F(HintTest, HintDataReachesOnShowHintAndTheWindow)
     EXPECT_EQ(Application->HintControl(), hinted); // hidden, still the control's
 }
 
+TEST_F(HintTest, TheHintStaysOnThePointersScreen)
+{
+    // Two monitors side by side; the hint is 60 x 20 and shows 20 below the pointer.
+    Screen->SetMonitorWorkAreas({TRect(0, 0, 800, 600), TRect(800, 0, 1600, 600)});
+    const struct {
+        TPoint pointer;
+        TRect shown;
+    } cases[] = {
+        {{100, 100}, {100, 120, 160, 140}},    // room enough: below the pointer
+        {{790, 100}, {740, 120, 800, 140}},    // at the right edge of the first
+        {{1590, 100}, {1540, 120, 1600, 140}}, // at the right edge of the second
+        {{100, 590}, {100, 570, 160, 590}},    // at the bottom: above the pointer
+    };
+    for (const auto& c : cases) {
+        // The hint's control is found where the hint starts; the pointer is elsewhere by then.
+        SetCursorPos(c.pointer.x, c.pointer.y);
+        Application->ActivateHint(hinted->ClientToScreen(TPoint(20, 20)));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->shownRect, c.shown) << c.pointer.x << ", " << c.pointer.y;
+        Application->CancelHint();
+    }
+    Screen->SetMonitorWorkAreas({});
+}
+
 TEST_F(HintTest, OnShowHintMayRefuse)
 {
     Application->OnShowHint = [](std::string&, bool& canShow, THintInfo&) { canShow = false; };
@@ -129,10 +154,12 @@ TEST(HintWindowTest, PlainWindowMeasuresAndPaintsTheText)
 
     window.ActivateHint(Bounds(10, 10, wide.Width(), wide.Height()), "A hint");
     EXPECT_TRUE(window.Visible());
+    EXPECT_TRUE(window.Showing()) << "a window of its own shows without a parent";
     TBitmap shot(wide.Width(), wide.Height());
     window.PaintTo(shot.Canvas(), 0, 0);
     EXPECT_EQ(shot.Canvas()->Pixel(1, 1), ColorToRGB(clInfoBk));
     EXPECT_EQ(shot.Canvas()->Pixel(0, 0), ColorToRGB(clInfoText));
     window.ReleaseHandle();
     EXPECT_FALSE(window.Visible());
+    EXPECT_FALSE(window.Showing());
 }

@@ -1,7 +1,7 @@
 #include "platform/win/Registry.h"
 #include "platform/win/SettingsTree.h"
 
-#include "SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

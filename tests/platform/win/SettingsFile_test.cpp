@@ -2,7 +2,7 @@
 #include "platform/win/SettingsFile.h"
 #include "platform/win/SettingsStore.h"
 
-#include "SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

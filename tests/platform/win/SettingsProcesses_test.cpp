@@ -1,6 +1,6 @@
 #include "platform/win/Registry.h"
 
-#include "SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

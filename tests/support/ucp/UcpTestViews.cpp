@@ -346,9 +346,11 @@ void UcpExampleItemView::drawReportRow(UcpStackView* view, UcpItem* item, UcpDra
         else if (standard && standard->GetSubItems() && subItem - 1 < standard->GetSubItems()->Count())
             text = standard->GetSubItems()->Get(subItem - 1);
         canvas->Brush()->SetStyle(bsClear);
-        canvas->Font()->SetColor(selected ? clWhite : clBlack);
         TRect box(UcpSaturated(std::max<long long>(left, row.left) + 3), row.top,
                   UcpSaturated(std::min<long long>(x, row.right) - 3), row.bottom);
+        canvas->Font()->SetColor(UcpTextColor(GetSkinData(), GetSkinDataName(), canvas,
+                                              TPoint(box.left + 1, (box.top + box.bottom) / 2),
+                                              selected ? clWhite : clBlack));
         canvas->DrawText(text, box, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     if (skinned) {
@@ -394,7 +396,9 @@ void UcpExampleItemView::DrawItem(UcpItem* item, UcpDrawDescriptor* descriptor, 
     if (!standard || standard->GetCaption().empty())
         return;
     canvas->Brush()->SetStyle(bsClear);
-    canvas->Font()->SetColor(selected ? clWhite : clBlack);
     TRect box = content;
+    canvas->Font()->SetColor(UcpTextColor(GetSkinData(), GetSkinDataName(), canvas,
+                                          TPoint(box.left + 1, (box.top + box.bottom) / 2),
+                                          selected ? clWhite : clBlack));
     canvas->DrawText(standard->GetCaption(), box, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
 }

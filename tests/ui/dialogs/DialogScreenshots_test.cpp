@@ -7,7 +7,7 @@
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
-#include "tests/platform/win/SettingsTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "ui/DocumentView.h"
 #include "ui/SkinDataModule.h"
 #include "ui/dialogs/AboutForm.h"

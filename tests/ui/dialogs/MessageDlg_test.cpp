@@ -328,6 +328,35 @@ TEST(MessageDlg, ButtonRowIsCentred)
               std::min(7 + 87 * 17, Screen->WorkAreaWidth() - (many.Width() - many.pnlBtns->Width())));
 }
 
+TEST(MessageDlg, LongButtonCaptionsWidenTheirButtons)
+{
+    // The finished conversion's three choices in some of the program's languages.
+    const std::vector<std::vector<std::string>> rows = {
+        {"Show in folder", "Continue", "Open web page"},
+        {"Показать в папке", "Продолжить", "Открыть веб-страницу"},
+        {"Afficher dans le dossier", "Continuer", "Ouvrir la page web"},
+        {"Megjelenítés a mappában", "Tovább", "Weboldal megnyitása"},
+    };
+    for (const auto& captions : rows) {
+        TFormMessageDlg d(nullptr);
+        d.SetMessageText("x");
+        tagTKZMMsgDlgParams params;
+        for (const std::string& caption : captions)
+            params.CustomButtons.Add(caption);
+        d.CreateExtendedButtons({}, params.CustomButtons, 0);
+        ASSERT_EQ(d.Buttons().size(), captions.size());
+        int left = 0;
+        for (const TspSkinButton* button : d.Buttons()) {
+            const TSize text = button->CaptionExtent();
+            EXPECT_GE(button->Width(), text.cx + 8) << button->Caption();
+            EXPECT_GE(button->Height(), text.cy) << button->Caption();
+            EXPECT_GT(button->Left(), left) << button->Caption() << " overlaps the one before";
+            EXPECT_LE(button->BoundsRect().right, d.pnlBtns->Width()) << button->Caption();
+            left = button->BoundsRect().right;
+        }
+    }
+}
+
 TEST(MessageDlg, OneLineFitsTheDialogWithinItsLimits)
 {
     TFormMessageDlg shortLine(nullptr);

@@ -3,6 +3,8 @@
 #include "tests/ui/dialogs/ProfileEditorTestSupport.h"
 #include "ui/dialogs/ProfileNameForm.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace editortest;
@@ -40,6 +42,19 @@ TEST(ProfileNameForm, OkGivesTheTypedName)
     });
     EXPECT_EQ(AskProfileName(nullptr, name), mrOk);
     EXPECT_EQ(name, "Evening news");
+}
+
+TEST(ProfileNameForm, EnterInTheNameBoxPressesOk)
+{
+    std::string name = "Start";
+    WhenShown<TProfileNameForm>([](TProfileNameForm& dialog) {
+        QWidget* box = dialog.edName->Editor();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClicks(box, "Late show");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(AskProfileName(nullptr, name), mrOk);
+    EXPECT_EQ(name, "StartLate show");
 }
 
 TEST(ProfileNameForm, EveryOtherEndKeepsTheName)

@@ -1,4 +1,4 @@
-#include "PageDocument.h"
+#include "tests/support/webpage/PageDocument.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,0 +1,301 @@
+// One of each main control of the component library's families, filled with a little data
+// and a selection, painted in the plain look and in three stored skins (a light flat one, a
+// light gradient one and a dark one). The pictures go to build/test-artifacts/ for a person
+// to look at; the test checks that each control painted something of its own.
+#include "controls/audio/KZMEnvelopeContainer.h"
+#include "controls/audio/KZMTraffGraphic.h"
+#include "controls/lists/ExtTreeView.h"
+#include "controls/lists/PanelListView.h"
+#include "controls/lists/StaticListView.h"
+#include "controls/timeline/Line.h"
+#include "controls/timeline/LineGroup.h"
+#include "controls/timeline/ScaleSlider.h"
+#include "controls/timeline/TimeLine.h"
+#include "platform/skin/SkinData.h"
+#include "platform/skin/StoredSkins.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Forms.h"
+#include "tests/support/ucp/UcpTestViews.h"
+#include "ui/SkinControlList.h"
+#include "ui/StoredSkinsData.h"
+#include "ucp/UcpColumns.h"
+#include "ucp/UcpContainer.h"
+#include "ucp/UcpGroupHeaderView.h"
+#include "ucp/UcpSelectedItemsGrouped.h"
+#include "ucp/UcpStackView.h"
+#include "ucp/UcpStandardGroups.h"
+#include "ucp/UcpStandardList.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A stored skin of the program by name, or none for the plain look.
+std::unique_ptr<TspSkinData> storedSkin(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    RegisterSystemSkinKinds();
+    for (const StoredSkinBlob& blob : StoredSkinBlobs()) {
+        if (name != blob.name)
+            continue;
+        TspCompressedStoredSkin stored;
+        stored.SetData(std::string(reinterpret_cast<const char*>(blob.data), blob.size));
+        auto skin = std::make_unique<TspSkinData>();
+        EXPECT_TRUE(skin->LoadCompressedStoredSkin(stored)) << name;
+        return skin;
+    }
+    ADD_FAILURE() << "no stored skin " << name;
+    return nullptr;
+}
+
+// The item-view family: a grouped report with a column header and a selected row.
+struct ItemViewReport {
+    explicit ItemViewReport(TspSkinData* skin)
+    {
+        collection.AllowItemsDestroying = true;
+        collection.BeginUpdate();
+        const char* names[][2] = {{"Intro", "0:12"}, {"Interview", "4:05"}, {"Street", "1:40"}, {"Credits", "0:30"}};
+        for (int g = 0; g < 2; ++g) {
+            groups.push_back(std::make_unique<UcpStandardGroup>(g == 0 ? "Morning shots" : "Evening shots"));
+            collection.GetStandardGroups()->Add(groups.back().get());
+            for (int i = 0; i < 2; ++i) {
+                auto* item = new UcpStandardListItem(names[g * 2 + i][0]);
+                item->GetSubItems()->Add(names[g * 2 + i][1]);
+                collection.Add(item);
+                groups.back()->Add(item);
+            }
+        }
+        collection.EndUpdate();
+        view.SetAllowSoftScroll(false);
+        container.SetCollection(&collection);
+        container.SetItemView(&itemView);
+        container.SetView(&view);
+        view.SetUseColumns(true);
+        view.SetShowColumnHeader(true);
+        view.SetShowInGroups(true);
+        for (const char* caption : {"Name", "Length"}) {
+            columns.push_back(std::make_unique<UcpColumn>(caption));
+            columns.back()->SetWidth(120);
+            view.GetColumns()->Add(columns.back().get());
+        }
+        header.SetView(&view);
+        view.SetSkinDataName("UcpItemView");
+        itemView.SetSkinDataName("UcpItemView");
+        header.SetSkinDataName("UcpItemView");
+        container.SetSkinData(skin);
+        view.GroupedSelection()->Select(UcpGroupedItemInfo{1, 0});
+    }
+    ~ItemViewReport() { container.SetParent(nullptr); }
+
+    std::vector<std::unique_ptr<UcpStandardGroup>> groups;
+    std::vector<std::unique_ptr<UcpColumn>> columns;
+    UcpStandardListCollection collection{nullptr};
+    UcpContainer container{nullptr};
+    UcpStackView view{nullptr};
+    UcpExampleItemView itemView{nullptr};
+    UcpStandardGroupHeaderView header{nullptr};
+};
+
+// Every family's main control on one form.
+struct Gallery {
+    explicit Gallery(TspSkinData* skin) : report(skin)
+    {
+        form.SetBounds(0, 0, 920, 700);
+        addTimeline(skin);
+        addTree(skin);
+        addPanelList(skin);
+        addListView(skin);
+        addGraphs(skin);
+        report.container.SetParent(&form);
+        report.container.SetBounds(620, 480, 290, 210);
+        form.Show();
+    }
+    ~Gallery() { form.Hide(); }
+
+    void addTimeline(TspSkinData* skin)
+    {
+        timeline = new TKZMTimeLine3(&form);
+        timeline->SetParent(&form);
+        timeline->SetBounds(10, 10, 900, 250);
+        ruler = new TKZMScaleSlider3(&form);
+        ruler->SetHeight(30);
+        timeline->SetSkinData(skin);
+        ruler->SetSkinData(skin);
+        timeline->SetScale(ruler);
+        ruler->SetMaxPos(8190);
+        ruler->ZoomFull();
+        TKZMLineGroup3* group = timeline->AddGroup();
+        group->SetCaption("Video");
+        TKZMLine3* camera = timeline->AddLine(group);
+        camera->SetCaption("Camera");
+        TKZMSelection3* shot = camera->AddSelection();
+        shot->SetPos(500, 2500);
+        shot->SetCaption("Shot 1");
+        TKZMSelection3* chosen = camera->AddSelection();
+        chosen->SetPos(3000, 5200);
+        chosen->SetCaption("Shot 2");
+        chosen->SetSelected(true);
+        TKZMLine3* music = timeline->AddLine(nullptr);
+        music->SetCaption("Music");
+        TKZMSelection3* song = music->AddSelection();
+        song->SetPos(1000, 6000);
+        song->SetFadeIn(500);
+        song->SetFadeOut(800);
+        song->SetCaption("Song");
+        TKZMMarker3* marker = ruler->Markers.AddMarker(6500);
+        marker->SetCaption("End");
+        marker->SetFullDraw(true);
+        ruler->SetSelectPos(4000);
+    }
+
+    void addTree(TspSkinData* skin)
+    {
+        tree = new TKZMExtTreeView(&form);
+        tree->SetParent(&form);
+        tree->SetBounds(10, 270, 300, 200);
+        tree->SetSkinData(skin);
+        tree->SetShowCheckBoxes(true);
+        tree->SetSectionWidth(0, 170);
+        tree->AddSection("Size");
+        tree->SetSectionWidth(1, 120);
+        TKZMExtTreeViewNodes* nodes = tree->Nodes();
+        TKZMExtTreeViewNode* videos = nodes->Add(nullptr, "Videos");
+        TKZMExtTreeViewNode* party = nullptr;
+        for (const auto& [name, size] : {std::pair{"holiday.mp4", "120 MB"}, std::pair{"party.avi", "64 MB"},
+                                         std::pair{"talk.mkv", "310 MB"}}) {
+            TKZMExtTreeViewNode* node = nodes->AddChild(videos, name);
+            node->SubItems()->Add(size);
+            if (std::string(name) == "party.avi")
+                party = node;
+        }
+        // A node is selected once it shows: selecting a hidden one does nothing.
+        videos->Expand(false);
+        party->SetSelected(true);
+        party->SetChecked(1);
+        nodes->Add(nullptr, "Pictures")->SubItems()->Add("2 files");
+    }
+
+    void addPanelList(TspSkinData* skin)
+    {
+        panelList = new TKZMPanelListView(&form);
+        panelList->SetParent(&form);
+        panelList->SetBounds(320, 270, 290, 200);
+        panelList->SetSkinData(skin);
+        panelList->SetShowCheckBoxes(true);
+        panelList->AddSection("Length");
+        panelList->SetSectionWidth(0, 190);
+        for (const auto& [name, length] : {std::pair{"Intro", "0:12"}, std::pair{"Interview", "4:05"},
+                                           std::pair{"Credits", "0:30"}}) {
+            TKZMPanelListItem* item = panelList->Items()->Add(name);
+            item->AddSubItem(length);
+        }
+        panelList->Items()->GetItem(1)->SetChecked(true);
+        panelList->SetSelectedIndex(1);
+    }
+
+    void addListView(TspSkinData* skin)
+    {
+        listView = new TStaticListView(&form);
+        listView->SetParent(&form);
+        listView->SetBounds(620, 270, 290, 200);
+        listView->SetSkinData(skin);
+        listView->SetHideSelection(false);
+        listView->SetViewStyle(vsReport);
+        listView->SetRowSelect(true);
+        for (const auto& [caption, width] : {std::pair{"Title", 150}, std::pair{"Kind", 120}}) {
+            TListColumn* column = listView->Columns()->Add();
+            column->SetCaption(caption);
+            column->SetWidth(width);
+        }
+        for (const auto& [title, kind] : {std::pair{"Fade", "transition"}, std::pair{"Wipe", "transition"},
+                                          std::pair{"Title", "text"}}) {
+            TListItem* item = listView->Items()->Add();
+            item->SetCaption(title);
+            item->SubItems()->Add(kind);
+        }
+        listView->Items()->Item(1)->SetSelected(true);
+    }
+
+    void addGraphs(TspSkinData* skin)
+    {
+        traffic = new TKZMTraffGraphic(&form);
+        traffic->SetParent(&form);
+        traffic->SetBounds(10, 480, 300, 210);
+        traffic->SetSkinData(skin);
+        traffic->SetWidthCaption(30);
+        traffic->AddSeries("in", clRed, 20);
+        traffic->SetAutoSize(false);
+        traffic->SetMaxY(176.4);
+        for (int i = 0; i < 20; ++i)
+            traffic->AppendPoints({40.0 + 6 * (i % 7)});
+        envelope = new TKZMEnvelopeContainer(&form);
+        envelope->SetParent(&form);
+        envelope->SetBounds(320, 480, 290, 210);
+        envelope->SetSkinData(skin);
+        envelope->SetBottomScaleVisible(true);
+        envelope->AddPoint(0.5, 1.0, false);
+    }
+
+    QImage shot()
+    {
+        TBitmap picture(form.Width(), form.Height());
+        form.PaintTo(picture.Canvas(), 0, 0);
+        return picture.Surface()->copy();
+    }
+
+    TForm form{nullptr};
+    TKZMTimeLine3* timeline = nullptr;
+    TKZMScaleSlider3* ruler = nullptr;
+    TKZMExtTreeView* tree = nullptr;
+    TKZMPanelListView* panelList = nullptr;
+    TStaticListView* listView = nullptr;
+    TKZMTraffGraphic* traffic = nullptr;
+    TKZMEnvelopeContainer* envelope = nullptr;
+    ItemViewReport report;
+};
+
+// How many colours a control's area of the picture shows: a blank control shows one or two.
+int coloursIn(const QImage& image, const TRect& r)
+{
+    std::vector<QRgb> seen;
+    for (int y = r.top; y < r.bottom; y += 2)
+        for (int x = r.left; x < r.right; x += 2) {
+            const QRgb c = image.pixel(x, y);
+            if (std::find(seen.begin(), seen.end(), c) == seen.end())
+                seen.push_back(c);
+            if (seen.size() > 8)
+                return static_cast<int>(seen.size());
+        }
+    return static_cast<int>(seen.size());
+}
+
+} // namespace
+
+TEST(ComponentGallery, EveryFamilyPaintsInThePlainLookAndThreeStoredSkins)
+{
+    const std::string folder = REELFORM_ARTIFACT_DIR;
+    std::filesystem::create_directories(folder);
+    for (const char* look : {"", "Kestrin", "Verdanth", "Corvale"}) {
+        const std::unique_ptr<TspSkinData> skin = storedSkin(look);
+        Gallery gallery(skin.get());
+        const QImage image = gallery.shot();
+        const std::string file = folder + "/gallery-" + (*look ? look : "plain") + ".png";
+        EXPECT_TRUE(image.save(QString::fromStdString(file), "PNG")) << file;
+        const std::pair<const char*, const TControl*> controls[] = {
+            {"timeline", gallery.timeline}, {"tree", gallery.tree},           {"panel list", gallery.panelList},
+            {"list view", gallery.listView}, {"traffic graph", gallery.traffic}, {"envelope", gallery.envelope},
+            {"item view", &gallery.report.container}};
+        for (const auto& [name, control] : controls)
+            EXPECT_GT(coloursIn(image, control->BoundsRect()), 3) << name << " in '" << look << "'";
+    }
+}
