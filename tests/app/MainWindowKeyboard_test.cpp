@@ -8,6 +8,7 @@
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/app/MainWindowHarness.h"
+#include "tests/support/SamePicture.h"
 #include "tests/support/media/TestClip.h"
 
 #include <QApplication>
@@ -56,17 +57,6 @@ void altClick(QWidget* target, int key)
     const QString text = QString(QChar(key)).toLower();
     QTest::sendKeyEvent(QTest::Press, target, static_cast<Qt::Key>(key), text, Qt::AltModifier);
     QTest::sendKeyEvent(QTest::Release, target, static_cast<Qt::Key>(key), text, Qt::AltModifier);
-}
-
-bool samePicture(TBitmap& a, TBitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y))
-                return false;
-    return true;
 }
 
 std::string makeClip(const testsupport::TempDir& dir)
@@ -150,7 +140,7 @@ TEST(MainWindowKeyboard, TabWalksTheControlsInReadingOrderAndShowsTheFocus)
         if (skinned) {
             TBitmap plainLook;
             skinned->PaintToBitmap(&plainLook);
-            EXPECT_FALSE(samePicture(focusedLook, plainLook)) << before->Name << " shows no focus";
+            EXPECT_FALSE(testsupport::SamePicture(focusedLook, plainLook)) << before->Name << " shows no focus";
         }
         if (now == window.txtInputFile)
             break;

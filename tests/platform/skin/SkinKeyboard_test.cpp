@@ -6,6 +6,7 @@
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/SamePicture.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -59,17 +60,6 @@ protected:
     int clicks = 0;
 };
 
-bool samePicture(TBitmap& a, TBitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y))
-                return false;
-    return true;
-}
-
 } // namespace
 
 TEST_F(SkinKeyboard, SpaceAndEnterPressTheFocusedButtonSpaceTogglesACheckBox)
@@ -116,7 +106,7 @@ TEST_F(SkinKeyboard, TheFocusedControlShowsAFocusMark)
         ASSERT_TRUE(control->Focused());
         TBitmap focused;
         control->PaintToBitmap(&focused);
-        EXPECT_FALSE(samePicture(plain, focused)) << typeid(*control).name();
+        EXPECT_FALSE(testsupport::SamePicture(plain, focused)) << typeid(*control).name();
     }
 }
 
