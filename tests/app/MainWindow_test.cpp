@@ -34,6 +34,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -59,6 +60,26 @@ std::vector<std::string> menuTexts(QMenu* menu)
 }
 
 TRect boundsOf(TControl* control) { return control->BoundsRect(); }
+
+// Presses F1 over the window and gives the arguments that the program it started wrote
+// into the marker file (none if nothing wrote there within five seconds); then the help
+// is let go and PATH is set back.
+std::optional<std::string> argumentsOfTheHelpProgram(TfrmMain& window, const std::string& marker,
+                                                     const std::string& savedPath)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(WidgetOf(window.cmbFormatProfile), &press);
+    const bool shown = MainWindowHarness::PumpUntil(
+        [&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }, 5000);
+    KZMHelp::Deinitialize();
+    ::setenv("PATH", savedPath.c_str(), 1);
+    if (!shown)
+        return std::nullopt;
+    std::ifstream called(marker);
+    std::string arguments;
+    std::getline(called, arguments);
+    return arguments;
+}
 
 } // namespace
 
@@ -275,18 +296,9 @@ TEST(MainWindow, F1ShowsHelpFromAnyControl)
     const std::string savedPath = oldPath ? oldPath : "";
     ::setenv("PATH", (harness.Files.file("bin") + ":" + savedPath).c_str(), 1);
 
-    TfrmMain& window = harness.Start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(WidgetOf(window.cmbFormatProfile), &press);
-    const bool shown = MainWindowHarness::PumpUntil(
-        [&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }, 5000);
-    KZMHelp::Deinitialize();
-    ::setenv("PATH", savedPath.c_str(), 1);
-    ASSERT_TRUE(shown);
-    std::ifstream called(marker);
-    std::string arguments;
-    std::getline(called, arguments);
-    EXPECT_EQ(arguments, apptest::BuildDataFolder() + "Reelform.chm");
+    const std::optional<std::string> arguments = argumentsOfTheHelpProgram(harness.Start(), marker, savedPath);
+    ASSERT_TRUE(arguments.has_value());
+    EXPECT_EQ(*arguments, apptest::BuildDataFolder() + "Reelform.chm");
 }
 
 TEST(MainWindow, WithoutAHelpFileViewerF1OpensTheHelpPagesInTheBrowser)
@@ -300,18 +312,9 @@ TEST(MainWindow, WithoutAHelpFileViewerF1OpensTheHelpPagesInTheBrowser)
     const std::string savedPath = oldPath ? oldPath : "";
     ::setenv("PATH", harness.Files.file("bin").c_str(), 1);
 
-    TfrmMain& window = harness.Start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(WidgetOf(window.cmbFormatProfile), &press);
-    const bool shown = MainWindowHarness::PumpUntil(
-        [&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }, 5000);
-    KZMHelp::Deinitialize();
-    ::setenv("PATH", savedPath.c_str(), 1);
-    ASSERT_TRUE(shown);
-    std::ifstream called(marker);
-    std::string arguments;
-    std::getline(called, arguments);
-    EXPECT_EQ(arguments, apptest::BuildDataFolder() + "help/index.html");
+    const std::optional<std::string> arguments = argumentsOfTheHelpProgram(harness.Start(), marker, savedPath);
+    ASSERT_TRUE(arguments.has_value());
+    EXPECT_EQ(*arguments, apptest::BuildDataFolder() + "help/index.html");
     EXPECT_TRUE(std::filesystem::exists(apptest::BuildDataFolder() + "help/help.css"));
 }
 
