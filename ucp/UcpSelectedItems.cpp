@@ -82,19 +82,26 @@ void UcpSelectedItems::Select(int index)
     Report(index, sckSelect);
 }
 
-void UcpSelectedItems::SelectRange(int first, int last)
+bool UcpSelectedItems::SelectRangeWithoutWalk(int first, int last)
 {
     if (!IsLocal()) {
         if (UcpSelectedItems* d = Dispatcher())
             d->SelectRange(first, last);
-        return;
+        return true;
     }
     if (first < 0 || last < 0)
-        return;
-    if (!multiSelect_ || first == last) {
+        return true;
+    if (!GetMultiSelect() || first == last) {
         Select(last);
-        return;
+        return true;
     }
+    return false;
+}
+
+void UcpSelectedItems::SelectRange(int first, int last)
+{
+    if (SelectRangeWithoutWalk(first, last))
+        return;
     const int step = last >= first ? 1 : -1;
     bool added = false;
     for (int i = first;; i += step) {

@@ -73,6 +73,9 @@ protected:
     bool IsLocal() const { return IsDispatcher() || !global_; }
     // The dispatcher a forwarding model passes its calls to, or null.
     UcpSelectedItems* Dispatcher() const;
+    // The cases of SelectRange that need no walk over the range (forwarded to the
+    // dispatcher, a negative end, one item or single selection): handled, and true.
+    bool SelectRangeWithoutWalk(int first, int last);
     // The collection the indices refer to.
     UcpCollection* OwnCollection() const;
     UcpView* GetView() const { return view_; }

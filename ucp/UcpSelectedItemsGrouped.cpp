@@ -97,29 +97,27 @@ void UcpSelectedItemsGrouped::Select(int index)
         while (!infos_.empty())
             if (!removeReported(static_cast<int>(infos_.size()) - 1))
                 return;
+    selectOccurrences(index);
+}
+
+bool UcpSelectedItemsGrouped::selectOccurrences(int index)
+{
+    const auto token = lifeGuard_.MakeToken();
     for (const UcpGroupedItemInfo& at : occurrences(index)) {
         if (isMember(at))
             continue;
         append(at);
         reportGrouped(at, sckSelect);
         if (!token.Alive())
-            return;
+            return false;
     }
+    return true;
 }
 
 void UcpSelectedItemsGrouped::SelectRange(int first, int last)
 {
-    if (!IsLocal()) {
-        if (UcpSelectedItems* d = Dispatcher())
-            d->SelectRange(first, last);
+    if (SelectRangeWithoutWalk(first, last))
         return;
-    }
-    if (first < 0 || last < 0)
-        return;
-    if (!GetMultiSelect() || first == last) {
-        Select(last);
-        return;
-    }
     const auto token = lifeGuard_.MakeToken();
     UcpSelectedItems::SelectRange(first, last);
     UcpGroupedCollection* gc = token.Alive() ? GetGroupedCollection() : nullptr;
@@ -127,14 +125,8 @@ void UcpSelectedItemsGrouped::SelectRange(int first, int last)
         return;
     const int step = last >= first ? 1 : -1;
     for (int i = first;; i += step) {
-        for (const UcpGroupedItemInfo& at : occurrences(i)) {
-            if (isMember(at))
-                continue;
-            append(at);
-            reportGrouped(at, sckSelect);
-            if (!token.Alive())
-                return;
-        }
+        if (!selectOccurrences(i))
+            return;
         if (i == last)
             break;
     }

@@ -53,6 +53,9 @@ private:
     // Every position that refers to the collection index, in group order.
     std::vector<UcpGroupedItemInfo> occurrences(int index) const;
     void reportGrouped(UcpGroupedItemInfo info, UcpSelectionChangeKind kind);
+    // Selects every position of the collection index not yet selected, reporting each;
+    // false when the model went meanwhile.
+    bool selectOccurrences(int index);
     // Removes the entry and reports it; false when the model went meanwhile.
     bool removeReported(int position);
     void adjustForGroup(const UcpGroupEventDesc& change);
