@@ -12,13 +12,12 @@
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/media/TestClip.h"
+#include "tests/support/XServerRun.h"
 #include "ui/SkinDataModule.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -160,21 +159,7 @@ void photographConverting(int language, int skin, const std::string& clip)
 
 TEST(MainWindowOnX, ConvertsAndIsPhotographed)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                       QCoreApplication::applicationFilePath(),
-                       QStringLiteral("--gtest_filter=MainWindowOnX.DISABLED_OnARealXServer"),
-                       QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the X server run did not end";
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    testsupport::RunOnXServer(QStringLiteral("MainWindowOnX.DISABLED_OnARealXServer"), 240000);
 }
 
 // Run by the test above, on the X server.

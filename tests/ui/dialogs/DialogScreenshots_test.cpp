@@ -8,6 +8,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
 #include "tests/support/SettingsTestSupport.h"
+#include "tests/support/XServerRun.h"
 #include "ui/DocumentView.h"
 #include "ui/SkinDataModule.h"
 #include "ui/dialogs/AboutForm.h"
@@ -18,9 +19,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -147,21 +146,7 @@ Seen aboutBox(TspSkinData& skin, const std::string& skinName)
 
 TEST(DialogScreenshots, RenderedOnAnXServer)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                       QCoreApplication::applicationFilePath(),
-                       QStringLiteral("--gtest_filter=DialogScreenshots.DISABLED_MessageDialogAndAboutBoxInTwoSkins"),
-                       QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the X server run did not end";
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    testsupport::RunOnXServer(QStringLiteral("DialogScreenshots.DISABLED_MessageDialogAndAboutBoxInTwoSkins"), 120000);
 }
 
 // Run by the test above, on the X server.

@@ -1,0 +1,31 @@
+#pragma once
+// Runs one disabled test of this test program again in a child process under
+// xvfb-run, so that it meets a real X server, and reports the child's failure as
+// this test's. Skips when xvfb-run is not installed.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+inline void RunOnXServer(const QString& disabledTest, int timeoutMs)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                       QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + disabledTest,
+                       QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(timeoutMs)) << "the X server run did not end";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+}
+
+} // namespace testsupport
