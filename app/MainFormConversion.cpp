@@ -7,7 +7,7 @@
 #include "app/MainForm.h"
 #include "app/MinimizeName.h"
 #include "app/ShowInFolder.h"
-#include "app/preview/KZMVideoFile.h"
+#include "app/preview/VideoFile.h"
 #include "app/webpage/BrowserOpener.h"
 #include "foundation/FileUtils.h"
 #include "platform/engine/Converter.h"

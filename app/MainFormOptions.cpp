@@ -2,8 +2,8 @@
 // editor), the crop option and the watermark option with its position group.
 #include "app/MainForm.h"
 #include "app/ProfileSetFiles.h"
-#include "app/preview/KZMVideoFile.h"
-#include "foundation/KZMRegistry.h"
+#include "app/preview/VideoFile.h"
+#include "foundation/Registry.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
 #include "profiles/AVProfile.h"

@@ -4,7 +4,7 @@
 #include "platform/win/PathNames.h"
 #include "app/MainForm.h"
 #include "app/preview/ImageManager.h"
-#include "app/preview/KZMVideoFile.h"
+#include "app/preview/VideoFile.h"
 #include "platform/engine/Converter.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"

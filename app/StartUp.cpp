@@ -2,8 +2,8 @@
 
 #include "app/MainForm.h"
 #include "app/shell/AppPath.h"
-#include "foundation/KZMDefinitions.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Definitions.h"
+#include "foundation/Registry.h"
 #include "ui/LanguageDataModule.h"
 #include "ui/SkinDataModule.h"
 #include "ui/dialogs/AboutForm.h"

@@ -4,7 +4,7 @@
 // player plays a 10 s file in real time on the null output (goal: under 2 %).
 #include "bench/BenchFigure.h"
 
-#include "controls/audio/KZMAudioPlayer4.h"
+#include "controls/audio/AudioPlayer4.h"
 #include "platform/engine/SoundDevice.h"
 #include "platform/engine/VideoFile3.h"
 #include "platform/vcl/Forms.h"

@@ -4,7 +4,7 @@
 // plain program that prints its numbers.
 #include "bench/BenchFigure.h"
 
-#include "controls/audio/KZMEnvelopeContainer.h"
+#include "controls/audio/EnvelopeContainer.h"
 #include "controls/audio/Mediautils.h"
 #include "platform/engine/VideoFrame.h"
 #include "platform/vcl/Bitmap.h"

@@ -6,7 +6,7 @@
 // A plain program that prints its numbers.
 #include "bench/BenchFigure.h"
 
-#include "controls/lists/KZMShellChangeNotify.h"
+#include "controls/lists/ShellChangeNotify.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ucp/UcpTestViews.h"
 #include "ucp/UcpContainer.h"

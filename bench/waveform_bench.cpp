@@ -5,7 +5,7 @@
 // A plain program that prints its numbers.
 #include "bench/BenchFigure.h"
 
-#include "controls/audio/KZMWaveformContainer.h"
+#include "controls/audio/WaveformContainer.h"
 #include "platform/engine/AudioFile3.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"

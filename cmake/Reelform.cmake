@@ -2,7 +2,7 @@
 #   One static library per source folder, made of the folder's own *.cpp files and those of
 #   its private/ sub-folder, which holds the internals its public headers do not show
 #   (other sub-folders with a CMakeLists.txt of their own are separate libraries).
-#   Headers are included from the repository root: #include "foundation/KZMSafeList.h".
+#   Headers are included from the repository root: #include "foundation/SafeList.h".
 #   QT turns on Qt's meta-object compiler and a precompiled Qt header for the layer.
 #   A folder that has no sources yet becomes an interface library carrying its deps.
 function(reelform_library name)

@@ -4,7 +4,7 @@
 // performs none of them. Stored as the "final_actions" element of a "profile" element.
 #include <string>
 
-#include "foundation/KZMSafeList.h"
+#include "foundation/SafeList.h"
 #include "foundation/XMLWrapper.h"
 
 namespace ZQ3 {

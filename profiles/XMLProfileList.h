@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/KZMSafeList.h"
+#include "foundation/SafeList.h"
 #include "foundation/XMLWrapper.h"
 #include "profiles/XMLProfile.h"
 

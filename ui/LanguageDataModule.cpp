@@ -1,7 +1,7 @@
 #include "ui/LanguageDataModule.h"
 
-#include "foundation/KZMDefinitions.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Definitions.h"
+#include "foundation/Registry.h"
 
 #include <filesystem>
 

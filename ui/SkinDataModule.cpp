@@ -1,7 +1,7 @@
 #include "ui/SkinDataModule.h"
 
-#include "foundation/KZMDefinitions.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Definitions.h"
+#include "foundation/Registry.h"
 #include "ui/SkinControlList.h"
 #include "ui/StoredSkinsData.h"
 

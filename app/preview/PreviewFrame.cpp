@@ -1,6 +1,6 @@
 #include "app/preview/PreviewFrame.h"
 
-#include "app/preview/KZMVideoFile.h"
+#include "app/preview/VideoFile.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
 

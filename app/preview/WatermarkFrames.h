@@ -1,6 +1,6 @@
 #pragma once
 // The engine frames the watermark code builds and hands on.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/engine/VideoFrame.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "app/shell/AppPath.h"
 #include "platform/win/PathNames.h"
 
-#include "foundation/KZMRegistry.h"
+#include "foundation/Registry.h"
 
 #include <filesystem>
 

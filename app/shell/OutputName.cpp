@@ -2,7 +2,7 @@
 
 #include "foundation/DriveUtils.h"
 #include "foundation/FileUtils.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Registry.h"
 #include "foundation/ShellFolders.h"
 #include "platform/win/PathNames.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/shell/WebAddress.h"
 
-#include "foundation/KZMDefinitions.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Definitions.h"
+#include "foundation/Registry.h"
 #include "foundation/StringUtils.h"
 
 #include <QDesktopServices>

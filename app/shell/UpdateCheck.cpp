@@ -3,7 +3,7 @@
 #include "app/shell/WebAddress.h"
 
 #include "foundation/CN_Useful.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Registry.h"
 #include "platform/vcl/QtInterop.h"
 #include "platform/vcl/Trim.h"
 

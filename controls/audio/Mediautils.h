@@ -7,7 +7,7 @@
 // device-independent bitmap does. The helpers' `engineOrder` flag picks 0x80000040 (set)
 // or 0x40 (clear); either way a picture comes out upright, and bytes handed to
 // ByteArrayToVideoData must be in the order the flag names.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 #include <cstdint>
 #include <memory>

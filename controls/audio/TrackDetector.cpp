@@ -1,6 +1,6 @@
 #include "controls/audio/TrackDetector.h"
 
-#include "controls/audio/KZMMediaFileInfo.h"
+#include "controls/audio/MediaFileInfo.h"
 
 TTrackDetectorThread::TTrackDetectorThread(bool createSuspended, int trackNumber, std::string driveLetter,
                                            ICoreDWDrive* drive)

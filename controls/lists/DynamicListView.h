@@ -4,7 +4,7 @@
 // the item can show a moving preview; an item the pointer leaves returns to its resting
 // picture. Items may carry an engine video frame as their picture.
 #include "controls/lists/StaticListView.h"
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 class TTimer;
 

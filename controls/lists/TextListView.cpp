@@ -4,7 +4,7 @@
 #include "controls/lists/TextPresetFile.h"
 #include "controls/lists/TextPreviewScript.h"
 #include "platform/engine/ImageTransforms.h"
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Variant.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
 

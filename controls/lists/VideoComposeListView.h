@@ -3,7 +3,7 @@
 // catalogue, shows for each transition a still of the change from picture 0 to picture 1
 // of LargeImages, and animates the transition of the item under the pointer.
 #include "controls/lists/DynamicListView.h"
-#include "foundation/KZMSafeList.h"
+#include "foundation/SafeList.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Decoded sound: the PCM format the engine hands sound in, sample arrays, and the audio
 // data object (class "CKZMAudioData") that ReadAudio gives and the sound output takes.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/engine/MediaData.h"
 
 #include <cstdint>

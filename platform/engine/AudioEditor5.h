@@ -4,7 +4,7 @@
 // and any number of columns, each column's smallest and largest sample. It has no editing of
 // its own: a selection is set by code. Until the decoding is done it answers no arrays; then
 // it tells its watchers, on the user-interface thread.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/vcl/Component.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // track of any media file the engine reads, Windows Media included, or a raw VOX file)
 // block by block into PCM.
 #include "platform/engine/AudioData.h"
-#include "platform/engine/KZMCom.h"
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Com.h"
+#include "platform/engine/Variant.h"
 #include "platform/vcl/Component.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // reports what plays. Events arrive on the user-interface thread as posted messages.
 // Tests and machines without a sound device play on the null device (SoundDevice.h).
 #include "platform/engine/AudioData.h"
-#include "platform/engine/KZMCom.h"
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Com.h"
+#include "platform/engine/Variant.h"
 #include "platform/vcl/Component.h"
 
 #include <cstdint>

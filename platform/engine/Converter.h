@@ -2,8 +2,8 @@
 // The engine's converter: one source (a media file or a DVD-Video title) into a Flash
 // Video or Flash movie file, on a worker thread, with its events raised on the
 // user-interface thread.
-#include "platform/engine/KZMCom.h"
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Com.h"
+#include "platform/engine/Variant.h"
 #include "platform/vcl/Component.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The converter's named additional parameters and the building of one conversion's request
 // from the converter's settings (private to the engine).
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Variant.h"
 #include "platform/engine/private/TranscodeRequest.h"
 
 #include <cstdint>

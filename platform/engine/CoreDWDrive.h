@@ -3,7 +3,7 @@
 // images named to it), reads a disc's table of contents and raw audio sectors. Calls are
 // synchronous: `get_operation` is always 0 (idle) afterwards.
 #include "platform/engine/AudioData.h"
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 #include <cstdint>
 #include <string>

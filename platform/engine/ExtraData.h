@@ -1,7 +1,7 @@
 #pragma once
 // The tags of a media file (album, artist, title, ...): read when the reader opens the
 // file with extra data enabled, written back into the file at each set.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 #include <array>
 #include <cstdint>

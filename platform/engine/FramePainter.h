@@ -1,6 +1,6 @@
 #pragma once
 // The frame painter: lays one frame over another.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The engine-call check: a failing call that returns a value is reported as one line on
 // standard error naming the call and its result; the caller goes on with the failed result.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 namespace kzm {
 

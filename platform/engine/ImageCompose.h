@@ -2,8 +2,8 @@
 // The transition catalogue (class "ImageCompose3"): the engine's transitions between two
 // pictures, listed by category, each with a name and an id that the transforms script's
 // "ImageCompose-Render" element renders (see ImageTransforms.h and docs/engine.md).
-#include "platform/engine/KZMCom.h"
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Com.h"
+#include "platform/engine/Variant.h"
 
 #include <cstdint>
 #include <string>

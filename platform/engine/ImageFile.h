@@ -1,6 +1,6 @@
 #pragma once
 // The image file loader: BMP, JPEG and PNG files as 32-bit frames.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 #include <string>
 

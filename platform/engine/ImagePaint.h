@@ -1,6 +1,6 @@
 #pragma once
 // The image painter: draws rectangles, text and other frames into a frame.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // The picture resizer (class "CImageTransform3"): takes a picture, then resizes it.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 #include <cstdint>
 

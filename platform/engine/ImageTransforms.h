@@ -7,8 +7,8 @@
 // "ImageCompose-Render" draws a transition from source 1 to source 2 onto it and
 // "ImagePaint-DrawAnimatedText" paints animated text on it; the last two follow their
 // "timeline" child at the time given by SetTime. docs/engine.md lists the vocabulary.
-#include "platform/engine/KZMCom.h"
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Com.h"
+#include "platform/engine/Variant.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // and can carry a rectangle over the frame that the user moves and resizes with the mouse
 // (the crop rectangle). The view keeps the rectangle inside the frame itself: the window
 // system cannot always confine the pointer.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/vcl/Controls.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // What every data object with a place in time answers: blocks of sound and video frames.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 // Any data object with a place in time (milliseconds).
 class IKZMMediaData : public IUnknown {

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's format objects: what a video or audio stream is (a source's, or an
 // output format of the catalogue), and their XML serializer.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 #include <cstdint>
 #include <string>

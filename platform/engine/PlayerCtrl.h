@@ -3,8 +3,8 @@
 // sound. It opens its own reading of the reader's file, decodes on worker threads and
 // shows each frame when the clock reaches it: the sound output's clock while sound plays,
 // else a monotonic clock (which a test may replace).
-#include "platform/engine/KZMCom.h"
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Com.h"
+#include "platform/engine/Variant.h"
 #include "platform/vcl/Controls.h"
 
 #include <cstdint>

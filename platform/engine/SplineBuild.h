@@ -1,8 +1,8 @@
 #pragma once
 // The spline builder (class "CKZMSplineBuild"): a curve through points kept in ascending x
 // order, shaped per point by a SplineType, evaluated by Calc.
-#include "platform/engine/KZMCom.h"
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Com.h"
+#include "platform/engine/Variant.h"
 
 #include <cstdint>
 #include <string>

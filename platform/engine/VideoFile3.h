@@ -2,8 +2,8 @@
 // The media-file reader (class "CVideoFile3"): opens a video file or a DVD-Video title,
 // tells its formats and durations and reads exact frames; with no file open it also
 // lists the output formats of an output file type (the catalogue).
-#include "platform/engine/KZMCom.h"
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Com.h"
+#include "platform/engine/Variant.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 // Uncompressed video frames (class "CKZMUncompressedVideoFrame").
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/engine/MediaData.h"
 
 #include <cstdint>

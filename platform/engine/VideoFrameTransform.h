@@ -1,7 +1,7 @@
 #pragma once
 // The frame transform (class "CKZMVideoFrameTransform"): brings 32-bit frames to a target
 // video format (class "CKZMVideoFormat", MediaFormat.h): size, aspect and row order.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/engine/MediaFormat.h"
 
 #include <cstdint>

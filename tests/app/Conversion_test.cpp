@@ -3,8 +3,8 @@
 // layer, every question answered by the test, and the files checked afterwards.
 #include "app/FileDialogs.h"
 #include "app/preview/PreviewFrame.h"
-#include "foundation/KZMDefinitions.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Definitions.h"
+#include "foundation/Registry.h"
 #include "platform/engine/Converter.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"

@@ -1,8 +1,8 @@
 #include "tests/app/MainWindowHarness.h"
 
 #include "app/StartUp.h"
-#include "foundation/KZMDefinitions.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Definitions.h"
+#include "foundation/Registry.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Input.h"

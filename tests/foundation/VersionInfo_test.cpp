@@ -1,5 +1,5 @@
 #include "foundation/CN_Useful.h"
-#include "foundation/KZMStopWatch.h"
+#include "foundation/StopWatch.h"
 #include "foundation/VersionInfo.h"
 
 #include "reelform_version.h"

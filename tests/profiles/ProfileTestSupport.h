@@ -2,7 +2,7 @@
 // Helpers of the profile tests: engine format elements and profile elements as text.
 #include <string>
 
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/engine/MediaFormat.h"
 
 namespace profiletest {

@@ -2,8 +2,8 @@
 // and a selection, painted in the plain look and in three stored skins (a light flat one, a
 // light gradient one and a dark one). The pictures go to build/test-artifacts/ for a person
 // to look at; the test checks that each control painted something of its own.
-#include "controls/audio/KZMEnvelopeContainer.h"
-#include "controls/audio/KZMTraffGraphic.h"
+#include "controls/audio/EnvelopeContainer.h"
+#include "controls/audio/TraffGraphic.h"
 #include "controls/lists/ExtTreeView.h"
 #include "controls/lists/PanelListView.h"
 #include "controls/lists/StaticListView.h"

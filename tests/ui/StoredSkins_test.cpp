@@ -1,5 +1,5 @@
-#include "foundation/KZMDefinitions.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Definitions.h"
+#include "foundation/Registry.h"
 #include "platform/skin/IniText.h"
 #include "platform/skin/SkinArchive.h"
 #include "platform/skin/SkinDataControls.h"

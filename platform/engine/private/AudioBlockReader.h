@@ -4,7 +4,7 @@
 // and channels, 16-bit for sources of 16 bits or less and 32-bit otherwise (24-bit and
 // floating-point sources included). The reader's ReadAudio and the audio-file reader share it.
 #include "platform/engine/AudioData.h"
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // A DVD-Video folder read through libdvdread (private to the engine): the main title
 // (the longest), its sectors as one byte stream, region mask and audio languages.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/engine/private/MediaReader.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // How the engine's controls show a frame (private to the engine): fitted into an area
 // with its display aspect, centred, and drawn on a canvas.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 class TCanvas;
 

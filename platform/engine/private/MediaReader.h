@@ -1,7 +1,7 @@
 #pragma once
 // The reader's work on FFmpeg (private to the engine): one demuxer with its video decoder,
 // exact-frame seeking and the key-frame index of files that have none.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/engine/MediaFormat.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // One loaded source of the player (private to the engine): its own media-file reader of
 // the source, the picture and sound workers, the sound output and the clock, and the
 // choice of the frame to show at each step.
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/engine/PlayerCtrl.h"
 #include "platform/engine/private/PlaybackAudio.h"
 #include "platform/engine/private/PlaybackClock.h"

@@ -4,7 +4,7 @@
 // and the output's events reach the facade as posted messages, so a handler may stop
 // or restart the output; events of an output that was stopped since are dropped.
 #include "platform/engine/AudioData.h"
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 #include "platform/engine/SoundDevice.h"
 #include "platform/engine/private/PcmConvert.h"
 

@@ -2,7 +2,7 @@
 // Tags of a media file through TagLib (private to the engine), with FFmpeg's reading of the
 // container as the fallback for files TagLib does not know.
 #include "platform/engine/ExtraData.h"
-#include "platform/engine/KZMCom.h"
+#include "platform/engine/Com.h"
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
 #include "app/preview/PreviewFrame.h"
-#include "app/preview/KZMVideoFile.h"
+#include "app/preview/VideoFile.h"
 #include "platform/engine/VideoFrame.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/support/engine/PlayerHarness.h"

@@ -1,8 +1,8 @@
 #include "app/shell/OutputName.h"
 
 #include "foundation/DriveUtils.h"
-#include "foundation/KZMDefinitions.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Definitions.h"
+#include "foundation/Registry.h"
 #include "foundation/ShellFolders.h"
 #include "tests/support/UserFolders.h"
 #include "tests/support/SettingsTestSupport.h"

@@ -1,7 +1,7 @@
 #include "app/shell/ShellLinks.h"
 
-#include "foundation/KZMDefinitions.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Definitions.h"
+#include "foundation/Registry.h"
 #include "tests/support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/shell/SkinChoice.h"
 
-#include "foundation/KZMDefinitions.h"
-#include "foundation/KZMRegistry.h"
+#include "foundation/Definitions.h"
+#include "foundation/Registry.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "ui/SkinDataModule.h"
 

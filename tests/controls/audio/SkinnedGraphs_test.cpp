@@ -2,8 +2,8 @@
 // "audiotransformdisplay" entry whose envelope is red with blue points, and a
 // "traffgraphic" entry whose chart sits 4 pixels inside the control.
 #include "controls/audio/AudioDisplaySkinData.h"
-#include "controls/audio/KZMEnvelopeContainer.h"
-#include "controls/audio/KZMTraffGraphic.h"
+#include "controls/audio/EnvelopeContainer.h"
+#include "controls/audio/TraffGraphic.h"
 #include "platform/skin/SkinKinds.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/support/TempDir.h"

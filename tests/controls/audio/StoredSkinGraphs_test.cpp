@@ -2,10 +2,10 @@
 // faults showed: the envelope's quarter point and X grid, the traffic graph's newest
 // point, the editor's preview blends and its skinned parts.
 #include "controls/audio/AudioDisplaySkinData.h"
-#include "controls/audio/KZMColorLinks.h"
-#include "controls/audio/KZMColorLinksPreview.h"
-#include "controls/audio/KZMEnvelopeContainer.h"
-#include "controls/audio/KZMTraffGraphic.h"
+#include "controls/audio/ColorLinks.h"
+#include "controls/audio/ColorLinksPreview.h"
+#include "controls/audio/EnvelopeContainer.h"
+#include "controls/audio/TraffGraphic.h"
 #include "platform/skin/SkinKinds.h"
 #include "platform/skin/SkinListView.h"
 #include "platform/skin/StoredSkins.h"

@@ -1,6 +1,6 @@
 #include "platform/engine/HRCheck.h"
-#include "platform/engine/KZMCom.h"
-#include "platform/engine/KZMVariant.h"
+#include "platform/engine/Com.h"
+#include "platform/engine/Variant.h"
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/VideoFrame.h"
 
