@@ -8,7 +8,7 @@
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/app/MainWindowHarness.h"
-#include "tests/support/SamePicture.h"
+#include "tests/support/PicturePixels.h"
 #include "tests/support/media/TestClip.h"
 
 #include <QApplication>

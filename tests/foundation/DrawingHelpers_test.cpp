@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Gdi.h"
+#include "tests/support/PicturePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,8 @@
 
 namespace {
 
-// The pixels of a rectangle, row by row.
-std::vector<TColor> pixels(TBitmap& b, const TRect& r)
-{
-    std::vector<TColor> out;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            out.push_back(b.Canvas()->Pixel(x, y));
-    return out;
-}
-
-bool allWhite(TBitmap& b)
-{
-    for (TColor c : pixels(b, TRect(0, 0, b.Width(), b.Height())))
-        if (c != clWhite)
-            return false;
-    return true;
-}
+using testsupport::AllWhite;
+using testsupport::RectPixels;
 
 // The rows (or columns) of a one-pixel line that are drawn.
 std::vector<int> inked(TBitmap& b, bool vertical, int at)
@@ -152,14 +138,14 @@ TEST(DrawAlignText, PlacesTheLineAsTheStyleSays)
         expected.Canvas()->SetFont(&font);
         expected.Canvas()->Brush()->SetStyle(bsClear);
         expected.Canvas()->DrawText("Tg", r, DT_SINGLELINE | c.flags);
-        EXPECT_FALSE(allWhite(drawn)) << c.align;
-        EXPECT_EQ(pixels(drawn, TRect(0, 0, 100, 30)), pixels(expected, TRect(0, 0, 100, 30))) << c.align;
+        EXPECT_FALSE(AllWhite(drawn)) << c.align;
+        EXPECT_EQ(RectPixels(drawn, TRect(0, 0, 100, 30)), RectPixels(expected, TRect(0, 0, 100, 30))) << c.align;
         EXPECT_EQ(drawn.Canvas()->Brush()->Style(), bsClear);
     }
     TBitmap untouched(100, 30);
     DrawAlignText(untouched.Canvas(), "Tg", rect, nullptr, alsLeftTop);
     DrawAlignText(nullptr, "Tg", rect, &font, alsLeftTop);
-    EXPECT_TRUE(allWhite(untouched));
+    EXPECT_TRUE(AllWhite(untouched));
 }
 
 TEST(ColourArithmetic, ChannelsClampAndCombine)

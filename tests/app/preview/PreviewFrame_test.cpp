@@ -2,6 +2,7 @@
 #include "app/preview/VideoFile.h"
 #include "platform/engine/VideoFrame.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/app/preview/ShownFrame.h"
 #include "tests/support/engine/PlayerHarness.h"
 #include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
@@ -33,21 +34,7 @@ void mouse(TWinControl* control, QEvent::Type type, int x, int y)
     QApplication::sendEvent(w, &e);
 }
 
-// The pattern's frame number in what the panel's image view shows (at the video's size).
-int viewFrameNumber(CVFPlayerWP& panel)
-{
-    TImageView3* view = panel.ImageView();
-    auto frame = CKZMUncompressedVideoFrame::create(view->Width(), view->Height());
-    TBitmap bitmap(view->Width(), view->Height());
-    view->PaintTo(bitmap.Canvas(), 0, 0);
-    const KZMFrameView pixels = KZMViewFrame(frame.get());
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x) {
-            const TColor c = bitmap.Canvas()->Pixel(x, y);
-            pixels.row(y)[x] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-        }
-    return readertest::patternFrameNumber(frame.get());
-}
+using previewtest::ShownFrameNumber;
 
 TEST(PreviewFrameTime, FormatsMinutesHoursAndMilliseconds)
 {
@@ -251,7 +238,7 @@ TEST_F(PreviewFrame, TheConversionOverlayShowsFramesOfTheRangeAndSwitchesThePrev
     frame_.SetConversionPreview(true);
     EXPECT_EQ(frame_.PreviewTextPanel()->Caption(), "Preview on");
     frame_.ShowConversionFrame(50.0);
-    EXPECT_EQ(viewFrameNumber(*panel_), 37) << "1500 ms at 25 frames per second";
+    EXPECT_EQ(ShownFrameNumber(*panel_), 37) << "1500 ms at 25 frames per second";
     frame_.SetConversionProgress(40, "40%", "Elapsed: 0:00:02", "");
     EXPECT_EQ(frame_.ProgressGauge()->Value(), 40);
     EXPECT_EQ(frame_.ElapsedLabel()->Caption(), "Elapsed: 0:00:02");

@@ -3,6 +3,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Input.h"
+#include "tests/app/preview/ShownFrame.h"
 #include "tests/support/engine/PlayerHarness.h"
 #include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
@@ -23,22 +24,7 @@ namespace {
 using playertest::ManualClock;
 using playertest::pumpUntil;
 
-// The pattern's frame number in what the panel's image view shows (the view is the
-// video's size, so the frame shows unscaled).
-int panelFrameNumber(CVFPlayerWP& panel)
-{
-    TImageView3* view = panel.ImageView();
-    auto frame = CKZMUncompressedVideoFrame::create(view->Width(), view->Height());
-    TBitmap bitmap(view->Width(), view->Height());
-    view->PaintTo(bitmap.Canvas(), 0, 0);
-    const KZMFrameView pixels = KZMViewFrame(frame.get());
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x) {
-            const TColor c = bitmap.Canvas()->Pixel(x, y);
-            pixels.row(y)[x] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-        }
-    return readertest::patternFrameNumber(frame.get());
-}
+using previewtest::ShownFrameNumber;
 
 void panelMouse(TWinControl* control, QEvent::Type type, int x, int y)
 {
@@ -101,7 +87,7 @@ TEST_F(VideoPanel, OpensPausedAtTheStartWithTheFirstFrameInFront)
     EXPECT_FALSE(panel_.IsPlaying());
     EXPECT_TRUE(panel_.IsSeekEnabled());
     EXPECT_EQ(playerState(), kzmPlayerPaused);
-    EXPECT_EQ(panelFrameNumber(panel_), 0);
+    EXPECT_EQ(ShownFrameNumber(panel_), 0);
     EXPECT_EQ(panel_.Controls(panel_.ControlCount() - 1), panel_.ImageView());
     EXPECT_EQ(panel_.GetViewAspect(), -1.0);
     EXPECT_NEAR(panel_.GetPlayerDuration(), 3000.0, 50.0);
@@ -116,7 +102,7 @@ TEST_F(VideoPanel, SeeksTheStillFrameAndThePlayer)
     } cases[] = {{1000, 25}, {2040, 51}, {0, 0}};
     for (const auto& c : cases) {
         panel_.SeekTo(c.target);
-        EXPECT_EQ(panelFrameNumber(panel_), c.frame) << c.target;
+        EXPECT_EQ(ShownFrameNumber(panel_), c.frame) << c.target;
         EXPECT_EQ(panel_.GetPlayerPosition(), c.target);
     }
 }
@@ -134,7 +120,7 @@ TEST_F(VideoPanel, PausesOnTheFrameThePlayerReached)
     EXPECT_TRUE(panel_.IsPaused());
     EXPECT_FALSE(panel_.IsPlaying());
     EXPECT_EQ(playerState(), kzmPlayerPaused);
-    EXPECT_EQ(panelFrameNumber(panel_), 10);
+    EXPECT_EQ(ShownFrameNumber(panel_), 10);
     EXPECT_EQ(panel_.Controls(panel_.ControlCount() - 1), panel_.ImageView());
 }
 
@@ -155,7 +141,7 @@ TEST_F(VideoPanel, RewindsAfterPlaybackEnded)
     ASSERT_TRUE(pumpUntil([&] { return ended == 1; }));
     EXPECT_EQ(playerState(), kzmPlayerPaused);
     EXPECT_EQ(panel_.GetPlayerPosition(), 0.0);
-    EXPECT_EQ(panelFrameNumber(panel_), 0);
+    EXPECT_EQ(ShownFrameNumber(panel_), 0);
     EXPECT_TRUE(panel_.IsPaused());
 }
 
@@ -204,14 +190,14 @@ TEST_F(VideoPanel, GivesUpAPlayerThatDoesNotAnswer)
     EXPECT_FALSE(panel_.IsPaused());
     EXPECT_GT(ticks, 0);
     panel_.SeekTo(1000);
-    EXPECT_EQ(panelFrameNumber(panel_), 0) << "nothing loaded: the still frame stays";
+    EXPECT_EQ(ShownFrameNumber(panel_), 0) << "nothing loaded: the still frame stays";
 }
 
 TEST_F(VideoPanel, ShowsTheConversionFrameAtATime)
 {
     open();
     panel_.ShowFrameAt(1000);
-    EXPECT_EQ(panelFrameNumber(panel_), 25);
+    EXPECT_EQ(ShownFrameNumber(panel_), 25);
     panel_.ShowFrameAt(-1);
     TBitmap bitmap(160, 120);
     panel_.ImageView()->PaintTo(bitmap.Canvas(), 0, 0);

@@ -6,7 +6,7 @@
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
-#include "tests/support/SamePicture.h"
+#include "tests/support/PicturePixels.h"
 
 #include <QApplication>
 #include <QMenu>

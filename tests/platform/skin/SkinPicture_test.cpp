@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Gdi.h"
+#include "tests/support/PicturePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,8 @@ std::unique_ptr<TBitmap> patternedSkin(int w, int h)
     return skin;
 }
 
-// The pixels of a rectangle, row by row.
-std::vector<TColor> pixels(TBitmap& b, const TRect& r)
-{
-    std::vector<TColor> out;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            out.push_back(b.Canvas()->Pixel(x, y));
-    return out;
-}
-
-bool allWhite(TBitmap& b)
-{
-    for (TColor c : pixels(b, TRect(0, 0, b.Width(), b.Height())))
-        if (c != clWhite)
-            return false;
-    return true;
-}
+using testsupport::AllWhite;
+using testsupport::RectPixels;
 
 const TRect kSource(5, 5, 15, 13); // 10 x 8
 const TPoint kP1(3, 2), kP2(7, 6);
@@ -46,7 +32,7 @@ TEST(DrawSkinRect, SameSizeDrawsAnExactCopy)
     auto skin = patternedSkin(30, 20);
     TBitmap target(40, 40);
     DrawSkinRect(skin.get(), &target, TRect(10, 10, 20, 18), kSource, kP1, kP2);
-    EXPECT_EQ(pixels(target, TRect(10, 10, 20, 18)), pixels(*skin, kSource));
+    EXPECT_EQ(RectPixels(target, TRect(10, 10, 20, 18)), RectPixels(*skin, kSource));
     EXPECT_EQ(target.Canvas()->Pixel(9, 9), clWhite);
     EXPECT_EQ(target.Canvas()->Pixel(20, 18), clWhite);
 }
@@ -72,10 +58,10 @@ TEST(DrawSkinRect, EnlargementKeepsCornersAndStretchesTheMiddle)
         return r;
     };
     for (const Corner& c : corners)
-        EXPECT_EQ(pixels(target, shifted(c.inDest, dest)), pixels(*skin, shifted(c.inSource, kSource)));
+        EXPECT_EQ(RectPixels(target, shifted(c.inDest, dest)), RectPixels(*skin, shifted(c.inSource, kSource)));
     // The middle of the destination shows the client area's colours only.
     const TColor middle = target.Canvas()->Pixel(dest.left + 10, dest.top + 8);
-    const auto client = pixels(*skin, shifted(TRect(kP1, kP2), kSource));
+    const auto client = RectPixels(*skin, shifted(TRect(kP1, kP2), kSource));
     EXPECT_NE(std::find(client.begin(), client.end(), middle), client.end());
 }
 
@@ -97,12 +83,12 @@ TEST(DrawSkinRect, InconsistentGeometryOrEmptyRectanglesDrawNothing)
     for (const Case& c : cases) {
         TBitmap target(40, 40);
         DrawSkinRect(skin.get(), &target, c.dest, c.source, c.p1, c.p2);
-        EXPECT_TRUE(allWhite(target)) << c.p1.x << "," << c.p1.y << " " << c.p2.x << "," << c.p2.y;
+        EXPECT_TRUE(AllWhite(target)) << c.p1.x << "," << c.p1.y << " " << c.p2.x << "," << c.p2.y;
     }
     TBitmap target(40, 40);
     DrawSkinRect(nullptr, &target, TRect(0, 0, 10, 8), kSource, kP1, kP2);
     DrawSkinRect(skin.get(), nullptr, TRect(0, 0, 10, 8), kSource, kP1, kP2);
-    EXPECT_TRUE(allWhite(target));
+    EXPECT_TRUE(AllWhite(target));
 }
 
 TEST(DrawSkinRect, HugeDestinationDrawsNothingWithoutFailing)
@@ -110,7 +96,7 @@ TEST(DrawSkinRect, HugeDestinationDrawsNothingWithoutFailing)
     auto skin = patternedSkin(30, 20);
     TBitmap target(20, 20);
     DrawSkinRect(skin.get(), &target, TRect(0, 0, 200000, 200000), kSource, kP1, kP2);
-    EXPECT_TRUE(allWhite(target));
+    EXPECT_TRUE(AllWhite(target));
 }
 
 } // namespace
