@@ -30,12 +30,14 @@
 #include "ui/StoredSkinsData.h"
 
 #include <QApplication>
+#include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -210,7 +212,45 @@ void benchReport(int rows, TspSkinData* skin, const std::string& look)
     reportPair("item-view report, " + countText(rows) + " rows, " + look + ": one-row scroll", scroll);
 }
 
+// A curve drawn smoothed, as the library draws its envelopes, while the rest stays sharp.
+class SmoothPathItem : public QGraphicsPathItem {
+public:
+    using QGraphicsPathItem::QGraphicsPathItem;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        painter->setRenderHint(QPainter::Antialiasing);
+        QGraphicsPathItem::paint(painter, option, widget);
+    }
+};
+
+// The library's envelope in scene coordinates: its points joined by quadratic pieces
+// through the midpoints of the polyline, a 2-pixel pen whatever the zoom.
+QGraphicsPathItem* envelopeItem(const std::vector<QPointF>& points, QGraphicsItem* parent)
+{
+    const auto mid = [](QPointF a, QPointF b) { return (a + b) / 2; };
+    QPainterPath path(points.front());
+    path.lineTo(mid(points[0], points[1]));
+    for (std::size_t i = 1; i + 1 < points.size(); ++i)
+        path.quadTo(points[i], mid(points[i], points[i + 1]));
+    path.lineTo(points.back());
+    auto* item = new SmoothPathItem(path, parent);
+    QPen pen(QColor(0, 128, 0), 2);
+    pen.setCosmetic(true);
+    item->setPen(pen);
+    return item;
+}
+
+// A fade mark: a dotted line across the clip, a pixel wide whatever the zoom.
+void fadeItem(double x, double top, double bottom, QGraphicsItem* parent)
+{
+    QPen pen(QColor(160, 160, 160), 0);
+    pen.setDashPattern({2, 2});
+    (new QGraphicsLineItem(x, top, x, bottom, parent))->setPen(pen);
+}
+
 // 10,000 clips: 25 groups of 20 lines of 20 selections, a 50-point envelope on every fifth.
+// Qt's side draws what ours does: each row's body, each clip's framed rectangle with its
+// two fade marks, and the smoothed envelopes.
 void benchTimeline()
 {
     constexpr int kGroups = 25, kLinesPerGroup = 20, kClipsPerLine = 20, kEnvelopePoints = 50;
@@ -227,31 +267,38 @@ void benchTimeline()
     QGraphicsScene clips;
     const double slot = kTimelineHour / kClipsPerLine;
     const auto toX = [&](double ms) { return ms * width / kTimelineHour; };
-    for (int l = 0; l < kGroups * kLinesPerGroup; ++l)
+    const QPen frame(QColor(160, 160, 160), 0);
+    for (int l = 0; l < kGroups * kLinesPerGroup; ++l) {
+        const double top = l * lineHeight, bottom = top + lineHeight - 3;
+        clips.addRect(0, top, width, lineHeight - 1, frame, QBrush(QColor(0xF0, 0xF0, 0xF0)));
         for (int s = 0; s < kClipsPerLine; ++s) {
             const double start = s * slot + 1000, length = slot - 2000;
-            auto* clip = clips.addRect(toX(start), l * lineHeight + 1, toX(length), lineHeight - 2, QPen(Qt::black),
-                                       QBrush(QColor(0x60, 0x90, 0xC0)));
+            auto* clip = clips.addRect(toX(start), top + 2, toX(length), bottom - top - 2, frame,
+                                       QBrush(QColor(0xE4, 0xE4, 0xE4)));
+            fadeItem(toX(start + length / 10), top + 2, bottom, clip);
+            fadeItem(toX(start + length - length / 10), top + 2, bottom, clip);
             if (s % 5 != 0)
                 continue;
-            QPainterPath envelope(QPointF(toX(start), l * lineHeight + 2));
-            for (int p = 1; p < kEnvelopePoints; ++p)
-                envelope.lineTo(toX(start + length * p / (kEnvelopePoints - 1)),
-                                l * lineHeight + 2 + (lineHeight - 4) * (p % 7) / 7.0);
-            (new QGraphicsPathItem(envelope, clip))->setPen(QPen(Qt::yellow));
+            std::vector<QPointF> points{{toX(start), (top + bottom) / 2}};
+            for (int p = 1; p < kEnvelopePoints - 1; ++p)
+                points.emplace_back(toX(start + length * p / (kEnvelopePoints - 1)),
+                                    bottom - (bottom - top - 2) * (p % 7) / 7.0);
+            points.emplace_back(toX(start + length), (top + bottom) / 2);
+            envelopeItem(points, clip);
         }
+    }
     QGraphicsView view(&clips);
     view.resize(width, lines->Height());
-    view.setTransformationAnchor(QGraphicsView::AnchorViewCenter);
     view.show();
     QApplication::processEvents();
     QImage image(view.width(), view.height(), QImage::Format_ARGB32_Premultiplied);
-    view.centerOn(toX(kTimelineHour / 3), 0);
-    int step = 0;
     static_cast<QWidget&>(view).render(&image);
-    zoom.qt = medianMilliseconds(16, [&] {
-        const double factor = step++ % 2 == 0 ? 2.0 : 0.5;
-        view.scale(factor, 1.0);
+    // The same time ranges as the ruler's steps: Qt draws what ours drew.
+    std::size_t step = 0;
+    zoom.qt = medianMilliseconds(TimelineScene::kZoomSteps, [&] {
+        const auto [start, end] = scene.Views[step++ % scene.Views.size()];
+        view.setTransform(QTransform::fromScale(kTimelineHour / (end - start), 1.0));
+        view.centerOn(toX((start + end) / 2), view.viewport()->height() / 2.0);
         static_cast<QWidget&>(view).render(&image);
     });
     savePicture("timeline-qt", image);
