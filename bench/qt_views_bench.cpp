@@ -7,7 +7,7 @@
 // each at 1,000, 10,000 and 100,000 rows, in the plain look and in a stored skin: a full
 // repaint of the whole window scrolled to the middle, and a one-row scroll with its repaint;
 // - the timeline's ruler zoom step over 10,000 clips against a QGraphicsView of the same
-//   clips scaled by the same step.
+//   rows, clips, fade marks and smoothed envelopes, shown at the ruler's time ranges.
 // Every repaint paints the whole window with its bars into a picture: ours through
 // PaintTo, Qt's through QWidget::render. "--pictures DIR" saves the last picture of each
 // side, to compare what the two draw; "--only tree|report|icons|timeline" and "--rows N"
