@@ -409,11 +409,14 @@ void TKZMEnvelope3::createBezierArray()
         bezierX_.push_back(p.x);
         bezierY_.push_back(p.y);
     };
-    add(pixelOf(points_.front()));
-    for (int i = 1; i + 1 < count; ++i) {
-        const TKZMPoint p0 = pixelOf(points_[static_cast<std::size_t>(i - 1)]);
-        const TKZMPoint p1 = pixelOf(points_[static_cast<std::size_t>(i)]);
-        const TKZMPoint p2 = pixelOf(points_[static_cast<std::size_t>(i + 1)]);
+    // Each point's pixel once: a conversion asks the ruler.
+    std::vector<TKZMPoint> pixels;
+    pixels.reserve(points_.size());
+    for (const TKZMPoint& p : points_)
+        pixels.push_back(pixelOf(p));
+    add(pixels.front());
+    for (std::size_t i = 1; i + 1 < pixels.size(); ++i) {
+        const TKZMPoint p0 = pixels[i - 1], p1 = pixels[i], p2 = pixels[i + 1];
         const TKZMPoint a = mid(p0, p1), d = mid(p1, p2);
         for (int k = 0; k < StepsPerSegment; ++k) {
             const double t = static_cast<double>(k) / (StepsPerSegment - 1);
@@ -421,7 +424,7 @@ void TKZMEnvelope3::createBezierArray()
             add(lerp(lerp(ab, bc, t), lerp(bc, cd, t), t));
         }
     }
-    add(pixelOf(points_.back()));
+    add(pixels.back());
 }
 
 // ---- the mouse
@@ -877,6 +880,7 @@ void TKZMEnvelope3::drawCurve(Gdiplus::Graphics* graphics, int first, unsigned c
             createBezierArray();
         if (!bezierX_.empty()) {
             const std::size_t n = bezierX_.size();
+            line.reserve(n + 2);
             std::size_t i = 0;
             while (i + 1 < n && rect_.left + bezierX_[i + 1] < visLeft_)
                 ++i;
