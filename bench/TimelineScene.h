@@ -84,7 +84,8 @@ struct TimelineScene {
             else
                 ruler->ZoomOut();
             PaintLines();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
             Views.emplace_back(ruler->StartView(), ruler->EndView());
         }
         ruler->ZoomFull();

@@ -60,7 +60,8 @@ constexpr int kFolderRows = 100; // a folder and its 99 files
 std::string cellText(int row, int column)
 {
     switch (column) {
-    case 0: return row % kFolderRows == 0 ? "folder " + std::to_string(row / kFolderRows) : "file " + std::to_string(row);
+    case 0:
+        return row % kFolderRows == 0 ? "folder " + std::to_string(row / kFolderRows) : "file " + std::to_string(row);
     case 1: return std::to_string(row * 7 % 100000) + " KB";
     case 2: return row % 3 == 0 ? "Movie clip" : "Picture";
     default: return "2026-12-" + std::to_string(10 + row % 18) + " 12:" + std::to_string(10 + row % 50);
@@ -72,7 +73,8 @@ std::unique_ptr<TspSkinData> loadStoredSkin()
 {
     RegisterSystemSkinKinds();
     const std::vector<StoredSkinBlob>& blobs = StoredSkinBlobs();
-    auto blob = std::find_if(blobs.begin(), blobs.end(), [](const StoredSkinBlob& b) { return b.name == std::string("Quarzel"); });
+    auto blob = std::find_if(blobs.begin(), blobs.end(),
+                             [](const StoredSkinBlob& b) { return b.name == std::string("Quarzel"); });
     if (blob == blobs.end())
         blob = blobs.begin();
     TspCompressedStoredSkin stored;
@@ -122,8 +124,8 @@ void benchTree(int rows, TspSkinData* skin, const std::string& look)
     nodes->BeginUpdate();
     TKZMExtTreeViewNode* folder = nullptr;
     for (int r = 0; r < rows; ++r) {
-        TKZMExtTreeViewNode* node =
-            r % kFolderRows == 0 ? (folder = nodes->Add(nullptr, cellText(r, 0))) : nodes->AddChild(folder, cellText(r, 0));
+        TKZMExtTreeViewNode* node = r % kFolderRows == 0 ? (folder = nodes->Add(nullptr, cellText(r, 0)))
+                                                         : nodes->AddChild(folder, cellText(r, 0));
         for (int c = 1; c < 4; ++c)
             node->SubItems()->Add(cellText(r, c));
     }
@@ -134,8 +136,8 @@ void benchTree(int rows, TspSkinData* skin, const std::string& look)
     bar->SetPosition(bar->Max() / 2);
     const std::string name = "tree-" + std::to_string(rows) + "-" + look;
     measureOurs(
-        tree, [&] { tree.Invalidate(); }, [&](int direction) { bar->SetPosition(bar->Position() + direction * tree.ItemHeight()); },
-        full, scroll, name);
+        tree, [&] { tree.Invalidate(); },
+        [&](int direction) { bar->SetPosition(bar->Position() + direction * tree.ItemHeight()); }, full, scroll, name);
 
     QTreeView view;
     view.setModel(qtModel(rows, true));
