@@ -35,7 +35,7 @@ void dropFlatPoints(std::vector<Gdiplus::PointF>& line)
     kept.front() = kept.back() = 1;
     std::vector<std::pair<std::size_t, std::size_t>> spans{{0, line.size() - 1}};
     while (!spans.empty()) {
-        const auto [from, to] = spans.back();
+        const std::size_t from = spans.back().first, to = spans.back().second;
         spans.pop_back();
         // Squared distances from the chord, times its squared length (from its first
         // end when both ends meet).
@@ -44,15 +44,23 @@ void dropFlatPoints(std::vector<Gdiplus::PointF>& line)
         const double chord = dx * dx + dy * dy;
         double farthest = kFlatTolerance * kFlatTolerance * (chord == 0 ? 1 : chord);
         std::size_t at = 0;
-        for (std::size_t i = from + 1; i < to; ++i) {
-            const double px = line[i].X - a.X, py = line[i].Y - a.Y;
-            const double cross = px * dy - py * dx;
-            const double d = chord == 0 ? px * px + py * py : cross * cross;
-            if (d > farthest) {
-                farthest = d;
-                at = i;
+        const auto farthestBy = [&](auto distance) {
+            for (std::size_t i = from + 1; i < to; ++i) {
+                const double d = distance(line[i].X - a.X, line[i].Y - a.Y);
+                if (d > farthest) {
+                    farthest = d;
+                    at = i;
+                }
             }
-        }
+        };
+        // The loop is written for each case: the test outside it leaves a tight loop.
+        if (chord == 0)
+            farthestBy([](double px, double py) { return px * px + py * py; });
+        else
+            farthestBy([dx, dy](double px, double py) {
+                const double cross = px * dy - py * dx;
+                return cross * cross;
+            });
         if (at == 0)
             continue;
         kept[at] = 1;
