@@ -70,12 +70,12 @@ struct TimelineScene {
 
     // The ruler zooms in and out by a step about a third of the hour, the lines area
     // painted after each: every row is placed again and the visible ones rendered anew.
-    // The median step in milliseconds; the view is zoomed full again after. Views holds
+    // The median step in milliseconds; the view is zoomed full again after. `views` holds
     // the time range each step showed.
     double ZoomStep()
     {
         std::vector<double> times;
-        Views.clear();
+        views.clear();
         ruler->SetSelectPos(kTimelineHour / 3);
         for (int i = 0; i < kZoomSteps; ++i) {
             const auto begin = std::chrono::steady_clock::now();
@@ -86,7 +86,7 @@ struct TimelineScene {
             PaintLines();
             times.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-            Views.emplace_back(ruler->StartView(), ruler->EndView());
+            views.emplace_back(ruler->StartView(), ruler->EndView());
         }
         ruler->ZoomFull();
         return BenchMedian(times);
@@ -104,6 +104,6 @@ struct TimelineScene {
     TKZMTimeLine3* timeline = nullptr;
     TKZMScaleSlider3* ruler = nullptr;
     TBitmap image;
-    std::vector<std::pair<double, double>> Views;
+    std::vector<std::pair<double, double>> views;
     static constexpr int kZoomSteps = 16;
 };

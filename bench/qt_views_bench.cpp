@@ -298,7 +298,7 @@ void benchTimeline()
     // The same time ranges as the ruler's steps: Qt draws what ours drew.
     std::size_t step = 0;
     zoom.qt = medianMilliseconds(TimelineScene::kZoomSteps, [&] {
-        const auto [start, end] = scene.Views[step++ % scene.Views.size()];
+        const auto [start, end] = scene.views[step++ % scene.views.size()];
         view.setTransform(QTransform::fromScale(kTimelineHour / (end - start), 1.0));
         view.centerOn(toX((start + end) / 2), view.viewport()->height() / 2.0);
         static_cast<QWidget&>(view).render(&image);
