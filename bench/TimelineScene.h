@@ -13,6 +13,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 constexpr int kTimelineWidth = 1600;
@@ -69,19 +70,23 @@ struct TimelineScene {
 
     // The ruler zooms in and out by a step about a third of the hour, the lines area
     // painted after each: every row is placed again and the visible ones rendered anew.
-    // The median step in milliseconds; the view is zoomed full again after.
+    // The median step in milliseconds; the view is zoomed full again after. `views` holds
+    // the time range each step showed.
     double ZoomStep()
     {
         std::vector<double> times;
+        views.clear();
         ruler->SetSelectPos(kTimelineHour / 3);
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < kZoomSteps; ++i) {
             const auto begin = std::chrono::steady_clock::now();
             if (i % 2 == 0)
                 ruler->ZoomIn();
             else
                 ruler->ZoomOut();
             PaintLines();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            views.emplace_back(ruler->StartView(), ruler->EndView());
         }
         ruler->ZoomFull();
         return BenchMedian(times);
@@ -99,4 +104,6 @@ struct TimelineScene {
     TKZMTimeLine3* timeline = nullptr;
     TKZMScaleSlider3* ruler = nullptr;
     TBitmap image;
+    std::vector<std::pair<double, double>> views;
+    static constexpr int kZoomSteps = 16;
 };

@@ -7,7 +7,7 @@
 // each at 1,000, 10,000 and 100,000 rows, in the plain look and in a stored skin: a full
 // repaint of the whole window scrolled to the middle, and a one-row scroll with its repaint;
 // - the timeline's ruler zoom step over 10,000 clips against a QGraphicsView of the same
-//   clips scaled by the same step.
+//   rows, clips, fade marks and smoothed envelopes, shown at the ruler's time ranges.
 // Every repaint paints the whole window with its bars into a picture: ours through
 // PaintTo, Qt's through QWidget::render. "--pictures DIR" saves the last picture of each
 // side, to compare what the two draw; "--only tree|report|icons|timeline" and "--rows N"
@@ -30,12 +30,14 @@
 #include "ui/StoredSkinsData.h"
 
 #include <QApplication>
+#include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -58,7 +60,8 @@ constexpr int kFolderRows = 100; // a folder and its 99 files
 std::string cellText(int row, int column)
 {
     switch (column) {
-    case 0: return row % kFolderRows == 0 ? "folder " + std::to_string(row / kFolderRows) : "file " + std::to_string(row);
+    case 0:
+        return row % kFolderRows == 0 ? "folder " + std::to_string(row / kFolderRows) : "file " + std::to_string(row);
     case 1: return std::to_string(row * 7 % 100000) + " KB";
     case 2: return row % 3 == 0 ? "Movie clip" : "Picture";
     default: return "2026-12-" + std::to_string(10 + row % 18) + " 12:" + std::to_string(10 + row % 50);
@@ -70,7 +73,8 @@ std::unique_ptr<TspSkinData> loadStoredSkin()
 {
     RegisterSystemSkinKinds();
     const std::vector<StoredSkinBlob>& blobs = StoredSkinBlobs();
-    auto blob = std::find_if(blobs.begin(), blobs.end(), [](const StoredSkinBlob& b) { return b.name == std::string("Quarzel"); });
+    auto blob = std::find_if(blobs.begin(), blobs.end(),
+                             [](const StoredSkinBlob& b) { return b.name == std::string("Quarzel"); });
     if (blob == blobs.end())
         blob = blobs.begin();
     TspCompressedStoredSkin stored;
@@ -120,8 +124,8 @@ void benchTree(int rows, TspSkinData* skin, const std::string& look)
     nodes->BeginUpdate();
     TKZMExtTreeViewNode* folder = nullptr;
     for (int r = 0; r < rows; ++r) {
-        TKZMExtTreeViewNode* node =
-            r % kFolderRows == 0 ? (folder = nodes->Add(nullptr, cellText(r, 0))) : nodes->AddChild(folder, cellText(r, 0));
+        TKZMExtTreeViewNode* node = r % kFolderRows == 0 ? (folder = nodes->Add(nullptr, cellText(r, 0)))
+                                                         : nodes->AddChild(folder, cellText(r, 0));
         for (int c = 1; c < 4; ++c)
             node->SubItems()->Add(cellText(r, c));
     }
@@ -132,8 +136,8 @@ void benchTree(int rows, TspSkinData* skin, const std::string& look)
     bar->SetPosition(bar->Max() / 2);
     const std::string name = "tree-" + std::to_string(rows) + "-" + look;
     measureOurs(
-        tree, [&] { tree.Invalidate(); }, [&](int direction) { bar->SetPosition(bar->Position() + direction * tree.ItemHeight()); },
-        full, scroll, name);
+        tree, [&] { tree.Invalidate(); },
+        [&](int direction) { bar->SetPosition(bar->Position() + direction * tree.ItemHeight()); }, full, scroll, name);
 
     QTreeView view;
     view.setModel(qtModel(rows, true));
@@ -210,7 +214,45 @@ void benchReport(int rows, TspSkinData* skin, const std::string& look)
     reportPair("item-view report, " + countText(rows) + " rows, " + look + ": one-row scroll", scroll);
 }
 
+// A curve drawn smoothed, as the library draws its envelopes, while the rest stays sharp.
+class SmoothPathItem : public QGraphicsPathItem {
+public:
+    using QGraphicsPathItem::QGraphicsPathItem;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        painter->setRenderHint(QPainter::Antialiasing);
+        QGraphicsPathItem::paint(painter, option, widget);
+    }
+};
+
+// The library's envelope in scene coordinates: its points joined by quadratic pieces
+// through the midpoints of the polyline, a 2-pixel pen whatever the zoom.
+QGraphicsPathItem* envelopeItem(const std::vector<QPointF>& points, QGraphicsItem* parent)
+{
+    const auto mid = [](QPointF a, QPointF b) { return (a + b) / 2; };
+    QPainterPath path(points.front());
+    path.lineTo(mid(points[0], points[1]));
+    for (std::size_t i = 1; i + 1 < points.size(); ++i)
+        path.quadTo(points[i], mid(points[i], points[i + 1]));
+    path.lineTo(points.back());
+    auto* item = new SmoothPathItem(path, parent);
+    QPen pen(QColor(0, 128, 0), 2);
+    pen.setCosmetic(true);
+    item->setPen(pen);
+    return item;
+}
+
+// A fade mark: a dotted line across the clip, a pixel wide whatever the zoom.
+void fadeItem(double x, double top, double bottom, QGraphicsItem* parent)
+{
+    QPen pen(QColor(160, 160, 160), 0);
+    pen.setDashPattern({2, 2});
+    (new QGraphicsLineItem(x, top, x, bottom, parent))->setPen(pen);
+}
+
 // 10,000 clips: 25 groups of 20 lines of 20 selections, a 50-point envelope on every fifth.
+// Qt's side draws what ours does: each row's body, each clip's framed rectangle with its
+// two fade marks, and the smoothed envelopes.
 void benchTimeline()
 {
     constexpr int kGroups = 25, kLinesPerGroup = 20, kClipsPerLine = 20, kEnvelopePoints = 50;
@@ -227,31 +269,38 @@ void benchTimeline()
     QGraphicsScene clips;
     const double slot = kTimelineHour / kClipsPerLine;
     const auto toX = [&](double ms) { return ms * width / kTimelineHour; };
-    for (int l = 0; l < kGroups * kLinesPerGroup; ++l)
+    const QPen frame(QColor(160, 160, 160), 0);
+    for (int l = 0; l < kGroups * kLinesPerGroup; ++l) {
+        const double top = l * lineHeight, bottom = top + lineHeight - 3;
+        clips.addRect(0, top, width, lineHeight - 1, frame, QBrush(QColor(0xF0, 0xF0, 0xF0)));
         for (int s = 0; s < kClipsPerLine; ++s) {
             const double start = s * slot + 1000, length = slot - 2000;
-            auto* clip = clips.addRect(toX(start), l * lineHeight + 1, toX(length), lineHeight - 2, QPen(Qt::black),
-                                       QBrush(QColor(0x60, 0x90, 0xC0)));
+            auto* clip = clips.addRect(toX(start), top + 2, toX(length), bottom - top - 2, frame,
+                                       QBrush(QColor(0xE4, 0xE4, 0xE4)));
+            fadeItem(toX(start + length / 10), top + 2, bottom, clip);
+            fadeItem(toX(start + length - length / 10), top + 2, bottom, clip);
             if (s % 5 != 0)
                 continue;
-            QPainterPath envelope(QPointF(toX(start), l * lineHeight + 2));
-            for (int p = 1; p < kEnvelopePoints; ++p)
-                envelope.lineTo(toX(start + length * p / (kEnvelopePoints - 1)),
-                                l * lineHeight + 2 + (lineHeight - 4) * (p % 7) / 7.0);
-            (new QGraphicsPathItem(envelope, clip))->setPen(QPen(Qt::yellow));
+            std::vector<QPointF> points{{toX(start), (top + bottom) / 2}};
+            for (int p = 1; p < kEnvelopePoints - 1; ++p)
+                points.emplace_back(toX(start + length * p / (kEnvelopePoints - 1)),
+                                    bottom - (bottom - top - 2) * (p % 7) / 7.0);
+            points.emplace_back(toX(start + length), (top + bottom) / 2);
+            envelopeItem(points, clip);
         }
+    }
     QGraphicsView view(&clips);
     view.resize(width, lines->Height());
-    view.setTransformationAnchor(QGraphicsView::AnchorViewCenter);
     view.show();
     QApplication::processEvents();
     QImage image(view.width(), view.height(), QImage::Format_ARGB32_Premultiplied);
-    view.centerOn(toX(kTimelineHour / 3), 0);
-    int step = 0;
     static_cast<QWidget&>(view).render(&image);
-    zoom.qt = medianMilliseconds(16, [&] {
-        const double factor = step++ % 2 == 0 ? 2.0 : 0.5;
-        view.scale(factor, 1.0);
+    // The same time ranges as the ruler's steps: Qt draws what ours drew.
+    std::size_t step = 0;
+    zoom.qt = medianMilliseconds(TimelineScene::kZoomSteps, [&] {
+        const auto [start, end] = scene.views[step++ % scene.views.size()];
+        view.setTransform(QTransform::fromScale(kTimelineHour / (end - start), 1.0));
+        view.centerOn(toX((start + end) / 2), view.viewport()->height() / 2.0);
         static_cast<QWidget&>(view).render(&image);
     });
     savePicture("timeline-qt", image);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -96,13 +97,16 @@ void DrawReadableAlignText(TCanvas* canvas, const std::string& text, const TRect
     drawBand(canvas, text, band, align);
 }
 
+// The dashes go to the canvas together: one pass instead of one per dash.
 void DrawDotVertLineRect(TCanvas* canvas, int x, int top, int bottom, int dash)
 {
     if (!canvas)
         return;
     const TRect visible = canvas->ClipRect();
+    std::vector<TRect> rects;
     dashes(top, bottom, dash, visible.top, visible.bottom,
-           [&](long long from, long long to) { fill(canvas, TRect(x, toInt(from), x + 1, toInt(to))); });
+           [&](long long from, long long to) { rects.emplace_back(x, toInt(from), x + 1, toInt(to)); });
+    FillWithBkColor(canvas, rects);
 }
 
 void DrawDotHorizontLineRect(TCanvas* canvas, int y, int left, int right, int dash)
@@ -110,8 +114,10 @@ void DrawDotHorizontLineRect(TCanvas* canvas, int y, int left, int right, int da
     if (!canvas)
         return;
     const TRect visible = canvas->ClipRect();
+    std::vector<TRect> rects;
     dashes(left, right, dash, visible.left, visible.right,
-           [&](long long from, long long to) { fill(canvas, TRect(toInt(from), y, toInt(to), y + 2)); });
+           [&](long long from, long long to) { rects.emplace_back(toInt(from), y, toInt(to), y + 2); });
+    FillWithBkColor(canvas, rects);
 }
 
 void DrawFrameRect(TCanvas* canvas, TColor color, bool flat, const TRect& rect)

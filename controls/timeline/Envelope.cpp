@@ -35,7 +35,7 @@ void dropFlatPoints(std::vector<Gdiplus::PointF>& line)
     kept.front() = kept.back() = 1;
     std::vector<std::pair<std::size_t, std::size_t>> spans{{0, line.size() - 1}};
     while (!spans.empty()) {
-        const auto [from, to] = spans.back();
+        const std::size_t from = spans.back().first, to = spans.back().second;
         spans.pop_back();
         // Squared distances from the chord, times its squared length (from its first
         // end when both ends meet).
@@ -44,15 +44,23 @@ void dropFlatPoints(std::vector<Gdiplus::PointF>& line)
         const double chord = dx * dx + dy * dy;
         double farthest = kFlatTolerance * kFlatTolerance * (chord == 0 ? 1 : chord);
         std::size_t at = 0;
-        for (std::size_t i = from + 1; i < to; ++i) {
-            const double px = line[i].X - a.X, py = line[i].Y - a.Y;
-            const double cross = px * dy - py * dx;
-            const double d = chord == 0 ? px * px + py * py : cross * cross;
-            if (d > farthest) {
-                farthest = d;
-                at = i;
+        const auto farthestBy = [&](auto distance) {
+            for (std::size_t i = from + 1; i < to; ++i) {
+                const double d = distance(line[i].X - a.X, line[i].Y - a.Y);
+                if (d > farthest) {
+                    farthest = d;
+                    at = i;
+                }
             }
-        }
+        };
+        // The loop is written for each case: the test outside it leaves a tight loop.
+        if (chord == 0)
+            farthestBy([](double px, double py) { return px * px + py * py; });
+        else
+            farthestBy([dx, dy](double px, double py) {
+                const double cross = px * dy - py * dx;
+                return cross * cross;
+            });
         if (at == 0)
             continue;
         kept[at] = 1;
@@ -409,11 +417,14 @@ void TKZMEnvelope3::createBezierArray()
         bezierX_.push_back(p.x);
         bezierY_.push_back(p.y);
     };
-    add(pixelOf(points_.front()));
-    for (int i = 1; i + 1 < count; ++i) {
-        const TKZMPoint p0 = pixelOf(points_[static_cast<std::size_t>(i - 1)]);
-        const TKZMPoint p1 = pixelOf(points_[static_cast<std::size_t>(i)]);
-        const TKZMPoint p2 = pixelOf(points_[static_cast<std::size_t>(i + 1)]);
+    // Each point's pixel once: a conversion asks the ruler.
+    std::vector<TKZMPoint> pixels;
+    pixels.reserve(points_.size());
+    for (const TKZMPoint& p : points_)
+        pixels.push_back(pixelOf(p));
+    add(pixels.front());
+    for (std::size_t i = 1; i + 1 < pixels.size(); ++i) {
+        const TKZMPoint p0 = pixels[i - 1], p1 = pixels[i], p2 = pixels[i + 1];
         const TKZMPoint a = mid(p0, p1), d = mid(p1, p2);
         for (int k = 0; k < StepsPerSegment; ++k) {
             const double t = static_cast<double>(k) / (StepsPerSegment - 1);
@@ -421,7 +432,7 @@ void TKZMEnvelope3::createBezierArray()
             add(lerp(lerp(ab, bc, t), lerp(bc, cd, t), t));
         }
     }
-    add(pixelOf(points_.back()));
+    add(pixels.back());
 }
 
 // ---- the mouse
@@ -877,6 +888,7 @@ void TKZMEnvelope3::drawCurve(Gdiplus::Graphics* graphics, int first, unsigned c
             createBezierArray();
         if (!bezierX_.empty()) {
             const std::size_t n = bezierX_.size();
+            line.reserve(n + 2);
             std::size_t i = 0;
             while (i + 1 < n && rect_.left + bezierX_[i + 1] < visLeft_)
                 ++i;

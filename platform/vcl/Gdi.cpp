@@ -232,6 +232,21 @@ bool ExtTextOut(HDC dc, int x, int y, unsigned options, const TRect* rect, const
     return true;
 }
 
+bool FillWithBkColor(HDC dc, const std::vector<TRect>& rects)
+{
+    if (!dc)
+        return false;
+    if (rects.empty())
+        return true;
+    CanvasPainter p(*dc);
+    if (!p.isActive())
+        return false;
+    const QColor colour = ToQColor(dc->BkColor());
+    for (const TRect& r : rects)
+        p.fillRect(ToQRect(r), colour);
+    return true;
+}
+
 int DrawText(HDC dc, const std::string& text, TRect* rect, unsigned flags)
 {
     if (!dc || !rect)

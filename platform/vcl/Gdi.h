@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct BLENDFUNCTION {
     std::uint8_t BlendOp = 0;
@@ -76,4 +77,7 @@ bool RestoreDC(HDC dc, int level);
 // Text at (x, y) in the device's text colour; ETO_OPAQUE fills the rectangle with the
 // background colour first (an empty text only fills), ETO_CLIPPED clips to it.
 bool ExtTextOut(HDC dc, int x, int y, unsigned options, const TRect* rect, const std::string& text);
+// ExtTextOut's opaque fill of many rectangles at once (a dotted line's dashes): the
+// background colour over each, in one pass over the device.
+bool FillWithBkColor(HDC dc, const std::vector<TRect>& rects);
 int DrawText(HDC dc, const std::string& text, TRect* rect, unsigned flags);

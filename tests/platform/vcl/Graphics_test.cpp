@@ -241,6 +241,27 @@ TEST(CanvasTest, OpaqueTextFillsTheBackgroundColour)
     EXPECT_EQ(c->Pixel(45, 5), clRed);
 }
 
+TEST(CanvasTest, ManyRectanglesFillWithTheBackgroundColourAtOnce)
+{
+    auto b = White(20, 20);
+    TCanvas* c = b->Canvas();
+    SetBkColor(c->Handle(), RGB(255, 0, 0));
+    c->SetClipRect(TRect(0, 0, 15, 20)); // device pixels 0 to 14
+    c->SetOrigin(Point(2, 0));           // logical (0, 0) is device (2, 0)
+    EXPECT_TRUE(FillWithBkColor(c->Handle(), {TRect(0, 0, 1, 3), TRect(5, 5, 7, 6), TRect(12, 0, 20, 1)}));
+    c->SetOrigin(Point(0, 0));
+    struct Case {
+        int x, y;
+        TColor colour;
+    };
+    const Case cases[] = {{2, 0, clRed}, {2, 2, clRed},   {2, 3, clWhite}, {1, 0, clWhite}, {7, 5, clRed},
+                          {8, 5, clRed}, {9, 5, clWhite}, {14, 0, clRed},  {15, 0, clWhite}};
+    for (const Case& at : cases)
+        EXPECT_EQ(c->Pixel(at.x, at.y), at.colour) << at.x << "," << at.y;
+    EXPECT_TRUE(FillWithBkColor(c->Handle(), {}));
+    EXPECT_FALSE(FillWithBkColor(nullptr, {TRect(0, 0, 1, 1)}));
+}
+
 TEST(BitmapTest, SizeScanLineAndTransparentColour)
 {
     TBitmap b(2, 2);
