@@ -16,7 +16,9 @@
 // group from 0; the draw index counts top-level slots (a group with its lines is one slot).
 // The layout (this file's operations of the first half) is LineContainerLayout.cpp, the
 // painting LineContainerPainting.cpp, the mouse and snapping LineContainerMouse.cpp, the
-// moves and drops LineContainerDrag.cpp.
+// moves and drops LineContainerDrag.cpp. The state lives in headless models under
+// private/: the rows in their order (TimelineRows) and where they lie (TimelineGeometry);
+// the widget paints them and turns input into hit tests and edits on them.
 #include "controls/timeline/BaseLine.h"
 #include "controls/timeline/Markers.h"
 #include "controls/timeline/Selection.h"
@@ -33,6 +35,8 @@ class TTimer;
 class TKZMLine3;
 class TKZMLineGroup3;
 class TspSkinScrollBar;
+class TimelineGeometry;
+class TimelineRows;
 
 // An outside drag checked as a selection to drop (DragSelection): X, Y in container
 // coordinates during the check, the length to drop, a candidate Line and the range on it,
@@ -147,8 +151,8 @@ public:
     TspSkinScrollBar* VScrollBar() const { return vScrollBar_; }
     // The vertical bar's change handler.
     void ScrollChange();
-    int ScrollPos() const { return scrollPos_; }
-    void SetScrollPos(int position) { scrollPos_ = position; }
+    int ScrollPos() const;
+    void SetScrollPos(int position);
     // X positions (pixels right of the head column) of the selection edge being changed.
     TKZMMarkers3& BoundList() { return bounds_; }
     const TKZMMarkers3& BoundList() const { return bounds_; }
@@ -158,11 +162,11 @@ public:
     TBitmap* CompositeBuffer() const { return compositeBuffer_.get(); }
 
     // ---- queries; out of range they answer null or -1
-    const std::vector<TKZMBaseLine3*>& Items() const { return items_; }
-    int GetItemCount() const { return static_cast<int>(items_.size()); }
+    const std::vector<TKZMBaseLine3*>& Items() const;
+    int GetItemCount() const;
     TKZMBaseLine3* GetItem(int globalIndex) const;
     int GetLineCount() const;
-    int GetGroupCount() const { return groupCount_; }
+    int GetGroupCount() const;
     TKZMLine3* GetLine(int index) const;
     TKZMLineGroup3* GetGroup(int index) const;
     TKZMLine3* GetActivedLine() const;
@@ -177,7 +181,7 @@ public:
     // The fixed rows the user counts (groups' lines not counted).
     int GetFixedLines() const;
     // The fixed rows counted with the lines of the groups among them.
-    int FixedCount() const { return fixedCount_; }
+    int FixedCount() const;
     // The item under a point of the container (a row or a selection), or null.
     TKZMDrawItem3* GetObjectByCoordinate(int x, int y) const;
     // Every item under the point; a null list is created (the caller owns what it gets).
@@ -379,7 +383,6 @@ private:
     void giveProperties(TKZMBaseLine3* row);
     void hookLine(TKZMLine3* line);
     void hookGroup(TKZMLineGroup3* group);
-    int globalIndexOf(const TKZMBaseLine3* row) const;
     // A row or a selection is about to go: every pointer to it is cleared.
     void forgetRow(TKZMBaseLine3* row);
     void forgetSelection(TKZMSelection3* selection);
@@ -388,10 +391,7 @@ private:
     TKZMLine3* lineAt(int globalIndex) const;
 
     // ---- layout (LineContainerLayout.cpp)
-    TRect rectForNewLine(int globalIndex, const TKZMBaseLine3* row) const;
-    int fixedBottom() const;
     void restoreFixedLines(int fixedLines);
-    bool lineShown(const TKZMLine3* line) const;
     void deleteRowAt(int globalIndex, int& removedHeight);
 
     // ---- painting (LineContainerPainting.cpp)
@@ -452,15 +452,12 @@ private:
     void dropSelection();
     void moveLineInGlobalIndex(TKZMLine3* line, int target, TKZMLineGroup3* group);
     void moveGroupInGlobalIndex(TKZMLineGroup3* group, int target);
-    // Places every row again from the top: fixed rows from 0, the others below them
-    // shifted by the scroll position, lines of collapsed groups on their group.
-    void layoutAll();
-    // Where a line lands among the other rows (itself taken out), or -1.
-    int lineDestination(const TKZMLine3* line, const TKZMLineGroup3* group, int index) const;
     void unhighlightDropGroup();
 
     std::unique_ptr<TKZMTimeLineParam3> param_;
-    std::vector<TKZMBaseLine3*> items_;
+    // The rows and where they lie: the state the widget paints and edits.
+    std::unique_ptr<TimelineRows> rows_;
+    std::unique_ptr<TimelineGeometry> geometry_;
     TKZMMarkers3 bounds_;
     std::unique_ptr<TBitmap> rowBuffer_;
     std::unique_ptr<TBitmap> compositeBuffer_;
@@ -472,9 +469,6 @@ private:
     // The rows the row buffer holds, with the rectangles they were drawn in.
     std::vector<std::pair<const TKZMBaseLine3*, TRect>> renderedRows_;
 
-    int groupCount_ = 0;
-    int fixedCount_ = 0;
-    int scrollPos_ = 0;
     int updateCount_ = 0;
     bool movingCursor_ = false;
     bool moveCursorRequested_ = false;

@@ -5,136 +5,42 @@
 
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineGroup.h"
+#include "controls/timeline/private/TimelineGeometry.h"
+#include "controls/timeline/private/TimelineRows.h"
 #include "platform/skin/SkinScrollBar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace {
-
-bool inGroupBlock(const std::vector<TKZMBaseLine3*>& rows, int position, int& groupStart, int& blockEnd)
-{
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const auto* group = dynamic_cast<const TKZMLineGroup3*>(rows[static_cast<std::size_t>(i)]);
-        if (!group)
-            continue;
-        const int end = i + group->LineCount();
-        if (position > i && position <= end) {
-            groupStart = i;
-            blockEnd = end + 1;
-            return true;
-        }
-        i = end;
-    }
-    return false;
-}
-
-// The first row of top-level slot k in the list; the list's size at or past the end.
-int slotStart(const std::vector<TKZMBaseLine3*>& rows, int slot)
-{
-    int k = 0;
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        if (k++ == slot)
-            return i;
-        if (const auto* group = dynamic_cast<const TKZMLineGroup3*>(rows[static_cast<std::size_t>(i)]))
-            i += group->LineCount();
-    }
-    return static_cast<int>(rows.size());
-}
-
-int slotCount(const std::vector<TKZMBaseLine3*>& rows)
-{
-    int k = 0;
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i, ++k) {
-        if (const auto* group = dynamic_cast<const TKZMLineGroup3*>(rows[static_cast<std::size_t>(i)]))
-            i += group->LineCount();
-    }
-    return k;
-}
-
-} // namespace
-
-// ---- layout after a move
-
-void TKZMLineContainer3::layoutAll()
-{
-    int top = 0;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        if (i == fixedCount_)
-            top = (fixedCount_ > 0 ? top : 0) - scrollPos_;
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
-        if (!row->Visible())
-            continue;
-        if (auto* line = dynamic_cast<TKZMLine3*>(row); line && line->Group && !lineShown(line)) {
-            line->SetDrawRect(line->Group->DrawRect(), true);
-            continue;
-        }
-        const int h = std::clamp(row->Height(), 0, 1 << 20);
-        row->SetDrawRect(TRect(0, top, Width(), top + h), true);
-        top = static_cast<int>(std::min<long long>(static_cast<long long>(top) + h, 1 << 30));
-    }
-    SetFixedHeight();
-}
-
-int TKZMLineContainer3::lineDestination(const TKZMLine3* line, const TKZMLineGroup3* group, int index) const
-{
-    const int g = globalIndexOf(line);
-    if (g < 0)
-        return -1;
-    std::vector<TKZMBaseLine3*> rest(items_);
-    rest.erase(rest.begin() + g);
-    index = std::max(index, 0);
-    if (group) {
-        const auto it = std::find(rest.begin(), rest.end(), group);
-        if (it == rest.end())
-            return -1;
-        const int cap = group->LineCount() - (line->Group == group ? 1 : 0);
-        return static_cast<int>(it - rest.begin()) + 1 + std::min(index, cap);
-    }
-    int dest;
-    if (operationMode_ == omApplyingDrop) {
-        // A global index of the list as it was, the line still in it.
-        dest = std::clamp(index > g ? index - 1 : index, 0, static_cast<int>(rest.size()));
-    } else {
-        if (index > slotCount(rest))
-            return -1;
-        dest = slotStart(rest, index);
-    }
-    int groupStart = 0, blockEnd = 0;
-    if (inGroupBlock(rest, dest, groupStart, blockEnd))
-        dest = index > g ? blockEnd : groupStart;
-    return dest;
-}
-
 // ---- moves by program
 
 void TKZMLineContainer3::MoveLine(TKZMLine3* line, TKZMLineGroup3* group, int index)
 {
-    const int g = globalIndexOf(line);
-    if (g < 0 || (group && globalIndexOf(group) < 0))
+    const int g = rows_->indexOf(line);
+    if (g < 0 || (group && rows_->indexOf(group) < 0))
         return;
-    const int dest = lineDestination(line, group, index);
+    const int dest = rows_->lineDestination(line, group, index, operationMode_ == omApplyingDrop);
     if (dest < 0 || (dest == g && line->Group == group))
         return;
     // The first scrolled line joining the fixed group just above it leaves the scrolled
     // rows for the fixed block, so the scrolled rows lose its height.
-    const bool joinsFixedBlock = dest == g && g == fixedCount_ && group && globalIndexOf(group) < fixedCount_;
+    const bool joinsFixedBlock =
+        dest == g && g == rows_->fixedCount() && group && rows_->indexOf(group) < rows_->fixedCount();
     const int fixedLines = GetFixedLines();
     TKZMLineGroup3* old = line->Group;
     if (old)
         old->SetLineCount(old->LineCount() - 1);
     if (group)
         group->SetLineCount(group->LineCount() + 1);
-    items_.erase(items_.begin() + g);
-    items_.insert(items_.begin() + dest, line);
+    rows_->moveRow(g, dest);
     line->Group = group;
     line->ExpandCollapse(!group || group->Expanded() || (!group->Visible() && !group->HideLineIfHideGroup));
     RenameGroup();
     line->LineToGroup(group ? group->Index : -1);
     restoreFixedLines(fixedLines);
-    layoutAll();
-    if (joinsFixedBlock && line->Visible() && lineShown(line) && vScrollBar_) {
+    geometry_->layoutAll(Width());
+    if (joinsFixedBlock && line->Visible() && TimelineRows::lineShown(line) && vScrollBar_) {
         const long long up = static_cast<long long>(vScrollBar_->Position()) - line->DrawRect().Height();
         vScrollBar_->SetPosition(static_cast<int>(std::max<long long>(up, std::numeric_limits<int>::min())));
     }
@@ -153,33 +59,12 @@ void TKZMLineContainer3::moveLineInGlobalIndex(TKZMLine3* line, int target, TKZM
 
 void TKZMLineContainer3::MoveGroup(TKZMLineGroup3* group, int index)
 {
-    const int g = globalIndexOf(group);
-    if (g < 0)
-        return;
-    const int lines = group->LineCount();
-    std::vector<TKZMBaseLine3*> block(items_.begin() + g, items_.begin() + g + lines + 1);
-    std::vector<TKZMBaseLine3*> rest(items_);
-    rest.erase(rest.begin() + g, rest.begin() + g + lines + 1);
-    index = std::max(index, 0);
-    int dest;
-    if (operationMode_ == omApplyingDrop) {
-        dest = std::clamp(index > g ? index - lines - 1 : index, 0, static_cast<int>(rest.size()));
-        int groupStart = 0, blockEnd = 0;
-        if (inGroupBlock(rest, dest, groupStart, blockEnd))
-            dest = index > g ? blockEnd : groupStart;
-    } else {
-        if (index > slotCount(rest))
-            return;
-        dest = slotStart(rest, index);
-    }
-    if (dest == g)
-        return;
     const int fixedLines = GetFixedLines();
-    rest.insert(rest.begin() + dest, block.begin(), block.end());
-    items_ = std::move(rest);
+    if (!rows_->moveGroup(group, index, operationMode_ == omApplyingDrop))
+        return;
     RenameGroup();
     restoreFixedLines(fixedLines);
-    layoutAll();
+    geometry_->layoutAll(Width());
     group->NeedRebuild = true;
     rowsChanged();
     Invalidate();
@@ -195,10 +80,10 @@ void TKZMLineContainer3::moveGroupInGlobalIndex(TKZMLineGroup3* group, int targe
 
 void TKZMLineContainer3::MoveSelection(TKZMSelection3* selection, TKZMLine3* line, int index)
 {
-    if (!selection || !line || globalIndexOf(line) < 0)
+    if (!selection || !line || rows_->indexOf(line) < 0)
         return;
     TKZMLine3* source = selection->Line();
-    if (!source || globalIndexOf(source) < 0)
+    if (!source || rows_->indexOf(source) < 0)
         return;
     if (source == line) {
         if (!line->ReindexSelection)
@@ -235,7 +120,7 @@ bool TKZMLineContainer3::trackDrop(int y)
         if (k < n && y < r.top) {
             tried = true;
             int j = k - 1;
-            while (j >= 0 && !ItemIsVisible(items_[static_cast<std::size_t>(j)]))
+            while (j >= 0 && !ItemIsVisible(rows_->at(j)))
                 --j;
             if (j < 0)
                 break;
@@ -243,7 +128,7 @@ bool TKZMLineContainer3::trackDrop(int y)
         } else if (k < n && y >= r.bottom) {
             tried = true;
             int j = k + 1;
-            while (j < n && !ItemIsVisible(items_[static_cast<std::size_t>(j)]))
+            while (j < n && !ItemIsVisible(rows_->at(j)))
                 ++j;
             k = j;
             if (j == n)
@@ -294,7 +179,7 @@ bool TKZMLineContainer3::selectGroupHeader(int index, int x, int y)
 int TKZMLineContainer3::getMoveParametr(int& target)
 {
     const int n = GetItemCount();
-    const int g = globalIndexOf(pressedRow_);
+    const int g = rows_->indexOf(pressedRow_);
     if (n == 0 || g < 0)
         return -1;
     const bool toEnd = dropIndex_ >= n;
@@ -331,13 +216,7 @@ int TKZMLineContainer3::getMoveParametr(int& target)
         return 1;
     }
     target = toEnd ? n : drop;
-    const int dest = [&] {
-        const int saved = operationMode_;
-        operationMode_ = omApplyingDrop;
-        const int d = lineDestination(line, nullptr, target);
-        operationMode_ = saved;
-        return d;
-    }();
+    const int dest = rows_->lineDestination(line, nullptr, target, true);
     return dest < 0 || (dest == g && !line->Group) ? 0 : 1;
 }
 
@@ -389,10 +268,10 @@ int TKZMLineContainer3::correctSuperPos(double& start, double& end, int alignInd
 void TKZMLineContainer3::sendOnMoveSelection()
 {
     TKZMSelection3* selection = draggedSelection_;
-    if (!selection || items_.empty())
+    if (!selection || rows_->empty())
         return;
     const double length = selection->Length();
-    const double p = query(ipPixelToPos, dragX_ - param_->HeadWidth);
+    const double p = geometry_->positionAt(dragX_);
     double& start = param_->DragStart;
     double& end = param_->DragEnd;
     start = p - grabOffsetStart_;
@@ -435,7 +314,7 @@ void TKZMLineContainer3::sendOnMoveSelection()
 void TKZMLineContainer3::dropSelection()
 {
     TKZMSelection3* selection = draggedSelection_;
-    if (!selection || moveSelectionMode_ == 0 || items_.empty())
+    if (!selection || moveSelectionMode_ == 0 || rows_->empty())
         return;
     TKZMLine3* target = lineAt(std::min(dropIndex_, GetItemCount() - 1));
     TKZMLine3* source = selection->Line();
@@ -456,7 +335,7 @@ void TKZMLineContainer3::dropSelection()
     const int mode = moveSelectionMode_;
     moveSelectionMode_ = 0;
     if (mode == 2) {
-        const double d = query(ipPixelToPos, dragX_ - param_->HeadWidth) - grabOffsetStart_;
+        const double d = geometry_->positionAt(dragX_) - grabOffsetStart_;
         target->SeparateContinualSelection(insertIndex_, selection, d, d);
     } else {
         selection->SetViewRect(param_->DragStart, param_->DragEnd, true);
@@ -482,12 +361,12 @@ void TKZMLineContainer3::dropSelection()
 
 int TKZMLineContainer3::DragSelection(TKZMDragDrop3& drag)
 {
-    const double p = query(ipPixelToPos, drag.X - param_->HeadWidth);
+    const double p = geometry_->positionAt(drag.X);
     drag.TargetStart = p - drag.Length / 2;
     drag.TargetEnd = drag.TargetStart + drag.Length;
     int result = 0;
     for (int i = 0; i < GetItemCount(); ++i) {
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
+        TKZMBaseLine3* row = rows_->at(i);
         if (!ItemIsVisible(row) || !row->Enabled())
             continue;
         const int code = HitTest(drag.X, drag.Y, i);
@@ -509,7 +388,7 @@ int TKZMLineContainer3::DragSelection(TKZMDragDrop3& drag)
     if (drag.Line && drag.Line != drag.TargetLine) {
         drag.Start = p - drag.Length / 2;
         drag.End = drag.Start + drag.Length;
-        const bool held = globalIndexOf(drag.Line) >= 0;
+        const bool held = rows_->indexOf(drag.Line) >= 0;
         if (held && drag.Line->CorrectSuperPos(drag.Start, drag.End, nullptr, kMoveStart, drag.AlignIndex, false)) {
             result = 1;
         } else {
@@ -523,14 +402,14 @@ int TKZMLineContainer3::DragSelection(TKZMDragDrop3& drag)
 
 int TKZMLineContainer3::DragSelection(double& start, double& end, int alignIndex, TKZMLine3* line)
 {
-    if (!line || globalIndexOf(line) < 0)
+    if (!line || rows_->indexOf(line) < 0)
         return 0;
     return line->CorrectSuperPos(start, end, nullptr, kMoveStart, alignIndex, false) ? 1 : 0;
 }
 
 void TKZMLineContainer3::DrawDropRect(TKZMLine3* line, double start, double end)
 {
-    if (line && globalIndexOf(line) >= 0 && ItemIsVisible(line) && std::isfinite(start) && std::isfinite(end)) {
+    if (line && rows_->indexOf(line) >= 0 && ItemIsVisible(line) && std::isfinite(start) && std::isfinite(end)) {
         dropLine_ = line;
         dropStart_ = start;
         dropEnd_ = end;

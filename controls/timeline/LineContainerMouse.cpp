@@ -6,6 +6,8 @@
 #include "controls/timeline/ItemQueries.h"
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineGroup.h"
+#include "controls/timeline/private/TimelineGeometry.h"
+#include "controls/timeline/private/TimelineRows.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -17,10 +19,6 @@
 
 namespace {
 
-constexpr int kBorder = 2;
-constexpr int kBottomEdge = 4;
-constexpr int kHeadEdgeLeft = 8;
-constexpr int kHeadEdgeRight = 4;
 constexpr unsigned kAutoScrollInterval = 50;
 constexpr int kWheelStep = 10;
 
@@ -34,31 +32,13 @@ int saturatedHeight(long long h) { return static_cast<int>(std::clamp<long long>
 
 int TKZMLineContainer3::HitTest(int x, int y, int globalIndex) const
 {
-    if (x < kBorder || y < kBorder || x >= Width() - kBorder || y >= Height() - kBorder)
-        return chBorder;
-    TKZMBaseLine3* row = GetItem(globalIndex);
-    if (!row || !ItemIsVisible(row))
-        return chOutside;
-    const TRect& r = row->DrawRect();
-    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom)
-        return chOutside;
-    if (ResizeLine && y > r.bottom - kBottomEdge)
-        return chBottomEdge;
-    if (row->Kind() == kItemGroup)
-        return row->HitTest(TPoint(x, y), nullptr);
-    const TKZMTLLineHeadType style = param_->HeadStyle;
-    const int head = row->WidthHead();
-    if ((style == lhtMouse || style == lhtAll) && x > head - kHeadEdgeLeft && x < head + kHeadEdgeRight)
-        return chHeadEdge;
-    return x < param_->HeadWidth ? chLineHead : chLineTime;
+    return geometry_->hitTest(x, y, globalIndex, Width(), Height(), ResizeLine);
 }
 
 TKZMDrawItem3* TKZMLineContainer3::GetObjectByCoordinate(int x, int y) const
 {
-    for (TKZMBaseLine3* row : items_) {
-        const TRect& r = row->DrawRect();
-        if (!ItemIsVisible(row) || y < r.top || y > r.bottom)
-            continue;
+    if (const int g = geometry_->rowAtY(y); g >= 0) {
+        TKZMBaseLine3* row = rows_->at(g);
         auto* line = dynamic_cast<TKZMLine3*>(row);
         if (!line || x < param_->HeadWidth)
             return row;
@@ -78,10 +58,9 @@ TKZMTLObjectList* TKZMLineContainer3::GetOjectsListByCoordinate(int x, int y, TK
 {
     if (!list)
         list = new TKZMTLObjectList();
-    for (TKZMBaseLine3* row : items_) {
+    for (int g = geometry_->rowAtY(y); g >= 0; g = geometry_->rowAtY(y, g + 1)) {
+        TKZMBaseLine3* row = rows_->at(g);
         const TRect& r = row->DrawRect();
-        if (!ItemIsVisible(row) || y < r.top || y > r.bottom)
-            continue;
         auto* line = dynamic_cast<TKZMLine3*>(row);
         list->push_back({static_cast<TKZMDrawItem3*>(row), line ? kItemLine : kItemGroup});
         if (!line || x < param_->HeadWidth)
@@ -190,7 +169,7 @@ void TKZMLineContainer3::hover(TShiftState shift, int x, int y)
     TCursor cursor = crDefault;
     bool lineSetCursor = false;
     for (int i = 0; i < GetItemCount(); ++i) {
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
+        TKZMBaseLine3* row = rows_->at(i);
         if (!ItemIsVisible(row))
             continue;
         const int code = HitTest(x, y, i);
@@ -251,7 +230,7 @@ void TKZMLineContainer3::press(TMouseButton button, TShiftState shift, int x, in
     operationMode_ = omNone;
     TKZMDrawItem3* pressed = nullptr;
     for (int i = 0; i < GetItemCount(); ++i) {
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
+        TKZMBaseLine3* row = rows_->at(i);
         if (!ItemIsVisible(row))
             continue;
         const int code = HitTest(x, y, i);
@@ -342,7 +321,7 @@ void TKZMLineContainer3::press(TMouseButton button, TShiftState shift, int x, in
 void TKZMLineContainer3::resizeRow(int y)
 {
     TKZMBaseLine3* row = pressedRow_;
-    if (globalIndexOf(row) < 0)
+    if (rows_->indexOf(row) < 0)
         return;
     const int minimum = std::max(row->Kind() == kItemLine ? param_->LineHeight : param_->GroupHeight, 0);
     int height = std::max(saturatedHeight(static_cast<long long>(y) - row->DrawRect().top), minimum);
@@ -354,14 +333,14 @@ void TKZMLineContainer3::resizeRow(int y)
             return;
     }
     height = std::clamp(height, minimum, std::max(minimum, 1 << 20));
-    if (globalIndexOf(row) < 0)
+    if (rows_->indexOf(row) < 0)
         return;
     TRect r = row->DrawRect();
     const int old = r.Height();
     r.bottom = static_cast<int>(std::min<long long>(static_cast<long long>(r.top) + height, INT_MAX / 2));
     row->SetDrawRect(r, true);
     SetFixedHeight();
-    ChangePosY(globalIndexOf(row) + 1, GetItemCount() - 1, r.Height() - old, false);
+    ChangePosY(rows_->indexOf(row) + 1, GetItemCount() - 1, r.Height() - old, false);
     RedrawLines(true);
     rowsChanged();
 }
@@ -442,7 +421,7 @@ void TKZMLineContainer3::startSelectionDrag(int x)
 // pointer by however much the first move travelled.
 void TKZMLineContainer3::takeGrabOffsets(int x)
 {
-    const double p = query(ipPixelToPos, x - param_->HeadWidth);
+    const double p = geometry_->positionAt(x);
     grabOffsetStart_ = p - draggedSelection_->StartPos();
     grabOffsetEnd_ = p - draggedSelection_->EndPos();
 }
@@ -463,7 +442,7 @@ void TKZMLineContainer3::gestureMove(TShiftState shift, int x, int y)
     case omDragRow: {
         changed = trackDrop(y);
         applyCursor(crTLCloseHand);
-        if (!items_.empty())
+        if (!rows_->empty())
             changed = selectGroupHeader(std::min(dropIndex_, GetItemCount() - 1), x, y) || changed;
         if (changed)
             fireRowDragEvents(dropIndex_);
@@ -473,7 +452,7 @@ void TKZMLineContainer3::gestureMove(TShiftState shift, int x, int y)
     case omDragSelection: {
         changed = trackDrop(y) || x != dragX_;
         dragX_ = x;
-        if (items_.empty())
+        if (rows_->empty())
             break;
         dropIndex_ = std::min(dropIndex_, GetItemCount() - 1);
         if (changed && lineAt(dropIndex_)) {
@@ -542,16 +521,16 @@ void TKZMLineContainer3::release(TMouseButton button, TShiftState shift, int x, 
 
 void TKZMLineContainer3::AutoScrollTick()
 {
-    if (!vScrollBar_ || !vScrollBar_->Visible() || items_.empty())
+    if (!vScrollBar_ || !vScrollBar_->Visible() || rows_->empty())
         return;
     const TPoint p = ScreenToClient(Mouse->CursorPos());
-    const int f = fixedBottom();
+    const int f = geometry_->fixedBottom();
     const int step = std::max(param_->LineHeight / 10, 1);
     bool tracked = false;
     if (p.y < f) {
         const TKZMBaseLine3* reference =
             operationMode_ == omDragSelection && draggedSelection_ ? draggedSelection_->Line() : pressedRow_;
-        if (!reference || globalIndexOf(reference) >= fixedCount_) {
+        if (!reference || rows_->indexOf(reference) >= rows_->fixedCount()) {
             vScrollBar_->SetPosition(vScrollBar_->Position() - step);
             tracked = trackDrop(p.y);
         }
@@ -591,7 +570,7 @@ void TKZMLineContainer3::doubleClick(int x, int y)
     if (updateCount_ > 0)
         return;
     for (int i = 0; i < GetItemCount(); ++i) {
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
+        TKZMBaseLine3* row = rows_->at(i);
         if (!ItemIsVisible(row))
             continue;
         const int code = HitTest(x, y, i);
@@ -690,7 +669,7 @@ void TKZMLineContainer3::Dispatch(TMessage& message)
 bool TKZMLineContainer3::findAlignToSelection(TKZMSelection3* selection, double& position, bool startFirst,
                                               int alignIndex, double interval) const
 {
-    for (const TKZMBaseLine3* row : items_) {
+    for (const TKZMBaseLine3* row : rows_->items()) {
         const auto* line = dynamic_cast<const TKZMLine3*>(row);
         for (int i = 0; line && i < line->GetSelectionCount(); ++i) {
             const TKZMSelection3* s = line->GetSelection(i);
@@ -880,7 +859,7 @@ void TKZMLineContainer3::SelectItemInContainer(TObject*, TKZMDrawItem3* item)
         return;
     }
     auto* row = dynamic_cast<TKZMBaseLine3*>(item);
-    if (!row || row == activeRow_ || globalIndexOf(row) < 0)
+    if (!row || row == activeRow_ || rows_->indexOf(row) < 0)
         return;
     TKZMSelection3* former = selectedSelection_;
     if (activeRow_)

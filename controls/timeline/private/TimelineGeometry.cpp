@@ -1,0 +1,180 @@
+// Where the rows lie, what a point hits, and a point's time position.
+#include "controls/timeline/private/TimelineGeometry.h"
+
+#include "controls/timeline/Line.h"
+#include "controls/timeline/LineContainer.h"
+#include "controls/timeline/LineGroup.h"
+#include "controls/timeline/TimeLineParam.h"
+#include "controls/timeline/private/TimelineRows.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBorder = 2;
+constexpr int kBottomEdge = 4;
+constexpr int kHeadEdgeLeft = 8;
+constexpr int kHeadEdgeRight = 4;
+
+} // namespace
+
+int TimelineGeometry::rowHeight(const TKZMBaseLine3* row) { return std::clamp(row->Height(), 0, kMaxRowHeight); }
+
+// ---- placing rows
+
+int TimelineGeometry::fixedBottom() const
+{
+    const int fixed = rows_.fixedCount();
+    const TKZMBaseLine3* p = fixed > 0 ? rows_.previousVisible(std::min(fixed, rows_.count())) : nullptr;
+    return p ? p->DrawRect().bottom : 0;
+}
+
+void TimelineGeometry::applyFixedHeight()
+{
+    const int n = rows_.count();
+    const int fixed = rows_.fixedCount();
+    int b = 0;
+    if (fixed > 0 && fixed < n) {
+        if (const TKZMBaseLine3* p = rows_.previousVisible(fixed))
+            b = p->DrawRect().bottom;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (TKZMLine3* line = rows_.lineAt(i))
+            line->SetFixedHeight(i < fixed ? 0 : b);
+    }
+}
+
+TRect TimelineGeometry::rectForNewRow(int globalIndex, const TKZMBaseLine3* row, int width) const
+{
+    const int h = rowHeight(row);
+    const TRect plain = placedAt(0, h, width);
+    if (rows_.count() <= 1)
+        return plain;
+    const TKZMBaseLine3* p = rows_.previousVisible(globalIndex);
+    const auto* line = dynamic_cast<const TKZMLine3*>(row);
+    const bool inGroup = line && line->Group;
+    if (p && (inGroup || p->GlobalIndex >= rows_.fixedCount() || globalIndex == rows_.count() - 1))
+        return placedAt(p->DrawRect().bottom, h, width);
+    if (const TKZMBaseLine3* next = rows_.nextVisible(globalIndex))
+        return placedAt(next->DrawRect().top, h, width);
+    return p ? placedAt(p->DrawRect().bottom, h, width) : plain;
+}
+
+void TimelineGeometry::shift(int first, int last, int delta, bool markStale)
+{
+    if (last < first && last >= 0)
+        std::swap(first, last);
+    if (first < 0 || last >= rows_.count())
+        return;
+    const int fixed = rows_.fixedCount();
+    enum class State { Normal, Aligned, Stacked } state = State::Normal;
+    const TKZMBaseLine3* prev = nullptr;
+    for (int i = first - 1; i >= 0 && !prev; --i) {
+        if (rows_.at(i)->Visible())
+            prev = rows_.at(i);
+    }
+    const int lastFixedBottom = fixedBottom();
+    for (int i = first; i <= last; ++i) {
+        TKZMBaseLine3* row = rows_.at(i);
+        if (!row->Visible())
+            continue;
+        // A line under its collapsed group lies on the group's rectangle.
+        if (auto* line = dynamic_cast<TKZMLine3*>(row); line && line->Group && !TimelineRows::lineShown(line)) {
+            line->SetDrawRect(line->Group->DrawRect(), true);
+            continue;
+        }
+        TRect r = row->DrawRect();
+        const int h = r.Height();
+        if (state == State::Stacked && prev) {
+            r = placedAt(prev->DrawRect().bottom, h, r.right);
+        } else {
+            OffsetRect(&r, 0, delta);
+            if (i < fixed) {
+                if (i == 0 || !prev)
+                    r = placedAt(0, h, r.right);
+                else if (r.top != prev->DrawRect().bottom)
+                    r = placedAt(prev->DrawRect().bottom, h, r.right);
+            }
+            if (i == fixed && fixed > 0 && scrollPos_ > 0 && state == State::Normal) {
+                if (r.top == lastFixedBottom) {
+                    OffsetRect(&r, 0, -scrollPos_);
+                    state = State::Stacked;
+                } else {
+                    state = State::Aligned;
+                }
+            }
+        }
+        row->SetDrawRect(r, true);
+        if (markStale)
+            row->NeedRebuild = true;
+        prev = row;
+    }
+    applyFixedHeight();
+}
+
+void TimelineGeometry::scroll(int delta, int from)
+{
+    for (int i = std::max({from, rows_.fixedCount(), 0}); i < rows_.count(); ++i) {
+        TKZMBaseLine3* row = rows_.at(i);
+        TRect r = row->DrawRect();
+        OffsetRect(&r, 0, delta);
+        row->SetDrawRect(r, true);
+    }
+}
+
+void TimelineGeometry::layoutAll(int width)
+{
+    const int fixed = rows_.fixedCount();
+    int top = 0;
+    for (int i = 0; i < rows_.count(); ++i) {
+        if (i == fixed)
+            top = (fixed > 0 ? top : 0) - scrollPos_;
+        TKZMBaseLine3* row = rows_.at(i);
+        if (!row->Visible())
+            continue;
+        if (auto* line = dynamic_cast<TKZMLine3*>(row); line && line->Group && !TimelineRows::lineShown(line)) {
+            line->SetDrawRect(line->Group->DrawRect(), true);
+            continue;
+        }
+        const int h = rowHeight(row);
+        row->SetDrawRect(placedAt(top, h, width), true);
+        top = static_cast<int>(std::min<long long>(static_cast<long long>(top) + h, 1 << 30));
+    }
+    applyFixedHeight();
+}
+
+// ---- points
+
+int TimelineGeometry::hitTest(int x, int y, int globalIndex, int width, int height, bool resizeEdges) const
+{
+    if (x < kBorder || y < kBorder || x >= width - kBorder || y >= height - kBorder)
+        return chBorder;
+    TKZMBaseLine3* row = rows_.at(globalIndex);
+    if (!row || !rows_.isVisible(row))
+        return chOutside;
+    const TRect& r = row->DrawRect();
+    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom)
+        return chOutside;
+    if (resizeEdges && y > r.bottom - kBottomEdge)
+        return chBottomEdge;
+    if (row->Kind() == kItemGroup)
+        return row->HitTest(TPoint(x, y), nullptr);
+    const TKZMTLLineHeadType style = param_.HeadStyle;
+    const int head = row->WidthHead();
+    if ((style == lhtMouse || style == lhtAll) && x > head - kHeadEdgeLeft && x < head + kHeadEdgeRight)
+        return chHeadEdge;
+    return x < param_.HeadWidth ? chLineHead : chLineTime;
+}
+
+int TimelineGeometry::rowAtY(int y, int from) const
+{
+    for (int i = std::max(from, 0); i < rows_.count(); ++i) {
+        const TKZMBaseLine3* row = rows_.at(i);
+        const TRect& r = row->DrawRect();
+        if (rows_.isVisible(row) && y >= r.top && y <= r.bottom)
+            return i;
+    }
+    return -1;
+}
+
+double TimelineGeometry::positionAt(int x) const { return param_.Parametr(ipPixelToPos, x - param_.HeadWidth); }
