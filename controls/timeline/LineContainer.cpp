@@ -5,6 +5,7 @@
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineContainerLink.h"
 #include "controls/timeline/LineGroup.h"
+#include "controls/timeline/private/TimelineEdits.h"
 #include "controls/timeline/private/TimelineGeometry.h"
 #include "controls/timeline/private/TimelineRows.h"
 #include "platform/skin/SkinScrollBar.h"
@@ -54,7 +55,8 @@ void ContainerMakeVisible(TKZMLineContainer3* container, TKZMBaseLine3* row)
 
 TKZMLineContainer3::TKZMLineContainer3(TComponent* owner)
     : TspSkinCustomControl(owner), param_(std::make_unique<TKZMTimeLineParam3>()),
-      rows_(std::make_unique<TimelineRows>()), geometry_(std::make_unique<TimelineGeometry>(*rows_, *param_))
+      rows_(std::make_unique<TimelineRows>()), geometry_(std::make_unique<TimelineGeometry>(*rows_, *param_)),
+      edits_(std::make_unique<TimelineEdits>(*rows_, *geometry_, *param_))
 {
     param_->Container = this;
     param_->Owner = this;

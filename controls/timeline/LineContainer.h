@@ -17,8 +17,10 @@
 // The layout (this file's operations of the first half) is LineContainerLayout.cpp, the
 // painting LineContainerPainting.cpp, the mouse and snapping LineContainerMouse.cpp, the
 // moves and drops LineContainerDrag.cpp. The state lives in headless models under
-// private/: the rows in their order (TimelineRows) and where they lie (TimelineGeometry);
-// the widget paints them and turns input into hit tests and edits on them.
+// private/: the rows in their order (TimelineRows), where they lie (TimelineGeometry) and
+// the edits asked of them (TimelineEdits: moves, resizes and snapping, each answered as
+// accepted, adjusted or refused); the widget paints them and turns input into hit tests
+// and edit requests.
 #include "controls/timeline/BaseLine.h"
 #include "controls/timeline/Markers.h"
 #include "controls/timeline/Selection.h"
@@ -35,6 +37,7 @@ class TTimer;
 class TKZMLine3;
 class TKZMLineGroup3;
 class TspSkinScrollBar;
+class TimelineEdits;
 class TimelineGeometry;
 class TimelineRows;
 
@@ -429,25 +432,14 @@ private:
     void startSelectionDrag(int x);
     void takeGrabOffsets(int x);
     void fireRowDragEvents(int index);
-    bool findAlignToSelection(TKZMSelection3* selection, double& position, bool startFirst, int alignIndex,
-                              double interval) const;
-    bool findAlignToMarker(double& position, double interval) const;
-    bool findAlignToCursor(double& position, double interval) const;
     // Replaces the bound list when it differs (every change is reported to the ruler).
     void setBounds(const std::vector<double>& xs);
-    // One snapping search: switched off, nothing near, or snapped.
-    static constexpr int kSnapOff = 0;
-    static constexpr int kSnapNone = 1;
-    static constexpr int kSnapped = 2;
-    int alignSearch(TKZMSelection3* selection, double& position, bool startFirst, int alignIndex);
+    static bool snapSuppressed();
 
     // ---- drag (LineContainerDrag.cpp)
     bool trackDrop(int y);
     bool selectGroupHeader(int index, int x, int y);
     void sendOnMoveSelection();
-    int correctSuperPos(double& start, double& end, int alignIndex, TKZMSelection3* selection, TKZMLine3* line,
-                        bool flag);
-    int getMoveParametr(int& target);
     void moveElement();
     void dropSelection();
     void moveLineInGlobalIndex(TKZMLine3* line, int target, TKZMLineGroup3* group);
@@ -458,6 +450,8 @@ private:
     // The rows and where they lie: the state the widget paints and edits.
     std::unique_ptr<TimelineRows> rows_;
     std::unique_ptr<TimelineGeometry> geometry_;
+    // The edits the widget asks of them.
+    std::unique_ptr<TimelineEdits> edits_;
     TKZMMarkers3 bounds_;
     std::unique_ptr<TBitmap> rowBuffer_;
     std::unique_ptr<TBitmap> compositeBuffer_;

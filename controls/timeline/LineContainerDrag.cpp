@@ -5,6 +5,7 @@
 
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineGroup.h"
+#include "controls/timeline/private/TimelineEdits.h"
 #include "controls/timeline/private/TimelineGeometry.h"
 #include "controls/timeline/private/TimelineRows.h"
 #include "platform/skin/SkinScrollBar.h"
@@ -176,55 +177,12 @@ bool TKZMLineContainer3::selectGroupHeader(int index, int x, int y)
     return true;
 }
 
-int TKZMLineContainer3::getMoveParametr(int& target)
-{
-    const int n = GetItemCount();
-    const int g = rows_->indexOf(pressedRow_);
-    if (n == 0 || g < 0)
-        return -1;
-    const bool toEnd = dropIndex_ >= n;
-    const int drop = toEnd ? n - 1 : std::max(dropIndex_, 0);
-    if (auto* group = dynamic_cast<TKZMLineGroup3*>(pressedRow_)) {
-        const int lines = group->LineCount();
-        if (drop > g && drop <= g + lines)
-            return -1;
-        int t = toEnd ? n : drop;
-        if (const auto* line = lineAt(drop); line && line->Group && !toEnd) {
-            if (line->Group->Index == group->Index + 1)
-                return 0;
-            t = line->Group->GlobalIndex;
-        }
-        if (t == g)
-            return -1;
-        if (t == g + lines + 1)
-            return 0;
-        target = t;
-        return 1;
-    }
-    auto* line = static_cast<TKZMLine3*>(pressedRow_);
-    if (TKZMLineGroup3* group = dropTargetGroup_) {
-        const int gg = group->GlobalIndex;
-        if (drop == gg)
-            target = 0;
-        else if (group->Expanded() && !toEnd)
-            target = drop - gg - 1;
-        else
-            target = group->LineCount();
-        // Within its own group the line's removal shifts the places below it.
-        if (line->Group == group && line->GetIndexInGroup() < target)
-            --target;
-        return 1;
-    }
-    target = toEnd ? n : drop;
-    const int dest = rows_->lineDestination(line, nullptr, target, true);
-    return dest < 0 || (dest == g && !line->Group) ? 0 : 1;
-}
-
 void TKZMLineContainer3::moveElement()
 {
-    int target = 0;
-    if (getMoveParametr(target) != 1)
+    const RowMoveAnswer answer = edits_->requestRowMove(pressedRow_, dropIndex_, dropTargetGroup_);
+    if (answer.result == EditResult::Refused)
         return;
+    const int target = answer.target;
     TKZMBaseLine3* row = pressedRow_;
     BeginUpdate();
     const int oldGlobal = row->GlobalIndex;
@@ -250,42 +208,17 @@ void TKZMLineContainer3::moveElement()
 
 // ---- the drop of a dragged selection
 
-int TKZMLineContainer3::correctSuperPos(double& start, double& end, int alignIndex, TKZMSelection3* selection,
-                                        TKZMLine3* line, bool flag)
-{
-    if (!line)
-        return 0;
-    if (selection && selection->Line() == line && line->Superposition() == spInsertAndMove) {
-        insertIndex_ = line->GetInsertSelectionIndex(dragX_, selection);
-        return insertIndex_ != selection->Index + 1 ? 2 : 0;
-    }
-    return line->CorrectSuperPos(start, end, selection, kMoveWhole, selection ? selection->AlignIndex : alignIndex,
-                                 flag)
-               ? 1
-               : 0;
-}
-
 void TKZMLineContainer3::sendOnMoveSelection()
 {
     TKZMSelection3* selection = draggedSelection_;
     if (!selection || rows_->empty())
         return;
-    const double length = selection->Length();
-    const double p = geometry_->positionAt(dragX_);
     double& start = param_->DragStart;
     double& end = param_->DragEnd;
-    start = p - grabOffsetStart_;
-    end = p - grabOffsetEnd_;
-    if (hasQuery()) {
-        const double minPos = query(ipScale, 4), maxPos = query(ipScale, 5);
-        if (param_->UseLBoundWhenMoveSelection && start < minPos) {
-            start = minPos;
-            end = minPos + length;
-        } else if (param_->UseRBoundWhenMoveSelection && end > maxPos) {
-            end = maxPos;
-            start = maxPos - length;
-        }
-    }
+    const EditAnswer dragged =
+        edits_->dragRange(*selection, geometry_->positionAt(dragX_), grabOffsetStart_, grabOffsetEnd_);
+    start = dragged.start;
+    end = dragged.end;
     acceptDrop_ = true;
     TKZMLine3* target = lineAt(std::min(dropIndex_, GetItemCount() - 1));
     if (!target || !target->Enabled()) {
@@ -300,15 +233,21 @@ void TKZMLineContainer3::sendOnMoveSelection()
             return;
         }
     }
-    // A handler's answer that is no range is a refusal; reversed ends are put in order.
-    if (!std::isfinite(start) || !std::isfinite(end)) {
+    // A handler's answer that is no range is a refusal.
+    if (!TimelineEdits::orderRange(start, end)) {
         acceptDrop_ = false;
         return;
     }
-    if (end < start)
-        std::swap(start, end);
-    if (acceptDrop_)
-        moveSelectionMode_ = correctSuperPos(start, end, 0, selection, target, start < selection->StartPos());
+    if (!acceptDrop_)
+        return;
+    const EditAnswer answer = edits_->requestMove(*selection, target, start, end, dragX_);
+    start = answer.start;
+    end = answer.end;
+    insertIndex_ = answer.insertIndex;
+    if (answer.result == EditResult::Refused)
+        moveSelectionMode_ = 0;
+    else
+        moveSelectionMode_ = answer.insertIndex >= 0 ? 2 : 1;
 }
 
 void TKZMLineContainer3::dropSelection()

@@ -6,6 +6,7 @@
 #include "controls/timeline/ItemQueries.h"
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineGroup.h"
+#include "controls/timeline/private/TimelineEdits.h"
 #include "controls/timeline/private/TimelineGeometry.h"
 #include "controls/timeline/private/TimelineRows.h"
 #include "platform/skin/SkinScrollBar.h"
@@ -23,8 +24,6 @@ constexpr unsigned kAutoScrollInterval = 50;
 constexpr int kWheelStep = 10;
 
 bool spans(const TKZMSelection3* s, int x) { return s && s->DrawRect().left <= x && x <= s->DrawRect().right; }
-
-int saturatedHeight(long long h) { return static_cast<int>(std::clamp<long long>(h, 0, 1 << 20)); }
 
 } // namespace
 
@@ -323,8 +322,7 @@ void TKZMLineContainer3::resizeRow(int y)
     TKZMBaseLine3* row = pressedRow_;
     if (rows_->indexOf(row) < 0)
         return;
-    const int minimum = std::max(row->Kind() == kItemLine ? param_->LineHeight : param_->GroupHeight, 0);
-    int height = std::max(saturatedHeight(static_cast<long long>(y) - row->DrawRect().top), minimum);
+    int height = edits_->requestResize(*row, y).height;
     rowResized_ = true;
     if (OnLineResizeing) {
         const auto life = row->LifeToken();
@@ -332,15 +330,10 @@ void TKZMLineContainer3::resizeRow(int y)
         if (life.expired())
             return;
     }
-    height = std::clamp(height, minimum, std::max(minimum, 1 << 20));
+    height = edits_->heldHeight(*row, height);
     if (rows_->indexOf(row) < 0)
         return;
-    TRect r = row->DrawRect();
-    const int old = r.Height();
-    r.bottom = static_cast<int>(std::min<long long>(static_cast<long long>(r.top) + height, INT_MAX / 2));
-    row->SetDrawRect(r, true);
-    SetFixedHeight();
-    ChangePosY(rows_->indexOf(row) + 1, GetItemCount() - 1, r.Height() - old, false);
+    edits_->resize(*row, height);
     RedrawLines(true);
     rowsChanged();
 }
@@ -666,108 +659,20 @@ void TKZMLineContainer3::Dispatch(TMessage& message)
 
 // ---- snapping
 
-bool TKZMLineContainer3::findAlignToSelection(TKZMSelection3* selection, double& position, bool startFirst,
-                                              int alignIndex, double interval) const
-{
-    for (const TKZMBaseLine3* row : rows_->items()) {
-        const auto* line = dynamic_cast<const TKZMLine3*>(row);
-        for (int i = 0; line && i < line->GetSelectionCount(); ++i) {
-            const TKZMSelection3* s = line->GetSelection(i);
-            if (s == selection || (s->AlignGroup != alignIndex && s->AlignGroup != 0))
-                continue;
-            const double first = startFirst ? s->StartPos() : s->EndPos();
-            const double second = startFirst ? s->EndPos() : s->StartPos();
-            for (const double c : {first, second}) {
-                if (c - interval < position && position < c + interval) {
-                    position = c;
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
-bool TKZMLineContainer3::findAlignToMarker(double& position, double interval) const
-{
-    const int count = timeline::Pixels(query(ipMarkerLimit, 0)) - 10;
-    for (int m = 0; m < count; ++m) {
-        const double c = query(ipMarkerPos, m);
-        if (c >= 0 && c - interval < position && position < c + interval) {
-            position = c;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool TKZMLineContainer3::findAlignToCursor(double& position, double interval) const
-{
-    if (!param_->AlignToCursor || interval <= 0)
-        return false;
-    const double c = query(ipScale, 8);
-    if (c >= 0 && c - interval < position && position < c + interval) {
-        position = c;
-        return true;
-    }
-    return false;
-}
-
-int TKZMLineContainer3::alignSearch(TKZMSelection3* selection, double& position, bool startFirst, int alignIndex)
-{
-    if (!hasQuery() || !std::isfinite(position))
-        return kSnapOff;
-    const double interval = std::trunc(query(ipPixelsToLength, query(ipCommand, 7)));
-    if (alignIndex < 0 || !(interval >= 1))
-        return kSnapOff;
-    // Alt held: nothing snaps.
-    if (GetKeyState(VK_MENU) < 0)
-        return kSnapNone;
-    const bool snapped = findAlignToSelection(selection, position, startFirst, alignIndex, interval) ||
-                         findAlignToMarker(position, interval) || findAlignToCursor(position, interval);
-    return snapped ? kSnapped : kSnapNone;
-}
-
 bool TKZMLineContainer3::FindAlign(TKZMSelection3* selection, double& position, bool startFirst, int alignIndex)
 {
     // Snapping switched off answers true, as a search that found its place.
-    return alignSearch(selection, position, startFirst, alignIndex) != kSnapNone;
+    return edits_->snap(selection, position, startFirst, alignIndex, snapSuppressed()) != SnapResult::None;
 }
 
 bool TKZMLineContainer3::CheckAlign(double& first, double& second, int alignIndex, int moveKind, bool flag,
                                     TKZMSelection3* selection)
 {
-    if (!std::isfinite(first) || !std::isfinite(second))
-        return false;
-    const double len = std::trunc(second - first);
-    const int index = alignIndex >= 0 ? alignIndex : selection ? selection->AlignIndex : -1;
-    if (index < 0)
-        return false;
-    const auto snap = [&](double& position, bool startFirst) {
-        return alignSearch(selection, position, startFirst, index) == kSnapped;
-    };
-    bool firstSnapped = false, secondSnapped = false;
-    switch (moveKind) {
-    case kMoveStart: firstSnapped = snap(first, false); break;
-    case kMoveEnd: firstSnapped = snap(first, true); break;
-    case kMoveWhole:
-        if (!flag) {
-            secondSnapped = snap(second, true);
-            if (!secondSnapped)
-                firstSnapped = snap(first, false);
-        } else {
-            firstSnapped = snap(first, false);
-            secondSnapped = snap(second, true);
-        }
-        if (firstSnapped)
-            second = first + len;
-        else if (secondSnapped)
-            first = second - len;
-        break;
-    default: break;
-    }
-    return firstSnapped || secondSnapped;
+    return edits_->snapRange(first, second, alignIndex, moveKind, flag, selection, snapSuppressed());
 }
+
+// Alt held: nothing snaps.
+bool TKZMLineContainer3::snapSuppressed() { return GetKeyState(VK_MENU) < 0; }
 
 double TKZMLineContainer3::SnapPosition(double value)
 {
