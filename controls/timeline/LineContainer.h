@@ -421,6 +421,16 @@ private:
     void hover(TShiftState shift, int x, int y);
     void gestureMove(TShiftState shift, int x, int y);
     void press(TMouseButton button, TShiftState shift, int x, int y);
+    // The row under a press starts its gesture; the item pressed, or null.
+    TKZMDrawItem3* pressRowAt(TMouseButton button, TShiftState shift, int x, int y);
+    TKZMDrawItem3* pressRow(TKZMBaseLine3* row, int globalIndex, int code, TMouseButton button, TShiftState shift,
+                            int x, int y);
+    // A press on a line's time area: the line's own gesture, or a selection's move.
+    TKZMDrawItem3* pressLineTime(TKZMLine3* line, TMouseButton button, TShiftState shift, int x, int y);
+    // While a row or a selection is pressed, the timer scrolls at the container's edges.
+    void startAutoScroll();
+    // The pressed item is selected (a resized row is not); null when that freed it.
+    TKZMDrawItem3* selectPressed(TKZMDrawItem3* pressed);
     void release(TMouseButton button, TShiftState shift, int x, int y);
     void setHintItem(TKZMDrawItem3* item);
     void stopTimer();

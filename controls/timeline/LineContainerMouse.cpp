@@ -227,7 +227,23 @@ void TKZMLineContainer3::press(TMouseButton button, TShiftState shift, int x, in
     if (hintItem_)
         setHintItem(nullptr);
     operationMode_ = omNone;
-    TKZMDrawItem3* pressed = nullptr;
+    TKZMDrawItem3* pressed = pressRowAt(button, shift, x, y);
+    if (pressed && !pressed->Enabled())
+        operationMode_ = omNone;
+    startAutoScroll();
+    if (operationMode_ == omSelectionPressed && draggedSelection_ && hasQuery() && query(ipCommand, 10) != 0)
+        setBounds({double(draggedSelection_->DrawRect().left), double(draggedSelection_->DrawRect().right)});
+    pressed = selectPressed(pressed);
+    if (OnTLMouseDown) {
+        const TPoint p = toTimeline(x, y);
+        OnTLMouseDown(sender(), button, shift, p.x, p.y, pressed);
+    }
+    inMouseDown_ = false;
+    Invalidate();
+}
+
+TKZMDrawItem3* TKZMLineContainer3::pressRowAt(TMouseButton button, TShiftState shift, int x, int y)
+{
     for (int i = 0; i < GetItemCount(); ++i) {
         TKZMBaseLine3* row = rows_->at(i);
         if (!ItemIsVisible(row))
@@ -237,84 +253,80 @@ void TKZMLineContainer3::press(TMouseButton button, TShiftState shift, int x, in
             continue;
         if (code > chOutside && code != chExpander)
             pressedRow_ = row;
-        switch (code) {
-        case chLineHead:
-        case chGroupStrip:
-        case chGroupRest:
-            if (cursorAccepted_) {
-                operationMode_ = button == mbRight ? omRightPressed : omRowPressed;
-                dropIndex_ = i;
-                pressed = row;
-            }
-            break;
-        case chLineTime: {
-            dropIndex_ = i;
-            auto* line = static_cast<TKZMLine3*>(row);
-            const auto life = line->LifeToken();
-            const int f = line->MouseDown(button, shift, x, y);
-            if (life.expired())
-                break;
-            if (f >= 0 && line->MouseState == kLineMoving && cursorAccepted_ && line->GetSelection(f)) {
-                draggedSelection_ = line->GetSelection(f);
-                param_->DragStart = draggedSelection_->StartPos();
-                param_->DragEnd = draggedSelection_->EndPos();
-                takeGrabOffsets(x);
-                operationMode_ = omSelectionPressed;
-                pressed = draggedSelection_;
-            } else {
-                pressed = line;
-                draggedSelection_ = line->PressedIndex >= 0 ? line->GetSelection(f) : nullptr;
-                TKZMSelection3* at = line->GetSelection(line->PressedIndex);
-                if (line->PressedIndex >= 0 && spans(at, x - param_->HeadWidth))
-                    pressed = at;
-                operationMode_ = omLineGesture;
-            }
-            break;
-        }
-        case chBottomEdge:
-            if (cursorAccepted_) {
-                operationMode_ = omResizeRow;
-                pressed = row;
-            }
-            break;
-        case chHeadEdge:
-            if (cursorAccepted_) {
-                operationMode_ = omResizeHead;
-                pressed = row;
-            }
-            break;
-        case chExpander:
-            operationMode_ = omExpander;
-            if (row->Enabled())
-                CollapseExpand(i, !row->Expanded());
-            break;
-        default: break;
-        }
-        break;
+        return pressRow(row, i, code, button, shift, x, y);
     }
-    if (pressed && !pressed->Enabled())
-        operationMode_ = omNone;
-    if (vScrollBar_ && vScrollBar_->Visible() &&
-        (operationMode_ == omRowPressed || operationMode_ == omSelectionPressed)) {
-        timer_->SetEnabled(false);
-        timer_->OnTimer = [this](TObject*) { AutoScrollTick(); };
-        timer_->SetInterval(kAutoScrollInterval);
-        timer_->SetEnabled(true);
+    return nullptr;
+}
+
+TKZMDrawItem3* TKZMLineContainer3::pressRow(TKZMBaseLine3* row, int globalIndex, int code, TMouseButton button,
+                                            TShiftState shift, int x, int y)
+{
+    switch (code) {
+    case chLineHead:
+    case chGroupStrip:
+    case chGroupRest:
+        if (!cursorAccepted_)
+            return nullptr;
+        operationMode_ = button == mbRight ? omRightPressed : omRowPressed;
+        dropIndex_ = globalIndex;
+        return row;
+    case chLineTime: dropIndex_ = globalIndex; return pressLineTime(static_cast<TKZMLine3*>(row), button, shift, x, y);
+    case chBottomEdge:
+    case chHeadEdge:
+        if (!cursorAccepted_)
+            return nullptr;
+        operationMode_ = code == chBottomEdge ? omResizeRow : omResizeHead;
+        return row;
+    case chExpander:
+        operationMode_ = omExpander;
+        if (row->Enabled())
+            CollapseExpand(globalIndex, !row->Expanded());
+        return nullptr;
+    default: return nullptr;
     }
-    if (operationMode_ == omSelectionPressed && draggedSelection_ && hasQuery() && query(ipCommand, 10) != 0)
-        setBounds({double(draggedSelection_->DrawRect().left), double(draggedSelection_->DrawRect().right)});
-    if (pressed && pressed->Enabled() && operationMode_ != omExpander && operationMode_ != omResizeRow) {
-        const auto life = pressed->LifeToken();
-        pressed->SetSelected(true);
-        if (life.expired())
-            pressed = nullptr;
+}
+
+TKZMDrawItem3* TKZMLineContainer3::pressLineTime(TKZMLine3* line, TMouseButton button, TShiftState shift, int x, int y)
+{
+    const auto life = line->LifeToken();
+    const int f = line->MouseDown(button, shift, x, y);
+    if (life.expired())
+        return nullptr;
+    if (f >= 0 && line->MouseState == kLineMoving && cursorAccepted_ && line->GetSelection(f)) {
+        // The container carries the selection's move.
+        draggedSelection_ = line->GetSelection(f);
+        param_->DragStart = draggedSelection_->StartPos();
+        param_->DragEnd = draggedSelection_->EndPos();
+        takeGrabOffsets(x);
+        operationMode_ = omSelectionPressed;
+        return draggedSelection_;
     }
-    if (OnTLMouseDown) {
-        const TPoint p = toTimeline(x, y);
-        OnTLMouseDown(sender(), button, shift, p.x, p.y, pressed);
-    }
-    inMouseDown_ = false;
-    Invalidate();
+    draggedSelection_ = line->PressedIndex >= 0 ? line->GetSelection(f) : nullptr;
+    operationMode_ = omLineGesture;
+    TKZMSelection3* at = line->GetSelection(line->PressedIndex);
+    if (line->PressedIndex >= 0 && spans(at, x - param_->HeadWidth))
+        return at;
+    return line;
+}
+
+void TKZMLineContainer3::startAutoScroll()
+{
+    if (!vScrollBar_ || !vScrollBar_->Visible() ||
+        (operationMode_ != omRowPressed && operationMode_ != omSelectionPressed))
+        return;
+    timer_->SetEnabled(false);
+    timer_->OnTimer = [this](TObject*) { AutoScrollTick(); };
+    timer_->SetInterval(kAutoScrollInterval);
+    timer_->SetEnabled(true);
+}
+
+TKZMDrawItem3* TKZMLineContainer3::selectPressed(TKZMDrawItem3* pressed)
+{
+    if (!pressed || !pressed->Enabled() || operationMode_ == omExpander || operationMode_ == omResizeRow)
+        return pressed;
+    const auto life = pressed->LifeToken();
+    pressed->SetSelected(true);
+    return life.expired() ? nullptr : pressed;
 }
 
 void TKZMLineContainer3::resizeRow(int y)
