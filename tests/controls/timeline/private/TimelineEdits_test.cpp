@@ -2,70 +2,26 @@
 // snapping, row moves and row resizes, each answered as accepted, adjusted or refused.
 #include "controls/timeline/private/TimelineEdits.h"
 
-#include "controls/timeline/Line.h"
-#include "controls/timeline/LineGroup.h"
-#include "controls/timeline/private/TimelineGeometry.h"
-#include "controls/timeline/private/TimelineRows.h"
-#include "tests/controls/timeline/ItemTestSupport.h"
+#include "ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace {
 
-using Ranges = std::vector<std::pair<double, double>>;
-
-// Rows on a parameter block with a linear scale (one unit per pixel, range 0..1000), a
-// snapping interval of 10 and the rows' own snapping installed, as the container has it.
-struct EditsModel {
+// The models' rows with a snapping interval of 10 units and the rows' own snapping
+// installed, as the container has it.
+struct EditsModel : timeline_test::ModelRows {
     EditsModel()
     {
-        block.View.MaxPos = 1000;
         block.View.AlignInterval = 10;
-        block.Param.Items = &rows.items();
         block.Param.OnCheckAlign = [this](double& first, double& second, int alignIndex, int moveKind, bool flag,
                                           TKZMSelection3* selection) {
             return edits.snapRange(first, second, alignIndex, moveKind, flag, selection, false);
         };
     }
-    ~EditsModel()
-    {
-        while (!rows.empty())
-            delete rows.take(rows.count() - 1);
-    }
-    TKZMLine3* addLine(const Ranges& ranges, TKZMLineGroup3* group = nullptr)
-    {
-        auto* line = new TKZMLine3();
-        line->SetParam(&block.Param);
-        line->SetDrawRect(TRect(0, 0, 800, block.Param.LineHeight), false);
-        for (const auto& [start, end] : ranges)
-            line->AddSelection()->SetPos(start, end);
-        if (group)
-            group->SetLineCount(group->LineCount() + 1);
-        add(line);
-        return line;
-    }
-    TKZMLineGroup3* addGroup()
-    {
-        auto* group = new TKZMLineGroup3();
-        group->SetParam(&block.Param);
-        group->SetDrawRect(TRect(0, 0, 800, block.Param.GroupHeight), false);
-        add(group);
-        return group;
-    }
-    void add(TKZMBaseLine3* row)
-    {
-        rows.insert(rows.count(), row);
-        rows.renumber();
-        geometry.layoutAll(800);
-    }
-    timeline_test::Block block;
-    TimelineRows rows;
-    TimelineGeometry geometry{rows, block.Param};
     TimelineEdits edits{rows, geometry, block.Param};
 };
 
