@@ -70,19 +70,6 @@ using TKZMTLObjectList = std::vector<TKZMTLObjectRecord>;
 constexpr int kObjectEnvelopeCurve = 5;
 constexpr int kObjectEnvelopePoint = 6;
 
-// Container hit codes (HitTest).
-enum TKZMTLContainerHit : int {
-    chBorder = 0,     // within 2 pixels of the container's border
-    chOutside = 1,    // the row is hidden or the point lies outside it
-    chLineHead = 2,   // a line's head
-    chLineTime = 3,   // a line's time area
-    chGroupStrip = 4, // a group's left strip
-    chExpander = 5,   // a group's expander
-    chGroupRest = 6,  // the rest of a group
-    chBottomEdge = 7, // a row's bottom edge (ResizeLine)
-    chHeadEdge = 8,   // the right edge of a line's head (HeadStyle lhtMouse or lhtAll)
-};
-
 // Operation modes of the container's gesture (OperationMode).
 enum TKZMTLOperation : int {
     omNone = 0,

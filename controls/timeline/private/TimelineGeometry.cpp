@@ -2,9 +2,9 @@
 #include "controls/timeline/private/TimelineGeometry.h"
 
 #include "controls/timeline/Line.h"
-#include "controls/timeline/LineContainer.h"
 #include "controls/timeline/LineGroup.h"
 #include "controls/timeline/TimeLineParam.h"
+#include "controls/timeline/TimelineTypes.h"
 #include "controls/timeline/private/TimelineRows.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "controls/timeline/private/TimelineGeometry.h"
 
 #include "ModelTestSupport.h"
-#include "controls/timeline/LineContainer.h"
+#include "controls/timeline/TimelineTypes.h"
 
 #include <gtest/gtest.h>
 
