@@ -434,7 +434,6 @@ private:
     static bool snapSuppressed();
 
     // ---- drag (LineContainerDrag.cpp)
-    bool trackDrop(int y);
     bool selectGroupHeader(int index, int x, int y);
     void sendOnMoveSelection();
     void moveElement();

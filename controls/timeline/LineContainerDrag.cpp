@@ -107,48 +107,6 @@ void TKZMLineContainer3::MoveSelection(TKZMSelection3* selection, TKZMLine3* lin
 
 // ---- the drop of a dragged row
 
-bool TKZMLineContainer3::trackDrop(int y)
-{
-    const int n = GetItemCount();
-    if (n == 0)
-        return false;
-    const int start = std::clamp(dropIndex_, 0, n);
-    int k = start;
-    bool tried = false;
-    for (int guard = 0; guard <= n + 1; ++guard) {
-        const TKZMBaseLine3* row = GetItem(std::min(k, n - 1));
-        const TRect& r = row->DrawRect();
-        if (k < n && y < r.top) {
-            tried = true;
-            int j = k - 1;
-            while (j >= 0 && !ItemIsVisible(rows_->at(j)))
-                --j;
-            if (j < 0)
-                break;
-            k = j;
-        } else if (k < n && y >= r.bottom) {
-            tried = true;
-            int j = k + 1;
-            while (j < n && !ItemIsVisible(rows_->at(j)))
-                ++j;
-            k = j;
-            if (j == n)
-                break;
-        } else if (k >= n && y < r.bottom) {
-            // Past the end, back over the last visible row.
-            tried = true;
-            const TKZMBaseLine3* last = GetPreviosVisibleItem(n);
-            if (!last)
-                break;
-            k = last->GlobalIndex;
-        } else {
-            break;
-        }
-    }
-    dropIndex_ = std::max(k, 0);
-    return tried || k != start;
-}
-
 void TKZMLineContainer3::unhighlightDropGroup()
 {
     if (dropTargetGroup_)

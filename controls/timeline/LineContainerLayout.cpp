@@ -233,19 +233,7 @@ void TKZMLineContainer3::DeleteGroup(int groupIndex, bool withLines)
     restoreFixedLines(fixedLines);
     if (!withLines && lines > 0 && g < GetItemCount()) {
         // The freed lines are stacked from where the group was.
-        const TKZMBaseLine3* before = GetPreviosVisibleItem(g);
-        int top = before ? before->DrawRect().bottom : 0;
-        for (int i = g; i < GetItemCount(); ++i) {
-            TKZMBaseLine3* row = rows_->at(i);
-            if (!ItemIsVisible(row)) {
-                if (auto* line = dynamic_cast<TKZMLine3*>(row); line && line->Group)
-                    line->SetDrawRect(line->Group->DrawRect(), true);
-                continue;
-            }
-            row->SetDrawRect(TimelineGeometry::placedAt(top, TimelineGeometry::rowHeight(row), Width()), true);
-            top += TimelineGeometry::rowHeight(row);
-        }
-        SetFixedHeight();
+        geometry_->stackFrom(g, Width());
     } else {
         ChangePosY(g, GetItemCount() - 1, -removed, false);
     }
@@ -316,28 +304,11 @@ void TKZMLineContainer3::CollapseExpand(int globalIndex, bool expand)
     if (lines > 0) {
         const bool fixed = globalIndex < rows_->fixedCount();
         const int fixedLimit = fixed ? geometry_->fixedBottom() : 0;
-        TRect placed = group->DrawRect();
-        for (int k = 1; k <= lines; ++k) {
-            TKZMBaseLine3* row = rows_->at(globalIndex + k);
-            row->ExpandCollapse(expand);
-            if (!row->Visible() || !group->Visible())
-                continue;
-            placed = expand ? TimelineGeometry::placedAt(placed.bottom, TimelineGeometry::rowHeight(row), Width())
-                            : group->DrawRect();
-            row->SetDrawRect(placed, true);
-        }
-        const int afterBlock = globalIndex + lines;
-        if (TKZMBaseLine3* next = GetNextVisibleItem(afterBlock)) {
-            SetFixedHeight();
-            const int delta = placed.bottom - next->DrawRect().top - (fixed ? geometry_->scrollPos() : 0);
-            ChangePosY(next->GlobalIndex, GetItemCount() - 1, delta, false);
-            rowsChanged();
-            if (!expand && next->DrawRect().top < fixedLimit && next->DrawRect().top > group->DrawRect().top &&
-                vScrollBar_)
-                vScrollBar_->SetPosition(0);
-        } else {
-            rowsChanged();
-        }
+        const TKZMBaseLine3* next = geometry_->expandGroup(globalIndex, expand, Width());
+        rowsChanged();
+        if (next && !expand && next->DrawRect().top < fixedLimit && next->DrawRect().top > group->DrawRect().top &&
+            vScrollBar_)
+            vScrollBar_->SetPosition(0);
     }
     // The group's own flag, without asking the container again.
     auto request = std::move(group->OnExpandRequest);
@@ -367,66 +338,14 @@ void TKZMLineContainer3::SetVisibleItem(TKZMDrawItem3* item)
     if (g < 0)
         return;
     BeginUpdate();
-    const int h = TimelineGeometry::rowHeight(row);
-    const bool visible = row->Visible();
     if (row == pressedRow_) {
         pressedRow_ = nullptr;
         if (operationMode_ != omNone)
             operationMode_ = omRefused;
     }
-    const int last = GetItemCount() - 1;
-    if (auto* line = dynamic_cast<TKZMLine3*>(row)) {
-        const bool shown = TimelineRows::lineShown(line);
-        if (visible)
-            line->SetDrawRect(shown ? geometry_->rectForNewRow(g, line, Width()) : line->Group->DrawRect(), true);
-        if (shown)
-            ChangePosY(g + 1, last, visible ? h : -h, false);
-        if (!visible)
-            cancelHintFor(line);
-    } else {
-        auto* group = static_cast<TKZMLineGroup3*>(row);
-        if (visible)
-            group->SetDrawRect(geometry_->rectForNewRow(g, group, Width()), true);
-        else
-            cancelHintFor(group);
-        const int lines = group->LineCount();
-        if (group->HideLineIfHideGroup) {
-            ChangePosY(g + lines + 1, last, visible ? h : -h, false);
-            for (int k = 1; k <= lines; ++k) {
-                if (TKZMLine3* line = lineAt(g + k))
-                    line->SetVisible(visible);
-            }
-        } else {
-            ChangePosY(g + 1, last, visible ? h : -h, false);
-            if (!group->Expanded()) {
-                // Without their group the lines of a collapsed group show flat; with it they
-                // lie under it again.
-                int sum = 0;
-                TRect placed = visible ? group->DrawRect() : TRect();
-                const TKZMBaseLine3* p = GetPreviosVisibleItem(g);
-                int top = p ? p->DrawRect().bottom : 0;
-                for (int k = 1; k <= lines; ++k) {
-                    TKZMLine3* line = lineAt(g + k);
-                    if (!line || !line->Visible())
-                        continue;
-                    line->ExpandCollapse(!visible);
-                    line->SetDrawRect(
-                        visible ? placed : TimelineGeometry::placedAt(top, TimelineGeometry::rowHeight(line), Width()),
-                        true);
-                    top += TimelineGeometry::rowHeight(line);
-                    sum += TimelineGeometry::rowHeight(line);
-                }
-                ChangePosY(g + lines + 1, last, visible ? -sum : sum, false);
-            }
-            for (int k = 1; k <= lines; ++k) {
-                if (TKZMLine3* line = lineAt(g + k)) {
-                    line->LineToGroup(group->Index);
-                    line->RedrawMe();
-                }
-            }
-        }
-    }
-    SetFixedHeight();
+    if (!row->Visible())
+        cancelHintFor(row);
+    geometry_->showOrHide(g, Width());
     rowsChanged();
     EndUpdate();
     Invalidate();

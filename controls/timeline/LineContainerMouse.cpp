@@ -445,7 +445,7 @@ void TKZMLineContainer3::gestureMove(TShiftState shift, int x, int y)
         break;
     case omRowPressed: startRowDrag(); break;
     case omDragRow: {
-        changed = trackDrop(y);
+        changed = geometry_->followDrop(y, dropIndex_);
         applyCursor(crTLCloseHand);
         if (!rows_->empty())
             changed = selectGroupHeader(std::min(dropIndex_, GetItemCount() - 1), x, y) || changed;
@@ -455,7 +455,7 @@ void TKZMLineContainer3::gestureMove(TShiftState shift, int x, int y)
     }
     case omSelectionPressed: startSelectionDrag(x); break;
     case omDragSelection: {
-        changed = trackDrop(y) || x != dragX_;
+        changed = geometry_->followDrop(y, dropIndex_) || x != dragX_;
         dragX_ = x;
         if (rows_->empty())
             break;
@@ -537,11 +537,11 @@ void TKZMLineContainer3::AutoScrollTick()
             operationMode_ == omDragSelection && draggedSelection_ ? draggedSelection_->Line() : pressedRow_;
         if (!reference || rows_->indexOf(reference) >= rows_->fixedCount()) {
             vScrollBar_->SetPosition(vScrollBar_->Position() - step);
-            tracked = trackDrop(p.y);
+            tracked = geometry_->followDrop(p.y, dropIndex_);
         }
     } else if (p.y > Height()) {
         vScrollBar_->SetPosition(vScrollBar_->Position() + step);
-        tracked = trackDrop(p.y);
+        tracked = geometry_->followDrop(p.y, dropIndex_);
     }
     if (!tracked)
         return;

@@ -143,6 +143,103 @@ void TimelineGeometry::layoutAll(int width)
     applyFixedHeight();
 }
 
+void TimelineGeometry::stackFrom(int globalIndex, int width)
+{
+    const TKZMBaseLine3* before = rows_.previousVisible(globalIndex);
+    int top = before ? before->DrawRect().bottom : 0;
+    for (int i = globalIndex; i < rows_.count(); ++i) {
+        TKZMBaseLine3* row = rows_.at(i);
+        if (!rows_.isVisible(row)) {
+            if (auto* line = dynamic_cast<TKZMLine3*>(row); line && line->Group)
+                line->SetDrawRect(line->Group->DrawRect(), true);
+            continue;
+        }
+        row->SetDrawRect(placedAt(top, rowHeight(row), width), true);
+        top += rowHeight(row);
+    }
+    applyFixedHeight();
+}
+
+TKZMBaseLine3* TimelineGeometry::expandGroup(int globalIndex, bool expand, int width)
+{
+    auto* group = static_cast<TKZMLineGroup3*>(rows_.at(globalIndex));
+    const int lines = group->LineCount();
+    const bool fixed = globalIndex < rows_.fixedCount();
+    TRect placed = group->DrawRect();
+    for (int k = 1; k <= lines; ++k) {
+        TKZMBaseLine3* row = rows_.at(globalIndex + k);
+        row->ExpandCollapse(expand);
+        if (!row->Visible() || !group->Visible())
+            continue;
+        placed = expand ? placedAt(placed.bottom, rowHeight(row), width) : group->DrawRect();
+        row->SetDrawRect(placed, true);
+    }
+    TKZMBaseLine3* next = rows_.nextVisible(globalIndex + lines);
+    if (next) {
+        applyFixedHeight();
+        const int delta = placed.bottom - next->DrawRect().top - (fixed ? scrollPos_ : 0);
+        shift(next->GlobalIndex, rows_.count() - 1, delta, false);
+    }
+    return next;
+}
+
+void TimelineGeometry::showOrHide(int globalIndex, int width)
+{
+    TKZMBaseLine3* row = rows_.at(globalIndex);
+    const int g = globalIndex;
+    const int h = rowHeight(row);
+    const bool visible = row->Visible();
+    const int last = rows_.count() - 1;
+    if (auto* line = dynamic_cast<TKZMLine3*>(row)) {
+        const bool shown = TimelineRows::lineShown(line);
+        if (visible)
+            line->SetDrawRect(shown ? rectForNewRow(g, line, width) : line->Group->DrawRect(), true);
+        if (shown)
+            shift(g + 1, last, visible ? h : -h, false);
+        applyFixedHeight();
+        return;
+    }
+    auto* group = static_cast<TKZMLineGroup3*>(row);
+    if (visible)
+        group->SetDrawRect(rectForNewRow(g, group, width), true);
+    const int lines = group->LineCount();
+    if (group->HideLineIfHideGroup) {
+        shift(g + lines + 1, last, visible ? h : -h, false);
+        for (int k = 1; k <= lines; ++k) {
+            if (TKZMLine3* line = rows_.lineAt(g + k))
+                line->SetVisible(visible);
+        }
+        applyFixedHeight();
+        return;
+    }
+    shift(g + 1, last, visible ? h : -h, false);
+    if (!group->Expanded()) {
+        // Without their group the lines of a collapsed group show flat; with it they lie
+        // under it again.
+        int sum = 0;
+        const TRect placed = visible ? group->DrawRect() : TRect();
+        const TKZMBaseLine3* p = rows_.previousVisible(g);
+        int top = p ? p->DrawRect().bottom : 0;
+        for (int k = 1; k <= lines; ++k) {
+            TKZMLine3* line = rows_.lineAt(g + k);
+            if (!line || !line->Visible())
+                continue;
+            line->ExpandCollapse(!visible);
+            line->SetDrawRect(visible ? placed : placedAt(top, rowHeight(line), width), true);
+            top += rowHeight(line);
+            sum += rowHeight(line);
+        }
+        shift(g + lines + 1, last, visible ? -sum : sum, false);
+    }
+    for (int k = 1; k <= lines; ++k) {
+        if (TKZMLine3* line = rows_.lineAt(g + k)) {
+            line->LineToGroup(group->Index);
+            line->RedrawMe();
+        }
+    }
+    applyFixedHeight();
+}
+
 // ---- points
 
 int TimelineGeometry::hitTest(int x, int y, int globalIndex, int width, int height, bool resizeEdges) const
@@ -178,3 +275,44 @@ int TimelineGeometry::rowAtY(int y, int from) const
 }
 
 double TimelineGeometry::positionAt(int x) const { return param_.Parametr(ipPixelToPos, x - param_.HeadWidth); }
+
+bool TimelineGeometry::followDrop(int y, int& dropIndex) const
+{
+    const int n = rows_.count();
+    if (n == 0)
+        return false;
+    const int start = std::clamp(dropIndex, 0, n);
+    int k = start;
+    bool tried = false;
+    for (int guard = 0; guard <= n + 1; ++guard) {
+        const TRect& r = rows_.at(std::min(k, n - 1))->DrawRect();
+        if (k < n && y < r.top) {
+            tried = true;
+            int j = k - 1;
+            while (j >= 0 && !rows_.isVisible(rows_.at(j)))
+                --j;
+            if (j < 0)
+                break;
+            k = j;
+        } else if (k < n && y >= r.bottom) {
+            tried = true;
+            int j = k + 1;
+            while (j < n && !rows_.isVisible(rows_.at(j)))
+                ++j;
+            k = j;
+            if (j == n)
+                break;
+        } else if (k >= n && y < r.bottom) {
+            // Past the end, back over the last visible row.
+            tried = true;
+            const TKZMBaseLine3* last = rows_.previousVisible(n);
+            if (!last)
+                break;
+            k = last->GlobalIndex;
+        } else {
+            break;
+        }
+    }
+    dropIndex = std::max(k, 0);
+    return tried || k != start;
+}

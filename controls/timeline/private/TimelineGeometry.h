@@ -37,6 +37,14 @@ public:
     void scroll(int delta, int from);
     // Places every row again from the top.
     void layoutAll(int width);
+    // Stacks the rows from a global index on below the visible row before it (after a
+    // group left its lines).
+    void stackFrom(int globalIndex, int width);
+    // Lays a group's lines out below it (expanded) or on it (collapsed) and moves the rows
+    // after them; the first visible row after the group's lines, or null.
+    TKZMBaseLine3* expandGroup(int globalIndex, bool expand, int width);
+    // Places a row whose visibility changed, with a group's lines, and moves the rows after it.
+    void showOrHide(int globalIndex, int width);
 
     // ---- points
     // A container hit code (TKZMTLContainerHit) for the row at a global index, in a client
@@ -47,6 +55,9 @@ public:
     int rowAtY(int y, int from = 0) const;
     // The time position at a point's x.
     double positionAt(int x) const;
+    // Follows a dragged row's drop place from a global index to the visible row holding y
+    // (past the end: the row count); true when it had to look.
+    bool followDrop(int y, int& dropIndex) const;
 
 private:
     TimelineRows& rows_;
