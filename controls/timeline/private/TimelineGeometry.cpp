@@ -183,6 +183,16 @@ TKZMBaseLine3* TimelineGeometry::expandGroup(int globalIndex, bool expand, int w
     return next;
 }
 
+// Lines going back under their collapsed group keep their own heights (a collapsed line
+// keeps its height while it lies on the group's rectangle).
+void TimelineGeometry::collapseLines(int globalIndex, int lines)
+{
+    for (int k = 1; k <= lines; ++k) {
+        if (TKZMLine3* line = rows_.lineAt(globalIndex + k); line && line->Visible())
+            line->ExpandCollapse(false);
+    }
+}
+
 void TimelineGeometry::showOrHide(int globalIndex, int width)
 {
     TKZMBaseLine3* row = rows_.at(globalIndex);
@@ -212,6 +222,8 @@ void TimelineGeometry::showOrHide(int globalIndex, int width)
         applyFixedHeight();
         return;
     }
+    if (visible && !group->Expanded())
+        collapseLines(g, lines);
     shift(g + 1, last, visible ? h : -h, false);
     if (!group->Expanded()) {
         // Without their group the lines of a collapsed group show flat; with it they lie

@@ -60,6 +60,7 @@ public:
     bool followDrop(int y, int& dropIndex) const;
 
 private:
+    void collapseLines(int globalIndex, int lines);
     TimelineRows& rows_;
     const TKZMTimeLineParam3& param_;
     int scrollPos_ = 0;

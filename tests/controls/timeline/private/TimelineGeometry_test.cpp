@@ -44,6 +44,30 @@ TEST(TimelineGeometry, FixedRowsStayWhileTheOthersScroll)
     EXPECT_EQ(placed(m.rows), "0..60 55..75 55..75 75..135 ");
 }
 
+TEST(TimelineGeometry, ACollapsedGroupsLinesShowFlatWhileTheGroupIsHidden)
+{
+    timeline_test::ModelRows m;
+    m.addLine({});
+    TKZMLineGroup3* group = m.addGroup();
+    m.addLine({}, group);
+    m.addLine({}, group);
+    m.addLine({});
+    group->HideLineIfHideGroup = false;
+    group->ExpandCollapse(false);
+    for (int k = 2; k <= 3; ++k)
+        m.rows.at(k)->ExpandCollapse(false);
+    m.geometry.layoutAll(800);
+    EXPECT_EQ(placed(m.rows), "0..60 60..80 60..80 60..80 80..140 ");
+    group->SetVisible(false);
+    m.geometry.showOrHide(1, 800);
+    EXPECT_EQ(placed(m.rows), "0..60 60..80 60..120 120..180 180..240 ");
+    group->SetVisible(true);
+    m.geometry.showOrHide(1, 800);
+    EXPECT_EQ(placed(m.rows), "0..60 60..80 60..80 60..80 80..140 ") << "back under their group";
+    m.geometry.expandGroup(1, true, 800);
+    EXPECT_EQ(placed(m.rows), "0..60 60..80 80..140 140..200 200..260 ") << "with their own heights";
+}
+
 TEST(TimelineGeometry, WhatAPointHits)
 {
     timeline_test::ModelRows m;
