@@ -61,6 +61,7 @@ public:
 
 private:
     void collapseLines(int globalIndex, int lines);
+
     TimelineRows& rows_;
     const TKZMTimeLineParam3& param_;
     int scrollPos_ = 0;
