@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 // ---- renumbering
 
@@ -64,18 +65,8 @@ void TKZMLineContainer3::MakeVisible(TKZMBaseLine3* row)
     const int g = rows_->indexOf(row);
     if (g < 0 || !ItemIsVisible(row) || g < rows_->fixedCount() || !vScrollBar_)
         return;
-    const int b = geometry_->fixedBottom();
-    int bottom = row->DrawRect().bottom;
-    const auto* group = dynamic_cast<const TKZMLineGroup3*>(row);
-    if (group && group->Expanded() && group->LineCount() > 0) {
-        if (const TKZMBaseLine3* last = GetItem(g + group->LineCount()))
-            bottom = last->DrawRect().bottom;
-    }
-    const int top = row->DrawRect().top;
-    if (top < b || (group && group->Expanded() && bottom - top > Height()))
-        vScrollBar_->SetPosition(vScrollBar_->Position() + top - b);
-    else if (bottom > Height())
-        vScrollBar_->SetPosition(bottom + vScrollBar_->Position() - Height());
+    if (const std::optional<int> delta = geometry_->scrollToShow(g, Height()))
+        vScrollBar_->SetPosition(vScrollBar_->Position() + *delta);
 }
 
 // ---- inserting
@@ -359,21 +350,7 @@ void TKZMLineContainer3::ChangeLineHeigh(TObject*, TKZMBaseLine3* row, int heigh
     if (g < 0 || height < 0)
         return;
     height = std::min(height, TimelineGeometry::kMaxRowHeight);
-    auto* line = dynamic_cast<TKZMLine3*>(row);
-    const int old = TimelineGeometry::rowHeight(row);
-    if (!line || (row->Visible() && TimelineRows::lineShown(line))) {
-        TRect r = row->DrawRect();
-        r.bottom = r.top + height;
-        row->SetDrawRect(r, true);
-        if (ItemIsVisible(row) && row->Expanded())
-            ChangePosY(g + 1, GetItemCount() - 1, height - old, false);
-    } else {
-        // Stored only: the line takes it when it shows.
-        auto request = std::move(row->OnHeightRequest);
-        row->OnHeightRequest = nullptr;
-        row->SetHeight(height);
-        row->OnHeightRequest = std::move(request);
-    }
+    geometry_->setRowHeight(g, height);
     rowsChanged();
     if (OnLineResize)
         OnLineResize(sender(), row, height);

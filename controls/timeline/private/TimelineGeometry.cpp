@@ -252,6 +252,44 @@ void TimelineGeometry::showOrHide(int globalIndex, int width)
     applyFixedHeight();
 }
 
+void TimelineGeometry::setRowHeight(int globalIndex, int height)
+{
+    TKZMBaseLine3* row = rows_.at(globalIndex);
+    auto* line = dynamic_cast<TKZMLine3*>(row);
+    const int old = rowHeight(row);
+    if (!line || (row->Visible() && TimelineRows::lineShown(line))) {
+        TRect r = row->DrawRect();
+        r.bottom = r.top + height;
+        row->SetDrawRect(r, true);
+        if (rows_.isVisible(row) && row->Expanded())
+            shift(globalIndex + 1, rows_.count() - 1, height - old, false);
+        return;
+    }
+    // Stored only, without the row asking again: the line takes it when it shows.
+    auto request = std::move(row->OnHeightRequest);
+    row->OnHeightRequest = nullptr;
+    row->SetHeight(height);
+    row->OnHeightRequest = std::move(request);
+}
+
+std::optional<int> TimelineGeometry::scrollToShow(int globalIndex, int clientHeight) const
+{
+    const TKZMBaseLine3* row = rows_.at(globalIndex);
+    const int b = fixedBottom();
+    int bottom = row->DrawRect().bottom;
+    const auto* group = dynamic_cast<const TKZMLineGroup3*>(row);
+    if (group && group->Expanded() && group->LineCount() > 0) {
+        if (const TKZMBaseLine3* last = rows_.at(globalIndex + group->LineCount()))
+            bottom = last->DrawRect().bottom;
+    }
+    const int top = row->DrawRect().top;
+    if (top < b || (group && group->Expanded() && bottom - top > clientHeight))
+        return top - b;
+    if (bottom > clientHeight)
+        return bottom - clientHeight;
+    return std::nullopt;
+}
+
 // ---- points
 
 int TimelineGeometry::hitTest(int x, int y, int globalIndex, int width, int height, bool resizeEdges) const

@@ -6,6 +6,8 @@
 // query, right of the head column).
 #include "platform/vcl/Types.h"
 
+#include <optional>
+
 class TKZMBaseLine3;
 struct TKZMTimeLineParam3;
 class TimelineRows;
@@ -45,6 +47,12 @@ public:
     TKZMBaseLine3* expandGroup(int globalIndex, bool expand, int width);
     // Places a row whose visibility changed, with a group's lines, and moves the rows after it.
     void showOrHide(int globalIndex, int width);
+    // Gives a row a height and moves the rows after it; a line that does not show only
+    // keeps the height for when it shows.
+    void setRowHeight(int globalIndex, int height);
+    // How far the scroll position moves so that a scrolled row (a group with its lines)
+    // shows in a client area of the height; none when it shows already.
+    std::optional<int> scrollToShow(int globalIndex, int clientHeight) const;
 
     // ---- points
     // A container hit code (TKZMTLContainerHit) for the row at a global index, in a client
