@@ -5,6 +5,9 @@
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineContainerLink.h"
 #include "controls/timeline/LineGroup.h"
+#include "controls/timeline/private/TimelineEdits.h"
+#include "controls/timeline/private/TimelineGeometry.h"
+#include "controls/timeline/private/TimelineRows.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Cursors.h"
@@ -51,11 +54,13 @@ void ContainerMakeVisible(TKZMLineContainer3* container, TKZMBaseLine3* row)
 // ---- construction
 
 TKZMLineContainer3::TKZMLineContainer3(TComponent* owner)
-    : TspSkinCustomControl(owner), param_(std::make_unique<TKZMTimeLineParam3>())
+    : TspSkinCustomControl(owner), param_(std::make_unique<TKZMTimeLineParam3>()),
+      rows_(std::make_unique<TimelineRows>()), geometry_(std::make_unique<TimelineGeometry>(*rows_, *param_)),
+      edits_(std::make_unique<TimelineEdits>(*rows_, *geometry_, *param_))
 {
     param_->Container = this;
     param_->Owner = this;
-    param_->Items = &items_;
+    param_->Items = &rows_->items();
     param_->OnItemVisible = [this](TKZMDrawItem3* item) { SetVisibleItem(item); };
     param_->OnCheckAlign = [this](double& first, double& second, int alignIndex, int moveKind, bool flag,
                                   TKZMSelection3* selection) {
@@ -145,16 +150,23 @@ void TKZMLineContainer3::rowsChanged()
 
 // ---- queries
 
-TKZMBaseLine3* TKZMLineContainer3::GetItem(int globalIndex) const
-{
-    if (globalIndex < 0 || globalIndex >= GetItemCount())
-        return nullptr;
-    return items_[static_cast<std::size_t>(globalIndex)];
-}
+const std::vector<TKZMBaseLine3*>& TKZMLineContainer3::Items() const { return rows_->items(); }
 
-TKZMLine3* TKZMLineContainer3::lineAt(int globalIndex) const { return dynamic_cast<TKZMLine3*>(GetItem(globalIndex)); }
+int TKZMLineContainer3::GetItemCount() const { return rows_->count(); }
 
-int TKZMLineContainer3::GetLineCount() const { return GetItemCount() - groupCount_; }
+int TKZMLineContainer3::GetGroupCount() const { return rows_->groupCount(); }
+
+int TKZMLineContainer3::FixedCount() const { return rows_->fixedCount(); }
+
+int TKZMLineContainer3::ScrollPos() const { return geometry_->scrollPos(); }
+
+void TKZMLineContainer3::SetScrollPos(int position) { geometry_->setScrollPos(position); }
+
+TKZMBaseLine3* TKZMLineContainer3::GetItem(int globalIndex) const { return rows_->at(globalIndex); }
+
+TKZMLine3* TKZMLineContainer3::lineAt(int globalIndex) const { return rows_->lineAt(globalIndex); }
+
+int TKZMLineContainer3::GetLineCount() const { return rows_->lineCount(); }
 
 TKZMLine3* TKZMLineContainer3::GetLine(int index) const { return lineAt(LineIndexToGlobal(index)); }
 
@@ -173,125 +185,40 @@ TKZMLineGroup3* TKZMLineContainer3::GetActivedGroup() const
     return line ? line->Group : nullptr;
 }
 
-int TKZMLineContainer3::globalIndexOf(const TKZMBaseLine3* row) const
-{
-    if (!row)
-        return -1;
-    const int g = row->GlobalIndex;
-    if (g >= 0 && g < GetItemCount() && items_[static_cast<std::size_t>(g)] == row)
-        return g;
-    const auto it = std::find(items_.begin(), items_.end(), row);
-    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
-}
+bool TKZMLineContainer3::ItemIsVisible(const TKZMBaseLine3* row) const { return rows_->isVisible(row); }
 
-bool TKZMLineContainer3::ItemIsVisible(const TKZMBaseLine3* row) const
-{
-    if (!row || !row->Visible())
-        return false;
-    if (row->Kind() == kItemGroup)
-        return true;
-    const TKZMLineGroup3* group = static_cast<const TKZMLine3*>(row)->Group;
-    if (!group)
-        return true;
-    return group->Visible() ? group->Expanded() : !group->HideLineIfHideGroup;
-}
-
-TKZMBaseLine3* TKZMLineContainer3::GetNextVisibleItem(int globalIndex) const
-{
-    for (int i = std::max(globalIndex + 1, 0); i < GetItemCount(); ++i) {
-        if (ItemIsVisible(items_[static_cast<std::size_t>(i)]))
-            return items_[static_cast<std::size_t>(i)];
-    }
-    return nullptr;
-}
+TKZMBaseLine3* TKZMLineContainer3::GetNextVisibleItem(int globalIndex) const { return rows_->nextVisible(globalIndex); }
 
 TKZMBaseLine3* TKZMLineContainer3::GetNextVisibleItem(const TKZMBaseLine3* row) const
 {
-    const int g = globalIndexOf(row);
+    const int g = rows_->indexOf(row);
     return g < 0 ? nullptr : GetNextVisibleItem(g);
 }
 
 TKZMBaseLine3* TKZMLineContainer3::GetPreviosVisibleItem(int globalIndex) const
 {
-    if (globalIndex < 0)
-        return nullptr;
-    for (int i = std::min(globalIndex, GetItemCount()) - 1; i >= 0; --i) {
-        if (ItemIsVisible(items_[static_cast<std::size_t>(i)]))
-            return items_[static_cast<std::size_t>(i)];
-    }
-    return nullptr;
+    return rows_->previousVisible(globalIndex);
 }
 
 TKZMBaseLine3* TKZMLineContainer3::GetPreviosVisibleItem(const TKZMBaseLine3* row) const
 {
-    const int g = globalIndexOf(row);
+    const int g = rows_->indexOf(row);
     return g < 0 ? nullptr : GetPreviosVisibleItem(g);
 }
 
-int TKZMLineContainer3::GetFixedLines() const
-{
-    if (fixedCount_ < 1)
-        return 0;
-    int lines = fixedCount_;
-    for (int i = 0; i < std::min(fixedCount_, GetItemCount()); ++i) {
-        if (const auto* group = dynamic_cast<const TKZMLineGroup3*>(items_[static_cast<std::size_t>(i)]))
-            lines -= group->LineCount();
-    }
-    return std::max(lines, 0);
-}
+int TKZMLineContainer3::GetFixedLines() const { return rows_->fixedLines(); }
 
 // ---- index conversions
 
-int TKZMLineContainer3::LineIndexToGlobal(int lineIndex) const
-{
-    if (lineIndex < 0 || lineIndex >= GetItemCount())
-        return -1;
-    if (groupCount_ == 0)
-        return lineIndex;
-    int lines = 0;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        if (items_[static_cast<std::size_t>(i)]->Kind() == kItemGroup)
-            continue;
-        if (lines++ == lineIndex)
-            return i;
-    }
-    return -1;
-}
+int TKZMLineContainer3::LineIndexToGlobal(int lineIndex) const { return rows_->lineIndexToGlobal(lineIndex); }
 
-int TKZMLineContainer3::GroupIndexToGlobal(int groupIndex) const
-{
-    if (groupIndex < 0 || groupIndex >= groupCount_)
-        return -1;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        const TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
-        if (row->Kind() == kItemGroup && row->Index == groupIndex)
-            return i;
-    }
-    return -1;
-}
+int TKZMLineContainer3::GroupIndexToGlobal(int groupIndex) const { return rows_->groupIndexToGlobal(groupIndex); }
 
-int TKZMLineContainer3::DrawIndexToGlobal(int drawIndex) const
-{
-    if (drawIndex < 0)
-        return 0;
-    int slot = 0;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        if (slot == drawIndex)
-            return i;
-        if (const auto* group = dynamic_cast<const TKZMLineGroup3*>(items_[static_cast<std::size_t>(i)]))
-            i += group->LineCount();
-        ++slot;
-    }
-    return GetItemCount();
-}
+int TKZMLineContainer3::DrawIndexToGlobal(int drawIndex) const { return rows_->drawIndexToGlobal(drawIndex); }
 
 int TKZMLineContainer3::IndexInGroupToGlobal(const TKZMLineGroup3* group, int index) const
 {
-    const int g = globalIndexOf(group);
-    if (g < 0)
-        return DrawIndexToGlobal(index);
-    const long long wanted = static_cast<long long>(g) + 1 + std::max(index, 0);
-    return static_cast<int>(std::min<long long>(wanted, static_cast<long long>(g) + group->LineCount() + 1));
+    return rows_->indexInGroupToGlobal(group, index);
 }
 
 // ---- pointers that must not outlive their items
@@ -405,7 +332,7 @@ void TKZMLineContainer3::hookGroup(TKZMLineGroup3* group)
 
 void TKZMLineContainer3::SetEventsToRows()
 {
-    for (TKZMBaseLine3* row : items_) {
+    for (TKZMBaseLine3* row : rows_->items()) {
         if (auto* line = dynamic_cast<TKZMLine3*>(row))
             hookLine(line);
         else if (auto* group = dynamic_cast<TKZMLineGroup3*>(row))
@@ -415,7 +342,7 @@ void TKZMLineContainer3::SetEventsToRows()
 
 void TKZMLineContainer3::SetEnableGroup(TKZMLineGroup3* group)
 {
-    if (!group || globalIndexOf(group) < 0)
+    if (!group || rows_->indexOf(group) < 0)
         return;
     for (int i = 0; i < group->LineCount(); ++i) {
         if (TKZMLine3* line = group->GetLine(i))
@@ -434,7 +361,7 @@ void TKZMLineContainer3::SetSuperPosition(TKZMTLSuperposition superposition)
     if (superposition == superposition_)
         return;
     superposition_ = superposition;
-    for (TKZMBaseLine3* row : items_) {
+    for (TKZMBaseLine3* row : rows_->items()) {
         if (auto* line = dynamic_cast<TKZMLine3*>(row)) {
             line->SetSuperposition(superposition);
             line->RedrawMe();
@@ -447,11 +374,11 @@ void TKZMLineContainer3::SetTransparent(double transparency)
     if (!std::isfinite(transparency))
         return;
     transparency_ = std::min(std::fabs(transparency), 1.0);
-    for (TKZMBaseLine3* row : items_) {
+    for (TKZMBaseLine3* row : rows_->items()) {
         if (auto* line = dynamic_cast<TKZMLine3*>(row))
             line->SetTransparent(transparency_);
     }
-    if (superposition_ == spInsertIn && items_.empty())
+    if (superposition_ == spInsertIn && rows_->empty())
         Invalidate();
 }
 
@@ -460,7 +387,7 @@ void TKZMLineContainer3::SetShowHint(bool showHint)
     // The control's own flag too: the application shows a hint only for a control that has it.
     TspSkinCustomControl::SetShowHint(showHint);
     showHint_ = showHint;
-    for (TKZMBaseLine3* row : items_)
+    for (TKZMBaseLine3* row : rows_->items())
         row->SetShowHint(showHint);
 }
 
@@ -469,7 +396,7 @@ void TKZMLineContainer3::SetFont(const TFont* font)
     if (!font)
         return;
     Font()->Assign(font);
-    for (TKZMBaseLine3* row : items_)
+    for (TKZMBaseLine3* row : rows_->items())
         row->SetFont(Font());
     Invalidate();
 }
@@ -491,9 +418,9 @@ void TKZMLineContainer3::SetTLTextAlign(TKZMAlignStyle align)
 void TKZMLineContainer3::SetEnabled(bool enabled)
 {
     TspSkinCustomControl::SetEnabled(enabled);
-    for (TKZMBaseLine3* row : items_)
+    for (TKZMBaseLine3* row : rows_->items())
         row->SetEnabled(enabled);
-    if (items_.empty())
+    if (rows_->empty())
         Invalidate();
 }
 
@@ -506,7 +433,7 @@ void TKZMLineContainer3::SetUseRBoundWhenMoveSelection(bool on) { param_->UseRBo
 void TKZMLineContainer3::SetReindexSelection(bool on)
 {
     reindexSelection_ = on;
-    for (TKZMBaseLine3* row : items_) {
+    for (TKZMBaseLine3* row : rows_->items()) {
         if (auto* line = dynamic_cast<TKZMLine3*>(row))
             line->ReindexSelection = on;
     }
@@ -515,7 +442,7 @@ void TKZMLineContainer3::SetReindexSelection(bool on)
 void TKZMLineContainer3::ChangeSkinData()
 {
     TspSkinCustomControl::ChangeSkinData();
-    for (TKZMBaseLine3* row : items_) {
+    for (TKZMBaseLine3* row : rows_->items()) {
         row->GetSkinData();
         if (auto* line = dynamic_cast<TKZMLine3*>(row))
             line->SetHeightParagraph();

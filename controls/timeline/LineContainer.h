@@ -16,7 +16,11 @@
 // group from 0; the draw index counts top-level slots (a group with its lines is one slot).
 // The layout (this file's operations of the first half) is LineContainerLayout.cpp, the
 // painting LineContainerPainting.cpp, the mouse and snapping LineContainerMouse.cpp, the
-// moves and drops LineContainerDrag.cpp.
+// moves and drops LineContainerDrag.cpp. The state lives in headless models under
+// private/: the rows in their order (TimelineRows), where they lie (TimelineGeometry) and
+// the edits asked of them (TimelineEdits: moves, resizes and snapping, each answered as
+// accepted, adjusted or refused); the widget paints them and turns input into hit tests
+// and edit requests.
 #include "controls/timeline/BaseLine.h"
 #include "controls/timeline/Markers.h"
 #include "controls/timeline/Selection.h"
@@ -33,6 +37,9 @@ class TTimer;
 class TKZMLine3;
 class TKZMLineGroup3;
 class TspSkinScrollBar;
+class TimelineEdits;
+class TimelineGeometry;
+class TimelineRows;
 
 // An outside drag checked as a selection to drop (DragSelection): X, Y in container
 // coordinates during the check, the length to drop, a candidate Line and the range on it,
@@ -62,19 +69,6 @@ using TKZMTLObjectList = std::vector<TKZMTLObjectRecord>;
 // Kinds of TKZMTLObjectRecord for envelopes.
 constexpr int kObjectEnvelopeCurve = 5;
 constexpr int kObjectEnvelopePoint = 6;
-
-// Container hit codes (HitTest).
-enum TKZMTLContainerHit : int {
-    chBorder = 0,     // within 2 pixels of the container's border
-    chOutside = 1,    // the row is hidden or the point lies outside it
-    chLineHead = 2,   // a line's head
-    chLineTime = 3,   // a line's time area
-    chGroupStrip = 4, // a group's left strip
-    chExpander = 5,   // a group's expander
-    chGroupRest = 6,  // the rest of a group
-    chBottomEdge = 7, // a row's bottom edge (ResizeLine)
-    chHeadEdge = 8,   // the right edge of a line's head (HeadStyle lhtMouse or lhtAll)
-};
 
 // Operation modes of the container's gesture (OperationMode).
 enum TKZMTLOperation : int {
@@ -147,8 +141,8 @@ public:
     TspSkinScrollBar* VScrollBar() const { return vScrollBar_; }
     // The vertical bar's change handler.
     void ScrollChange();
-    int ScrollPos() const { return scrollPos_; }
-    void SetScrollPos(int position) { scrollPos_ = position; }
+    int ScrollPos() const;
+    void SetScrollPos(int position);
     // X positions (pixels right of the head column) of the selection edge being changed.
     TKZMMarkers3& BoundList() { return bounds_; }
     const TKZMMarkers3& BoundList() const { return bounds_; }
@@ -158,11 +152,11 @@ public:
     TBitmap* CompositeBuffer() const { return compositeBuffer_.get(); }
 
     // ---- queries; out of range they answer null or -1
-    const std::vector<TKZMBaseLine3*>& Items() const { return items_; }
-    int GetItemCount() const { return static_cast<int>(items_.size()); }
+    const std::vector<TKZMBaseLine3*>& Items() const;
+    int GetItemCount() const;
     TKZMBaseLine3* GetItem(int globalIndex) const;
     int GetLineCount() const;
-    int GetGroupCount() const { return groupCount_; }
+    int GetGroupCount() const;
     TKZMLine3* GetLine(int index) const;
     TKZMLineGroup3* GetGroup(int index) const;
     TKZMLine3* GetActivedLine() const;
@@ -177,7 +171,7 @@ public:
     // The fixed rows the user counts (groups' lines not counted).
     int GetFixedLines() const;
     // The fixed rows counted with the lines of the groups among them.
-    int FixedCount() const { return fixedCount_; }
+    int FixedCount() const;
     // The item under a point of the container (a row or a selection), or null.
     TKZMDrawItem3* GetObjectByCoordinate(int x, int y) const;
     // Every item under the point; a null list is created (the caller owns what it gets).
@@ -379,7 +373,6 @@ private:
     void giveProperties(TKZMBaseLine3* row);
     void hookLine(TKZMLine3* line);
     void hookGroup(TKZMLineGroup3* group);
-    int globalIndexOf(const TKZMBaseLine3* row) const;
     // A row or a selection is about to go: every pointer to it is cleared.
     void forgetRow(TKZMBaseLine3* row);
     void forgetSelection(TKZMSelection3* selection);
@@ -388,10 +381,7 @@ private:
     TKZMLine3* lineAt(int globalIndex) const;
 
     // ---- layout (LineContainerLayout.cpp)
-    TRect rectForNewLine(int globalIndex, const TKZMBaseLine3* row) const;
-    int fixedBottom() const;
     void restoreFixedLines(int fixedLines);
-    bool lineShown(const TKZMLine3* line) const;
     void deleteRowAt(int globalIndex, int& removedHeight);
 
     // ---- painting (LineContainerPainting.cpp)
@@ -418,6 +408,16 @@ private:
     void hover(TShiftState shift, int x, int y);
     void gestureMove(TShiftState shift, int x, int y);
     void press(TMouseButton button, TShiftState shift, int x, int y);
+    // The row under a press starts its gesture; the item pressed, or null.
+    TKZMDrawItem3* pressRowAt(TMouseButton button, TShiftState shift, int x, int y);
+    TKZMDrawItem3* pressRow(TKZMBaseLine3* row, int globalIndex, int code, TMouseButton button, TShiftState shift,
+                            int x, int y);
+    // A press on a line's time area: the line's own gesture, or a selection's move.
+    TKZMDrawItem3* pressLineTime(TKZMLine3* line, TMouseButton button, TShiftState shift, int x, int y);
+    // While a row or a selection is pressed, the timer scrolls at the container's edges.
+    void startAutoScroll();
+    // The pressed item is selected (a resized row is not); null when that freed it.
+    TKZMDrawItem3* selectPressed(TKZMDrawItem3* pressed);
     void release(TMouseButton button, TShiftState shift, int x, int y);
     void setHintItem(TKZMDrawItem3* item);
     void stopTimer();
@@ -429,38 +429,25 @@ private:
     void startSelectionDrag(int x);
     void takeGrabOffsets(int x);
     void fireRowDragEvents(int index);
-    bool findAlignToSelection(TKZMSelection3* selection, double& position, bool startFirst, int alignIndex,
-                              double interval) const;
-    bool findAlignToMarker(double& position, double interval) const;
-    bool findAlignToCursor(double& position, double interval) const;
     // Replaces the bound list when it differs (every change is reported to the ruler).
     void setBounds(const std::vector<double>& xs);
-    // One snapping search: switched off, nothing near, or snapped.
-    static constexpr int kSnapOff = 0;
-    static constexpr int kSnapNone = 1;
-    static constexpr int kSnapped = 2;
-    int alignSearch(TKZMSelection3* selection, double& position, bool startFirst, int alignIndex);
+    static bool snapSuppressed();
 
     // ---- drag (LineContainerDrag.cpp)
-    bool trackDrop(int y);
     bool selectGroupHeader(int index, int x, int y);
     void sendOnMoveSelection();
-    int correctSuperPos(double& start, double& end, int alignIndex, TKZMSelection3* selection, TKZMLine3* line,
-                        bool flag);
-    int getMoveParametr(int& target);
     void moveElement();
     void dropSelection();
     void moveLineInGlobalIndex(TKZMLine3* line, int target, TKZMLineGroup3* group);
     void moveGroupInGlobalIndex(TKZMLineGroup3* group, int target);
-    // Places every row again from the top: fixed rows from 0, the others below them
-    // shifted by the scroll position, lines of collapsed groups on their group.
-    void layoutAll();
-    // Where a line lands among the other rows (itself taken out), or -1.
-    int lineDestination(const TKZMLine3* line, const TKZMLineGroup3* group, int index) const;
     void unhighlightDropGroup();
 
     std::unique_ptr<TKZMTimeLineParam3> param_;
-    std::vector<TKZMBaseLine3*> items_;
+    // The rows and where they lie: the state the widget paints and edits.
+    std::unique_ptr<TimelineRows> rows_;
+    std::unique_ptr<TimelineGeometry> geometry_;
+    // The edits the widget asks of them.
+    std::unique_ptr<TimelineEdits> edits_;
     TKZMMarkers3 bounds_;
     std::unique_ptr<TBitmap> rowBuffer_;
     std::unique_ptr<TBitmap> compositeBuffer_;
@@ -472,9 +459,6 @@ private:
     // The rows the row buffer holds, with the rectangles they were drawn in.
     std::vector<std::pair<const TKZMBaseLine3*, TRect>> renderedRows_;
 
-    int groupCount_ = 0;
-    int fixedCount_ = 0;
-    int scrollPos_ = 0;
     int updateCount_ = 0;
     bool movingCursor_ = false;
     bool moveCursorRequested_ = false;

@@ -4,72 +4,17 @@
 
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineGroup.h"
+#include "controls/timeline/private/TimelineGeometry.h"
+#include "controls/timeline/private/TimelineRows.h"
 #include "platform/skin/SkinScrollBar.h"
 
 #include <algorithm>
 #include <memory>
-
-namespace {
-
-// The tallest row: far beyond any screen, and small enough that the rows' sums fit.
-constexpr int kMaxRowHeight = 1 << 20;
-
-// A row's stored height (a collapsed line keeps its own while it lies under its group).
-int rowHeight(const TKZMBaseLine3* row) { return std::clamp(row->Height(), 0, kMaxRowHeight); }
-
-TRect placedAt(int top, int height, int width) { return TRect(0, top, width, top + height); }
-
-} // namespace
-
-bool TKZMLineContainer3::lineShown(const TKZMLine3* line) const
-{
-    return !line->Group || (line->Group->Visible() && line->Group->Expanded()) ||
-           (!line->Group->Visible() && !line->Group->HideLineIfHideGroup);
-}
+#include <optional>
 
 // ---- renumbering
 
-void TKZMLineContainer3::RenameGroup()
-{
-    int groups = 0;
-    const int n = GetItemCount();
-    for (int i = 0; i < n; ++i) {
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
-        row->GlobalIndex = i;
-        if (auto* group = dynamic_cast<TKZMLineGroup3*>(row)) {
-            group->Index = groups++;
-            // Lines that follow beyond the end do not exist: the count shrinks to what is there.
-            int count = 0;
-            while (count < group->LineCount() && i + 1 + count < n &&
-                   items_[static_cast<std::size_t>(i + 1 + count)]->Kind() == kItemLine)
-                ++count;
-            if (count != group->LineCount())
-                group->SetLineCount(count);
-            for (int k = 1; k <= count; ++k) {
-                auto* line = static_cast<TKZMLine3*>(items_[static_cast<std::size_t>(i + k)]);
-                line->GlobalIndex = i + k;
-                if (line->Group != group) {
-                    line->Group = group;
-                    line->LineToGroup(group->Index);
-                    line->NeedRebuild = true;
-                }
-                line->Index = i + k - groups;
-            }
-            i += count;
-            continue;
-        }
-        auto* line = static_cast<TKZMLine3*>(row);
-        line->Index = i - groups;
-        if (line->Group) {
-            line->Group = nullptr;
-            line->LineToGroup(-1);
-            if (!line->Expanded())
-                line->ExpandCollapse(true);
-            line->NeedRebuild = true;
-        }
-    }
-    groupCount_ = groups;
-}
+void TKZMLineContainer3::RenameGroup() { rows_->renumber(); }
 
 // ---- fixed rows
 
@@ -77,118 +22,22 @@ void TKZMLineContainer3::SetFixedLines(int count)
 {
     if (count < 0)
         return;
-    int i = 0, counted = 0;
-    const int n = GetItemCount();
-    while (counted < count && i < n) {
-        if (const auto* group = dynamic_cast<const TKZMLineGroup3*>(items_[static_cast<std::size_t>(i)]))
-            i += group->LineCount();
-        ++i;
-        ++counted;
-    }
-    fixedCount_ = std::min(i, n) + (count - counted);
+    rows_->setFixedLines(count);
     SetFixedHeight();
 }
 
-int TKZMLineContainer3::fixedBottom() const
-{
-    const TKZMBaseLine3* p = fixedCount_ > 0 ? GetPreviosVisibleItem(std::min(fixedCount_, GetItemCount())) : nullptr;
-    return p ? p->DrawRect().bottom : 0;
-}
-
-void TKZMLineContainer3::SetFixedHeight()
-{
-    const int n = GetItemCount();
-    int b = 0;
-    if (fixedCount_ > 0 && fixedCount_ < n) {
-        if (const TKZMBaseLine3* p = GetPreviosVisibleItem(fixedCount_))
-            b = p->DrawRect().bottom;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (auto* line = dynamic_cast<TKZMLine3*>(items_[static_cast<std::size_t>(i)]))
-            line->SetFixedHeight(i < fixedCount_ ? 0 : b);
-    }
-}
+void TKZMLineContainer3::SetFixedHeight() { geometry_->applyFixedHeight(); }
 
 void TKZMLineContainer3::restoreFixedLines(int fixedLines) { SetFixedLines(fixedLines); }
 
 // ---- placing
 
-TRect TKZMLineContainer3::rectForNewLine(int globalIndex, const TKZMBaseLine3* row) const
-{
-    const int h = rowHeight(row);
-    const TRect plain = placedAt(0, h, Width());
-    if (GetItemCount() <= 1)
-        return plain;
-    const TKZMBaseLine3* p = GetPreviosVisibleItem(globalIndex);
-    const auto* line = dynamic_cast<const TKZMLine3*>(row);
-    const bool inGroup = line && line->Group;
-    if (p && (inGroup || p->GlobalIndex >= fixedCount_ || globalIndex == GetItemCount() - 1))
-        return placedAt(p->DrawRect().bottom, h, Width());
-    if (const TKZMBaseLine3* next = GetNextVisibleItem(globalIndex))
-        return placedAt(next->DrawRect().top, h, Width());
-    return p ? placedAt(p->DrawRect().bottom, h, Width()) : plain;
-}
-
 void TKZMLineContainer3::ChangePosY(int first, int last, int delta, bool markStale)
 {
-    if (last < first && last >= 0)
-        std::swap(first, last);
-    if (first < 0 || last >= GetItemCount())
-        return;
-    enum class State { Normal, Aligned, Stacked } state = State::Normal;
-    const TKZMBaseLine3* prev = nullptr;
-    for (int i = first - 1; i >= 0 && !prev; --i) {
-        if (items_[static_cast<std::size_t>(i)]->Visible())
-            prev = items_[static_cast<std::size_t>(i)];
-    }
-    const int lastFixedBottom = fixedBottom();
-    for (int i = first; i <= last; ++i) {
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
-        if (!row->Visible())
-            continue;
-        // A line under its collapsed group lies on the group's rectangle.
-        if (auto* line = dynamic_cast<TKZMLine3*>(row); line && line->Group && !lineShown(line)) {
-            line->SetDrawRect(line->Group->DrawRect(), true);
-            continue;
-        }
-        TRect r = row->DrawRect();
-        const int h = r.Height();
-        if (state == State::Stacked && prev) {
-            r = placedAt(prev->DrawRect().bottom, h, r.right);
-        } else {
-            OffsetRect(&r, 0, delta);
-            if (i < fixedCount_) {
-                if (i == 0 || !prev)
-                    r = placedAt(0, h, r.right);
-                else if (r.top != prev->DrawRect().bottom)
-                    r = placedAt(prev->DrawRect().bottom, h, r.right);
-            }
-            if (i == fixedCount_ && fixedCount_ > 0 && scrollPos_ > 0 && state == State::Normal) {
-                if (r.top == lastFixedBottom) {
-                    OffsetRect(&r, 0, -scrollPos_);
-                    state = State::Stacked;
-                } else {
-                    state = State::Aligned;
-                }
-            }
-        }
-        row->SetDrawRect(r, true);
-        if (markStale)
-            row->NeedRebuild = true;
-        prev = row;
-    }
-    SetFixedHeight();
+    geometry_->shift(first, last, delta, markStale);
 }
 
-void TKZMLineContainer3::Scroll(int delta, int from)
-{
-    for (int i = std::max({from, fixedCount_, 0}); i < GetItemCount(); ++i) {
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
-        TRect r = row->DrawRect();
-        OffsetRect(&r, 0, delta);
-        row->SetDrawRect(r, true);
-    }
-}
+void TKZMLineContainer3::Scroll(int delta, int from) { geometry_->scroll(delta, from); }
 
 void TKZMLineContainer3::ScrollChange()
 {
@@ -197,15 +46,15 @@ void TKZMLineContainer3::ScrollChange()
     const int p = vScrollBar_->Position();
     const bool open = updateCount_ > 0;
     if (open) {
-        for (TKZMBaseLine3* row : items_)
+        for (TKZMBaseLine3* row : rows_->items())
             row->EndUpdate();
     }
-    Scroll(scrollPos_ - p, 0);
+    Scroll(geometry_->scrollPos() - p, 0);
     if (open) {
-        for (TKZMBaseLine3* row : items_)
+        for (TKZMBaseLine3* row : rows_->items())
             row->BeginUpdate();
     }
-    scrollPos_ = p;
+    geometry_->setScrollPos(p);
     if (p == 0)
         rowsChanged();
     RedrawLines(true);
@@ -213,21 +62,11 @@ void TKZMLineContainer3::ScrollChange()
 
 void TKZMLineContainer3::MakeVisible(TKZMBaseLine3* row)
 {
-    const int g = globalIndexOf(row);
-    if (g < 0 || !ItemIsVisible(row) || g < fixedCount_ || !vScrollBar_)
+    const int g = rows_->indexOf(row);
+    if (g < 0 || !ItemIsVisible(row) || g < rows_->fixedCount() || !vScrollBar_)
         return;
-    const int b = fixedBottom();
-    int bottom = row->DrawRect().bottom;
-    const auto* group = dynamic_cast<const TKZMLineGroup3*>(row);
-    if (group && group->Expanded() && group->LineCount() > 0) {
-        if (const TKZMBaseLine3* last = GetItem(g + group->LineCount()))
-            bottom = last->DrawRect().bottom;
-    }
-    const int top = row->DrawRect().top;
-    if (top < b || (group && group->Expanded() && bottom - top > Height()))
-        vScrollBar_->SetPosition(vScrollBar_->Position() + top - b);
-    else if (bottom > Height())
-        vScrollBar_->SetPosition(bottom + vScrollBar_->Position() - Height());
+    if (const std::optional<int> delta = geometry_->scrollToShow(g, Height()))
+        vScrollBar_->SetPosition(vScrollBar_->Position() + *delta);
 }
 
 // ---- inserting
@@ -251,7 +90,7 @@ TKZMLine3* TKZMLineContainer3::AddLine(TKZMLineGroup3* group)
 TKZMLine3* TKZMLineContainer3::InsertLine(TKZMLineGroup3* group, int indexInGroup, TKZMLine3* line)
 {
     // A group of another container, or a line already held, is not taken.
-    if (!line || (group && globalIndexOf(group) < 0) || globalIndexOf(line) >= 0)
+    if (!line || (group && rows_->indexOf(group) < 0) || rows_->indexOf(line) >= 0)
         return nullptr;
     const int fixedLines = GetFixedLines();
     const bool wasOpen = updateCount_ > 0;
@@ -264,17 +103,17 @@ TKZMLine3* TKZMLineContainer3::InsertLine(TKZMLineGroup3* group, int indexInGrou
     line->Group = group;
     line->LineToGroup(group ? group->Index : -1);
     line->GlobalIndex = target;
-    items_.insert(items_.begin() + target, line);
+    rows_->insert(target, line);
     if (group)
         group->SetLineCount(group->LineCount() + 1);
     RenameGroup();
-    line->SetDrawRect(rectForNewLine(target, line), true);
+    line->SetDrawRect(geometry_->rectForNewRow(target, line, Width()), true);
     restoreFixedLines(fixedLines);
     const bool shown = !group || group->Expanded();
     if (!shown)
         line->ExpandCollapse(false);
     if (shown && target + 1 < GetItemCount() && ItemIsVisible(line))
-        ChangePosY(target + 1, GetItemCount() - 1, rowHeight(line), false);
+        ChangePosY(target + 1, GetItemCount() - 1, TimelineGeometry::rowHeight(line), false);
     if (!shown && group)
         line->SetDrawRect(group->DrawRect(), true);
     rowsChanged();
@@ -300,21 +139,21 @@ TKZMLineGroup3* TKZMLineContainer3::AddGroup() { return InsertGroup(GetItemCount
 
 TKZMLineGroup3* TKZMLineContainer3::InsertGroup(int drawIndex, TKZMLineGroup3* group)
 {
-    if (!group || globalIndexOf(group) >= 0)
+    if (!group || rows_->indexOf(group) >= 0)
         return nullptr;
     const int fixedLines = GetFixedLines();
     const int target = DrawIndexToGlobal(drawIndex);
     // A group brings no lines of its own; those after it stay where they are.
     group->SetLineCount(0);
     group->GlobalIndex = target;
-    items_.insert(items_.begin() + target, group);
+    rows_->insert(target, group);
     giveProperties(group);
     hookGroup(group);
     RenameGroup();
-    group->SetDrawRect(rectForNewLine(target, group), true);
+    group->SetDrawRect(geometry_->rectForNewRow(target, group, Width()), true);
     restoreFixedLines(fixedLines);
     if (group->Visible() && target + 1 < GetItemCount())
-        ChangePosY(target + 1, GetItemCount() - 1, rowHeight(group), false);
+        ChangePosY(target + 1, GetItemCount() - 1, TimelineGeometry::rowHeight(group), false);
     rowsChanged();
     Invalidate();
     return group;
@@ -324,11 +163,11 @@ TKZMLineGroup3* TKZMLineContainer3::InsertGroup(int drawIndex, TKZMLineGroup3* g
 
 void TKZMLineContainer3::deleteRowAt(int globalIndex, int& removedHeight)
 {
-    TKZMBaseLine3* row = items_[static_cast<std::size_t>(globalIndex)];
+    TKZMBaseLine3* row = rows_->at(globalIndex);
     if (ItemIsVisible(row))
-        removedHeight += rowHeight(row);
+        removedHeight += TimelineGeometry::rowHeight(row);
     forgetRow(row);
-    items_.erase(items_.begin() + globalIndex);
+    rows_->take(globalIndex);
     row->OnRedraw = nullptr;
     delete row;
 }
@@ -339,8 +178,8 @@ void TKZMLineContainer3::DeleteLine(int lineIndex)
     if (g < 0)
         return;
     int fixedLines = GetFixedLines();
-    auto* line = static_cast<TKZMLine3*>(items_[static_cast<std::size_t>(g)]);
-    if (g < fixedCount_ && !line->Group)
+    auto* line = static_cast<TKZMLine3*>(rows_->at(g));
+    if (g < rows_->fixedCount() && !line->Group)
         fixedLines = std::max(fixedLines - 1, 0);
     if (line->Group)
         line->Group->SetLineCount(line->Group->LineCount() - 1);
@@ -360,9 +199,9 @@ void TKZMLineContainer3::DeleteGroup(int groupIndex, bool withLines)
     const int g = GroupIndexToGlobal(groupIndex);
     if (g < 0)
         return;
-    auto* group = static_cast<TKZMLineGroup3*>(items_[static_cast<std::size_t>(g)]);
+    auto* group = static_cast<TKZMLineGroup3*>(rows_->at(g));
     int fixedLines = GetFixedLines();
-    if (g < fixedCount_)
+    if (g < rows_->fixedCount())
         fixedLines = std::max(fixedLines - 1, 0);
     int removed = 0;
     const int lines = group->LineCount();
@@ -372,7 +211,7 @@ void TKZMLineContainer3::DeleteGroup(int groupIndex, bool withLines)
     } else {
         // The lines stay as top-level lines, shown below one another.
         for (int k = 1; k <= lines; ++k) {
-            auto* line = static_cast<TKZMLine3*>(items_[static_cast<std::size_t>(g + k)]);
+            auto* line = static_cast<TKZMLine3*>(rows_->at(g + k));
             line->Group = nullptr;
             line->LineToGroup(-1);
             line->ExpandCollapse(true);
@@ -385,19 +224,7 @@ void TKZMLineContainer3::DeleteGroup(int groupIndex, bool withLines)
     restoreFixedLines(fixedLines);
     if (!withLines && lines > 0 && g < GetItemCount()) {
         // The freed lines are stacked from where the group was.
-        const TKZMBaseLine3* before = GetPreviosVisibleItem(g);
-        int top = before ? before->DrawRect().bottom : 0;
-        for (int i = g; i < GetItemCount(); ++i) {
-            TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
-            if (!ItemIsVisible(row)) {
-                if (auto* line = dynamic_cast<TKZMLine3*>(row); line && line->Group)
-                    line->SetDrawRect(line->Group->DrawRect(), true);
-                continue;
-            }
-            row->SetDrawRect(placedAt(top, rowHeight(row), Width()), true);
-            top += rowHeight(row);
-        }
-        SetFixedHeight();
+        geometry_->stackFrom(g, Width());
     } else {
         ChangePosY(g, GetItemCount() - 1, -removed, false);
     }
@@ -419,16 +246,15 @@ void TKZMLineContainer3::Clear()
     dropShown_ = false;
     if (operationMode_ != omNone)
         operationMode_ = omRefused;
-    while (!items_.empty()) {
-        TKZMBaseLine3* row = items_.back();
-        items_.pop_back();
+    while (!rows_->empty()) {
+        TKZMBaseLine3* row = rows_->take(rows_->count() - 1);
         row->OnRedraw = nullptr;
         if (auto* line = dynamic_cast<TKZMLine3*>(row))
             line->OnSelectionDelete = nullptr;
         delete row;
     }
     bounds_.Clear();
-    groupCount_ = 0;
+    rows_->renumber();
     restoreFixedLines(fixedLines);
     if (!destroying_)
         Invalidate();
@@ -438,7 +264,7 @@ int TKZMLineContainer3::AddLineToGroup(int lineIndex, int groupIndex)
 {
     TKZMLine3* line = GetLine(lineIndex);
     TKZMLineGroup3* group = GetGroup(groupIndex);
-    if (groupIndex >= groupCount_ || !line || !group)
+    if (groupIndex >= rows_->groupCount() || !line || !group)
         return -1;
     MoveLine(line, group, group->LineCount());
     rowsChanged();
@@ -459,7 +285,7 @@ void TKZMLineContainer3::CollapseExpand(int globalIndex, bool expand)
         OnGroupExpanding(sender(), group, !group->Expanded(), accept);
         if (life.expired())
             return;
-        globalIndex = globalIndexOf(group);
+        globalIndex = rows_->indexOf(group);
         if (globalIndex < 0)
             return;
     }
@@ -467,29 +293,13 @@ void TKZMLineContainer3::CollapseExpand(int globalIndex, bool expand)
         return;
     const int lines = group->LineCount();
     if (lines > 0) {
-        const bool fixed = globalIndex < fixedCount_;
-        const int fixedLimit = fixed ? fixedBottom() : 0;
-        TRect placed = group->DrawRect();
-        for (int k = 1; k <= lines; ++k) {
-            TKZMBaseLine3* row = items_[static_cast<std::size_t>(globalIndex + k)];
-            row->ExpandCollapse(expand);
-            if (!row->Visible() || !group->Visible())
-                continue;
-            placed = expand ? placedAt(placed.bottom, rowHeight(row), Width()) : group->DrawRect();
-            row->SetDrawRect(placed, true);
-        }
-        const int afterBlock = globalIndex + lines;
-        if (TKZMBaseLine3* next = GetNextVisibleItem(afterBlock)) {
-            SetFixedHeight();
-            const int delta = placed.bottom - next->DrawRect().top - (fixed ? scrollPos_ : 0);
-            ChangePosY(next->GlobalIndex, GetItemCount() - 1, delta, false);
-            rowsChanged();
-            if (!expand && next->DrawRect().top < fixedLimit && next->DrawRect().top > group->DrawRect().top &&
-                vScrollBar_)
-                vScrollBar_->SetPosition(0);
-        } else {
-            rowsChanged();
-        }
+        const bool fixed = globalIndex < rows_->fixedCount();
+        const int fixedLimit = fixed ? geometry_->fixedBottom() : 0;
+        const TKZMBaseLine3* next = geometry_->expandGroup(globalIndex, expand, Width());
+        rowsChanged();
+        if (next && !expand && next->DrawRect().top < fixedLimit && next->DrawRect().top > group->DrawRect().top &&
+            vScrollBar_)
+            vScrollBar_->SetPosition(0);
     }
     // The group's own flag, without asking the container again.
     auto request = std::move(group->OnExpandRequest);
@@ -515,68 +325,18 @@ void TKZMLineContainer3::SetVisibleItem(TKZMDrawItem3* item)
             DrawLine(item);
         return;
     }
-    const int g = globalIndexOf(row);
+    const int g = rows_->indexOf(row);
     if (g < 0)
         return;
     BeginUpdate();
-    const int h = rowHeight(row);
-    const bool visible = row->Visible();
     if (row == pressedRow_) {
         pressedRow_ = nullptr;
         if (operationMode_ != omNone)
             operationMode_ = omRefused;
     }
-    const int last = GetItemCount() - 1;
-    if (auto* line = dynamic_cast<TKZMLine3*>(row)) {
-        const bool shown = lineShown(line);
-        if (visible)
-            line->SetDrawRect(shown ? rectForNewLine(g, line) : line->Group->DrawRect(), true);
-        if (shown)
-            ChangePosY(g + 1, last, visible ? h : -h, false);
-        if (!visible)
-            cancelHintFor(line);
-    } else {
-        auto* group = static_cast<TKZMLineGroup3*>(row);
-        if (visible)
-            group->SetDrawRect(rectForNewLine(g, group), true);
-        else
-            cancelHintFor(group);
-        const int lines = group->LineCount();
-        if (group->HideLineIfHideGroup) {
-            ChangePosY(g + lines + 1, last, visible ? h : -h, false);
-            for (int k = 1; k <= lines; ++k) {
-                if (TKZMLine3* line = lineAt(g + k))
-                    line->SetVisible(visible);
-            }
-        } else {
-            ChangePosY(g + 1, last, visible ? h : -h, false);
-            if (!group->Expanded()) {
-                // Without their group the lines of a collapsed group show flat; with it they
-                // lie under it again.
-                int sum = 0;
-                TRect placed = visible ? group->DrawRect() : TRect();
-                const TKZMBaseLine3* p = GetPreviosVisibleItem(g);
-                int top = p ? p->DrawRect().bottom : 0;
-                for (int k = 1; k <= lines; ++k) {
-                    TKZMLine3* line = lineAt(g + k);
-                    if (!line || !line->Visible())
-                        continue;
-                    line->ExpandCollapse(!visible);
-                    line->SetDrawRect(visible ? placed : placedAt(top, rowHeight(line), Width()), true);
-                    top += rowHeight(line);
-                    sum += rowHeight(line);
-                }
-                ChangePosY(g + lines + 1, last, visible ? -sum : sum, false);
-            }
-            for (int k = 1; k <= lines; ++k) {
-                if (TKZMLine3* line = lineAt(g + k)) {
-                    line->LineToGroup(group->Index);
-                    line->RedrawMe();
-                }
-            }
-        }
-    }
-    SetFixedHeight();
+    if (!row->Visible())
+        cancelHintFor(row);
+    geometry_->showOrHide(g, Width());
     rowsChanged();
     EndUpdate();
     Invalidate();
@@ -586,25 +346,11 @@ void TKZMLineContainer3::SetVisibleItem(TKZMDrawItem3* item)
 
 void TKZMLineContainer3::ChangeLineHeigh(TObject*, TKZMBaseLine3* row, int height)
 {
-    const int g = globalIndexOf(row);
+    const int g = rows_->indexOf(row);
     if (g < 0 || height < 0)
         return;
-    height = std::min(height, kMaxRowHeight);
-    auto* line = dynamic_cast<TKZMLine3*>(row);
-    const int old = rowHeight(row);
-    if (!line || (row->Visible() && lineShown(line))) {
-        TRect r = row->DrawRect();
-        r.bottom = r.top + height;
-        row->SetDrawRect(r, true);
-        if (ItemIsVisible(row) && row->Expanded())
-            ChangePosY(g + 1, GetItemCount() - 1, height - old, false);
-    } else {
-        // Stored only: the line takes it when it shows.
-        auto request = std::move(row->OnHeightRequest);
-        row->OnHeightRequest = nullptr;
-        row->SetHeight(height);
-        row->OnHeightRequest = std::move(request);
-    }
+    height = std::min(height, TimelineGeometry::kMaxRowHeight);
+    geometry_->setRowHeight(g, height);
     rowsChanged();
     if (OnLineResize)
         OnLineResize(sender(), row, height);
@@ -616,8 +362,8 @@ void TKZMLineContainer3::SetLineHeight(int height)
         return;
     const int old = param_->LineHeight;
     BeginUpdate();
-    for (TKZMBaseLine3* row : std::vector<TKZMBaseLine3*>(items_)) {
-        if (row->Kind() == kItemLine && rowHeight(row) == old)
+    for (TKZMBaseLine3* row : std::vector<TKZMBaseLine3*>(rows_->items())) {
+        if (row->Kind() == kItemLine && TimelineGeometry::rowHeight(row) == old)
             row->SetHeight(height);
     }
     param_->LineHeight = height;
@@ -630,8 +376,8 @@ void TKZMLineContainer3::SetGroupHeight(int height)
         return;
     const int old = param_->GroupHeight;
     BeginUpdate();
-    for (TKZMBaseLine3* row : std::vector<TKZMBaseLine3*>(items_)) {
-        if (row->Kind() == kItemGroup && rowHeight(row) == old)
+    for (TKZMBaseLine3* row : std::vector<TKZMBaseLine3*>(rows_->items())) {
+        if (row->Kind() == kItemGroup && TimelineGeometry::rowHeight(row) == old)
             row->SetHeight(height);
     }
     param_->GroupHeight = height;
@@ -645,7 +391,7 @@ void TKZMLineContainer3::SetLineHeadWidth(int width)
         return;
     moveCursorPos_ += width - param_->HeadWidth;
     param_->HeadWidth = width;
-    for (TKZMBaseLine3* row : items_) {
+    for (TKZMBaseLine3* row : rows_->items()) {
         if (auto* line = dynamic_cast<TKZMLine3*>(row))
             line->ChangeHeadWidth(width);
     }
@@ -658,7 +404,7 @@ void TKZMLineContainer3::SetLeftParagraph(int paragraph)
 {
     if (paragraph < 0 || paragraph == param_->Paragraph)
         return;
-    for (TKZMBaseLine3* row : items_)
+    for (TKZMBaseLine3* row : rows_->items())
         row->SetParagraph(paragraph);
     param_->Paragraph = paragraph;
 }
@@ -666,7 +412,7 @@ void TKZMLineContainer3::SetLeftParagraph(int paragraph)
 void TKZMLineContainer3::Resize()
 {
     TspSkinCustomControl::Resize();
-    for (TKZMBaseLine3* row : items_) {
+    for (TKZMBaseLine3* row : rows_->items()) {
         TRect r = row->DrawRect();
         r.right = Width();
         row->SetDrawRect(r, true);
@@ -679,7 +425,7 @@ void TKZMLineContainer3::Resize()
 void TKZMLineContainer3::BeginUpdate()
 {
     if (++updateCount_ == 1) {
-        for (TKZMBaseLine3* row : items_)
+        for (TKZMBaseLine3* row : rows_->items())
             row->BeginUpdate();
     }
 }
@@ -690,7 +436,7 @@ void TKZMLineContainer3::EndUpdate()
         return;
     if (--updateCount_ > 0)
         return;
-    for (TKZMBaseLine3* row : items_)
+    for (TKZMBaseLine3* row : rows_->items())
         row->EndUpdate();
     rowsChanged();
     Invalidate();

@@ -6,6 +6,9 @@
 #include "controls/timeline/ItemQueries.h"
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineGroup.h"
+#include "controls/timeline/private/TimelineEdits.h"
+#include "controls/timeline/private/TimelineGeometry.h"
+#include "controls/timeline/private/TimelineRows.h"
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -17,16 +20,10 @@
 
 namespace {
 
-constexpr int kBorder = 2;
-constexpr int kBottomEdge = 4;
-constexpr int kHeadEdgeLeft = 8;
-constexpr int kHeadEdgeRight = 4;
 constexpr unsigned kAutoScrollInterval = 50;
 constexpr int kWheelStep = 10;
 
 bool spans(const TKZMSelection3* s, int x) { return s && s->DrawRect().left <= x && x <= s->DrawRect().right; }
-
-int saturatedHeight(long long h) { return static_cast<int>(std::clamp<long long>(h, 0, 1 << 20)); }
 
 } // namespace
 
@@ -34,31 +31,13 @@ int saturatedHeight(long long h) { return static_cast<int>(std::clamp<long long>
 
 int TKZMLineContainer3::HitTest(int x, int y, int globalIndex) const
 {
-    if (x < kBorder || y < kBorder || x >= Width() - kBorder || y >= Height() - kBorder)
-        return chBorder;
-    TKZMBaseLine3* row = GetItem(globalIndex);
-    if (!row || !ItemIsVisible(row))
-        return chOutside;
-    const TRect& r = row->DrawRect();
-    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom)
-        return chOutside;
-    if (ResizeLine && y > r.bottom - kBottomEdge)
-        return chBottomEdge;
-    if (row->Kind() == kItemGroup)
-        return row->HitTest(TPoint(x, y), nullptr);
-    const TKZMTLLineHeadType style = param_->HeadStyle;
-    const int head = row->WidthHead();
-    if ((style == lhtMouse || style == lhtAll) && x > head - kHeadEdgeLeft && x < head + kHeadEdgeRight)
-        return chHeadEdge;
-    return x < param_->HeadWidth ? chLineHead : chLineTime;
+    return geometry_->hitTest(x, y, globalIndex, Width(), Height(), ResizeLine);
 }
 
 TKZMDrawItem3* TKZMLineContainer3::GetObjectByCoordinate(int x, int y) const
 {
-    for (TKZMBaseLine3* row : items_) {
-        const TRect& r = row->DrawRect();
-        if (!ItemIsVisible(row) || y < r.top || y > r.bottom)
-            continue;
+    if (const int g = geometry_->rowAtY(y); g >= 0) {
+        TKZMBaseLine3* row = rows_->at(g);
         auto* line = dynamic_cast<TKZMLine3*>(row);
         if (!line || x < param_->HeadWidth)
             return row;
@@ -78,10 +57,9 @@ TKZMTLObjectList* TKZMLineContainer3::GetOjectsListByCoordinate(int x, int y, TK
 {
     if (!list)
         list = new TKZMTLObjectList();
-    for (TKZMBaseLine3* row : items_) {
+    for (int g = geometry_->rowAtY(y); g >= 0; g = geometry_->rowAtY(y, g + 1)) {
+        TKZMBaseLine3* row = rows_->at(g);
         const TRect& r = row->DrawRect();
-        if (!ItemIsVisible(row) || y < r.top || y > r.bottom)
-            continue;
         auto* line = dynamic_cast<TKZMLine3*>(row);
         list->push_back({static_cast<TKZMDrawItem3*>(row), line ? kItemLine : kItemGroup});
         if (!line || x < param_->HeadWidth)
@@ -190,7 +168,7 @@ void TKZMLineContainer3::hover(TShiftState shift, int x, int y)
     TCursor cursor = crDefault;
     bool lineSetCursor = false;
     for (int i = 0; i < GetItemCount(); ++i) {
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
+        TKZMBaseLine3* row = rows_->at(i);
         if (!ItemIsVisible(row))
             continue;
         const int code = HitTest(x, y, i);
@@ -249,88 +227,13 @@ void TKZMLineContainer3::press(TMouseButton button, TShiftState shift, int x, in
     if (hintItem_)
         setHintItem(nullptr);
     operationMode_ = omNone;
-    TKZMDrawItem3* pressed = nullptr;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
-        if (!ItemIsVisible(row))
-            continue;
-        const int code = HitTest(x, y, i);
-        if (code == chOutside)
-            continue;
-        if (code > chOutside && code != chExpander)
-            pressedRow_ = row;
-        switch (code) {
-        case chLineHead:
-        case chGroupStrip:
-        case chGroupRest:
-            if (cursorAccepted_) {
-                operationMode_ = button == mbRight ? omRightPressed : omRowPressed;
-                dropIndex_ = i;
-                pressed = row;
-            }
-            break;
-        case chLineTime: {
-            dropIndex_ = i;
-            auto* line = static_cast<TKZMLine3*>(row);
-            const auto life = line->LifeToken();
-            const int f = line->MouseDown(button, shift, x, y);
-            if (life.expired())
-                break;
-            if (f >= 0 && line->MouseState == kLineMoving && cursorAccepted_ && line->GetSelection(f)) {
-                draggedSelection_ = line->GetSelection(f);
-                param_->DragStart = draggedSelection_->StartPos();
-                param_->DragEnd = draggedSelection_->EndPos();
-                takeGrabOffsets(x);
-                operationMode_ = omSelectionPressed;
-                pressed = draggedSelection_;
-            } else {
-                pressed = line;
-                draggedSelection_ = line->PressedIndex >= 0 ? line->GetSelection(f) : nullptr;
-                TKZMSelection3* at = line->GetSelection(line->PressedIndex);
-                if (line->PressedIndex >= 0 && spans(at, x - param_->HeadWidth))
-                    pressed = at;
-                operationMode_ = omLineGesture;
-            }
-            break;
-        }
-        case chBottomEdge:
-            if (cursorAccepted_) {
-                operationMode_ = omResizeRow;
-                pressed = row;
-            }
-            break;
-        case chHeadEdge:
-            if (cursorAccepted_) {
-                operationMode_ = omResizeHead;
-                pressed = row;
-            }
-            break;
-        case chExpander:
-            operationMode_ = omExpander;
-            if (row->Enabled())
-                CollapseExpand(i, !row->Expanded());
-            break;
-        default: break;
-        }
-        break;
-    }
+    TKZMDrawItem3* pressed = pressRowAt(button, shift, x, y);
     if (pressed && !pressed->Enabled())
         operationMode_ = omNone;
-    if (vScrollBar_ && vScrollBar_->Visible() &&
-        (operationMode_ == omRowPressed || operationMode_ == omSelectionPressed)) {
-        timer_->SetEnabled(false);
-        timer_->OnTimer = [this](TObject*) { AutoScrollTick(); };
-        timer_->SetInterval(kAutoScrollInterval);
-        timer_->SetEnabled(true);
-    }
+    startAutoScroll();
     if (operationMode_ == omSelectionPressed && draggedSelection_ && hasQuery() && query(ipCommand, 10) != 0)
         setBounds({double(draggedSelection_->DrawRect().left), double(draggedSelection_->DrawRect().right)});
-    if (pressed && pressed->Enabled() && operationMode_ != omExpander && operationMode_ != omResizeRow) {
-        const auto life = pressed->LifeToken();
-        pressed->SetSelected(true);
-        if (life.expired())
-            pressed = nullptr;
-    }
+    pressed = selectPressed(pressed);
     if (OnTLMouseDown) {
         const TPoint p = toTimeline(x, y);
         OnTLMouseDown(sender(), button, shift, p.x, p.y, pressed);
@@ -339,13 +242,99 @@ void TKZMLineContainer3::press(TMouseButton button, TShiftState shift, int x, in
     Invalidate();
 }
 
+TKZMDrawItem3* TKZMLineContainer3::pressRowAt(TMouseButton button, TShiftState shift, int x, int y)
+{
+    for (int i = 0; i < GetItemCount(); ++i) {
+        TKZMBaseLine3* row = rows_->at(i);
+        if (!ItemIsVisible(row))
+            continue;
+        const int code = HitTest(x, y, i);
+        if (code == chOutside)
+            continue;
+        if (code > chOutside && code != chExpander)
+            pressedRow_ = row;
+        return pressRow(row, i, code, button, shift, x, y);
+    }
+    return nullptr;
+}
+
+TKZMDrawItem3* TKZMLineContainer3::pressRow(TKZMBaseLine3* row, int globalIndex, int code, TMouseButton button,
+                                            TShiftState shift, int x, int y)
+{
+    switch (code) {
+    case chLineHead:
+    case chGroupStrip:
+    case chGroupRest:
+        if (!cursorAccepted_)
+            return nullptr;
+        operationMode_ = button == mbRight ? omRightPressed : omRowPressed;
+        dropIndex_ = globalIndex;
+        return row;
+    case chLineTime: dropIndex_ = globalIndex; return pressLineTime(static_cast<TKZMLine3*>(row), button, shift, x, y);
+    case chBottomEdge:
+    case chHeadEdge:
+        if (!cursorAccepted_)
+            return nullptr;
+        operationMode_ = code == chBottomEdge ? omResizeRow : omResizeHead;
+        return row;
+    case chExpander:
+        operationMode_ = omExpander;
+        if (row->Enabled())
+            CollapseExpand(globalIndex, !row->Expanded());
+        return nullptr;
+    default: return nullptr;
+    }
+}
+
+TKZMDrawItem3* TKZMLineContainer3::pressLineTime(TKZMLine3* line, TMouseButton button, TShiftState shift, int x, int y)
+{
+    const auto life = line->LifeToken();
+    const int f = line->MouseDown(button, shift, x, y);
+    if (life.expired())
+        return nullptr;
+    if (f >= 0 && line->MouseState == kLineMoving && cursorAccepted_ && line->GetSelection(f)) {
+        // The container carries the selection's move.
+        draggedSelection_ = line->GetSelection(f);
+        param_->DragStart = draggedSelection_->StartPos();
+        param_->DragEnd = draggedSelection_->EndPos();
+        takeGrabOffsets(x);
+        operationMode_ = omSelectionPressed;
+        return draggedSelection_;
+    }
+    draggedSelection_ = line->PressedIndex >= 0 ? line->GetSelection(f) : nullptr;
+    operationMode_ = omLineGesture;
+    TKZMSelection3* at = line->GetSelection(line->PressedIndex);
+    if (line->PressedIndex >= 0 && spans(at, x - param_->HeadWidth))
+        return at;
+    return line;
+}
+
+void TKZMLineContainer3::startAutoScroll()
+{
+    if (!vScrollBar_ || !vScrollBar_->Visible() ||
+        (operationMode_ != omRowPressed && operationMode_ != omSelectionPressed))
+        return;
+    timer_->SetEnabled(false);
+    timer_->OnTimer = [this](TObject*) { AutoScrollTick(); };
+    timer_->SetInterval(kAutoScrollInterval);
+    timer_->SetEnabled(true);
+}
+
+TKZMDrawItem3* TKZMLineContainer3::selectPressed(TKZMDrawItem3* pressed)
+{
+    if (!pressed || !pressed->Enabled() || operationMode_ == omExpander || operationMode_ == omResizeRow)
+        return pressed;
+    const auto life = pressed->LifeToken();
+    pressed->SetSelected(true);
+    return life.expired() ? nullptr : pressed;
+}
+
 void TKZMLineContainer3::resizeRow(int y)
 {
     TKZMBaseLine3* row = pressedRow_;
-    if (globalIndexOf(row) < 0)
+    if (rows_->indexOf(row) < 0)
         return;
-    const int minimum = std::max(row->Kind() == kItemLine ? param_->LineHeight : param_->GroupHeight, 0);
-    int height = std::max(saturatedHeight(static_cast<long long>(y) - row->DrawRect().top), minimum);
+    int height = edits_->requestResize(*row, y).height;
     rowResized_ = true;
     if (OnLineResizeing) {
         const auto life = row->LifeToken();
@@ -353,15 +342,10 @@ void TKZMLineContainer3::resizeRow(int y)
         if (life.expired())
             return;
     }
-    height = std::clamp(height, minimum, std::max(minimum, 1 << 20));
-    if (globalIndexOf(row) < 0)
+    height = edits_->heldHeight(*row, height);
+    if (rows_->indexOf(row) < 0)
         return;
-    TRect r = row->DrawRect();
-    const int old = r.Height();
-    r.bottom = static_cast<int>(std::min<long long>(static_cast<long long>(r.top) + height, INT_MAX / 2));
-    row->SetDrawRect(r, true);
-    SetFixedHeight();
-    ChangePosY(globalIndexOf(row) + 1, GetItemCount() - 1, r.Height() - old, false);
+    edits_->resize(*row, height);
     RedrawLines(true);
     rowsChanged();
 }
@@ -442,7 +426,7 @@ void TKZMLineContainer3::startSelectionDrag(int x)
 // pointer by however much the first move travelled.
 void TKZMLineContainer3::takeGrabOffsets(int x)
 {
-    const double p = query(ipPixelToPos, x - param_->HeadWidth);
+    const double p = geometry_->positionAt(x);
     grabOffsetStart_ = p - draggedSelection_->StartPos();
     grabOffsetEnd_ = p - draggedSelection_->EndPos();
 }
@@ -461,9 +445,9 @@ void TKZMLineContainer3::gestureMove(TShiftState shift, int x, int y)
         break;
     case omRowPressed: startRowDrag(); break;
     case omDragRow: {
-        changed = trackDrop(y);
+        changed = geometry_->followDrop(y, dropIndex_);
         applyCursor(crTLCloseHand);
-        if (!items_.empty())
+        if (!rows_->empty())
             changed = selectGroupHeader(std::min(dropIndex_, GetItemCount() - 1), x, y) || changed;
         if (changed)
             fireRowDragEvents(dropIndex_);
@@ -471,9 +455,9 @@ void TKZMLineContainer3::gestureMove(TShiftState shift, int x, int y)
     }
     case omSelectionPressed: startSelectionDrag(x); break;
     case omDragSelection: {
-        changed = trackDrop(y) || x != dragX_;
+        changed = geometry_->followDrop(y, dropIndex_) || x != dragX_;
         dragX_ = x;
-        if (items_.empty())
+        if (rows_->empty())
             break;
         dropIndex_ = std::min(dropIndex_, GetItemCount() - 1);
         if (changed && lineAt(dropIndex_)) {
@@ -542,22 +526,22 @@ void TKZMLineContainer3::release(TMouseButton button, TShiftState shift, int x, 
 
 void TKZMLineContainer3::AutoScrollTick()
 {
-    if (!vScrollBar_ || !vScrollBar_->Visible() || items_.empty())
+    if (!vScrollBar_ || !vScrollBar_->Visible() || rows_->empty())
         return;
     const TPoint p = ScreenToClient(Mouse->CursorPos());
-    const int f = fixedBottom();
+    const int f = geometry_->fixedBottom();
     const int step = std::max(param_->LineHeight / 10, 1);
     bool tracked = false;
     if (p.y < f) {
         const TKZMBaseLine3* reference =
             operationMode_ == omDragSelection && draggedSelection_ ? draggedSelection_->Line() : pressedRow_;
-        if (!reference || globalIndexOf(reference) >= fixedCount_) {
+        if (!reference || rows_->indexOf(reference) >= rows_->fixedCount()) {
             vScrollBar_->SetPosition(vScrollBar_->Position() - step);
-            tracked = trackDrop(p.y);
+            tracked = geometry_->followDrop(p.y, dropIndex_);
         }
     } else if (p.y > Height()) {
         vScrollBar_->SetPosition(vScrollBar_->Position() + step);
-        tracked = trackDrop(p.y);
+        tracked = geometry_->followDrop(p.y, dropIndex_);
     }
     if (!tracked)
         return;
@@ -591,7 +575,7 @@ void TKZMLineContainer3::doubleClick(int x, int y)
     if (updateCount_ > 0)
         return;
     for (int i = 0; i < GetItemCount(); ++i) {
-        TKZMBaseLine3* row = items_[static_cast<std::size_t>(i)];
+        TKZMBaseLine3* row = rows_->at(i);
         if (!ItemIsVisible(row))
             continue;
         const int code = HitTest(x, y, i);
@@ -687,108 +671,20 @@ void TKZMLineContainer3::Dispatch(TMessage& message)
 
 // ---- snapping
 
-bool TKZMLineContainer3::findAlignToSelection(TKZMSelection3* selection, double& position, bool startFirst,
-                                              int alignIndex, double interval) const
-{
-    for (const TKZMBaseLine3* row : items_) {
-        const auto* line = dynamic_cast<const TKZMLine3*>(row);
-        for (int i = 0; line && i < line->GetSelectionCount(); ++i) {
-            const TKZMSelection3* s = line->GetSelection(i);
-            if (s == selection || (s->AlignGroup != alignIndex && s->AlignGroup != 0))
-                continue;
-            const double first = startFirst ? s->StartPos() : s->EndPos();
-            const double second = startFirst ? s->EndPos() : s->StartPos();
-            for (const double c : {first, second}) {
-                if (c - interval < position && position < c + interval) {
-                    position = c;
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
-bool TKZMLineContainer3::findAlignToMarker(double& position, double interval) const
-{
-    const int count = timeline::Pixels(query(ipMarkerLimit, 0)) - 10;
-    for (int m = 0; m < count; ++m) {
-        const double c = query(ipMarkerPos, m);
-        if (c >= 0 && c - interval < position && position < c + interval) {
-            position = c;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool TKZMLineContainer3::findAlignToCursor(double& position, double interval) const
-{
-    if (!param_->AlignToCursor || interval <= 0)
-        return false;
-    const double c = query(ipScale, 8);
-    if (c >= 0 && c - interval < position && position < c + interval) {
-        position = c;
-        return true;
-    }
-    return false;
-}
-
-int TKZMLineContainer3::alignSearch(TKZMSelection3* selection, double& position, bool startFirst, int alignIndex)
-{
-    if (!hasQuery() || !std::isfinite(position))
-        return kSnapOff;
-    const double interval = std::trunc(query(ipPixelsToLength, query(ipCommand, 7)));
-    if (alignIndex < 0 || !(interval >= 1))
-        return kSnapOff;
-    // Alt held: nothing snaps.
-    if (GetKeyState(VK_MENU) < 0)
-        return kSnapNone;
-    const bool snapped = findAlignToSelection(selection, position, startFirst, alignIndex, interval) ||
-                         findAlignToMarker(position, interval) || findAlignToCursor(position, interval);
-    return snapped ? kSnapped : kSnapNone;
-}
-
 bool TKZMLineContainer3::FindAlign(TKZMSelection3* selection, double& position, bool startFirst, int alignIndex)
 {
     // Snapping switched off answers true, as a search that found its place.
-    return alignSearch(selection, position, startFirst, alignIndex) != kSnapNone;
+    return edits_->snap(selection, position, startFirst, alignIndex, snapSuppressed()) != SnapResult::None;
 }
 
 bool TKZMLineContainer3::CheckAlign(double& first, double& second, int alignIndex, int moveKind, bool flag,
                                     TKZMSelection3* selection)
 {
-    if (!std::isfinite(first) || !std::isfinite(second))
-        return false;
-    const double len = std::trunc(second - first);
-    const int index = alignIndex >= 0 ? alignIndex : selection ? selection->AlignIndex : -1;
-    if (index < 0)
-        return false;
-    const auto snap = [&](double& position, bool startFirst) {
-        return alignSearch(selection, position, startFirst, index) == kSnapped;
-    };
-    bool firstSnapped = false, secondSnapped = false;
-    switch (moveKind) {
-    case kMoveStart: firstSnapped = snap(first, false); break;
-    case kMoveEnd: firstSnapped = snap(first, true); break;
-    case kMoveWhole:
-        if (!flag) {
-            secondSnapped = snap(second, true);
-            if (!secondSnapped)
-                firstSnapped = snap(first, false);
-        } else {
-            firstSnapped = snap(first, false);
-            secondSnapped = snap(second, true);
-        }
-        if (firstSnapped)
-            second = first + len;
-        else if (secondSnapped)
-            first = second - len;
-        break;
-    default: break;
-    }
-    return firstSnapped || secondSnapped;
+    return edits_->snapRange(first, second, alignIndex, moveKind, flag, selection, snapSuppressed());
 }
+
+// Alt held: nothing snaps.
+bool TKZMLineContainer3::snapSuppressed() { return GetKeyState(VK_MENU) < 0; }
 
 double TKZMLineContainer3::SnapPosition(double value)
 {
@@ -880,7 +776,7 @@ void TKZMLineContainer3::SelectItemInContainer(TObject*, TKZMDrawItem3* item)
         return;
     }
     auto* row = dynamic_cast<TKZMBaseLine3*>(item);
-    if (!row || row == activeRow_ || globalIndexOf(row) < 0)
+    if (!row || row == activeRow_ || rows_->indexOf(row) < 0)
         return;
     TKZMSelection3* former = selectedSelection_;
     if (activeRow_)

@@ -46,7 +46,7 @@ void TKZMLineContainer3::DrawLine(TKZMDrawItem3*)
 
 void TKZMLineContainer3::InvalidateTL(bool withSelections)
 {
-    for (TKZMBaseLine3* row : items_) {
+    for (TKZMBaseLine3* row : Items()) {
         row->NeedRebuild = true;
         auto* line = withSelections ? dynamic_cast<TKZMLine3*>(row) : nullptr;
         for (int i = 0; line && i < line->GetSelectionCount(); ++i)
@@ -63,7 +63,7 @@ void TKZMLineContainer3::Zoom(bool full)
     const bool ended = moveCursorRequested_;
     if (ended)
         EndMoveCursor();
-    for (TKZMBaseLine3* row : items_)
+    for (TKZMBaseLine3* row : Items())
         row->Zoom();
     if (ended)
         BeginMoveCursor();
@@ -158,7 +158,7 @@ void TKZMLineContainer3::renderRows()
     DrawReadableAlignText(canvas, caption_, TRect(0, 0, w, h), Font(), textAlign_);
     Gdiplus::Graphics graphics(canvas);
     renderedRows_.clear();
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    for (auto it = Items().rbegin(); it != Items().rend(); ++it) {
         TKZMBaseLine3* row = *it;
         TRect r = row->DrawRect();
         if (r.top > h || r.bottom < 0)
@@ -176,7 +176,7 @@ bool TKZMLineContainer3::rowBufferStale() const
 {
     const int h = std::max(Height(), 0);
     std::size_t shown = 0;
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    for (auto it = Items().rbegin(); it != Items().rend(); ++it) {
         const TKZMBaseLine3* row = *it;
         const TRect r = row->DrawRect();
         if (r.top > h || r.bottom < 0)
@@ -253,7 +253,7 @@ void TKZMLineContainer3::drawCursorLine(TCanvas* canvas)
 
 void TKZMLineContainer3::drawRowDragMark(TCanvas* canvas)
 {
-    if (items_.empty())
+    if (Items().empty())
         return;
     const int index = std::clamp(dropIndex_, 0, GetItemCount());
     const TKZMBaseLine3* row = GetItem(std::min(index, GetItemCount() - 1));
@@ -278,7 +278,7 @@ TRect TKZMLineContainer3::selectionDragRect(TKZMLine3* line) const
 void TKZMLineContainer3::drawSelectionDragRect(TCanvas* canvas)
 {
     TKZMLine3* line = nullptr;
-    if (operationMode_ == omDragSelection && acceptDrop_ && draggedSelection_ && !items_.empty())
+    if (operationMode_ == omDragSelection && acceptDrop_ && draggedSelection_ && !Items().empty())
         line = lineAt(std::clamp(dropIndex_, 0, GetItemCount() - 1));
     auto* pressed = dynamic_cast<TKZMLine3*>(pressedRow_);
     const bool edgeDrag = operationMode_ == omLineGesture && pressed && param_->DrawMoveRectIfSelectChange &&
