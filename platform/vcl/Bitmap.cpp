@@ -6,7 +6,20 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <atomic>
 #include <cstring>
+
+namespace {
+
+std::uint64_t nextChangeStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+TGraphic::TGraphic() : changeStamp_(nextChangeStamp()) {}
 
 void TGraphic::SetTransparent(bool transparent)
 {
@@ -18,6 +31,7 @@ void TGraphic::SetTransparent(bool transparent)
 
 void TGraphic::Changed()
 {
+    changeStamp_ = nextChangeStamp();
     if (OnChange)
         OnChange(this);
 }

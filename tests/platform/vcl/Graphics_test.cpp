@@ -7,7 +7,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 
 namespace {
@@ -579,4 +581,29 @@ TEST(GdiPlusTest, BitmapFromCanvasKeepsItsPixelsWhileTheCanvasPaintsOn)
         EXPECT_EQ(pixel.GetValue(), 0xFF0000FFu) << p.x << "," << p.y;
     }
     EXPECT_EQ(src.Canvas()->Pixel(0, 0), clRed);
+}
+
+TEST(BitmapTest, EveryChangeTakesAStampNoOtherGraphicHas)
+{
+    TBitmap a(4, 4), b(4, 4);
+    std::set<std::uint64_t> seen{a.ChangeStamp(), b.ChangeStamp()};
+    EXPECT_EQ(seen.size(), 2u);
+    TMemoryStream bmp;
+    ASSERT_TRUE(b.SaveToStream(bmp));
+    const std::function<void()> changes[] = {
+        [&] { a.SetSize(5, 4); },
+        [&] { a.Assign(&b); },
+        [&] {
+            bmp.SetPosition(0);
+            ASSERT_TRUE(a.LoadFromStream(bmp));
+        },
+        [&] { a.SetTransparent(true); },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_TRUE(seen.insert(a.ChangeStamp()).second);
+    }
+    const std::uint64_t kept = a.ChangeStamp();
+    a.SetSize(a.Width(), a.Height()); // no change, no new stamp
+    EXPECT_EQ(a.ChangeStamp(), kept);
 }
