@@ -4,6 +4,7 @@
 #include "platform/skin/SkinArchive.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/skin/SkinKinds.h"
+#include "platform/skin/SkinPictureCache.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/IniFiles.h"
@@ -188,6 +189,8 @@ bool TspSkinData::load(const TCustomIniFile* ini, const FileReader& readFile)
     broadcast(SP_BEFORECHANGESKINDATA);
     loading_ = true;
     ClearAll();
+    // Pictures composed from the old skin's graphics can never be asked for again.
+    TspComposedPictureCache::Shared().Clear();
     if (ini) {
         skinName_ = ini->ReadString(kSkinSection, "name", "");
         readPictures(*ini, readFile);
