@@ -22,7 +22,7 @@ struct TspComposedPictureKey {
     TRect Client;                  // the part's stretched middle, relative to the part
     TPoint LeftTop, RightTop, LeftBottom, RightBottom; // the corners' inner points, likewise
     TSize Size;                    // of the composed picture
-    int Look = 0;                  // how the caller composes it (copied, blended, ...)
+    int Look = 0; // how it is composed: 0 the nine-part copy of DrawSkinRect, others as callers count them
 
     friend bool operator==(const TspComposedPictureKey&, const TspComposedPictureKey&) = default;
 };
