@@ -337,6 +337,8 @@ TEST(GdiTest, AlphaBlendConstantAndPerPixel)
         {"per pixel clear", 0x00000000, 255, AC_SRC_ALPHA, 0},
         {"per pixel half", 0x80800000, 255, AC_SRC_ALPHA, 128},
         {"per pixel half, constant half", 0x80800000, 128, AC_SRC_ALPHA, 64},
+        {"per pixel, colour above its alpha", 0x40FF0000, 255, AC_SRC_ALPHA, 64},
+        {"constant full, alpha byte left out", 0x40FF0000, 255, AC_SRC_OVER, 255},
     };
     for (const Case& c : cases) {
         TBitmap src(1, 1);
