@@ -154,8 +154,9 @@ bool TBitmap::LoadFromStream(TStream& stream)
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
+    // A few bytes announcing a huge picture are refused before the decoder allocates it.
     const QSize announced = reader.size();
-    if (announced.isValid() && !SurfaceSizeAllowed(announced.width(), announced.height()))
+    if (announced.isValid() && !PictureSizePlausible(announced.width(), announced.height(), size))
         return false;
     QImage loaded;
     if (!reader.read(&loaded) || loaded.isNull())

@@ -2,6 +2,7 @@
 #include "platform/vcl/Gdi.h"
 #include "platform/vcl/GdiPlus.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/support/PictureBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -608,4 +609,29 @@ TEST(BitmapTest, EveryChangeTakesAStampNoOtherGraphicHas)
     const std::uint64_t kept = a.ChangeStamp();
     a.SetSize(a.Width(), a.Height()); // no change, no new stamp
     EXPECT_EQ(a.ChangeStamp(), kept);
+}
+
+TEST(BitmapTest, AHeaderIsBelievedOnlyAsFarAsItsBytesGo)
+{
+    // Blue-green-red triples, rows padded to four bytes.
+    const std::string rows("\x00\x00\xff\x00\xff\x00\x00\x00\xff\x00\x00\xff\xff\xff\x00\x00", 16);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    };
+    // 27 bytes announcing 48 MB and 0.9 GB of pixels.
+    const Case cases[] = {
+        {"2 x 2, its pixels there", testsupport::CoreBitmap(2, 2, rows), true},
+        {"4000 x 3000 announced", testsupport::CoreBitmap(4000, 3000, std::string(1, '\0'), 54), false},
+        {"16000 x 15000 announced", testsupport::CoreBitmap(16000, 15000, std::string(1, '\0'), 54), false},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream;
+        stream.Write(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size()));
+        stream.SetPosition(0);
+        TBitmap b(1, 1);
+        EXPECT_EQ(b.LoadFromStream(stream), c.loads) << c.what;
+        EXPECT_EQ(b.Width(), c.loads ? 2 : 1) << c.what;
+    }
 }
