@@ -127,7 +127,7 @@ TRect UcpSkinData::GetRect(const std::string& asked) const
 
 void UcpSkinData::ClearRects() { rects_.clear(); }
 
-TCanvas* UcpSkinData::GetRgbaHdc(const TspSkinData* skinData)
+TBitmap* UcpSkinData::GetRgbaImage(const TspSkinData* skinData)
 {
     if (!rgbaImage_ && RgbaSupport && skinData && PictureIndex != -1 && MaskPictureIndex != -1) {
         TBitmap* picture = skinData->Picture(PictureIndex);
@@ -150,5 +150,11 @@ TCanvas* UcpSkinData::GetRgbaHdc(const TspSkinData* skinData)
             rgbaImage_ = std::move(image);
         }
     }
-    return rgbaImage_ ? rgbaImage_->Canvas() : nullptr;
+    return rgbaImage_.get();
+}
+
+TCanvas* UcpSkinData::GetRgbaHdc(const TspSkinData* skinData)
+{
+    TBitmap* image = GetRgbaImage(skinData);
+    return image ? image->Canvas() : nullptr;
 }

@@ -33,8 +33,10 @@ public:
     // names compared without regard to the case of a to z; empty when not found.
     virtual TRect GetRect(const std::string& name) const;
     virtual void ClearRects();
-    // The drawing surface of the premultiplied image of picture and mask, built on the
-    // first call that finds both pictures of the same size with RgbaSupport on.
+    // The premultiplied image of picture and mask, built on the first call that finds
+    // both pictures of the same size with RgbaSupport on; null until then.
+    TBitmap* GetRgbaImage(const TspSkinData* skinData);
+    // The drawing surface of that image.
     virtual TCanvas* GetRgbaHdc(const TspSkinData* skinData);
 
     int RectCount() const { return static_cast<int>(rects_.size()); }

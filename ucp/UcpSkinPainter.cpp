@@ -2,6 +2,7 @@
 
 #include "foundation/DrawingHelpers.h"
 #include "platform/skin/SkinData.h"
+#include "platform/skin/SkinPictureCache.h"
 #include "platform/vcl/Bitmap.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpSkinData.h"
@@ -12,10 +13,45 @@
 
 #include <cstring>
 
+namespace {
+
+// How a painter composes an element, as its kept pictures are told apart.
+constexpr int kCopiedLook = 1;
+constexpr int kBlendedLook = 2;
+
+} // namespace
+
 UcpSkinPainter::UcpSkinPainter() = default;
 UcpSkinPainter::~UcpSkinPainter() = default;
 
 void UcpSkinPainter::dropCache() { cache_.reset(); }
+
+std::shared_ptr<TBitmap> UcpSkinPainter::composedPicture(TBitmap* source, bool blended, const TRect& element,
+                                                         const TRect& client, const TSize& size)
+{
+    const TPoint leftTop = client.TopLeft(), rightBottom = client.BottomRight();
+    const TspComposedPictureKey key{source->ChangeStamp(),
+                                    element,
+                                    client,
+                                    leftTop,
+                                    TPoint(client.right, client.top),
+                                    TPoint(client.left, client.bottom),
+                                    rightBottom,
+                                    size,
+                                    blended ? kBlendedLook : kCopiedLook};
+    return TspComposedPictureCache::Shared().Picture(key, [&](TBitmap& composed) {
+        const TRect whole(0, 0, size.cx, size.cy);
+        if (!blended) {
+            UcpDrawSkinRect(source, &composed, whole, element, leftTop, rightBottom);
+            return;
+        }
+        // Blended pictures start transparent and take the element's pixels as they are.
+        for (int y = 0; y < composed.Height(); ++y)
+            std::memset(composed.ScanLine(y), 0, 4 * static_cast<std::size_t>(composed.Width()));
+        const BLENDFUNCTION copy{AC_SRC_OVER, 0, 255, 0};
+        UcpCreateSkinImage(source->Canvas(), element, leftTop, rightBottom, composed.Canvas(), whole, copy);
+    });
+}
 
 void UcpSkinPainter::ChangeSkinData()
 {
@@ -135,7 +171,8 @@ bool UcpSkinPainter::DrawSkinRect(UcpDrawDescriptor* descriptor, TRect* clientRe
     if (!UcpCheckSkinRectParam(element, client, client.TopLeft(), TPoint(client.right, client.top),
                                TPoint(client.left, client.bottom), client.BottomRight()))
         return false;
-    TCanvas* rgba = entry_->RgbaSupport && rgbaMode_ ? entry_->GetRgbaHdc(skinData_) : nullptr;
+    TBitmap* rgbaImage = entry_->RgbaSupport && rgbaMode_ ? entry_->GetRgbaImage(skinData_) : nullptr;
+    TCanvas* rgba = rgbaImage ? rgbaImage->Canvas() : nullptr;
     TBitmap* picture = rgba ? nullptr : skinData_->Picture(entry_->PictureIndex);
     if (!rgba && !picture)
         return false;
@@ -150,20 +187,10 @@ bool UcpSkinPainter::DrawSkinRect(UcpDrawDescriptor* descriptor, TRect* clientRe
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha_, alphaFormat_};
 
     if (caching_) {
+        cache_ = composedPicture(rgba ? rgbaImage : picture, rgba != nullptr, element, client,
+                                 TSize(draw.Width(), draw.Height()));
         if (!cache_)
-            cache_ = std::make_unique<TBitmap>(0, 0);
-        if (cache_->Width() != draw.Width() || cache_->Height() != draw.Height()) {
-            cache_->SetSize(draw.Width(), draw.Height());
-            const TRect whole(0, 0, draw.Width(), draw.Height());
-            if (rgba) {
-                for (int y = 0; y < cache_->Height(); ++y)
-                    std::memset(cache_->ScanLine(y), 0, 4 * static_cast<std::size_t>(cache_->Width()));
-                BLENDFUNCTION copy{AC_SRC_OVER, 0, 255, 0};
-                UcpCreateSkinImage(rgba, element, leftTop, rightBottom, cache_->Canvas(), whole, copy);
-            } else {
-                UcpDrawSkinRect(picture, cache_.get(), whole, element, leftTop, rightBottom);
-            }
-        }
+            return false;
         const TRect inner = drawClient_ ? TRect(0, 0, 0, 0) : drawClient;
         UcpCopyFrame(target->Canvas(), draw, cache_->Canvas(), TPoint(0, 0), inner, rgba ? &blend : nullptr);
     } else if (rgba) {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws one named element of a "ucpskindata" skin entry into the descriptor's draw
-// rectangle as a nine-part picture, keeping the rendered picture for the next paint of
-// the same size. A missing element is never looked up under another name: the painter
+// rectangle as a nine-part picture. With caching on, the composed picture comes from the
+// skin layer's shared cache: elements painted again at the same size (every row of a
+// list) are copied, not composed. A missing element is never looked up under another name: the painter
 // answers false and the caller draws its own fallback.
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/Types.h"
@@ -53,7 +54,9 @@ public:
 
 private:
     void dropCache();
-    std::unique_ptr<TBitmap> cache_;
+    static std::shared_ptr<TBitmap> composedPicture(TBitmap* source, bool blended, const TRect& element,
+                                                    const TRect& client, const TSize& size);
+    std::shared_ptr<TBitmap> cache_; // the picture of the last paint
     TspSkinData* skinData_ = nullptr;
     std::string skinDataName_;
     UcpSkinData* entry_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinDataControls.h"
+#include "platform/skin/SkinPictureCache.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ParentImage.h"
 
@@ -225,7 +226,17 @@ bool DrawEntryPicture(const TspSkinData* skinData, const TspDataSkinCustomContro
         target->Canvas()->CopyRect(dest, picture->Canvas(), part);
         return true;
     }
-    DrawSkinRect(picture, target, dest, part, entry.ClientRect, entry.LeftTopPoint, entry.RightTopPoint,
-                 entry.LeftBottomPoint, entry.RightBottomPoint);
+    // Controls repaint their faces at the same few sizes: each is composed once.
+    const TspComposedPictureKey key{picture->ChangeStamp(), part,
+                                    entry.ClientRect,       entry.LeftTopPoint,
+                                    entry.RightTopPoint,    entry.LeftBottomPoint,
+                                    entry.RightBottomPoint, TSize(dest.Width(), dest.Height())};
+    const std::shared_ptr<TBitmap> composed =
+        TspComposedPictureCache::Shared().Picture(key, [&](TBitmap& face) {
+            DrawSkinRect(picture, &face, TRect(0, 0, face.Width(), face.Height()), part, entry.ClientRect,
+                         entry.LeftTopPoint, entry.RightTopPoint, entry.LeftBottomPoint, entry.RightBottomPoint);
+        });
+    if (composed)
+        target->Canvas()->Draw(dest.left, dest.top, composed.get());
     return true;
 }

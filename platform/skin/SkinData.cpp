@@ -4,13 +4,11 @@
 #include "platform/skin/SkinArchive.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/skin/SkinKinds.h"
+#include "platform/skin/SkinPictureCache.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/IniFiles.h"
-#include "platform/vcl/QtInterop.h"
 #include "platform/vcl/Strings.h"
-
-#include <QImage>
 
 #include <algorithm>
 #include <filesystem>
@@ -44,14 +42,15 @@ bool isSafeRelativeName(const std::string& name)
     return true;
 }
 
+// The bitmap's own reader: it refuses a header announcing more pixels than its bytes hold.
 std::unique_ptr<TBitmap> decodePicture(const std::string& bytes)
 {
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+    TMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    auto bitmap = std::make_unique<TBitmap>();
+    if (!bitmap->LoadFromStream(stream))
         return nullptr;
-    auto bitmap = std::make_unique<TBitmap>(image.width(), image.height());
-    bitmap->SetPixelFormat(pf32bit);
-    *bitmap->Surface() = image.convertToFormat(kSurfaceFormat);
     return bitmap;
 }
 
@@ -188,6 +187,8 @@ bool TspSkinData::load(const TCustomIniFile* ini, const FileReader& readFile)
     broadcast(SP_BEFORECHANGESKINDATA);
     loading_ = true;
     ClearAll();
+    // Pictures composed from the old skin's graphics can never be asked for again.
+    TspComposedPictureCache::Shared().Clear();
     if (ini) {
         skinName_ = ini->ReadString(kSkinSection, "name", "");
         readPictures(*ini, readFile);

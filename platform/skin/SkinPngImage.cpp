@@ -31,8 +31,9 @@ QImage ReadPicture(TStream& stream)
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
+    // A few bytes announcing a huge picture are refused before the decoder allocates it.
     const QSize announced = reader.size();
-    if (announced.isValid() && !SurfaceSizeAllowed(announced.width(), announced.height()))
+    if (announced.isValid() && !PictureSizePlausible(announced.width(), announced.height(), size))
         return {};
     QImage loaded;
     if (!reader.read(&loaded) || !SurfaceSizeAllowed(loaded.width(), loaded.height()))

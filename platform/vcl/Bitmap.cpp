@@ -6,7 +6,20 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <atomic>
 #include <cstring>
+
+namespace {
+
+std::uint64_t nextChangeStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+TGraphic::TGraphic() : changeStamp_(nextChangeStamp()) {}
 
 void TGraphic::SetTransparent(bool transparent)
 {
@@ -18,6 +31,7 @@ void TGraphic::SetTransparent(bool transparent)
 
 void TGraphic::Changed()
 {
+    changeStamp_ = nextChangeStamp();
     if (OnChange)
         OnChange(this);
 }
@@ -140,8 +154,9 @@ bool TBitmap::LoadFromStream(TStream& stream)
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
+    // A few bytes announcing a huge picture are refused before the decoder allocates it.
     const QSize announced = reader.size();
-    if (announced.isValid() && !SurfaceSizeAllowed(announced.width(), announced.height()))
+    if (announced.isValid() && !PictureSizePlausible(announced.width(), announced.height(), size))
         return false;
     QImage loaded;
     if (!reader.read(&loaded) || loaded.isNull())

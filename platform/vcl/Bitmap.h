@@ -5,6 +5,7 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Streams.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ using HBITMAP = TBitmap*;
 
 class TGraphic : public TPersistent {
 public:
+    TGraphic();
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual void SetWidth(int width) = 0;
@@ -32,11 +34,18 @@ public:
 
     TNotifyEvent OnChange;
 
+    // A number no other graphic and no earlier state of this one carries: every change
+    // (a load, an assignment, a new size) takes a new one, so a picture derived from the
+    // graphic can be kept under it. Pixels written through the canvas or the scan lines
+    // are not counted: a graphic that others derive pictures from is replaced, not drawn on.
+    std::uint64_t ChangeStamp() const { return changeStamp_; }
+
 protected:
     void Changed();
 
 private:
     bool transparent_ = false;
+    std::uint64_t changeStamp_;
 };
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };

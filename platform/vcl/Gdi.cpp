@@ -32,6 +32,52 @@ bool DrawOver(HDC dest, int x, int y, const QImage& image)
     return true;
 }
 
+// How the pixels of a part would come out of the blend's clamping and scaling.
+enum class PartPixels { Changed, Premultiplied, Opaque };
+
+PartPixels Classify(const QImage& image, const QRect& part, bool perPixel)
+{
+    bool opaque = true;
+    for (int row = part.top(); row <= part.bottom(); ++row) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(row));
+        for (int col = part.left(); col <= part.right(); ++col) {
+            const quint32 p = line[col];
+            const quint32 a = p >> 24;
+            if (a == 255)
+                continue;
+            opaque = false;
+            if (!perPixel || ((p >> 16) & 0xFF) > a || ((p >> 8) & 0xFF) > a || (p & 0xFF) > a)
+                return PartPixels::Changed;
+        }
+    }
+    return opaque ? PartPixels::Opaque : PartPixels::Premultiplied;
+}
+
+// Draws an unscaled part at full constant alpha straight from the source when the blend
+// would leave its pixels as they are (every row of a skinned list comes this way): no copy,
+// and an opaque part is copied rather than blended. False when the blend must do its work.
+bool BlendUnchanged(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                    BLENDFUNCTION blend)
+{
+    const QImage* src = source ? source->Surface() : nullptr;
+    if (!dest || !src || source == dest || blend.SourceConstantAlpha != 255 || sw != width || sh != height ||
+        src->format() != kSurfaceFormat)
+        return false;
+    const QRect part(sx + source->Origin().x, sy + source->Origin().y, sw, sh);
+    if (part.isEmpty() || !src->rect().contains(part))
+        return false;
+    const PartPixels pixels = Classify(*src, part, (blend.AlphaFormat & AC_SRC_ALPHA) != 0);
+    if (pixels == PartPixels::Changed)
+        return false;
+    CanvasPainter p(*dest);
+    if (!p.isActive())
+        return false;
+    if (pixels == PartPixels::Opaque)
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(x, y), *src, part);
+    return true;
+}
+
 // Header checks shared by the pixel transfers: 32 bits, uncompressed, a sane size.
 bool Valid32(const BITMAPINFO* info)
 {
@@ -78,6 +124,8 @@ bool AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int s
 {
     if (blend.BlendOp != AC_SRC_OVER)
         return false;
+    if (BlendUnchanged(dest, x, y, width, height, source, sx, sy, sw, sh, blend))
+        return true;
     QImage part = ScaledPart(source, sx, sy, sw, sh, width, height);
     if (part.isNull())
         return false;

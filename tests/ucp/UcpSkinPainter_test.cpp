@@ -1,3 +1,4 @@
+#include "platform/skin/SkinPictureCache.h"
 #include "tests/ucp/UcpFixture.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpLayoutSkinPainter.h"
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class NoInfo : public UcpInvalidateInfo {
@@ -14,6 +17,15 @@ public:
     using UcpInvalidateInfo::UcpInvalidateInfo;
     std::unique_ptr<UcpInvalidateInfo> Clone() const override { return std::make_unique<NoInfo>(Area()); }
 };
+
+std::vector<TColor> pixelsOf(TBitmap& bitmap, const TRect& area)
+{
+    std::vector<TColor> out;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            out.push_back(bitmap.Canvas()->Pixel(x, y));
+    return out;
+}
 
 struct PainterFixture : ::testing::Test {
     std::unique_ptr<TspSkinData> skin = LoadStoredSkin();
@@ -89,6 +101,63 @@ TEST_F(PainterFixture, TheCacheGoesWithTheNameAndTheSkin)
     painter.SetSkinData(nullptr);
     EXPECT_FALSE(painter.HasCache());
     EXPECT_FALSE(painter.DrawSkinRect(&descriptor));
+}
+
+TEST_F(PainterFixture, RowsOfTwoLooksComposeTwoPictures)
+{
+    TspComposedPictureCache::Shared().Clear();
+    for (int row = 0; row < 6; ++row) {
+        painter.SetRectName(row % 2 ? "ItemViews.Default.Selected.Solid" : "ItemViews.Default.Solid");
+        UcpDrawDescriptor descriptor(&target, TRect(0, row * 10, 80, row * 10 + 10), nullptr);
+        ASSERT_TRUE(painter.DrawSkinRect(&descriptor));
+    }
+    EXPECT_EQ(TspComposedPictureCache::Shared().Count(), 2u);
+}
+
+TEST_F(PainterFixture, AnotherSkinOrAReplacedPictureShowsAtTheNextPaint)
+{
+    const TRect area(0, 0, 80, 30);
+    const auto paint = [&](UcpSkinPainter& p) {
+        TBitmap into(100, 60);
+        UcpDrawDescriptor descriptor(&into, area, nullptr);
+        EXPECT_TRUE(p.DrawSkinRect(&descriptor));
+        return pixelsOf(into, area);
+    };
+    // The same element composed afresh, as nothing was kept.
+    const auto fresh = [&] {
+        UcpSkinPainter uncached;
+        uncached.SetSkinData(skin.get());
+        uncached.SetSkinDataName("UcpItemView");
+        uncached.SetRectName(painter.GetRectName());
+        uncached.SetRgbaModeEnabled(painter.GetRgbaModeEnabled());
+        uncached.SetCachingEnabled(false);
+        return paint(uncached);
+    };
+    for (const bool rgba : {false, true}) {
+        skin = LoadStoredSkin();
+        painter.SetSkinData(skin.get());
+        painter.SetRectName("ItemViews.Default.Selected.Solid");
+        painter.SetRgbaModeEnabled(rgba);
+        const std::vector<TColor> before = paint(painter);
+        skin->LoadFromCompressFile(std::string(REELFORM_STORED_SKINS_DIR) + "/Dunmore.skn");
+        painter.ChangeSkinData();
+        const std::vector<TColor> after = paint(painter);
+        EXPECT_NE(after, before) << rgba;
+        EXPECT_EQ(after, fresh()) << rgba;
+    }
+    // A skin picture replaced in place (the blended look keeps its own image, made once).
+    painter.SetRgbaModeEnabled(false);
+    const std::vector<TColor> kept = paint(painter);
+    TBitmap* picture = skin->Picture(painter.GetEntry()->PictureIndex);
+    ASSERT_NE(picture, nullptr);
+    TBitmap lime(picture->Width(), picture->Height());
+    lime.Canvas()->Brush()->SetColor(clLime);
+    lime.Canvas()->FillRect(TRect(0, 0, lime.Width(), lime.Height()));
+    picture->Assign(&lime);
+    const std::vector<TColor> replaced = paint(painter);
+    EXPECT_NE(replaced, kept);
+    EXPECT_EQ(replaced, fresh());
+    EXPECT_EQ(replaced[replaced.size() / 2], clLime);
 }
 
 TEST_F(PainterFixture, WithoutTheClientOnlyTheFrameIsDrawn)

@@ -3,6 +3,7 @@
 #include "platform/skin/SkinDataControls.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/support/PictureBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -153,4 +154,22 @@ TEST(SkinData, StoredSkinIndexChangesOnlyToAnotherIndexInsideTheList)
         EXPECT_EQ(skinData.SkinName(), s.expectedName) << s.index;
         EXPECT_EQ(log.size(), s.messages) << s.index;
     }
+}
+
+TEST(SkinData, APictureAnnouncingMorePixelsThanItsBytesHoldIsLeftOut)
+{
+    // 27 bytes announcing 4000 x 3000 pixels: decoded, they took 48 MB.
+    const std::string tiny = testsupport::CoreBitmap(4000, 3000, std::string(1, '\0'), 54);
+    testsupport::TempDir dir;
+    dir.write("skin.ini", kSkinText);
+    dir.write("a.bmp", tiny);
+    TspSkinData fromIni;
+    ASSERT_TRUE(fromIni.LoadFromIniFile(dir.file("skin.ini")));
+    EXPECT_EQ(fromIni.Picture(0), nullptr);
+
+    TspSkinData fromArchive;
+    ASSERT_TRUE(fromArchive.LoadFromCompressFile(
+        dir.write("skin.skn", skin::PackSkinArchive({{"skin.ini", kSkinText}, {"a.bmp", tiny}}))));
+    EXPECT_EQ(fromArchive.Picture(0), nullptr);
+    EXPECT_EQ(fromArchive.PictureCount(), 3);
 }

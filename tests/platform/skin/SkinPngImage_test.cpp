@@ -1,4 +1,5 @@
 #include "platform/skin/SkinPngImage.h"
+#include "tests/support/PictureBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -72,4 +73,26 @@ TEST(SkinPngImage, ListGivesEachPictureBackAsPng)
     EXPECT_FALSE(list.SavePngToStream(2, png));
     EXPECT_FALSE(list.GetPngImage(-1, &first));
     EXPECT_EQ(list.AddPngImage(nullptr), -1);
+}
+
+TEST(SkinPngImage, AHeaderIsBelievedOnlyAsFarAsItsBytesGo)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    // A few bytes announcing 48 MB and 0.9 GB of pixels.
+    const Case cases[] = {
+        {"bitmap, 4000 x 3000", testsupport::CoreBitmap(4000, 3000, std::string(1, '\0'), 54)},
+        {"bitmap, 16000 x 15000", testsupport::CoreBitmap(16000, 15000, std::string(1, '\0'), 54)},
+        {"PNG, 16000 x 15000", testsupport::PngHeaderOnly(16000, 15000)},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream;
+        stream.Write(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size()));
+        stream.SetPosition(0);
+        TspPngImage image;
+        EXPECT_FALSE(image.LoadFromStream(stream)) << c.what;
+        EXPECT_EQ(image.Width(), 0) << c.what;
+    }
 }

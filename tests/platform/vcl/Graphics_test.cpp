@@ -2,12 +2,15 @@
 #include "platform/vcl/Gdi.h"
 #include "platform/vcl/GdiPlus.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/support/PictureBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 
 namespace {
@@ -356,6 +359,8 @@ TEST(GdiTest, AlphaBlendConstantAndPerPixel)
         {"per pixel clear", 0x00000000, 255, AC_SRC_ALPHA, 0},
         {"per pixel half", 0x80800000, 255, AC_SRC_ALPHA, 128},
         {"per pixel half, constant half", 0x80800000, 128, AC_SRC_ALPHA, 64},
+        {"per pixel, colour above its alpha", 0x40FF0000, 255, AC_SRC_ALPHA, 64},
+        {"constant full, alpha byte left out", 0x40FF0000, 255, AC_SRC_OVER, 255},
     };
     for (const Case& c : cases) {
         TBitmap src(1, 1);
@@ -600,4 +605,54 @@ TEST(GdiPlusTest, BitmapFromCanvasKeepsItsPixelsWhileTheCanvasPaintsOn)
         EXPECT_EQ(pixel.GetValue(), 0xFF0000FFu) << p.x << "," << p.y;
     }
     EXPECT_EQ(src.Canvas()->Pixel(0, 0), clRed);
+}
+
+TEST(BitmapTest, EveryChangeTakesAStampNoOtherGraphicHas)
+{
+    TBitmap a(4, 4), b(4, 4);
+    std::set<std::uint64_t> seen{a.ChangeStamp(), b.ChangeStamp()};
+    EXPECT_EQ(seen.size(), 2u);
+    TMemoryStream bmp;
+    ASSERT_TRUE(b.SaveToStream(bmp));
+    const std::function<void()> changes[] = {
+        [&] { a.SetSize(5, 4); },
+        [&] { a.Assign(&b); },
+        [&] {
+            bmp.SetPosition(0);
+            ASSERT_TRUE(a.LoadFromStream(bmp));
+        },
+        [&] { a.SetTransparent(true); },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_TRUE(seen.insert(a.ChangeStamp()).second);
+    }
+    const std::uint64_t kept = a.ChangeStamp();
+    a.SetSize(a.Width(), a.Height()); // no change, no new stamp
+    EXPECT_EQ(a.ChangeStamp(), kept);
+}
+
+TEST(BitmapTest, AHeaderIsBelievedOnlyAsFarAsItsBytesGo)
+{
+    // Blue-green-red triples, rows padded to four bytes.
+    const std::string rows("\x00\x00\xff\x00\xff\x00\x00\x00\xff\x00\x00\xff\xff\xff\x00\x00", 16);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    };
+    // 27 bytes announcing 48 MB and 0.9 GB of pixels.
+    const Case cases[] = {
+        {"2 x 2, its pixels there", testsupport::CoreBitmap(2, 2, rows), true},
+        {"4000 x 3000 announced", testsupport::CoreBitmap(4000, 3000, std::string(1, '\0'), 54), false},
+        {"16000 x 15000 announced", testsupport::CoreBitmap(16000, 15000, std::string(1, '\0'), 54), false},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream;
+        stream.Write(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size()));
+        stream.SetPosition(0);
+        TBitmap b(1, 1);
+        EXPECT_EQ(b.LoadFromStream(stream), c.loads) << c.what;
+        EXPECT_EQ(b.Width(), c.loads ? 2 : 1) << c.what;
+    }
 }
