@@ -207,7 +207,7 @@ void TKZMLineContainer3::hover(TShiftState shift, int x, int y)
                                                                           : tccGroupBottom;
             if (OnTryChangeCursor)
                 OnTryChangeCursor(sender(), row, type, cursorAccepted_);
-            if (life.expired()) {
+            if (!life.Alive()) {
                 hovered = nullptr;
                 break;
             }
@@ -217,7 +217,7 @@ void TKZMLineContainer3::hover(TShiftState shift, int x, int y)
             auto* line = static_cast<TKZMLine3*>(row);
             const int index = line->MouseMove(shift, x, y, OnTryChangeCursor, cursorAccepted_);
             lineSetCursor = true;
-            if (life.expired()) {
+            if (!life.Alive()) {
                 hovered = nullptr;
                 break;
             }
@@ -274,7 +274,7 @@ void TKZMLineContainer3::press(TMouseButton button, TShiftState shift, int x, in
             auto* line = static_cast<TKZMLine3*>(row);
             const auto life = line->LifeToken();
             const int f = line->MouseDown(button, shift, x, y);
-            if (life.expired())
+            if (!life.Alive())
                 break;
             if (f >= 0 && line->MouseState == kLineMoving && cursorAccepted_ && line->GetSelection(f)) {
                 draggedSelection_ = line->GetSelection(f);
@@ -328,7 +328,7 @@ void TKZMLineContainer3::press(TMouseButton button, TShiftState shift, int x, in
     if (pressed && pressed->Enabled() && operationMode_ != omExpander && operationMode_ != omResizeRow) {
         const auto life = pressed->LifeToken();
         pressed->SetSelected(true);
-        if (life.expired())
+        if (!life.Alive())
             pressed = nullptr;
     }
     if (OnTLMouseDown) {
@@ -350,7 +350,7 @@ void TKZMLineContainer3::resizeRow(int y)
     if (OnLineResizeing) {
         const auto life = row->LifeToken();
         OnLineResizeing(sender(), row, height);
-        if (life.expired())
+        if (!life.Alive())
             return;
     }
     height = std::clamp(height, minimum, std::max(minimum, 1 << 20));
@@ -383,7 +383,7 @@ void TKZMLineContainer3::startRowDrag()
         if (OnStartGroupDrag)
             OnStartGroupDrag(sender(), group, accept);
     }
-    operationMode_ = accept && !life.expired() && pressedRow_ == row && row->Enabled() ? omDragRow : omRefused;
+    operationMode_ = accept && life.Alive() && pressedRow_ == row && row->Enabled() ? omDragRow : omRefused;
 }
 
 void TKZMLineContainer3::fireRowDragEvents(int)
@@ -426,7 +426,7 @@ void TKZMLineContainer3::startSelectionDrag(int x)
     if (OnStartSelDrag) {
         const auto life = selection->LifeToken();
         OnStartSelDrag(sender(), lineAt(dropIndex_), selection, accept);
-        if (life.expired() || draggedSelection_ != selection)
+        if (!life.Alive() || draggedSelection_ != selection)
             accept = false;
     }
     if (!accept) {
@@ -512,7 +512,7 @@ void TKZMLineContainer3::release(TMouseButton button, TShiftState shift, int x, 
             const auto life = draggedSelection_->LifeToken();
             if (source)
                 source->MouseUp(button, shift, x, y);
-            if (!life.expired())
+            if (life.Alive())
                 dropSelection();
         } else if (source) {
             source->PressedIndex = -1;
@@ -605,7 +605,7 @@ void TKZMLineContainer3::doubleClick(int x, int y)
         if (code != chExpander && row->Enabled())
             row->SetSelected(true);
         operationMode_ = omNone;
-        if (!life.expired() && code != chExpander && param_->OnDblClick)
+        if (life.Alive() && code != chExpander && param_->OnDblClick)
             param_->OnDblClick(sender(), row, code == chLineHead ? 1 : 0);
         return;
     }
@@ -817,14 +817,14 @@ void TKZMLineContainer3::SelectionChangeing(TObject*, TKZMTLSelChanging type, TK
                                             TKZMSelection3* selection, double& start, double& end, double& fadeIn,
                                             double& fadeOut)
 {
-    const auto life = selection ? selection->LifeToken() : std::weak_ptr<int>();
+    const auto life = selection ? selection->LifeToken() : TLifeToken();
     if (OnSelectionChangeing && line)
         OnSelectionChangeing(sender(), type, line, selection, start, end, fadeIn, fadeOut);
     if (!hasQuery() || query(ipCommand, 10) == 0)
         return;
     const auto pixel = [this](double pos) { return double(timeline::Pixels(query(ipPosToPixel, pos))); };
     const auto width = [this](double len) { return timeline::Pixels(query(ipLengthToPixels, len)); };
-    const bool alive = selection && !life.expired();
+    const bool alive = selection && life.Alive();
     switch (type) {
     case tlscStart: setBounds({pixel(start)}); break;
     case tlscEnd: setBounds({pixel(end)}); break;
@@ -867,7 +867,7 @@ void TKZMLineContainer3::SelectItemInContainer(TObject*, TKZMDrawItem3* item)
                     selectedSelection_ = nullptr;
                     const auto life = selection->LifeToken();
                     line->SetSelected(true);
-                    if (life.expired())
+                    if (!life.Alive())
                         return;
                 }
             }
@@ -892,7 +892,7 @@ void TKZMLineContainer3::SelectItemInContainer(TObject*, TKZMDrawItem3* item)
     if (OnSelectItem) {
         const auto life = row->LifeToken();
         OnSelectItem(sender(), item);
-        if (life.expired() || activeRow_ != row)
+        if (!life.Alive() || activeRow_ != row)
             return;
     }
     auto* line = dynamic_cast<TKZMLine3*>(row);
