@@ -456,7 +456,7 @@ void TKZMExtTreeView::announceStates(const std::vector<TKZMExtTreeViewNode*>& ch
     std::vector<TKZMNodeWatch> watches;
     watches.reserve(changed.size());
     for (Node* n : changed)
-        watches.emplace_back(nodes_.get(), n);
+        watches.emplace_back(n);
     for (const TKZMNodeWatch& w : watches)
         if (Node* n = w.Get(); n && OnChangeStateNotify)
             OnChangeStateNotify(this, n);
@@ -476,7 +476,7 @@ void TKZMExtTreeView::changeNodeExpanded(TKZMExtTreeViewNode* node, bool expande
 {
     if (node->expanded_ == expanded)
         return;
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (!raiseExpansion(node, expanded) || !watch.Get())
         return;
     node->expanded_ = expanded;
@@ -499,7 +499,7 @@ void TKZMExtTreeView::setAllExpanded(bool expanded)
     std::vector<TKZMNodeWatch> watches;
     watches.reserve(static_cast<std::size_t>(nodes_->GetItemsCount()));
     for (Node* n : nodes_->flat_)
-        watches.emplace_back(nodes_.get(), n);
+        watches.emplace_back(n);
     expandNodes(watches, expanded);
 }
 
@@ -522,12 +522,12 @@ void TKZMExtTreeView::expandNodes(const std::vector<TKZMNodeWatch>& nodes, bool 
 
 void TKZMExtTreeView::changeNodeSelected(TKZMExtTreeViewNode* node, bool selected)
 {
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (!multiSelect_ && selected) {
         std::vector<TKZMNodeWatch> others;
         for (Node* n : nodes_->flat_)
             if (n->selected_ && n != node)
-                others.emplace_back(nodes_.get(), n);
+                others.emplace_back(n);
         for (const TKZMNodeWatch& w : others) {
             Node* n = w.Get();
             if (!n || !n->selected_)
@@ -553,7 +553,7 @@ void TKZMExtTreeView::deselectAll()
     std::vector<TKZMNodeWatch> selected;
     for (Node* n : nodes_->flat_)
         if (n->selected_)
-            selected.emplace_back(nodes_.get(), n);
+            selected.emplace_back(n);
     for (const TKZMNodeWatch& w : selected) {
         Node* n = w.Get();
         if (!n || !n->selected_)
@@ -627,7 +627,7 @@ void TKZMExtTreeView::ClearSelection(bool keepFirst)
     GetSelections(&selected);
     std::vector<TKZMNodeWatch> watches;
     for (Node* n : selected)
-        watches.emplace_back(nodes_.get(), n);
+        watches.emplace_back(n);
     const std::size_t stop = keepFirst ? 1 : 0;
     for (std::size_t i = watches.size(); i > stop; --i)
         if (Node* n = watches[i - 1].Get())
@@ -641,11 +641,11 @@ void TKZMExtTreeView::SetVisibleNode(TKZMExtTreeViewNode* node)
 {
     if (!node)
         return;
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (!node->GetVisible()) {
         std::vector<TKZMNodeWatch> ancestors;
         for (Node* a = node->parent_; a; a = a->parent_)
-            ancestors.emplace_back(nodes_.get(), a);
+            ancestors.emplace_back(a);
         std::reverse(ancestors.begin(), ancestors.end());
         expandNodes(ancestors, true);
         if (!watch.Get())

@@ -106,7 +106,7 @@ void TKZMExtTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, i
             else
                 selectionGesture(node, shift);
         } else if (button == mbRight && !node->Selected()) {
-            const TKZMNodeWatch watch(nodes_.get(), node);
+            const TKZMNodeWatch watch(node);
             ClearSelection(false);
             if (Node* n = watch.Get())
                 n->SetSelected(true);
@@ -122,7 +122,7 @@ void TKZMExtTreeView::changeCheckState(TKZMExtTreeViewNode* node)
 {
     const TKZMCheckState state = node->Checked() == 1 ? 0 : 1;
     bool allow = true;
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (OnChangeState)
         OnChangeState(this, node, state, allow);
     if (Node* n = watch.Get(); n && allow)
@@ -131,13 +131,13 @@ void TKZMExtTreeView::changeCheckState(TKZMExtTreeViewNode* node)
 
 void TKZMExtTreeView::toggleNode(TKZMExtTreeViewNode* node)
 {
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (node->Expanded()) {
         // The selection does not stay on rows that disappear.
         std::vector<TKZMNodeWatch> shown;
         for (Node* n = Node::NextShown(node); n && n->GetLevel() > node->GetLevel(); n = Node::NextShown(n))
             if (n->Selected())
-                shown.emplace_back(nodes_.get(), n);
+                shown.emplace_back(n);
         for (const TKZMNodeWatch& w : shown)
             if (Node* n = w.Get())
                 n->SetSelected(false);
@@ -149,7 +149,7 @@ void TKZMExtTreeView::toggleNode(TKZMExtTreeViewNode* node)
 
 void TKZMExtTreeView::selectionGesture(TKZMExtTreeViewNode* node, TShiftState shift)
 {
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (multiSelect_ && shift.Contains(ssShift)) {
         if (GetSelectionCount() == 0) {
             anchor_ = watch;
@@ -157,7 +157,7 @@ void TKZMExtTreeView::selectionGesture(TKZMExtTreeViewNode* node, TShiftState sh
             return;
         }
         Node* anchor = anchor_.Get() ? anchor_.Get() : GetSelected();
-        const TKZMNodeWatch anchorWatch(nodes_.get(), anchor);
+        const TKZMNodeWatch anchorWatch(anchor);
         // The range runs down from the anchor when the node lies below it, else up.
         bool below = false;
         for (Node* n = anchor; n; n = Node::NextShown(n))
@@ -167,7 +167,7 @@ void TKZMExtTreeView::selectionGesture(TKZMExtTreeViewNode* node, TShiftState sh
             }
         std::vector<TKZMNodeWatch> range;
         for (Node* n = anchor; n; n = below ? Node::NextShown(n) : Node::PrevShown(n)) {
-            range.emplace_back(nodes_.get(), n);
+            range.emplace_back(n);
             if (n == node)
                 break;
         }
@@ -190,7 +190,7 @@ void TKZMExtTreeView::selectionGesture(TKZMExtTreeViewNode* node, TShiftState sh
         std::vector<TKZMNodeWatch> others;
         for (Node* n : selected)
             if (n != node)
-                others.emplace_back(nodes_.get(), n);
+                others.emplace_back(n);
         for (const TKZMNodeWatch& w : others)
             if (Node* n = w.Get())
                 n->SetSelected(false);
@@ -512,7 +512,7 @@ bool TKZMExtTreeView::keyDown(WORD key, TShiftState shift)
         GetSelections(&selected);
         std::vector<TKZMNodeWatch> watches;
         for (Node* n : selected)
-            watches.emplace_back(nodes_.get(), n);
+            watches.emplace_back(n);
         for (const TKZMNodeWatch& w : watches)
             if (Node* n = w.Get())
                 n->SetChecked(state);
@@ -524,7 +524,7 @@ bool TKZMExtTreeView::keyDown(WORD key, TShiftState shift)
         GetSelections(&selected);
         std::vector<TKZMNodeWatch> watches;
         for (Node* n : selected)
-            watches.emplace_back(nodes_.get(), n);
+            watches.emplace_back(n);
         for (const TKZMNodeWatch& w : watches)
             if (Node* n = w.Get())
                 n->SetExpanded(key == VK_RIGHT);
@@ -539,7 +539,7 @@ bool TKZMExtTreeView::keyDown(WORD key, TShiftState shift)
         if (multiSelect_ && shift.Contains(ssCtrl)) {
             std::vector<TKZMNodeWatch> all;
             for (Node* n : nodes_->flat_)
-                all.emplace_back(nodes_.get(), n);
+                all.emplace_back(n);
             for (const TKZMNodeWatch& w : all)
                 if (Node* n = w.Get())
                     n->SetSelected(true);
@@ -568,13 +568,13 @@ void TKZMExtTreeView::arrowKey(WORD key, TShiftState shift)
         Node* to = down ? from->GetNextVisible() : from->GetPrevVisible();
         if (!to)
             return;
-        const TKZMNodeWatch watch(nodes_.get(), to);
+        const TKZMNodeWatch watch(to);
         std::vector<Node*> selected;
         GetSelections(&selected);
         std::vector<TKZMNodeWatch> others;
         for (Node* n : selected)
             if (n != to)
-                others.emplace_back(nodes_.get(), n);
+                others.emplace_back(n);
         for (const TKZMNodeWatch& w : others)
             if (Node* n = w.Get())
                 n->SetSelected(false);
@@ -585,7 +585,7 @@ void TKZMExtTreeView::arrowKey(WORD key, TShiftState shift)
             anchor_ = watch;
         reached = watch.Get();
     } else {
-        const TKZMNodeWatch watch(nodes_.get(), nodes_->GetFirstNode());
+        const TKZMNodeWatch watch(nodes_->GetFirstNode());
         nodes_->GetFirstNode()->SetSelected(true);
         reached = watch.Get();
     }
@@ -681,7 +681,7 @@ void TKZMExtTreeView::StartEditing(TKZMExtTreeViewNode* node)
 {
     if (!node)
         return;
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     bool allow = true;
     std::string text = node->Text();
     if (OnEditing)

@@ -596,7 +596,7 @@ void TKZMExtTreeView::DrawItems(TBitmap* bitmap)
         }
         const TRect row = hScroll_->Visible() ? TRect(-offset, y, hScroll_->Max() - offset, y + itemHeight_)
                                               : TRect(0, y, area.Width(), y + itemHeight_);
-        const TKZMNodeWatch watch(nodes_.get(), node);
+        const TKZMNodeWatch watch(node);
         DrawItem(&rows, node, row, band);
         if (OnCustomDrawItem)
             OnCustomDrawItem(this, c, node, row);
