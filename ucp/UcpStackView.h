@@ -155,8 +155,6 @@ private:
     bool validPair(UcpGroupedItemInfo info) const;
     void selectOnly(int index);
     void selectOnlyGrouped(UcpGroupedItemInfo info);
-    void keyTargetSimple(int target, bool extend);
-    void keyTargetGrouped(UcpGroupedItemInfo target, bool extend);
     void refreshColumns(bool relayout);
 
     bool useColumns_ = false;

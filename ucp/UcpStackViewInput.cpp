@@ -3,6 +3,7 @@
 // selection ends on.
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/LifeGuard.h"
 #include "ucp/UcpAnimation.h"
 #include "ucp/UcpContainer.h"
 #include "ucp/UcpItemView.h"
@@ -21,8 +22,8 @@ bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 // A navigate key's selection: the target takes the focus and the anchor and, unless it is
 // selected alone already, becomes the only selected row. False when a handler destroyed
 // the view meanwhile.
-template <class Token, class Focus, class Anchor, class Reselect>
-bool focusAlone(const Token& token, bool alone, Focus focus, Anchor anchor, Reselect reselect)
+template <class Focus, class Anchor, class Reselect>
+bool focusAlone(const TLifeToken& token, bool alone, Focus focus, Anchor anchor, Reselect reselect)
 {
     focus();
     if (!token.Alive())
@@ -31,6 +32,41 @@ bool focusAlone(const Token& token, bool alone, Focus focus, Anchor anchor, Rese
     if (!alone)
         reselect();
     return token.Alive();
+}
+
+// An arrow key's selection: the target takes the focus; with Shift (without Ctrl) in a
+// multi-selection the Shift selection reaches it, otherwise it becomes the only selected
+// row and the anchor. Stops once a handler destroyed the view.
+template <class Selection, class Target, class Focus, class ShiftSelect, class Anchor>
+void focusArrowTarget(const TLifeToken& token, Selection& selection, const Target& target, Focus focus,
+                      ShiftSelect shiftSelect, Anchor anchor)
+{
+    const bool extend = keyDown(VK_SHIFT) && !keyDown(VK_CONTROL) && selection.GetMultiSelect();
+    focus();
+    if (!token.Alive())
+        return;
+    if (extend) {
+        shiftSelect();
+        return;
+    }
+    selection.Clear();
+    if (!token.Alive())
+        return;
+    selection.Select(target);
+    if (token.Alive())
+        anchor();
+}
+
+// An arrow key's move from the focused row to the target (the same row at either end of
+// the list): the target is selected as above unless it has the focus already, and shown.
+template <class Selection, class Target, class Focus, class ShiftSelect, class Anchor, class Show>
+void arrowTo(const TLifeToken& token, Selection& selection, const Target& focused, const Target& target, Focus focus,
+             ShiftSelect shiftSelect, Anchor anchor, Show show)
+{
+    if (target != focused)
+        focusArrowTarget(token, selection, target, focus, shiftSelect, anchor);
+    if (token.Alive())
+        show();
 }
 
 // Where the view goes after a page key: when the row that had the focus (at focusedAt) was
@@ -217,44 +253,6 @@ void UcpStackView::ProcessNavigateKey(WORD& key, bool& handled)
         ProcessNavigateKeySimple(key, handled);
 }
 
-void UcpStackView::keyTargetSimple(int target, bool extend)
-{
-    UcpSelectedItems* selection = GetSelectedItems();
-    const auto token = lifeGuard_.MakeToken();
-    selection->SetFocusedItemIndex(target);
-    if (!token.Alive())
-        return;
-    if (extend) {
-        ItemShiftSelectionSimple(target);
-        return;
-    }
-    selection->Clear();
-    if (!token.Alive())
-        return;
-    selection->Select(target);
-    if (token.Alive())
-        SetAnchorIndex(target);
-}
-
-void UcpStackView::keyTargetGrouped(UcpGroupedItemInfo target, bool extend)
-{
-    UcpSelectedItemsGrouped* selection = GroupedSelection();
-    const auto token = lifeGuard_.MakeToken();
-    selection->SetFocusedItemIndexGrouped(target);
-    if (!token.Alive())
-        return;
-    if (extend) {
-        ItemShiftSelectionGrouped(target);
-        return;
-    }
-    selection->Clear();
-    if (!token.Alive())
-        return;
-    selection->Select(target);
-    if (token.Alive())
-        SetLastPressedGrouped(target);
-}
-
 void UcpStackView::ProcessArrowKeySimple(WORD& key, bool& handled)
 {
     UcpSelectedItems* selection = GetSelectedItems();
@@ -268,11 +266,9 @@ void UcpStackView::ProcessArrowKeySimple(WORD& key, bool& handled)
         }
     }
     target = std::clamp(target, 0, itemCount() - 1);
-    const auto token = lifeGuard_.MakeToken();
-    if (target != focused)
-        keyTargetSimple(target, keyDown(VK_SHIFT) && !keyDown(VK_CONTROL) && selection->GetMultiSelect());
-    if (token.Alive())
-        MakeVisible(target, true);
+    arrowTo(
+        lifeGuard_.MakeToken(), *selection, focused, target, [&] { selection->SetFocusedItemIndex(target); },
+        [&] { ItemShiftSelectionSimple(target); }, [&] { SetAnchorIndex(target); }, [&] { MakeVisible(target, true); });
 }
 
 void UcpStackView::ProcessArrowKeyGrouped(WORD& key, bool& handled)
@@ -303,11 +299,10 @@ void UcpStackView::ProcessArrowKeyGrouped(WORD& key, bool& handled)
             target = {0, g};
         }
     }
-    const auto token = lifeGuard_.MakeToken();
-    if (target != focused)
-        keyTargetGrouped(target, keyDown(VK_SHIFT) && !keyDown(VK_CONTROL) && selection->GetMultiSelect());
-    if (token.Alive())
-        MakeVisibleGrouped(target, true);
+    arrowTo(
+        lifeGuard_.MakeToken(), *selection, focused, target, [&] { selection->SetFocusedItemIndexGrouped(target); },
+        [&] { ItemShiftSelectionGrouped(target); }, [&] { SetLastPressedGrouped(target); },
+        [&] { MakeVisibleGrouped(target, true); });
 }
 
 void UcpStackView::ProcessNavigateKeySimple(WORD& key, bool& handled)
