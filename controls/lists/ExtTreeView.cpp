@@ -24,7 +24,7 @@ void setFont(TFont& font, const std::string& name, TFontStyles style, int height
 } // namespace
 
 TKZMExtTreeView::TKZMExtTreeView(TComponent* owner)
-    : TspSkinCustomControl(owner), nodes_(std::make_unique<TKZMExtTreeViewNodes>(this))
+    : TspSkinCustomControl(owner), TKZMHeaderSections(this), nodes_(std::make_unique<TKZMExtTreeViewNodes>(this))
 {
     SetBounds(0, 0, 200, 200);
     DoubleBuffered = true;
@@ -234,7 +234,7 @@ void TKZMExtTreeView::SetMinSectionWidth(int width)
     if (width < 5 || width == minSectionWidth_)
         return;
     minSectionWidth_ = width;
-    for (TKZMTreeHeaderSection& s : sections_)
+    for (TKZMHeaderSection& s : sections_)
         s.Width = std::max(s.Width, width);
     Invalidate();
 }
@@ -332,66 +332,9 @@ void TKZMExtTreeView::SetShowHScroll(bool show)
 
 // ---------------------------------------------------------------- columns
 
-int TKZMExtTreeView::GetSectionsWidth() const
-{
-    int width = 0;
-    for (const TKZMTreeHeaderSection& s : sections_)
-        width += s.Width;
-    return width;
-}
-
-std::string TKZMExtTreeView::GetSectionText(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].Text : "";
-}
-
-TAlignment TKZMExtTreeView::GetSectionTextAlign(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].Alignment
-                                                    : taLeftJustify;
-}
-
-int TKZMExtTreeView::GetSectionWidth(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].Width : 0;
-}
-
-int TKZMExtTreeView::GetSectionImageIndex(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].ImageIndex : -1;
-}
-
-void TKZMExtTreeView::SetSectionText(int index, const std::string& text)
-{
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].Text == text)
-        return;
-    sections_[static_cast<std::size_t>(index)].Text = text;
-    Invalidate();
-}
-
-void TKZMExtTreeView::SetSectionTextAlign(int index, TAlignment alignment)
-{
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].Alignment == alignment)
-        return;
-    sections_[static_cast<std::size_t>(index)].Alignment = alignment;
-    Invalidate();
-}
-
 void TKZMExtTreeView::SetSectionWidth(int index, int width)
 {
-    width = std::max(width, minSectionWidth_);
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].Width == width)
-        return;
-    sections_[static_cast<std::size_t>(index)].Width = width;
-    Invalidate();
-}
-
-void TKZMExtTreeView::SetSectionImageIndex(int index, int imageIndex)
-{
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].ImageIndex == imageIndex)
-        return;
-    sections_[static_cast<std::size_t>(index)].ImageIndex = imageIndex;
-    Invalidate();
+    setSectionWidth(index, std::max(width, minSectionWidth_));
 }
 
 void TKZMExtTreeView::AddSection(const std::string& text)

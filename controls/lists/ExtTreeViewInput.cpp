@@ -21,8 +21,6 @@ enum TimerMode { tmDragScroll, tmHintShow, tmHintHide };
 
 // A press this many milliseconds after the previous one on the selected node's text edits it.
 constexpr DWORD kSlowSecondClick = 700;
-// Within this distance of a column border the mouse resizes.
-constexpr int kBorderZone = 5;
 
 bool inside(const TRect& r, int x, int y)
 {
@@ -49,17 +47,6 @@ void TKZMExtTreeView::moveVScroll(int delta)
         vScroll_->SetPosition(vScroll_->Position() + delta);
 }
 
-int TKZMExtTreeView::borderColumnAt(int x) const
-{
-    int right = 0;
-    for (int i = 0; i < GetSectionsCount(); ++i) {
-        right += GetSectionWidth(i);
-        if (right + kBorderZone >= x)
-            return i;
-    }
-    return GetSectionsCount() - 1;
-}
-
 // ---------------------------------------------------------------- press, release, click
 
 void TKZMExtTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -73,18 +60,7 @@ void TKZMExtTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, i
     const DWORD pressTime = GetMessageTime();
     const int xo = x + HorizontalOffset();
     if (y < HeaderShown()) {
-        if (hotColumn_ >= 0 && !inResizeZone_) {
-            pressedColumn_ = hotColumn_;
-            Invalidate();
-        }
-        clickedColumn_ = GetColumn(xo);
-        if (inResizeZone_) {
-            resizedColumn_ = borderColumnAt(xo);
-            resizeStartX_ = xo;
-            resizeStartWidth_ = GetSectionWidth(resizedColumn_);
-            if (OnSectionTrack)
-                OnSectionTrack(this, resizedColumn_, resizeStartWidth_, tsTrackBegin);
-        }
+        pressSection(xo);
         if (OnHeaderMouseDown)
             OnHeaderMouseDown(this, button, shift, xo, y);
         return;
@@ -251,18 +227,8 @@ void TKZMExtTreeView::MouseUp(TMouseButton button, TShiftState shift, int x, int
         OnMouseUp(this, button, shift, xo, y - HeaderShown());
 }
 
-void TKZMExtTreeView::Click()
-{
-    if (clickedColumn_ == -1) {
-        if (OnClick)
-            OnClick(this);
-        return;
-    }
-    const int column = clickedColumn_;
-    clickedColumn_ = -1;
-    if (resizedColumn_ < 0 && OnSectionClick)
-        OnSectionClick(this, column);
-}
+// A press that started resizing a section clicks no section.
+void TKZMExtTreeView::Click() { click(false); }
 
 // ---------------------------------------------------------------- move
 
@@ -290,14 +256,9 @@ void TKZMExtTreeView::MouseMove(TShiftState shift, int x, int y)
         inResizeZone_ = true;
         hideHint();
     } else if (y < HeaderShown()) {
-        int left = 0, column = 0;
-        for (; column < GetSectionsCount(); ++column) {
-            if (left + GetSectionWidth(column) >= xo)
-                break;
-            left += GetSectionWidth(column);
-        }
+        const int hit = sectionAt(xo), column = hit < 0 ? GetSectionsCount() : hit;
+        const int left = sectionLeft(column), right = left + GetSectionWidth(column);
         hotColumn_ = column;
-        const int right = column < GetSectionsCount() ? left + GetSectionWidth(column) : left;
         const bool nearLeft = std::abs(xo - left) <= kBorderZone && !(column == 0 && xo < kBorderZone);
         const bool nearRight = column < GetSectionsCount() && std::abs(right - xo) <= kBorderZone;
         inResizeZone_ = nearLeft || nearRight;
@@ -443,15 +404,7 @@ void TKZMExtTreeView::doubleClick()
     if (hotColumn_ >= 0 && OnSectionDblClick)
         OnSectionDblClick(this, hotColumn_);
     if (inResizeZone_ && hotColumn_ >= 0) {
-        int column = 0, right = 0;
-        for (int i = 0; i < GetSectionsCount(); ++i) {
-            right += GetSectionWidth(i);
-            if (std::abs(right - resizeStartX_) <= kBorderZone + 2) {
-                column = i;
-                break;
-            }
-        }
-        fitColumn(column);
+        fitColumn(sectionBorderAt(resizeStartX_));
         MouseMove({}, 0, 0);
     }
     if (mouseUp_.y >= HeaderShown()) {
