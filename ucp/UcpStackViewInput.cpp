@@ -19,18 +19,30 @@ constexpr WORD kKeyA = 0x41;
 
 bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
-// A navigate key's selection: the target takes the focus and the anchor and, unless it is
-// selected alone already, becomes the only selected row. False when a handler destroyed
-// the view meanwhile.
-template <class Focus, class Anchor, class Reselect>
-bool focusAlone(const TLifeToken& token, bool alone, Focus focus, Anchor anchor, Reselect reselect)
+int selectedCount(const UcpSelectedItems& selection) { return selection.GetCount(); }
+
+int selectedCount(const UcpSelectedItemsGrouped& selection) { return selection.GetCountGrouped(); }
+
+// A navigate key's selection: unless it has the focus and is selected alone already, the
+// target takes the focus and the anchor and becomes the only selected row. False when a
+// handler destroyed the view meanwhile.
+template <class Selection, class Target, class Focus, class Anchor>
+bool focusAlone(const TLifeToken& token, Selection& selection, const Target& focused, const Target& target, Focus focus,
+                Anchor anchor)
 {
+    const bool alone = selectedCount(selection) == 1 && selection.IsSelected(target);
+    if (target == focused && alone)
+        return true;
     focus();
     if (!token.Alive())
         return false;
     anchor();
-    if (!alone)
-        reselect();
+    if (alone)
+        return true;
+    if (selectedCount(selection) > 0)
+        selection.Clear();
+    if (token.Alive())
+        selection.Select(target);
     return token.Alive();
 }
 
@@ -321,17 +333,9 @@ void UcpStackView::ProcessNavigateKeySimple(WORD& key, bool& handled)
     }
     handled = true;
     const int to = static_cast<int>(std::clamp<long long>(target, 0, count - 1));
-    const bool alone = selection->GetCount() == 1 && selection->IsSelected(to);
-    const auto token = lifeGuard_.MakeToken();
-    if ((to != focused || !alone) &&
-        !focusAlone(
-            token, alone, [&] { selection->SetFocusedItemIndex(to); }, [&] { SetAnchorIndex(to); },
-            [&] {
-                if (selection->GetCount() > 0)
-                    selection->Clear();
-                if (token.Alive())
-                    selection->Select(to);
-            }))
+    if (!focusAlone(
+            lifeGuard_.MakeToken(), *selection, focused, to, [&] { selection->SetFocusedItemIndex(to); },
+            [&] { SetAnchorIndex(to); }))
         return;
     if (key == VK_HOME || key == VK_END) {
         MakeVisible(to, true);
@@ -388,17 +392,9 @@ void UcpStackView::ProcessNavigateKeyGrouped(WORD& key, bool& handled)
     } else {
         target = key == VK_HOME ? UcpGroupedItemInfo{0, firstGroup} : lastOf(lastGroup);
     }
-    const bool alone = selection->GetCountGrouped() == 1 && selection->IsSelected(target);
-    const auto token = lifeGuard_.MakeToken();
-    if ((target != focused || !alone) && !focusAlone(
-                                             token, alone, [&] { selection->SetFocusedItemIndexGrouped(target); },
-                                             [&] { SetLastPressedGrouped(target); },
-                                             [&] {
-                                                 if (selection->GetCountGrouped() > 0)
-                                                     selection->Clear();
-                                                 if (token.Alive())
-                                                     selection->Select(target);
-                                             }))
+    if (!focusAlone(
+            lifeGuard_.MakeToken(), *selection, focused, target, [&] { selection->SetFocusedItemIndexGrouped(target); },
+            [&] { SetLastPressedGrouped(target); }))
         return;
     if (key == VK_HOME || key == VK_END) {
         MakeVisibleGrouped(target, true);
