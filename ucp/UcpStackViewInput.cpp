@@ -421,40 +421,48 @@ void UcpStackView::AreaSelectionSelectItems()
 
 namespace {
 
-// The area selection's rectangle in item coordinates, the horizontal scroll offset
-// included as in the rectangle the view shows while dragging.
-struct ItemArea {
-    long long left, top, right, bottom;
-};
+// An area selection's step over one row: Ctrl turns a selected row off, any other row is
+// selected.
+template <class Selection, class Target>
+void areaSelect(Selection& selection, const Target& row, bool ctrl)
+{
+    if (ctrl && selection.IsSelected(row))
+        selection.Deselect(row);
+    else
+        selection.Select(row);
+}
 
 } // namespace
+
+std::optional<UcpStackView::ItemArea> UcpStackView::areaToSelect(UcpSelectedItems* selection, const TLifeToken& token)
+{
+    const TShiftState shift = GetPressShift();
+    if (!shift.Contains(ssCtrl) && !shift.Contains(ssShift))
+        selection->Clear();
+    if (!token.Alive())
+        return std::nullopt;
+    const TRect b = ComputeAreaSelectionBound(), v = GetVisibleItemsRect();
+    const long long sx = GetScrollOffsetX(), sy = GetScrollOffsetY();
+    const ItemArea area{b.left + sx - v.left, b.top + sy - v.top, b.right + sx - v.left, b.bottom + sy - v.top};
+    if (area.right < 0 || area.bottom < 0 || GetItemWidth() < area.left)
+        return std::nullopt;
+    return area;
+}
 
 void UcpStackView::AreaSelectionSelectItemsSimple()
 {
     UcpSelectedItems* selection = GetSelectedItems();
     const int count = itemCount();
-    const TShiftState shift = GetPressShift();
-    const bool ctrl = shift.Contains(ssCtrl);
+    const bool ctrl = GetPressShift().Contains(ssCtrl);
     const auto token = lifeGuard_.MakeToken();
-    if (!ctrl && !shift.Contains(ssShift))
-        selection->Clear();
-    if (!token.Alive())
+    const std::optional<ItemArea> area = areaToSelect(selection, token);
+    if (!area || count == 0)
         return;
-    const TRect b = ComputeAreaSelectionBound(), v = GetVisibleItemsRect();
-    const long long sx = GetScrollOffsetX(), sy = GetScrollOffsetY();
-    const ItemArea area{b.left + sx - v.left, b.top + sy - v.top, b.right + sx - v.left, b.bottom + sy - v.top};
-    if (area.right < 0 || area.bottom < 0 || GetItemWidth() < area.left || count == 0)
-        return;
-    const long long first = std::max<long long>((area.top + lineSpacing_) / pitch(), 0);
-    const long long last = std::min<long long>(area.bottom / pitch(), count - 1);
+    const long long first = std::max<long long>((area->top + lineSpacing_) / pitch(), 0);
+    const long long last = std::min<long long>(area->bottom / pitch(), count - 1);
     selection->BeginChange();
-    for (long long r = first; r <= last && token.Alive(); ++r) {
-        const int index = static_cast<int>(r);
-        if (ctrl && selection->IsSelected(index))
-            selection->Deselect(index);
-        else
-            selection->Select(index);
-    }
+    for (long long r = first; r <= last && token.Alive(); ++r)
+        areaSelect(*selection, static_cast<int>(r), ctrl);
     if (token.Alive())
         selection->EndChange();
 }
@@ -465,18 +473,12 @@ void UcpStackView::AreaSelectionSelectItemsGrouped()
     UcpGroups* list = groups();
     if (!selection || !list || !GroupedCollection())
         return;
-    const TShiftState shift = GetPressShift();
-    const bool ctrl = shift.Contains(ssCtrl);
+    const bool ctrl = GetPressShift().Contains(ssCtrl);
     const auto token = lifeGuard_.MakeToken();
-    if (!ctrl && !shift.Contains(ssShift))
-        selection->Clear();
-    if (!token.Alive())
+    const std::optional<ItemArea> found = areaToSelect(selection, token);
+    if (!found)
         return;
-    const TRect b = ComputeAreaSelectionBound(), v = GetVisibleItemsRect();
-    const long long sx = GetScrollOffsetX(), sy = GetScrollOffsetY();
-    const ItemArea area{b.left + sx - v.left, b.top + sy - v.top, b.right + sx - v.left, b.bottom + sy - v.top};
-    if (area.right < 0 || area.bottom < 0 || GetItemWidth() < area.left)
-        return;
+    const ItemArea& area = *found;
     const long long head = static_cast<long long>(groupHeaderHeight_) + groupBeforeSpacing_;
     selection->BeginChange();
     long long acc = 0;
@@ -494,13 +496,8 @@ void UcpStackView::AreaSelectionSelectItemsGrouped()
             break;
         const long long first = area.top - e < 1 ? 0 : (area.top - e + lineSpacing_) / pitch();
         const long long last = std::min(h - head, area.bottom - e) / pitch();
-        for (long long r = first; r <= last && r < group->GetItemsCount() && token.Alive(); ++r) {
-            const UcpGroupedItemInfo info{static_cast<int>(r), g};
-            if (ctrl && selection->IsSelected(info))
-                selection->Deselect(info);
-            else
-                selection->Select(info);
-        }
+        for (long long r = first; r <= last && r < group->GetItemsCount() && token.Alive(); ++r)
+            areaSelect(*selection, UcpGroupedItemInfo{static_cast<int>(r), g}, ctrl);
         acc += h + groupAfterSpacing_;
         if (area.bottom < acc)
             break;
