@@ -5,8 +5,8 @@
 // divides the elapsed count. A connector groups the animations of one view so that
 // they join and leave a manager together.
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/LifeGuard.h"
 #include "ucp/UcpThreadTimer.h"
-#include "ucp/private/UcpText.h"
 
 #include <functional>
 #include <memory>
@@ -62,7 +62,7 @@ private:
     UcpAnimationManager* manager_ = nullptr;
     UcpAnimationConnector* connector_ = nullptr;
     IAnimationReceiver* receiver_;
-    UcpLifeGuard lifeGuard_;
+    TLifeGuard lifeGuard_;
 };
 
 class UcpAnimationConnector {

@@ -4,7 +4,7 @@
 // selection. Changes travel as small records that the raiser frees after every
 // listener has returned.
 #include "platform/vcl/Component.h"
-#include "ucp/private/UcpText.h"
+#include "platform/vcl/LifeGuard.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -160,7 +160,7 @@ protected:
     // Detaches the containers and frees the selection; concrete collections call it
     // first in their destructors, so nobody reaches a half-destroyed collection.
     void ReleaseLinks();
-    UcpLifeGuard lifeGuard_;
+    TLifeGuard lifeGuard_;
 
 private:
     template <class Fn>

@@ -11,6 +11,7 @@
 #include "ucp/UcpRects.h"
 #include "ucp/UcpStackView.h"
 #include "ucp/UcpStates.h"
+#include "ucp/private/UcpText.h"
 
 #include <algorithm>
 #include <cstdlib>

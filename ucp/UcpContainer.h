@@ -6,9 +6,9 @@
 // animation clock among all containers of the process.
 #include "platform/skin/SkinControls.h"
 #include "platform/vcl/DragObjects.h"
+#include "platform/vcl/LifeGuard.h"
 #include "ucp/UcpCollection.h"
 #include "ucp/UcpDrawDescriptor.h"
-#include "ucp/private/UcpText.h"
 
 #include <memory>
 
@@ -107,5 +107,5 @@ private:
     TShiftState lastShift_;
     int wheelRemainder_ = 0;
     UcpDragControlObject* dragObject_ = nullptr;
-    UcpLifeGuard lifeGuard_;
+    TLifeGuard lifeGuard_;
 };

@@ -4,9 +4,9 @@
 // standard one: a caption, a separator line and an expand/collapse button.
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/LifeGuard.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpSubControls.h"
-#include "ucp/private/UcpText.h"
 
 #include <memory>
 #include <string>
@@ -77,7 +77,7 @@ public:
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
-    UcpLifeGuard lifeGuard_;
+    TLifeGuard lifeGuard_;
 
 private:
     TspSkinData* skinData_ = nullptr;

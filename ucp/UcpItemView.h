@@ -4,10 +4,10 @@
 // its own hooks. Abstract: a concrete item view supplies DrawItem.
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/LifeGuard.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpStates.h"
 #include "ucp/UcpSubControls.h"
-#include "ucp/private/UcpText.h"
 
 #include <memory>
 #include <string>
@@ -112,7 +112,7 @@ public:
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
-    UcpLifeGuard lifeGuard_;
+    TLifeGuard lifeGuard_;
 
 private:
     TspSkinData* skinData_ = nullptr;

@@ -84,7 +84,7 @@ protected:
     void Assign(const std::vector<int>& indices);
     void SetFocusedSilently(int index) { focusedIndex_ = index; }
     void SetMultiSelectSilently(bool multiSelect) { multiSelect_ = multiSelect; }
-    UcpLifeGuard lifeGuard_;
+    TLifeGuard lifeGuard_;
 
 private:
     bool isMember(int index) const

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using UcpSortColumnEvent = std::function<void(TObject* sender, int columnIndex, bool& accept)>;
 using UcpColumnFitSizeEvent = std::function<void(TObject* sender, int columnIndex, int& columnWidth)>;
@@ -155,9 +156,15 @@ private:
     bool validPair(UcpGroupedItemInfo info) const;
     void selectOnly(int index);
     void selectOnlyGrouped(UcpGroupedItemInfo info);
-    void keyTargetSimple(int target, bool extend);
-    void keyTargetGrouped(UcpGroupedItemInfo target, bool extend);
     void refreshColumns(bool relayout);
+    // The area selection's rectangle in item coordinates, the horizontal scroll offset
+    // included as in the rectangle the view shows while dragging.
+    struct ItemArea {
+        long long left, top, right, bottom;
+    };
+    // The start of an area selection: without Shift or Ctrl the selection is cleared. The
+    // area, none when a handler destroyed the view or the area misses the items.
+    std::optional<ItemArea> areaToSelect(UcpSelectedItems* selection, const TLifeToken& token);
 
     bool useColumns_ = false;
     bool showColumnHeader_ = false;

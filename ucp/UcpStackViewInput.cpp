@@ -3,6 +3,7 @@
 // selection ends on.
 #include "platform/skin/SkinScrollBar.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/LifeGuard.h"
 #include "ucp/UcpAnimation.h"
 #include "ucp/UcpContainer.h"
 #include "ucp/UcpItemView.h"
@@ -18,19 +19,66 @@ constexpr WORD kKeyA = 0x41;
 
 bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
-// A navigate key's selection: the target takes the focus and the anchor and, unless it is
-// selected alone already, becomes the only selected row. False when a handler destroyed
-// the view meanwhile.
-template <class Token, class Focus, class Anchor, class Reselect>
-bool focusAlone(const Token& token, bool alone, Focus focus, Anchor anchor, Reselect reselect)
+int selectedCount(const UcpSelectedItems& selection) { return selection.GetCount(); }
+
+int selectedCount(const UcpSelectedItemsGrouped& selection) { return selection.GetCountGrouped(); }
+
+// A navigate key's selection: unless it has the focus and is selected alone already, the
+// target takes the focus and the anchor and becomes the only selected row. False when a
+// handler destroyed the view meanwhile.
+template <class Selection, class Target, class Focus, class Anchor>
+bool focusAlone(const TLifeToken& token, Selection& selection, const Target& focused, const Target& target, Focus focus,
+                Anchor anchor)
 {
+    const bool alone = selectedCount(selection) == 1 && selection.IsSelected(target);
+    if (target == focused && alone)
+        return true;
     focus();
     if (!token.Alive())
         return false;
     anchor();
-    if (!alone)
-        reselect();
+    if (alone)
+        return true;
+    if (selectedCount(selection) > 0)
+        selection.Clear();
+    if (token.Alive())
+        selection.Select(target);
     return token.Alive();
+}
+
+// An arrow key's selection: the target takes the focus; with Shift (without Ctrl) in a
+// multi-selection the Shift selection reaches it, otherwise it becomes the only selected
+// row and the anchor. Stops once a handler destroyed the view.
+template <class Selection, class Target, class Focus, class ShiftSelect, class Anchor>
+void focusArrowTarget(const TLifeToken& token, Selection& selection, const Target& target, Focus focus,
+                      ShiftSelect shiftSelect, Anchor anchor)
+{
+    const bool extend = keyDown(VK_SHIFT) && !keyDown(VK_CONTROL) && selection.GetMultiSelect();
+    focus();
+    if (!token.Alive())
+        return;
+    if (extend) {
+        shiftSelect();
+        return;
+    }
+    selection.Clear();
+    if (!token.Alive())
+        return;
+    selection.Select(target);
+    if (token.Alive())
+        anchor();
+}
+
+// An arrow key's move from the focused row to the target (the same row at either end of
+// the list): the target is selected as above unless it has the focus already, and shown.
+template <class Selection, class Target, class Focus, class ShiftSelect, class Anchor, class Show>
+void arrowTo(const TLifeToken& token, Selection& selection, const Target& focused, const Target& target, Focus focus,
+             ShiftSelect shiftSelect, Anchor anchor, Show show)
+{
+    if (target != focused)
+        focusArrowTarget(token, selection, target, focus, shiftSelect, anchor);
+    if (token.Alive())
+        show();
 }
 
 // Where the view goes after a page key: when the row that had the focus (at focusedAt) was
@@ -217,44 +265,6 @@ void UcpStackView::ProcessNavigateKey(WORD& key, bool& handled)
         ProcessNavigateKeySimple(key, handled);
 }
 
-void UcpStackView::keyTargetSimple(int target, bool extend)
-{
-    UcpSelectedItems* selection = GetSelectedItems();
-    const auto token = lifeGuard_.MakeToken();
-    selection->SetFocusedItemIndex(target);
-    if (!token.Alive())
-        return;
-    if (extend) {
-        ItemShiftSelectionSimple(target);
-        return;
-    }
-    selection->Clear();
-    if (!token.Alive())
-        return;
-    selection->Select(target);
-    if (token.Alive())
-        SetAnchorIndex(target);
-}
-
-void UcpStackView::keyTargetGrouped(UcpGroupedItemInfo target, bool extend)
-{
-    UcpSelectedItemsGrouped* selection = GroupedSelection();
-    const auto token = lifeGuard_.MakeToken();
-    selection->SetFocusedItemIndexGrouped(target);
-    if (!token.Alive())
-        return;
-    if (extend) {
-        ItemShiftSelectionGrouped(target);
-        return;
-    }
-    selection->Clear();
-    if (!token.Alive())
-        return;
-    selection->Select(target);
-    if (token.Alive())
-        SetLastPressedGrouped(target);
-}
-
 void UcpStackView::ProcessArrowKeySimple(WORD& key, bool& handled)
 {
     UcpSelectedItems* selection = GetSelectedItems();
@@ -268,11 +278,9 @@ void UcpStackView::ProcessArrowKeySimple(WORD& key, bool& handled)
         }
     }
     target = std::clamp(target, 0, itemCount() - 1);
-    const auto token = lifeGuard_.MakeToken();
-    if (target != focused)
-        keyTargetSimple(target, keyDown(VK_SHIFT) && !keyDown(VK_CONTROL) && selection->GetMultiSelect());
-    if (token.Alive())
-        MakeVisible(target, true);
+    arrowTo(
+        lifeGuard_.MakeToken(), *selection, focused, target, [&] { selection->SetFocusedItemIndex(target); },
+        [&] { ItemShiftSelectionSimple(target); }, [&] { SetAnchorIndex(target); }, [&] { MakeVisible(target, true); });
 }
 
 void UcpStackView::ProcessArrowKeyGrouped(WORD& key, bool& handled)
@@ -303,11 +311,10 @@ void UcpStackView::ProcessArrowKeyGrouped(WORD& key, bool& handled)
             target = {0, g};
         }
     }
-    const auto token = lifeGuard_.MakeToken();
-    if (target != focused)
-        keyTargetGrouped(target, keyDown(VK_SHIFT) && !keyDown(VK_CONTROL) && selection->GetMultiSelect());
-    if (token.Alive())
-        MakeVisibleGrouped(target, true);
+    arrowTo(
+        lifeGuard_.MakeToken(), *selection, focused, target, [&] { selection->SetFocusedItemIndexGrouped(target); },
+        [&] { ItemShiftSelectionGrouped(target); }, [&] { SetLastPressedGrouped(target); },
+        [&] { MakeVisibleGrouped(target, true); });
 }
 
 void UcpStackView::ProcessNavigateKeySimple(WORD& key, bool& handled)
@@ -326,17 +333,9 @@ void UcpStackView::ProcessNavigateKeySimple(WORD& key, bool& handled)
     }
     handled = true;
     const int to = static_cast<int>(std::clamp<long long>(target, 0, count - 1));
-    const bool alone = selection->GetCount() == 1 && selection->IsSelected(to);
-    const auto token = lifeGuard_.MakeToken();
-    if ((to != focused || !alone) &&
-        !focusAlone(
-            token, alone, [&] { selection->SetFocusedItemIndex(to); }, [&] { SetAnchorIndex(to); },
-            [&] {
-                if (selection->GetCount() > 0)
-                    selection->Clear();
-                if (token.Alive())
-                    selection->Select(to);
-            }))
+    if (!focusAlone(
+            lifeGuard_.MakeToken(), *selection, focused, to, [&] { selection->SetFocusedItemIndex(to); },
+            [&] { SetAnchorIndex(to); }))
         return;
     if (key == VK_HOME || key == VK_END) {
         MakeVisible(to, true);
@@ -393,17 +392,9 @@ void UcpStackView::ProcessNavigateKeyGrouped(WORD& key, bool& handled)
     } else {
         target = key == VK_HOME ? UcpGroupedItemInfo{0, firstGroup} : lastOf(lastGroup);
     }
-    const bool alone = selection->GetCountGrouped() == 1 && selection->IsSelected(target);
-    const auto token = lifeGuard_.MakeToken();
-    if ((target != focused || !alone) && !focusAlone(
-                                             token, alone, [&] { selection->SetFocusedItemIndexGrouped(target); },
-                                             [&] { SetLastPressedGrouped(target); },
-                                             [&] {
-                                                 if (selection->GetCountGrouped() > 0)
-                                                     selection->Clear();
-                                                 if (token.Alive())
-                                                     selection->Select(target);
-                                             }))
+    if (!focusAlone(
+            lifeGuard_.MakeToken(), *selection, focused, target, [&] { selection->SetFocusedItemIndexGrouped(target); },
+            [&] { SetLastPressedGrouped(target); }))
         return;
     if (key == VK_HOME || key == VK_END) {
         MakeVisibleGrouped(target, true);
@@ -430,40 +421,48 @@ void UcpStackView::AreaSelectionSelectItems()
 
 namespace {
 
-// The area selection's rectangle in item coordinates, the horizontal scroll offset
-// included as in the rectangle the view shows while dragging.
-struct ItemArea {
-    long long left, top, right, bottom;
-};
+// An area selection's step over one row: Ctrl turns a selected row off, any other row is
+// selected.
+template <class Selection, class Target>
+void areaSelect(Selection& selection, const Target& row, bool ctrl)
+{
+    if (ctrl && selection.IsSelected(row))
+        selection.Deselect(row);
+    else
+        selection.Select(row);
+}
 
 } // namespace
+
+std::optional<UcpStackView::ItemArea> UcpStackView::areaToSelect(UcpSelectedItems* selection, const TLifeToken& token)
+{
+    const TShiftState shift = GetPressShift();
+    if (!shift.Contains(ssCtrl) && !shift.Contains(ssShift))
+        selection->Clear();
+    if (!token.Alive())
+        return std::nullopt;
+    const TRect b = ComputeAreaSelectionBound(), v = GetVisibleItemsRect();
+    const long long sx = GetScrollOffsetX(), sy = GetScrollOffsetY();
+    const ItemArea area{b.left + sx - v.left, b.top + sy - v.top, b.right + sx - v.left, b.bottom + sy - v.top};
+    if (area.right < 0 || area.bottom < 0 || GetItemWidth() < area.left)
+        return std::nullopt;
+    return area;
+}
 
 void UcpStackView::AreaSelectionSelectItemsSimple()
 {
     UcpSelectedItems* selection = GetSelectedItems();
     const int count = itemCount();
-    const TShiftState shift = GetPressShift();
-    const bool ctrl = shift.Contains(ssCtrl);
+    const bool ctrl = GetPressShift().Contains(ssCtrl);
     const auto token = lifeGuard_.MakeToken();
-    if (!ctrl && !shift.Contains(ssShift))
-        selection->Clear();
-    if (!token.Alive())
+    const std::optional<ItemArea> area = areaToSelect(selection, token);
+    if (!area || count == 0)
         return;
-    const TRect b = ComputeAreaSelectionBound(), v = GetVisibleItemsRect();
-    const long long sx = GetScrollOffsetX(), sy = GetScrollOffsetY();
-    const ItemArea area{b.left + sx - v.left, b.top + sy - v.top, b.right + sx - v.left, b.bottom + sy - v.top};
-    if (area.right < 0 || area.bottom < 0 || GetItemWidth() < area.left || count == 0)
-        return;
-    const long long first = std::max<long long>((area.top + lineSpacing_) / pitch(), 0);
-    const long long last = std::min<long long>(area.bottom / pitch(), count - 1);
+    const long long first = std::max<long long>((area->top + lineSpacing_) / pitch(), 0);
+    const long long last = std::min<long long>(area->bottom / pitch(), count - 1);
     selection->BeginChange();
-    for (long long r = first; r <= last && token.Alive(); ++r) {
-        const int index = static_cast<int>(r);
-        if (ctrl && selection->IsSelected(index))
-            selection->Deselect(index);
-        else
-            selection->Select(index);
-    }
+    for (long long r = first; r <= last && token.Alive(); ++r)
+        areaSelect(*selection, static_cast<int>(r), ctrl);
     if (token.Alive())
         selection->EndChange();
 }
@@ -474,18 +473,12 @@ void UcpStackView::AreaSelectionSelectItemsGrouped()
     UcpGroups* list = groups();
     if (!selection || !list || !GroupedCollection())
         return;
-    const TShiftState shift = GetPressShift();
-    const bool ctrl = shift.Contains(ssCtrl);
+    const bool ctrl = GetPressShift().Contains(ssCtrl);
     const auto token = lifeGuard_.MakeToken();
-    if (!ctrl && !shift.Contains(ssShift))
-        selection->Clear();
-    if (!token.Alive())
+    const std::optional<ItemArea> found = areaToSelect(selection, token);
+    if (!found)
         return;
-    const TRect b = ComputeAreaSelectionBound(), v = GetVisibleItemsRect();
-    const long long sx = GetScrollOffsetX(), sy = GetScrollOffsetY();
-    const ItemArea area{b.left + sx - v.left, b.top + sy - v.top, b.right + sx - v.left, b.bottom + sy - v.top};
-    if (area.right < 0 || area.bottom < 0 || GetItemWidth() < area.left)
-        return;
+    const ItemArea& area = *found;
     const long long head = static_cast<long long>(groupHeaderHeight_) + groupBeforeSpacing_;
     selection->BeginChange();
     long long acc = 0;
@@ -503,13 +496,8 @@ void UcpStackView::AreaSelectionSelectItemsGrouped()
             break;
         const long long first = area.top - e < 1 ? 0 : (area.top - e + lineSpacing_) / pitch();
         const long long last = std::min(h - head, area.bottom - e) / pitch();
-        for (long long r = first; r <= last && r < group->GetItemsCount() && token.Alive(); ++r) {
-            const UcpGroupedItemInfo info{static_cast<int>(r), g};
-            if (ctrl && selection->IsSelected(info))
-                selection->Deselect(info);
-            else
-                selection->Select(info);
-        }
+        for (long long r = first; r <= last && r < group->GetItemsCount() && token.Alive(); ++r)
+            areaSelect(*selection, UcpGroupedItemInfo{static_cast<int>(r), g}, ctrl);
         acc += h + groupAfterSpacing_;
         if (area.bottom < acc)
             break;

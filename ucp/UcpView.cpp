@@ -13,6 +13,7 @@
 #include "ucp/UcpSelectedItems.h"
 #include "ucp/UcpSkinPainter.h"
 #include "ucp/private/UcpPlatform.h"
+#include "ucp/private/UcpText.h"
 
 #include <algorithm>
 #include <cmath>

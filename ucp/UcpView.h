@@ -6,11 +6,11 @@
 // cursor, hints, capture and focus). Concrete views lay the items out.
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/LifeGuard.h"
 #include "ucp/UcpCollection.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpStates.h"
 #include "ucp/UcpSubControls.h"
-#include "ucp/private/UcpText.h"
 
 #include <functional>
 #include <memory>
@@ -310,7 +310,7 @@ protected:
     void SetHoverPoint(const TPoint& point) { hover_ = point; }
     bool SubControlsHaveCapture() const { return subControlsCapture_; }
     void DropCapture();
-    UcpLifeGuard lifeGuard_;
+    TLifeGuard lifeGuard_;
 
 private:
     int aligned(bool vertical, int target);

@@ -24,7 +24,7 @@ void setFont(TFont& font, const std::string& name, TFontStyles style, int height
 } // namespace
 
 TKZMExtTreeView::TKZMExtTreeView(TComponent* owner)
-    : TspSkinCustomControl(owner), nodes_(std::make_unique<TKZMExtTreeViewNodes>(this))
+    : TspSkinCustomControl(owner), TKZMHeaderSections(this), nodes_(std::make_unique<TKZMExtTreeViewNodes>(this))
 {
     SetBounds(0, 0, 200, 200);
     DoubleBuffered = true;
@@ -234,7 +234,7 @@ void TKZMExtTreeView::SetMinSectionWidth(int width)
     if (width < 5 || width == minSectionWidth_)
         return;
     minSectionWidth_ = width;
-    for (TKZMTreeHeaderSection& s : sections_)
+    for (TKZMHeaderSection& s : sections_)
         s.Width = std::max(s.Width, width);
     Invalidate();
 }
@@ -332,66 +332,9 @@ void TKZMExtTreeView::SetShowHScroll(bool show)
 
 // ---------------------------------------------------------------- columns
 
-int TKZMExtTreeView::GetSectionsWidth() const
-{
-    int width = 0;
-    for (const TKZMTreeHeaderSection& s : sections_)
-        width += s.Width;
-    return width;
-}
-
-std::string TKZMExtTreeView::GetSectionText(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].Text : "";
-}
-
-TAlignment TKZMExtTreeView::GetSectionTextAlign(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].Alignment
-                                                    : taLeftJustify;
-}
-
-int TKZMExtTreeView::GetSectionWidth(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].Width : 0;
-}
-
-int TKZMExtTreeView::GetSectionImageIndex(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].ImageIndex : -1;
-}
-
-void TKZMExtTreeView::SetSectionText(int index, const std::string& text)
-{
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].Text == text)
-        return;
-    sections_[static_cast<std::size_t>(index)].Text = text;
-    Invalidate();
-}
-
-void TKZMExtTreeView::SetSectionTextAlign(int index, TAlignment alignment)
-{
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].Alignment == alignment)
-        return;
-    sections_[static_cast<std::size_t>(index)].Alignment = alignment;
-    Invalidate();
-}
-
 void TKZMExtTreeView::SetSectionWidth(int index, int width)
 {
-    width = std::max(width, minSectionWidth_);
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].Width == width)
-        return;
-    sections_[static_cast<std::size_t>(index)].Width = width;
-    Invalidate();
-}
-
-void TKZMExtTreeView::SetSectionImageIndex(int index, int imageIndex)
-{
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].ImageIndex == imageIndex)
-        return;
-    sections_[static_cast<std::size_t>(index)].ImageIndex = imageIndex;
-    Invalidate();
+    setSectionWidth(index, std::max(width, minSectionWidth_));
 }
 
 void TKZMExtTreeView::AddSection(const std::string& text)
@@ -456,7 +399,7 @@ void TKZMExtTreeView::announceStates(const std::vector<TKZMExtTreeViewNode*>& ch
     std::vector<TKZMNodeWatch> watches;
     watches.reserve(changed.size());
     for (Node* n : changed)
-        watches.emplace_back(nodes_.get(), n);
+        watches.emplace_back(n);
     for (const TKZMNodeWatch& w : watches)
         if (Node* n = w.Get(); n && OnChangeStateNotify)
             OnChangeStateNotify(this, n);
@@ -476,7 +419,7 @@ void TKZMExtTreeView::changeNodeExpanded(TKZMExtTreeViewNode* node, bool expande
 {
     if (node->expanded_ == expanded)
         return;
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (!raiseExpansion(node, expanded) || !watch.Get())
         return;
     node->expanded_ = expanded;
@@ -499,7 +442,7 @@ void TKZMExtTreeView::setAllExpanded(bool expanded)
     std::vector<TKZMNodeWatch> watches;
     watches.reserve(static_cast<std::size_t>(nodes_->GetItemsCount()));
     for (Node* n : nodes_->flat_)
-        watches.emplace_back(nodes_.get(), n);
+        watches.emplace_back(n);
     expandNodes(watches, expanded);
 }
 
@@ -522,12 +465,12 @@ void TKZMExtTreeView::expandNodes(const std::vector<TKZMNodeWatch>& nodes, bool 
 
 void TKZMExtTreeView::changeNodeSelected(TKZMExtTreeViewNode* node, bool selected)
 {
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (!multiSelect_ && selected) {
         std::vector<TKZMNodeWatch> others;
         for (Node* n : nodes_->flat_)
             if (n->selected_ && n != node)
-                others.emplace_back(nodes_.get(), n);
+                others.emplace_back(n);
         for (const TKZMNodeWatch& w : others) {
             Node* n = w.Get();
             if (!n || !n->selected_)
@@ -553,7 +496,7 @@ void TKZMExtTreeView::deselectAll()
     std::vector<TKZMNodeWatch> selected;
     for (Node* n : nodes_->flat_)
         if (n->selected_)
-            selected.emplace_back(nodes_.get(), n);
+            selected.emplace_back(n);
     for (const TKZMNodeWatch& w : selected) {
         Node* n = w.Get();
         if (!n || !n->selected_)
@@ -627,7 +570,7 @@ void TKZMExtTreeView::ClearSelection(bool keepFirst)
     GetSelections(&selected);
     std::vector<TKZMNodeWatch> watches;
     for (Node* n : selected)
-        watches.emplace_back(nodes_.get(), n);
+        watches.emplace_back(n);
     const std::size_t stop = keepFirst ? 1 : 0;
     for (std::size_t i = watches.size(); i > stop; --i)
         if (Node* n = watches[i - 1].Get())
@@ -641,11 +584,11 @@ void TKZMExtTreeView::SetVisibleNode(TKZMExtTreeViewNode* node)
 {
     if (!node)
         return;
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (!node->GetVisible()) {
         std::vector<TKZMNodeWatch> ancestors;
         for (Node* a = node->parent_; a; a = a->parent_)
-            ancestors.emplace_back(nodes_.get(), a);
+            ancestors.emplace_back(a);
         std::reverse(ancestors.begin(), ancestors.end());
         expandNodes(ancestors, true);
         if (!watch.Get())

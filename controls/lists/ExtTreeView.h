@@ -10,6 +10,7 @@
 // ExtTreeView.cpp, the geometry and painting in ExtTreeViewPaint.cpp, the mouse,
 // keyboard, editing, dragging and hints in ExtTreeViewInput.cpp.
 #include "controls/lists/ExtTreeViewNodes.h"
+#include "controls/lists/HeaderSections.h"
 #include "platform/skin/SkinControls.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ImgList.h"
@@ -28,13 +29,6 @@ class TspDataSkinStdControl;
 class TKZMExtTreeViewSkinData;
 class TTimer;
 
-struct TKZMTreeHeaderSection {
-    int Width = 0;
-    std::string Text;
-    TAlignment Alignment = taLeftJustify;
-    int ImageIndex = -1;
-};
-
 using TKZMTreeNodeCompare = int (*)(TKZMExtTreeViewNode* node1, TKZMExtTreeViewNode* node2);
 using TKZMTreeNodeEvent = std::function<void(TObject* Sender, TKZMExtTreeViewNode* Node)>;
 using TKZMTreeChangeStateEvent =
@@ -48,8 +42,6 @@ using TKZMTreeCustomDrawEvent = std::function<void(TObject* Sender, TCanvas* Can
 using TKZMTreeEditingEvent =
     std::function<void(TObject* Sender, TKZMExtTreeViewNode* Node, bool& AllowEdit, std::string& EditText)>;
 using TKZMTreeEditedEvent = std::function<void(TObject* Sender, TKZMExtTreeViewNode* Node, std::string& Text)>;
-using TKZMSectionEvent = std::function<void(TObject* Sender, int Section)>;
-using TKZMSectionTrackEvent = std::function<void(TObject* Sender, int Section, int Width, TSectionTrackState State)>;
 using TKZMTreeMessageEvent = std::function<void(TObject* Sender, TMessage& Msg)>;
 // Drag events with the node under the pointer (none over empty rows); x and y are client
 // coordinates.
@@ -60,7 +52,7 @@ using TKZMTreeDragDropEvent =
 using TKZMTreeEndDragEvent =
     std::function<void(TObject* Sender, TObject* Target, int X, int Y, TKZMExtTreeViewNode* Node)>;
 
-class TKZMExtTreeView : public TspSkinCustomControl {
+class TKZMExtTreeView : public TspSkinCustomControl, public TKZMHeaderSections {
 public:
     explicit TKZMExtTreeView(TComponent* owner);
     ~TKZMExtTreeView() override;
@@ -127,28 +119,14 @@ public:
     TKZMTreeCustomDrawEvent OnCustomDrawAfterItems;
     TKZMTreeEditingEvent OnEditing;
     TKZMTreeEditedEvent OnEdited;
-    TMouseEvent OnHeaderMouseDown;
-    TMouseMoveEvent OnHeaderMouseMove;
-    TMouseEvent OnHeaderMouseUp;
-    TKZMSectionEvent OnSectionClick;
-    TKZMSectionEvent OnSectionDblClick;
-    TKZMSectionTrackEvent OnSectionTrack;
     TKZMTreeMessageEvent OnWMChar;
     TKZMTreeDragOverEvent OnDragOver;
     TKZMTreeDragDropEvent OnDragDrop;
     TKZMTreeEndDragEvent OnEndDrag;
 
-    // ---- columns
-    int GetSectionsCount() const { return static_cast<int>(sections_.size()); }
-    int GetSectionsWidth() const;
-    std::string GetSectionText(int index) const;
-    TAlignment GetSectionTextAlign(int index) const;
-    int GetSectionWidth(int index) const;
-    int GetSectionImageIndex(int index) const;
-    void SetSectionText(int index, const std::string& text);
-    void SetSectionTextAlign(int index, TAlignment alignment);
+    // ---- columns (the rest in TKZMHeaderSections)
+    // Never narrower than MinSectionWidth().
     void SetSectionWidth(int index, int width);
-    void SetSectionImageIndex(int index, int imageIndex);
     void AddSection(const std::string& text);
     void DeleteSection();
     void ClearSections();
@@ -194,7 +172,6 @@ public:
     TKZMExtTreeViewNode* GetFirstVisibleNode() const;
     TKZMExtTreeViewNode* GetItemAt(int x, int y) const;
     int GetColumn(int x) const;
-    static int GetTextOffSet(int textWidth, int width, TAlignment alignment);
     TRect GetExpandRect(const TKZMExtTreeViewNode* node) const;
     TRect GetCheckRect(const TKZMExtTreeViewNode* node) const;
     // 0 expand button, 1 check box, 2 image, 3 text, 4 nowhere.
@@ -335,10 +312,8 @@ private:
     void hideHint();
     void showHintWindow();
     void updateSplitCursor();
-    int borderColumnAt(int x) const;
 
     std::unique_ptr<TKZMExtTreeViewNodes> nodes_;
-    std::vector<TKZMTreeHeaderSection> sections_;
     TspSkinScrollBar* vScroll_ = nullptr;
     TspSkinScrollBar* hScroll_ = nullptr;
     TspSkinEdit* edit_ = nullptr;
@@ -385,9 +360,6 @@ private:
     // Set while many nodes change at once: the scroll range waits for the end.
     bool batching_ = false;
     // Interaction state.
-    int hotColumn_ = -1, pressedColumn_ = -1, clickedColumn_ = -1, resizedColumn_ = -1;
-    int resizeStartX_ = 0, resizeStartWidth_ = 0;
-    bool inResizeZone_ = false;
     bool splitCursorSet_ = false;
     TCursor savedCursor_ = crDefault;
     int hotNode_ = -1, dropTarget_ = -1;

@@ -21,8 +21,6 @@ enum TimerMode { tmDragScroll, tmHintShow, tmHintHide };
 
 // A press this many milliseconds after the previous one on the selected node's text edits it.
 constexpr DWORD kSlowSecondClick = 700;
-// Within this distance of a column border the mouse resizes.
-constexpr int kBorderZone = 5;
 
 bool inside(const TRect& r, int x, int y)
 {
@@ -49,17 +47,6 @@ void TKZMExtTreeView::moveVScroll(int delta)
         vScroll_->SetPosition(vScroll_->Position() + delta);
 }
 
-int TKZMExtTreeView::borderColumnAt(int x) const
-{
-    int right = 0;
-    for (int i = 0; i < GetSectionsCount(); ++i) {
-        right += GetSectionWidth(i);
-        if (right + kBorderZone >= x)
-            return i;
-    }
-    return GetSectionsCount() - 1;
-}
-
 // ---------------------------------------------------------------- press, release, click
 
 void TKZMExtTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -73,18 +60,7 @@ void TKZMExtTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, i
     const DWORD pressTime = GetMessageTime();
     const int xo = x + HorizontalOffset();
     if (y < HeaderShown()) {
-        if (hotColumn_ >= 0 && !inResizeZone_) {
-            pressedColumn_ = hotColumn_;
-            Invalidate();
-        }
-        clickedColumn_ = GetColumn(xo);
-        if (inResizeZone_) {
-            resizedColumn_ = borderColumnAt(xo);
-            resizeStartX_ = xo;
-            resizeStartWidth_ = GetSectionWidth(resizedColumn_);
-            if (OnSectionTrack)
-                OnSectionTrack(this, resizedColumn_, resizeStartWidth_, tsTrackBegin);
-        }
+        pressSection(xo);
         if (OnHeaderMouseDown)
             OnHeaderMouseDown(this, button, shift, xo, y);
         return;
@@ -106,7 +82,7 @@ void TKZMExtTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, i
             else
                 selectionGesture(node, shift);
         } else if (button == mbRight && !node->Selected()) {
-            const TKZMNodeWatch watch(nodes_.get(), node);
+            const TKZMNodeWatch watch(node);
             ClearSelection(false);
             if (Node* n = watch.Get())
                 n->SetSelected(true);
@@ -122,7 +98,7 @@ void TKZMExtTreeView::changeCheckState(TKZMExtTreeViewNode* node)
 {
     const TKZMCheckState state = node->Checked() == 1 ? 0 : 1;
     bool allow = true;
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (OnChangeState)
         OnChangeState(this, node, state, allow);
     if (Node* n = watch.Get(); n && allow)
@@ -131,13 +107,13 @@ void TKZMExtTreeView::changeCheckState(TKZMExtTreeViewNode* node)
 
 void TKZMExtTreeView::toggleNode(TKZMExtTreeViewNode* node)
 {
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (node->Expanded()) {
         // The selection does not stay on rows that disappear.
         std::vector<TKZMNodeWatch> shown;
         for (Node* n = Node::NextShown(node); n && n->GetLevel() > node->GetLevel(); n = Node::NextShown(n))
             if (n->Selected())
-                shown.emplace_back(nodes_.get(), n);
+                shown.emplace_back(n);
         for (const TKZMNodeWatch& w : shown)
             if (Node* n = w.Get())
                 n->SetSelected(false);
@@ -149,7 +125,7 @@ void TKZMExtTreeView::toggleNode(TKZMExtTreeViewNode* node)
 
 void TKZMExtTreeView::selectionGesture(TKZMExtTreeViewNode* node, TShiftState shift)
 {
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     if (multiSelect_ && shift.Contains(ssShift)) {
         if (GetSelectionCount() == 0) {
             anchor_ = watch;
@@ -157,7 +133,7 @@ void TKZMExtTreeView::selectionGesture(TKZMExtTreeViewNode* node, TShiftState sh
             return;
         }
         Node* anchor = anchor_.Get() ? anchor_.Get() : GetSelected();
-        const TKZMNodeWatch anchorWatch(nodes_.get(), anchor);
+        const TKZMNodeWatch anchorWatch(anchor);
         // The range runs down from the anchor when the node lies below it, else up.
         bool below = false;
         for (Node* n = anchor; n; n = Node::NextShown(n))
@@ -167,7 +143,7 @@ void TKZMExtTreeView::selectionGesture(TKZMExtTreeViewNode* node, TShiftState sh
             }
         std::vector<TKZMNodeWatch> range;
         for (Node* n = anchor; n; n = below ? Node::NextShown(n) : Node::PrevShown(n)) {
-            range.emplace_back(nodes_.get(), n);
+            range.emplace_back(n);
             if (n == node)
                 break;
         }
@@ -190,7 +166,7 @@ void TKZMExtTreeView::selectionGesture(TKZMExtTreeViewNode* node, TShiftState sh
         std::vector<TKZMNodeWatch> others;
         for (Node* n : selected)
             if (n != node)
-                others.emplace_back(nodes_.get(), n);
+                others.emplace_back(n);
         for (const TKZMNodeWatch& w : others)
             if (Node* n = w.Get())
                 n->SetSelected(false);
@@ -251,18 +227,8 @@ void TKZMExtTreeView::MouseUp(TMouseButton button, TShiftState shift, int x, int
         OnMouseUp(this, button, shift, xo, y - HeaderShown());
 }
 
-void TKZMExtTreeView::Click()
-{
-    if (clickedColumn_ == -1) {
-        if (OnClick)
-            OnClick(this);
-        return;
-    }
-    const int column = clickedColumn_;
-    clickedColumn_ = -1;
-    if (resizedColumn_ < 0 && OnSectionClick)
-        OnSectionClick(this, column);
-}
+// A press that started resizing a section clicks no section.
+void TKZMExtTreeView::Click() { click(false); }
 
 // ---------------------------------------------------------------- move
 
@@ -290,14 +256,9 @@ void TKZMExtTreeView::MouseMove(TShiftState shift, int x, int y)
         inResizeZone_ = true;
         hideHint();
     } else if (y < HeaderShown()) {
-        int left = 0, column = 0;
-        for (; column < GetSectionsCount(); ++column) {
-            if (left + GetSectionWidth(column) >= xo)
-                break;
-            left += GetSectionWidth(column);
-        }
+        const int hit = sectionAt(xo), column = hit < 0 ? GetSectionsCount() : hit;
+        const int left = sectionLeft(column), right = left + GetSectionWidth(column);
         hotColumn_ = column;
-        const int right = column < GetSectionsCount() ? left + GetSectionWidth(column) : left;
         const bool nearLeft = std::abs(xo - left) <= kBorderZone && !(column == 0 && xo < kBorderZone);
         const bool nearRight = column < GetSectionsCount() && std::abs(right - xo) <= kBorderZone;
         inResizeZone_ = nearLeft || nearRight;
@@ -443,15 +404,7 @@ void TKZMExtTreeView::doubleClick()
     if (hotColumn_ >= 0 && OnSectionDblClick)
         OnSectionDblClick(this, hotColumn_);
     if (inResizeZone_ && hotColumn_ >= 0) {
-        int column = 0, right = 0;
-        for (int i = 0; i < GetSectionsCount(); ++i) {
-            right += GetSectionWidth(i);
-            if (std::abs(right - resizeStartX_) <= kBorderZone + 2) {
-                column = i;
-                break;
-            }
-        }
-        fitColumn(column);
+        fitColumn(sectionBorderAt(resizeStartX_));
         MouseMove({}, 0, 0);
     }
     if (mouseUp_.y >= HeaderShown()) {
@@ -512,7 +465,7 @@ bool TKZMExtTreeView::keyDown(WORD key, TShiftState shift)
         GetSelections(&selected);
         std::vector<TKZMNodeWatch> watches;
         for (Node* n : selected)
-            watches.emplace_back(nodes_.get(), n);
+            watches.emplace_back(n);
         for (const TKZMNodeWatch& w : watches)
             if (Node* n = w.Get())
                 n->SetChecked(state);
@@ -524,7 +477,7 @@ bool TKZMExtTreeView::keyDown(WORD key, TShiftState shift)
         GetSelections(&selected);
         std::vector<TKZMNodeWatch> watches;
         for (Node* n : selected)
-            watches.emplace_back(nodes_.get(), n);
+            watches.emplace_back(n);
         for (const TKZMNodeWatch& w : watches)
             if (Node* n = w.Get())
                 n->SetExpanded(key == VK_RIGHT);
@@ -539,7 +492,7 @@ bool TKZMExtTreeView::keyDown(WORD key, TShiftState shift)
         if (multiSelect_ && shift.Contains(ssCtrl)) {
             std::vector<TKZMNodeWatch> all;
             for (Node* n : nodes_->flat_)
-                all.emplace_back(nodes_.get(), n);
+                all.emplace_back(n);
             for (const TKZMNodeWatch& w : all)
                 if (Node* n = w.Get())
                     n->SetSelected(true);
@@ -568,13 +521,13 @@ void TKZMExtTreeView::arrowKey(WORD key, TShiftState shift)
         Node* to = down ? from->GetNextVisible() : from->GetPrevVisible();
         if (!to)
             return;
-        const TKZMNodeWatch watch(nodes_.get(), to);
+        const TKZMNodeWatch watch(to);
         std::vector<Node*> selected;
         GetSelections(&selected);
         std::vector<TKZMNodeWatch> others;
         for (Node* n : selected)
             if (n != to)
-                others.emplace_back(nodes_.get(), n);
+                others.emplace_back(n);
         for (const TKZMNodeWatch& w : others)
             if (Node* n = w.Get())
                 n->SetSelected(false);
@@ -585,7 +538,7 @@ void TKZMExtTreeView::arrowKey(WORD key, TShiftState shift)
             anchor_ = watch;
         reached = watch.Get();
     } else {
-        const TKZMNodeWatch watch(nodes_.get(), nodes_->GetFirstNode());
+        const TKZMNodeWatch watch(nodes_->GetFirstNode());
         nodes_->GetFirstNode()->SetSelected(true);
         reached = watch.Get();
     }
@@ -681,7 +634,7 @@ void TKZMExtTreeView::StartEditing(TKZMExtTreeViewNode* node)
 {
     if (!node)
         return;
-    const TKZMNodeWatch watch(nodes_.get(), node);
+    const TKZMNodeWatch watch(node);
     bool allow = true;
     std::string text = node->Text();
     if (OnEditing)

@@ -108,8 +108,8 @@ void fold(TKZMCheckState state, bool& sawChecked, bool& sawUnchecked)
 
 } // namespace
 
-TKZMExtTreeViewNode::TKZMExtTreeViewNode(TKZMExtTreeViewNodes* nodes, TKZMExtTreeView* view, std::uint64_t serial)
-    : view_(view), nodes_(nodes), subItems_(std::make_unique<TKZMExtTreeSubItems>()), serial_(serial)
+TKZMExtTreeViewNode::TKZMExtTreeViewNode(TKZMExtTreeViewNodes* nodes, TKZMExtTreeView* view)
+    : view_(view), nodes_(nodes), subItems_(std::make_unique<TKZMExtTreeSubItems>())
 {
     subItems_->OnChange = [this] { repaintIfVisible(); };
 }
@@ -391,7 +391,7 @@ void TKZMExtTreeViewNode::setExpandedSubtree(bool expanded)
     // delete nodes on the way.
     std::vector<TKZMNodeWatch> watches;
     for (Node* n = firstChild_; n && n != this;) {
-        watches.emplace_back(nodes_, n);
+        watches.emplace_back(n);
         if (n->firstChild_) {
             n = n->firstChild_;
             continue;
@@ -405,7 +405,7 @@ void TKZMExtTreeViewNode::setExpandedSubtree(bool expanded)
 
 void TKZMExtTreeViewNode::Expand(bool recursive)
 {
-    TKZMNodeWatch self(nodes_, this);
+    TKZMNodeWatch self(this);
     SetExpanded(true);
     if (recursive && self.Get())
         setExpandedSubtree(true);
@@ -413,7 +413,7 @@ void TKZMExtTreeViewNode::Expand(bool recursive)
 
 void TKZMExtTreeViewNode::Collapse(bool recursive)
 {
-    TKZMNodeWatch self(nodes_, this);
+    TKZMNodeWatch self(this);
     SetExpanded(false);
     if (recursive && self.Get())
         setExpandedSubtree(false);
@@ -473,18 +473,9 @@ void TKZMExtTreeViewNode::MoveTo(TKZMExtTreeViewNode* destination, TNodeAttachMo
 
 // ---------------------------------------------------------------- watch
 
-TKZMNodeWatch::TKZMNodeWatch(const TKZMExtTreeViewNodes* nodes, TKZMExtTreeViewNode* node)
-    : nodes_(nodes), node_(node), serial_(node ? node->serial_ : 0), deletions_(nodes ? nodes->Deletions() : 0)
+TKZMNodeWatch::TKZMNodeWatch(TKZMExtTreeViewNode* node)
+    : node_(node), life_(node ? node->lifeGuard_.MakeToken() : TLifeToken())
 {
-}
-
-TKZMExtTreeViewNode* TKZMNodeWatch::Get() const
-{
-    if (!node_ || !nodes_)
-        return nullptr;
-    if (nodes_->Deletions() == deletions_)
-        return node_;
-    return nodes_->Contains(node_, serial_) ? node_ : nullptr;
 }
 
 // ---------------------------------------------------------------- collection
@@ -502,16 +493,9 @@ TKZMExtTreeViewNode* TKZMExtTreeViewNodes::GetItem(int index) const
     return index >= 0 && index < GetItemsCount() ? flat_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-bool TKZMExtTreeViewNodes::Contains(const TKZMExtTreeViewNode* node, std::uint64_t serial) const
-{
-    const auto at = std::lower_bound(flat_.begin(), flat_.end(), serial,
-                                     [](const Node* n, std::uint64_t s) { return n->serial_ < s; });
-    return at != flat_.end() && *at == node && (*at)->serial_ == serial;
-}
-
 TKZMExtTreeViewNode* TKZMExtTreeViewNodes::make(const std::string& text)
 {
-    Node* node = new Node(this, view_, nextSerial_++);
+    Node* node = new Node(this, view_);
     node->text_ = text;
     return node;
 }
@@ -561,7 +545,7 @@ TKZMExtTreeViewNode* TKZMExtTreeViewNodes::place(TKZMExtTreeViewNode* node, TKZM
     flat_.push_back(node);
     if (marksChildren && view_)
         view_->anyChildren_ = true;
-    TKZMNodeWatch watch(this, node);
+    TKZMNodeWatch watch(node);
     if (parent)
         node->SetChecked(parent->checked_);
     changed();

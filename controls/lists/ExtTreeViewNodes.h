@@ -6,6 +6,7 @@
 // and each node knows its place in it, so absolute indexes cost nothing and the last
 // sibling is one link away. Deep trees are walked with loops, never with recursion.
 #include "platform/vcl/Colors.h"
+#include "platform/vcl/LifeGuard.h"
 #include "platform/vcl/ListView.h" // TDisplayCode, shared with the list views
 #include "platform/vcl/Types.h"
 
@@ -143,7 +144,7 @@ private:
     friend class TKZMExtTreeViewNodes;
     friend class TKZMExtTreeView;
     friend class TKZMNodeWatch;
-    TKZMExtTreeViewNode(TKZMExtTreeViewNodes* nodes, TKZMExtTreeView* view, std::uint64_t serial);
+    TKZMExtTreeViewNode(TKZMExtTreeViewNodes* nodes, TKZMExtTreeView* view);
     // GetState of a node with children, taking `knownState` for `knownChild` instead of
     // computing it again (a walk up the ancestors visits each subtree once).
     TKZMCheckState stateWith(const TKZMExtTreeViewNode* knownChild, TKZMCheckState knownState) const;
@@ -172,7 +173,7 @@ private:
     std::string text_;
     bool useBGColor_ = false;
     int flatIndex_ = -1;
-    std::uint64_t serial_;
+    TLifeGuard lifeGuard_;
     // The node's place in the view's list of shown rows, valid while the stamp matches.
     int shownRow_ = -1;
     std::uint64_t rowStamp_ = 0;
@@ -182,14 +183,12 @@ private:
 class TKZMNodeWatch {
 public:
     TKZMNodeWatch() = default;
-    TKZMNodeWatch(const TKZMExtTreeViewNodes* nodes, TKZMExtTreeViewNode* node);
-    TKZMExtTreeViewNode* Get() const;
+    explicit TKZMNodeWatch(TKZMExtTreeViewNode* node);
+    TKZMExtTreeViewNode* Get() const { return life_.Alive() ? node_ : nullptr; }
 
 private:
-    const TKZMExtTreeViewNodes* nodes_ = nullptr;
     TKZMExtTreeViewNode* node_ = nullptr;
-    std::uint64_t serial_ = 0;
-    std::uint64_t deletions_ = 0;
+    TLifeToken life_;
 };
 
 class TKZMExtTreeViewNodes {
@@ -218,10 +217,8 @@ public:
     void EndUpdate();
     bool Updating() const { return updating_; }
 
-    // Whether the node still belongs to the collection (a pointer that may be stale: it
-    // is compared, never followed). The flat list is in creation order, so by serial.
-    bool Contains(const TKZMExtTreeViewNode* node, std::uint64_t serial) const;
-    // Grows with every deletion: watches compare it to know when to look again.
+    // Grows with every deletion: a sort compares it to know whether a comparison handler
+    // deleted nodes.
     std::uint64_t Deletions() const { return deletions_; }
 
 private:
@@ -244,6 +241,5 @@ private:
     TKZMExtTreeViewNode* firstRoot_ = nullptr;
     TKZMExtTreeViewNode* lastRoot_ = nullptr;
     bool updating_ = false;
-    std::uint64_t nextSerial_ = 1;
     std::uint64_t deletions_ = 0;
 };

@@ -216,27 +216,7 @@ TKZMExtTreeViewNode* TKZMExtTreeView::GetItemAt(int x, int y) const
     return nullptr;
 }
 
-int TKZMExtTreeView::GetColumn(int x) const
-{
-    if (x > GetSectionsWidth())
-        return -1;
-    int right = 0;
-    for (int i = 0; i < GetSectionsCount(); ++i) {
-        right += sections_[static_cast<std::size_t>(i)].Width;
-        if (right >= x)
-            return i;
-    }
-    return GetSectionsCount() - 1;
-}
-
-int TKZMExtTreeView::GetTextOffSet(int textWidth, int width, TAlignment alignment)
-{
-    switch (alignment) {
-    case taRightJustify: return width - textWidth;
-    case taCenter: return (width - textWidth) / 2;
-    default: return 0;
-    }
-}
+int TKZMExtTreeView::GetColumn(int x) const { return sectionAt(x); }
 
 TRect TKZMExtTreeView::partRect(const TRect& picture, int x, int column0) const
 {
@@ -393,7 +373,7 @@ void TKZMExtTreeView::DrawHeader(TBitmap* bitmap)
     const int textY = (headerHeight_ - c->TextHeight("Item1")) / 2;
     left = -offset;
     for (int i = 0; i < GetSectionsCount(); ++i) {
-        const TKZMTreeHeaderSection& s = sections_[static_cast<std::size_t>(i)];
+        const TKZMHeaderSection& s = sections_[static_cast<std::size_t>(i)];
         const bool image = headerImages_ && s.ImageIndex >= 0;
         const int w = c->TextWidth(s.Text) + (s.Alignment != taCenter ? kMargin : 0) +
                       (image ? headerImages_->Width() + kMargin : 0);
@@ -596,7 +576,7 @@ void TKZMExtTreeView::DrawItems(TBitmap* bitmap)
         }
         const TRect row = hScroll_->Visible() ? TRect(-offset, y, hScroll_->Max() - offset, y + itemHeight_)
                                               : TRect(0, y, area.Width(), y + itemHeight_);
-        const TKZMNodeWatch watch(nodes_.get(), node);
+        const TKZMNodeWatch watch(node);
         DrawItem(&rows, node, row, band);
         if (OnCustomDrawItem)
             OnCustomDrawItem(this, c, node, row);
@@ -615,7 +595,7 @@ void TKZMExtTreeView::DrawItems(TBitmap* bitmap)
     if (showGrid_) {
         c->Pen()->SetColor(colors_.Grid);
         int right = -offset;
-        for (const TKZMTreeHeaderSection& s : sections_) {
+        for (const TKZMHeaderSection& s : sections_) {
             right += s.Width;
             line(c, right, 0, right, area.Height());
         }

@@ -39,7 +39,7 @@ void shrinkColumns(std::vector<TKZMHeaderSection>& sections, int last, int width
 } // namespace
 
 TKZMPanelListView::TKZMPanelListView(TComponent* owner)
-    : TspSkinCustomControl(owner), items_(std::make_unique<TKZMPanelListItems>(this)),
+    : TspSkinCustomControl(owner), TKZMHeaderSections(this), items_(std::make_unique<TKZMPanelListItems>(this)),
       rowScratch_(std::make_unique<TKZMPanelListItem>())
 {
     SetSkinDataName("KZMPanelListView");
@@ -255,59 +255,6 @@ void TKZMPanelListView::SetSelected(TKZMPanelListItem* item)
 
 // ---- columns
 
-int TKZMPanelListView::GetSectionsWidth() const
-{
-    int total = 0;
-    for (const TKZMHeaderSection& s : sections_)
-        total += s.Width;
-    return total;
-}
-
-std::string TKZMPanelListView::GetSectionText(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].Text : "";
-}
-
-TAlignment TKZMPanelListView::GetSectionTextAlign(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].Alignment
-                                                    : taLeftJustify;
-}
-
-int TKZMPanelListView::GetSectionWidth(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].Width : 0;
-}
-
-int TKZMPanelListView::GetSectionImageIndex(int index) const
-{
-    return index >= 0 && index < GetSectionsCount() ? sections_[static_cast<std::size_t>(index)].ImageIndex : -1;
-}
-
-void TKZMPanelListView::SetSectionText(int index, const std::string& text)
-{
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].Text == text)
-        return;
-    sections_[static_cast<std::size_t>(index)].Text = text;
-    Invalidate();
-}
-
-void TKZMPanelListView::SetSectionTextAlign(int index, TAlignment alignment)
-{
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].Alignment == alignment)
-        return;
-    sections_[static_cast<std::size_t>(index)].Alignment = alignment;
-    Invalidate();
-}
-
-void TKZMPanelListView::SetSectionImageIndex(int index, int imageIndex)
-{
-    if (index < 0 || index >= GetSectionsCount() || sections_[static_cast<std::size_t>(index)].ImageIndex == imageIndex)
-        return;
-    sections_[static_cast<std::size_t>(index)].ImageIndex = imageIndex;
-    Invalidate();
-}
-
 void TKZMPanelListView::SetSectionWidth(int index, int width)
 {
     const int count = GetSectionsCount();
@@ -352,24 +299,7 @@ void TKZMPanelListView::ClearSections()
     Invalidate();
 }
 
-int TKZMPanelListView::columnLeft(int column) const
-{
-    int left = 0;
-    for (int k = 0; k < column && k < GetSectionsCount(); ++k)
-        left += sections_[static_cast<std::size_t>(k)].Width;
-    return left;
-}
-
 // ---- geometry
-
-int TKZMPanelListView::GetTextOffSet(int textWidth, int width, TAlignment alignment)
-{
-    switch (alignment) {
-    case taRightJustify: return width - textWidth;
-    case taCenter: return (width - textWidth) / 2;
-    default: return 0;
-    }
-}
 
 void TKZMPanelListView::SetClientRect()
 {

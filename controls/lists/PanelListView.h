@@ -5,6 +5,7 @@
 // shown in place of the selected row. Items are stored, or in virtual mode (OwnerData)
 // supplied row by row by OnData. Content heights are 64-bit; the scroll bar's range is
 // held inside what it can show.
+#include "controls/lists/HeaderSections.h"
 #include "controls/lists/PanelListItems.h"
 #include "platform/skin/SkinControls.h"
 #include "platform/vcl/Classes.h"
@@ -21,21 +22,12 @@ class TspSkinScrollBar;
 class TKZMPanelListViewSkinData;
 class TspDataSkinStdControl;
 
-struct TKZMHeaderSection {
-    int Width = 0;
-    std::string Text;
-    TAlignment Alignment = taLeftJustify;
-    int ImageIndex = -1;
-};
-
 using TKZMPanelListSelectEvent = std::function<void(TObject* Sender, int ItemIndex)>;
 using TKZMPanelListDataEvent = std::function<void(TObject* Sender, int ItemIndex, TKZMPanelListItem* Item)>;
 using TKZMPanelListDataStateEvent = std::function<void(TObject* Sender, int ItemIndex, bool NewState)>;
-using TKZMSectionEvent = std::function<void(TObject* Sender, int Section)>;
-using TKZMSectionTrackEvent = std::function<void(TObject* Sender, int Section, int Width, TSectionTrackState State)>;
 using TKZMWMCharEvent = std::function<void(TObject* Sender, TMessage& Msg)>;
 
-class TKZMPanelListView : public TspSkinCustomControl {
+class TKZMPanelListView : public TspSkinCustomControl, public TKZMHeaderSections {
 public:
     explicit TKZMPanelListView(TComponent* owner);
     ~TKZMPanelListView() override;
@@ -68,17 +60,9 @@ public:
     void SetSelected(TKZMPanelListItem* item);
     int GetIndexOf(const TKZMPanelListItem* item) const { return items_->IndexOf(item); }
 
-    int GetSectionsCount() const { return static_cast<int>(sections_.size()); }
-    int GetSectionsWidth() const;
-    std::string GetSectionText(int index) const;
-    TAlignment GetSectionTextAlign(int index) const;
-    int GetSectionWidth(int index) const;
-    int GetSectionImageIndex(int index) const;
-    void SetSectionText(int index, const std::string& text);
-    void SetSectionTextAlign(int index, TAlignment alignment);
-    // Moves the border to the neighbour (the next column, the one before for the last).
+    // Columns (the rest in TKZMHeaderSections). Moves the border to the neighbour (the next
+    // column, the one before for the last).
     void SetSectionWidth(int index, int width);
-    void SetSectionImageIndex(int index, int imageIndex);
     void AddSection(const std::string& text);
     void DeleteSection();
     void ClearSections();
@@ -92,7 +76,6 @@ public:
     int GetFirstVisibleItemPosition() const;
     // y in control coordinates; -1 below the rows in view.
     int GetItemAt(int x, int y) const;
-    static int GetTextOffSet(int textWidth, int width, TAlignment alignment);
     void SetClientRect();
     void ChangeScrollSize();
     void ResizeComponent();
@@ -103,12 +86,6 @@ public:
     TKZMPanelListSelectEvent OnChangeSelected;
     TKZMPanelListDataEvent OnData;
     TKZMPanelListDataStateEvent OnDataStateChange;
-    TKZMSectionEvent OnSectionClick;
-    TKZMSectionEvent OnSectionDblClick;
-    TKZMSectionTrackEvent OnSectionTrack;
-    TMouseEvent OnHeaderMouseDown;
-    TMouseEvent OnHeaderMouseUp;
-    TMouseMoveEvent OnHeaderMouseMove;
     TKZMWMCharEvent OnWMChar;
 
     void SetSkinData(TspSkinData* skinData);
@@ -145,9 +122,6 @@ private:
     // there is none to show.
     TKZMPanelListItem* rowItem(int index);
     int checkBoxHeight() const;
-    int columnLeft(int column) const;
-    // The first column whose right edge is at or right of x, -1 beyond the last.
-    int columnAt(int x) const;
     int column0ContentWidth(const TKZMPanelListItem& item, int textWidth) const;
     int column0X(const TKZMPanelListItem& item, TCanvas* canvas) const;
     void drawRow(TBitmap* bitmap, int index, int y, const TRect& band, TKZMPanelListItem& item);
@@ -159,7 +133,6 @@ private:
     void releaseControl();
     void drawEmptyBands(TBitmap* bitmap, int index, int y);
     void fitColumns();
-    void pressInHeader(int x);
     bool pressOnCheckBox(int row, int x, int y);
     void moveInHeader(int x);
     void trackBorder(int x);
@@ -177,7 +150,6 @@ private:
 
     std::unique_ptr<TKZMPanelListItems> items_;
     std::unique_ptr<TKZMPanelListItem> rowScratch_;
-    std::vector<TKZMHeaderSection> sections_;
     TspSkinScrollBar* scrollBar_ = nullptr;
     TWinControl* control_ = nullptr;
     bool controlReached_ = false;
@@ -195,12 +167,9 @@ private:
     int selectedIndex_ = -1;
     TRect clientRect_;
 
-    int hotColumn_ = -1, pressedColumn_ = -1, clickedColumn_ = -1, resizedColumn_ = -1;
     int pressedCheckRow_ = -1;
-    bool resizeZone_ = false;
     TCursor savedCursor_ = crDefault;
     bool cursorSaved_ = false;
-    int resizeStartX_ = 0, resizeStartWidth_ = 0;
     int headerEntry_ = -1, checkBoxEntry_ = -1;
     int checkBoxSize_ = 16;
     TColor textColor_ = clBlack;

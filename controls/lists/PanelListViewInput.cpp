@@ -10,26 +10,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 
 using namespace panellist;
-
-namespace {
-
-constexpr int kBorderGrip = 5;
-
-} // namespace
-
-int TKZMPanelListView::columnAt(int x) const
-{
-    int right = 0;
-    for (int k = 0; k < GetSectionsCount(); ++k) {
-        right += sections_[static_cast<std::size_t>(k)].Width;
-        if (right >= x)
-            return k;
-    }
-    return -1;
-}
 
 void TKZMPanelListView::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
@@ -37,7 +19,7 @@ void TKZMPanelListView::MouseDown(TMouseButton button, TShiftState shift, int x,
         SetFocus();
     const int header = ShownHeaderHeight();
     if (y < header) {
-        pressInHeader(x);
+        pressSection(x);
         if (OnHeaderMouseDown)
             OnHeaderMouseDown(this, button, shift, x, y);
     }
@@ -52,24 +34,6 @@ void TKZMPanelListView::MouseDown(TMouseButton button, TShiftState shift, int x,
     }
     if (y >= header && OnMouseDown)
         OnMouseDown(this, button, shift, x, y - header);
-}
-
-void TKZMPanelListView::pressInHeader(int x)
-{
-    if (hotColumn_ >= 0 && !resizeZone_) {
-        pressedColumn_ = hotColumn_;
-        Invalidate();
-    }
-    clickedColumn_ = columnAt(x);
-    if (!resizeZone_)
-        return;
-    resizedColumn_ = columnAt(x - kBorderGrip);
-    if (resizedColumn_ < 0)
-        return;
-    resizeStartX_ = x;
-    resizeStartWidth_ = GetSectionWidth(resizedColumn_);
-    if (OnSectionTrack)
-        OnSectionTrack(this, resizedColumn_, resizeStartWidth_, tsTrackBegin);
 }
 
 bool TKZMPanelListView::pressOnCheckBox(int row, int x, int y)
@@ -119,23 +83,13 @@ void TKZMPanelListView::MouseUp(TMouseButton button, TShiftState shift, int x, i
         OnMouseUp(this, button, shift, x, y - header);
 }
 
-void TKZMPanelListView::Click()
-{
-    if (clickedColumn_ < 0) {
-        if (OnClick)
-            OnClick(this);
-        return;
-    }
-    const int column = clickedColumn_;
-    clickedColumn_ = -1;
-    if (OnSectionClick)
-        OnSectionClick(this, column);
-}
+// The section pressed is clicked even when the press started resizing.
+void TKZMPanelListView::Click() { click(true); }
 
 void TKZMPanelListView::MouseMove(TShiftState shift, int x, int y)
 {
     const int oldHot = hotColumn_;
-    resizeZone_ = false;
+    inResizeZone_ = false;
     if (resizedColumn_ < 0)
         hotColumn_ = -1;
     const int header = ShownHeaderHeight();
@@ -146,7 +100,7 @@ void TKZMPanelListView::MouseMove(TShiftState shift, int x, int y)
     }
     if (resizedColumn_ >= 0)
         trackBorder(x);
-    updateSplitCursor(resizeZone_);
+    updateSplitCursor(inResizeZone_);
     if (hotColumn_ != oldHot)
         Invalidate();
     if (y >= header && OnMouseMove)
@@ -156,19 +110,19 @@ void TKZMPanelListView::MouseMove(TShiftState shift, int x, int y)
 void TKZMPanelListView::moveInHeader(int x)
 {
     const int count = GetSectionsCount();
-    const int column = columnAt(x);
+    const int column = sectionAt(x);
     hotColumn_ = column < 0 ? count : column;
     if (column < 0)
         return;
-    const int left = columnLeft(column), right = left + GetSectionWidth(column);
-    const bool nearLeft = x - left <= kBorderGrip && column > 0;
-    const bool nearRight = right - x <= kBorderGrip && column < count - 1;
-    resizeZone_ = nearLeft || nearRight;
+    const int left = sectionLeft(column), right = left + GetSectionWidth(column);
+    const bool nearLeft = x - left <= kBorderZone && column > 0;
+    const bool nearRight = right - x <= kBorderZone && column < count - 1;
+    inResizeZone_ = nearLeft || nearRight;
 }
 
 void TKZMPanelListView::trackBorder(int x)
 {
-    resizeZone_ = true;
+    inResizeZone_ = true;
     const int column = resizedColumn_;
     const int next = column + 1 < GetSectionsCount() ? column + 1 : column - 1;
     const int common = GetSectionWidth(column) + GetSectionWidth(next);
@@ -203,7 +157,7 @@ void TKZMPanelListView::doubleClick()
 {
     if (hotColumn_ >= 0 && OnSectionDblClick)
         OnSectionDblClick(this, hotColumn_);
-    if (hotColumn_ < 0 || !resizeZone_ || (ownerData_ && !OnData))
+    if (hotColumn_ < 0 || !inResizeZone_ || (ownerData_ && !OnData))
         return;
     fitColumn();
 }
@@ -213,14 +167,7 @@ void TKZMPanelListView::fitColumn()
     const int count = GetSectionsCount();
     if (count < 2)
         return;
-    int column = 0;
-    for (int k = 0, right = 0; k < count; ++k) {
-        right += GetSectionWidth(k);
-        if (std::abs(right - resizeStartX_) <= kBorderGrip + 2) {
-            column = k;
-            break;
-        }
-    }
+    const int column = sectionBorderAt(resizeStartX_);
     const int widest = widestInColumn(column);
     const int next = column + 1 < count ? column + 1 : column - 1;
     const int common = GetSectionWidth(column) + GetSectionWidth(next);

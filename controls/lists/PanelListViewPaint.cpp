@@ -265,7 +265,7 @@ void TKZMPanelListView::drawRow(TBitmap* bitmap, int index, int y, const TRect& 
     for (int k = 1; k <= columns; ++k) {
         const TKZMPanelListSubItem* sub = item.GetSubItem(k - 1);
         const TKZMHeaderSection& section = sections_[static_cast<std::size_t>(k)];
-        const int left = clientRect_.left + columnLeft(k), right = left + section.Width;
+        const int left = clientRect_.left + sectionLeft(k), right = left + section.Width;
         const bool image = images_ && sub->ImageIndex() >= 0;
         const int width = canvas->TextWidth(sub->Text()) + marginUnlessCentred(section.Alignment) +
                           (image ? images_->Width() + kMargin : 0);
@@ -365,7 +365,7 @@ void TKZMPanelListView::DrawItems(TBitmap* bitmap)
     if (showGrid_) {
         canvas->Pen()->SetColor(gridColor_);
         for (int k = 0; k < GetSectionsCount(); ++k) {
-            const int x = clientRect_.left + columnLeft(k + 1);
+            const int x = clientRect_.left + sectionLeft(k + 1);
             canvas->MoveTo(x, clientRect_.top);
             canvas->LineTo(x, clientRect_.bottom);
         }

@@ -8,6 +8,7 @@
 #include "foundation/DrawingHelpers.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/GraphicsObjects.h"
+#include "platform/vcl/LifeGuard.h"
 #include "platform/vcl/Types.h"
 
 #include <cstdint>
@@ -122,9 +123,9 @@ public:
     std::unique_ptr<TBitmap> CreateBitmap(int width, int height);
     const Gdiplus::Bitmap* CachedImage() const { return cachedImage_.get(); }
     bool HasSkinPicture() const { return skinPicture_ != nullptr; }
-    // Expires with the item: a caller that runs an event handler checks it afterwards,
+    // Dies with the item: a caller that runs an event handler checks it afterwards,
     // since the handler may have deleted the item.
-    std::weak_ptr<int> LifeToken() const { return life_; }
+    TLifeToken LifeToken() const { return lifeGuard_.MakeToken(); }
 
     // The text the container shows as the item's hint while the pointer rests on it.
     std::string Hint;
@@ -171,5 +172,5 @@ protected:
     TKZMTimeLineParam3* param_ = nullptr;
 
 private:
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    TLifeGuard lifeGuard_;
 };

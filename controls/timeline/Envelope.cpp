@@ -228,9 +228,9 @@ bool TKZMEnvelope3::tell(const TKZMEnvelopePointEvent& event, int index)
 {
     if (!event)
         return true;
-    const std::weak_ptr<int> alive = life_;
+    const TLifeToken token = lifeGuard_.MakeToken();
     event(this, index);
-    return !alive.expired();
+    return token.Alive();
 }
 
 void TKZMEnvelope3::DeletePoint(int index) { deletePoint(index); }

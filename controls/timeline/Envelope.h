@@ -4,6 +4,7 @@
 // curve follows the ruler's zoom) and y a value between MinY and MaxY. The selection gives
 // the envelope its rectangle, forwards the mouse to it and paints it over its own skin.
 #include "controls/timeline/TimeLineParam.h"
+#include "platform/vcl/LifeGuard.h"
 #include "platform/vcl/Types.h"
 
 #include <cstdint>
@@ -216,5 +217,5 @@ private:
     std::vector<double> bezierX_, bezierY_;
     std::string skinName_ = "envelope";
     const TKZMEnvelopeSkinData* skinData_ = nullptr;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    TLifeGuard lifeGuard_;
 };

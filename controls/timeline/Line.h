@@ -183,8 +183,8 @@ private:
     int bottomSelectionOffset_ = 3;
     TKZMTLSuperposition superposition_ = spNone;
     std::vector<TControl*> controls_;
-    // Hears when a head control is freed by its own owner (a form), so the line forgets it
-    // instead of touching or freeing it again.
+    // Prunes the list of head controls as their own owner (a form) frees them, so the line
+    // never touches or frees one again; a free notification, not a check around handlers.
     class ControlWatch : public TComponent {
     public:
         explicit ControlWatch(std::vector<TControl*>& controls) : TComponent(nullptr), controls_(controls) {}

@@ -158,7 +158,7 @@ void TKZMLineContainer3::moveElement()
             MoveLine(line, dropTargetGroup_, target);
         else
             moveLineInGlobalIndex(line, target, nullptr);
-        if (OnEndLineDrag && !life.expired())
+        if (OnEndLineDrag && life.Alive())
             OnEndLineDrag(sender(), line, oldGroup, oldInGroup);
     }
     EndUpdate();
@@ -186,7 +186,7 @@ void TKZMLineContainer3::sendOnMoveSelection()
     if (OnMoveSelDrag) {
         const auto life = selection->LifeToken(), targetLife = target->LifeToken();
         OnMoveSelDrag(sender(), selection, target, start, end, acceptDrop_);
-        if (life.expired() || targetLife.expired() || draggedSelection_ != selection) {
+        if (!life.Alive() || !targetLife.Alive() || draggedSelection_ != selection) {
             acceptDrop_ = false;
             return;
         }
@@ -237,20 +237,20 @@ void TKZMLineContainer3::dropSelection()
     } else {
         selection->SetViewRect(param_->DragStart, param_->DragEnd, true);
     }
-    if (life.expired() || targetLife.expired())
+    if (!life.Alive() || !targetLife.Alive())
         return;
     target->SetCurrentSelection(selection);
     if (target != source) {
         target->SetSelected(true);
-        if (life.expired() || targetLife.expired())
+        if (!life.Alive() || !targetLife.Alive())
             return;
     }
-    if (!sourceLife.expired())
+    if (sourceLife.Alive())
         source->IndexSelectionList();
     target->IndexSelectionList();
     if (OnEndSelDrag)
-        OnEndSelDrag(sender(), target, selection, sourceLife.expired() ? nullptr : source);
-    if (!targetLife.expired())
+        OnEndSelDrag(sender(), target, selection, sourceLife.Alive() ? source : nullptr);
+    if (targetLife.Alive())
         target->RedrawMe();
 }
 

@@ -283,7 +283,7 @@ void TKZMLineContainer3::CollapseExpand(int globalIndex, bool expand)
     if (OnGroupExpanding) {
         const auto life = group->LifeToken();
         OnGroupExpanding(sender(), group, !group->Expanded(), accept);
-        if (life.expired())
+        if (!life.Alive())
             return;
         globalIndex = rows_->indexOf(group);
         if (globalIndex < 0)
@@ -310,7 +310,7 @@ void TKZMLineContainer3::CollapseExpand(int globalIndex, bool expand)
     if (OnGroupExpand) {
         const auto life = group->LifeToken();
         OnGroupExpand(sender(), group, group->Expanded());
-        if (life.expired())
+        if (!life.Alive())
             return;
     }
     rowsChanged();

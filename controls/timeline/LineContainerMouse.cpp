@@ -185,7 +185,7 @@ void TKZMLineContainer3::hover(TShiftState shift, int x, int y)
                                                                           : tccGroupBottom;
             if (OnTryChangeCursor)
                 OnTryChangeCursor(sender(), row, type, cursorAccepted_);
-            if (life.expired()) {
+            if (!life.Alive()) {
                 hovered = nullptr;
                 break;
             }
@@ -195,7 +195,7 @@ void TKZMLineContainer3::hover(TShiftState shift, int x, int y)
             auto* line = static_cast<TKZMLine3*>(row);
             const int index = line->MouseMove(shift, x, y, OnTryChangeCursor, cursorAccepted_);
             lineSetCursor = true;
-            if (life.expired()) {
+            if (!life.Alive()) {
                 hovered = nullptr;
                 break;
             }
@@ -290,7 +290,7 @@ TKZMDrawItem3* TKZMLineContainer3::pressLineTime(TKZMLine3* line, TMouseButton b
 {
     const auto life = line->LifeToken();
     const int f = line->MouseDown(button, shift, x, y);
-    if (life.expired())
+    if (!life.Alive())
         return nullptr;
     if (f >= 0 && line->MouseState == kLineMoving && cursorAccepted_ && line->GetSelection(f)) {
         // The container carries the selection's move.
@@ -326,7 +326,7 @@ TKZMDrawItem3* TKZMLineContainer3::selectPressed(TKZMDrawItem3* pressed)
         return pressed;
     const auto life = pressed->LifeToken();
     pressed->SetSelected(true);
-    return life.expired() ? nullptr : pressed;
+    return life.Alive() ? pressed : nullptr;
 }
 
 void TKZMLineContainer3::resizeRow(int y)
@@ -339,7 +339,7 @@ void TKZMLineContainer3::resizeRow(int y)
     if (OnLineResizeing) {
         const auto life = row->LifeToken();
         OnLineResizeing(sender(), row, height);
-        if (life.expired())
+        if (!life.Alive())
             return;
     }
     height = edits_->heldHeight(*row, height);
@@ -367,7 +367,7 @@ void TKZMLineContainer3::startRowDrag()
         if (OnStartGroupDrag)
             OnStartGroupDrag(sender(), group, accept);
     }
-    operationMode_ = accept && !life.expired() && pressedRow_ == row && row->Enabled() ? omDragRow : omRefused;
+    operationMode_ = accept && life.Alive() && pressedRow_ == row && row->Enabled() ? omDragRow : omRefused;
 }
 
 void TKZMLineContainer3::fireRowDragEvents(int)
@@ -410,7 +410,7 @@ void TKZMLineContainer3::startSelectionDrag(int x)
     if (OnStartSelDrag) {
         const auto life = selection->LifeToken();
         OnStartSelDrag(sender(), lineAt(dropIndex_), selection, accept);
-        if (life.expired() || draggedSelection_ != selection)
+        if (!life.Alive() || draggedSelection_ != selection)
             accept = false;
     }
     if (!accept) {
@@ -496,7 +496,7 @@ void TKZMLineContainer3::release(TMouseButton button, TShiftState shift, int x, 
             const auto life = draggedSelection_->LifeToken();
             if (source)
                 source->MouseUp(button, shift, x, y);
-            if (!life.expired())
+            if (life.Alive())
                 dropSelection();
         } else if (source) {
             source->PressedIndex = -1;
@@ -589,7 +589,7 @@ void TKZMLineContainer3::doubleClick(int x, int y)
         if (code != chExpander && row->Enabled())
             row->SetSelected(true);
         operationMode_ = omNone;
-        if (!life.expired() && code != chExpander && param_->OnDblClick)
+        if (life.Alive() && code != chExpander && param_->OnDblClick)
             param_->OnDblClick(sender(), row, code == chLineHead ? 1 : 0);
         return;
     }
@@ -713,14 +713,14 @@ void TKZMLineContainer3::SelectionChangeing(TObject*, TKZMTLSelChanging type, TK
                                             TKZMSelection3* selection, double& start, double& end, double& fadeIn,
                                             double& fadeOut)
 {
-    const auto life = selection ? selection->LifeToken() : std::weak_ptr<int>();
+    const auto life = selection ? selection->LifeToken() : TLifeToken();
     if (OnSelectionChangeing && line)
         OnSelectionChangeing(sender(), type, line, selection, start, end, fadeIn, fadeOut);
     if (!hasQuery() || query(ipCommand, 10) == 0)
         return;
     const auto pixel = [this](double pos) { return double(timeline::Pixels(query(ipPosToPixel, pos))); };
     const auto width = [this](double len) { return timeline::Pixels(query(ipLengthToPixels, len)); };
-    const bool alive = selection && !life.expired();
+    const bool alive = selection && life.Alive();
     switch (type) {
     case tlscStart: setBounds({pixel(start)}); break;
     case tlscEnd: setBounds({pixel(end)}); break;
@@ -763,7 +763,7 @@ void TKZMLineContainer3::SelectItemInContainer(TObject*, TKZMDrawItem3* item)
                     selectedSelection_ = nullptr;
                     const auto life = selection->LifeToken();
                     line->SetSelected(true);
-                    if (life.expired())
+                    if (!life.Alive())
                         return;
                 }
             }
@@ -788,7 +788,7 @@ void TKZMLineContainer3::SelectItemInContainer(TObject*, TKZMDrawItem3* item)
     if (OnSelectItem) {
         const auto life = row->LifeToken();
         OnSelectItem(sender(), item);
-        if (life.expired() || activeRow_ != row)
+        if (!life.Alive() || activeRow_ != row)
             return;
     }
     auto* line = dynamic_cast<TKZMLine3*>(row);

@@ -106,9 +106,9 @@ int TKZMLine3::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
         PressedIndex = index;
         const auto life = LifeToken(), selectionLife = s->LifeToken();
         const int taken = s->MouseDown(button, shift, x - headWidth(), y - drawRect_.top);
-        if (life.expired())
+        if (!life.Alive())
             return -1;
-        if (selectionLife.expired()) {
+        if (!selectionLife.Alive()) {
             PressedIndex = -1;
             MouseState = kLineIdle;
             return -1;
@@ -131,9 +131,9 @@ int TKZMLine3::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
             MouseState = code == kLineHitStart ? kLineStartEdge : kLineEndEdge;
             const auto life = LifeToken(), selectionLife = s->LifeToken();
             s->BeginExternChange(MouseState == kLineEndEdge);
-            if (life.expired())
+            if (!life.Alive())
                 return -1;
-            if (selectionLife.expired()) {
+            if (!selectionLife.Alive()) {
                 PressedIndex = -1;
                 MouseState = kLineIdle;
                 return -1;
@@ -198,7 +198,7 @@ int TKZMLine3::MouseMove(TShiftState shift, int x, int y, const TKZMTryChangeCur
                 const auto life = LifeToken();
                 OnSelectionChanging(Sender(), MouseState == kLineStartEdge ? tlscStart : tlscEnd, this, s,
                                     param_->DragStart, param_->DragEnd, fadeIn, fadeOut);
-                if (life.expired())
+                if (!life.Alive())
                     return -1;
             }
             if (TWinControl* container = Container())
@@ -215,7 +215,7 @@ int TKZMLine3::MouseMove(TShiftState shift, int x, int y, const TKZMTryChangeCur
             return -1;
         const auto life = LifeToken();
         s->MouseMove(shift, x - hw, y - drawRect_.top, query, accept);
-        return life.expired() ? -1 : PressedIndex;
+        return life.Alive() ? PressedIndex : -1;
     }
     default: return -1;
     }
@@ -226,7 +226,7 @@ int TKZMLine3::MouseMove(TShiftState shift, int x, int y, const TKZMTryChangeCur
         bool answer = true;
         const auto life = LifeToken();
         s->MouseMove(shift, x - hw, y - drawRect_.top, query, answer);
-        if (life.expired())
+        if (!life.Alive())
             return -1;
         CursorAccepted = accept = answer;
         return index;
@@ -236,7 +236,7 @@ int TKZMLine3::MouseMove(TShiftState shift, int x, int y, const TKZMTryChangeCur
         if (query) {
             const auto life = LifeToken();
             query(Sender(), s, code == kLineHitStart ? tccSelStart : tccSelEnd, answer);
-            if (life.expired())
+            if (!life.Alive())
                 return -1;
         }
         CursorAccepted = accept = answer;
@@ -266,14 +266,14 @@ int TKZMLine3::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         if (edge && param_ && param_->DrawMoveRectIfSelectChange)
             s->SetViewRect(param_->DragStart, param_->DragEnd, true);
         // The moved edge lands on a whole position.
-        if (!life.expired() && MouseState == kLineStartEdge)
+        if (life.Alive() && MouseState == kLineStartEdge)
             s->SetViewRect(std::trunc(s->StartPos()), s->EndPos(), true);
-        else if (!life.expired() && MouseState == kLineEndEdge)
+        else if (life.Alive() && MouseState == kLineEndEdge)
             s->SetViewRect(s->StartPos(), std::trunc(s->EndPos()), true);
-        if (!life.expired() && s->MouseState == -1)
+        if (life.Alive() && s->MouseState == -1)
             s->EndExternChange();
     }
-    if (lineLife.expired())
+    if (!lineLife.Alive())
         return -1;
     PressedIndex = -1;
     MouseState = kLineIdle;
@@ -452,7 +452,7 @@ bool TKZMLine3::pushAside(TKZMSelection3* s, int& left, int& right, bool dryRun,
             continue;
         const TRect r = p.selection->DrawRect();
         p.selection->SetDrawRect(TRect(p.left - hw, r.top, p.right - hw, r.bottom), true);
-        if (life.expired())
+        if (!life.Alive())
             return false;
     }
     if (owned(s))

@@ -61,7 +61,7 @@ void TKZMSelection3::moveTo(double start, double end)
     // Removed envelope points are told to the application, which may delete the selection.
     const auto life = LifeToken();
     SetViewRect(start, end, true);
-    if (!life.expired())
+    if (life.Alive())
         RedrawMe();
 }
 
@@ -120,7 +120,7 @@ void TKZMSelection3::SetFadeInFromScr(int pixels)
     double start = startPos_, end = endPos_, fadeOut = fadeOut_;
     const auto life = LifeToken();
     const int corrected = SendSelectionChanging(tlscFadeIn, start, end, value, fadeOut, 1);
-    if (life.expired())
+    if (!life.Alive())
         return;
     if (!(corrected & kCorrectedFadeIn))
         SetFadeIn(value);
@@ -136,7 +136,7 @@ void TKZMSelection3::SetFadeOutFromScr(int pixels)
     double start = startPos_, end = endPos_, fadeIn = fadeIn_;
     const auto life = LifeToken();
     const int corrected = SendSelectionChanging(tlscFadeOut, start, end, fadeIn, value, 2);
-    if (life.expired())
+    if (!life.Alive())
         return;
     if (!(corrected & kCorrectedFadeOut))
         SetFadeOut(value);
@@ -161,7 +161,7 @@ int TKZMSelection3::SendSelectionChanging(TKZMTLSelChanging type, double& start,
     double s = start, e = end, fi = fadeIn, fo = fadeOut;
     const auto life = LifeToken();
     ChangingCallback(Sender(), type, Line(), this, s, e, fi, fo);
-    if (life.expired())
+    if (!life.Alive())
         return 0;
     int result = 0;
     const bool fadeInChanged = std::isfinite(fi) && differs(fi, fadeIn);
@@ -192,7 +192,7 @@ int TKZMSelection3::SendSelectionChanging(TKZMTLSelChanging type, double& start,
             TKZMSelectionChangingEvent detached = std::move(ChangingCallback);
             ChangingCallback = nullptr;
             SetViewRect(s, e, true);
-            if (life.expired())
+            if (!life.Alive())
                 return result;
             ChangingCallback = std::move(detached);
         }
@@ -215,7 +215,7 @@ void TKZMSelection3::SetViewRect(double start, double end, bool notify)
         const auto life = LifeToken();
         if (SendSelectionChanging(lastChange_, start, end, fadeIn, fadeOut, 1) & kCorrectedRange)
             notify = true;
-        if (life.expired())
+        if (!life.Alive())
             return;
     }
     const double fades = fadeIn_ + fadeOut_;
@@ -253,7 +253,7 @@ void TKZMSelection3::BeginExternChange(bool endMoves)
     double s = startPos_, e = endPos_, fi = fadeIn_, fo = fadeOut_;
     const auto life = LifeToken();
     SendSelectionChanging(tlscBegin, s, e, fi, fo, 1);
-    if (life.expired())
+    if (!life.Alive())
         return;
     for (const auto& envelope : envelopes_)
         envelope->BeginExternChange(endMoves);
@@ -266,7 +266,7 @@ void TKZMSelection3::EndExternChange()
     MouseState = 0;
     const auto life = LifeToken();
     notifyChanged();
-    if (life.expired())
+    if (!life.Alive())
         return;
     for (const auto& envelope : envelopes_)
         envelope->EndExternChange();
@@ -321,7 +321,7 @@ void TKZMSelection3::SetDrawRect(const TRect& rect, bool fromPixels)
     if (fromPixels) {
         const auto life = LifeToken();
         SetViewRect(start, end, false);
-        if (life.expired())
+        if (!life.Alive())
             return;
     }
     SetEnvelopeRect(edgeKind);
@@ -338,17 +338,17 @@ void TKZMSelection3::SetEnvelopeRect(int edgeKind)
         TKZMEnvelope3* envelope = envelopes_[static_cast<std::size_t>(i)].get();
         if (follow && edgeKind != 0)
             envelope->BeginExternChange(edgeKind == 1);
-        if (life.expired() || envelope != GetEnvelope(i))
+        if (!life.Alive() || envelope != GetEnvelope(i))
             return;
         envelope->SetDrawRect(r);
-        if (life.expired() || envelope != GetEnvelope(i))
+        if (!life.Alive() || envelope != GetEnvelope(i))
             return;
         r.top -= envelope->PointRadius();
         r.bottom += envelope->PointRadius();
         envelope->DragTopLimit = 0;
         if (follow)
             envelope->EndExternChange();
-        if (life.expired())
+        if (!life.Alive())
             return;
     }
 }
@@ -365,7 +365,7 @@ void TKZMSelection3::Zoom()
     zoomInProgress_ = true;
     const auto life = LifeToken();
     SetDrawRect(TRect(start, drawRect_.top, end, drawRect_.bottom), false);
-    if (life.expired())
+    if (!life.Alive())
         return;
     if (viewRect_ != oldView && IsVisible() && viewRect_ != drawRect_)
         NeedRebuild = true;
@@ -634,7 +634,7 @@ int TKZMSelection3::MouseDown(TMouseButton button, TShiftState shift, int x, int
         double s = startPos_, e = endPos_, fi = fadeIn_, fo = fadeOut_;
         const auto life = LifeToken();
         SendSelectionChanging(tlscBegin, s, e, fi, fo, MouseState);
-        if (life.expired())
+        if (!life.Alive())
             return result;
         s = startPos_, e = endPos_, fi = fadeIn_, fo = fadeOut_;
         SendSelectionChanging(MouseState == 1 ? tlscFadeIn : tlscFadeOut, s, e, fi, fo, MouseState);
@@ -653,7 +653,7 @@ int TKZMSelection3::MouseMove(TShiftState, int x, int y, const TKZMTryChangeCurs
     case 3: {
         const auto life = LifeToken();
         const int moved = envelope ? envelope->SetPointValueByCoordinate(envelope->HitPoint(), ex, ey) : 0;
-        if (life.expired())
+        if (!life.Alive())
             return 0;
         if (moved < 0)
             MouseState = 0;
@@ -689,7 +689,7 @@ int TKZMSelection3::MouseMove(TShiftState, int x, int y, const TKZMTryChangeCurs
     if (query) {
         const auto life = LifeToken();
         query(Sender(), sender, type, accepted);
-        if (life.expired())
+        if (!life.Alive())
             return 0;
     }
     CursorAccepted = accept = accepted;
@@ -706,10 +706,10 @@ int TKZMSelection3::MouseUp(TMouseButton, TShiftState, int, int)
         double s = startPos_, e = endPos_, fi = fadeIn_, fo = fadeOut_;
         SendSelectionChanging(tlscFinish, s, e, fi, fo, MouseState);
     }
-    if (life.expired())
+    if (!life.Alive())
         return 0;
     notifyChanged();
-    if (life.expired())
+    if (!life.Alive())
         return 0;
     MouseState = 0;
     return 0;

@@ -43,6 +43,7 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
+    // A focus-out filter on the text entry: leaving it clamps the value and raises OnEditExit.
     class ExitWatch;
     enum class Pressed { None, Up, Down };
     TRect buttonsRect() const;
