@@ -11,6 +11,16 @@
 
 namespace {
 
+// A line under its collapsed group lies on the group's rectangle; says whether the row was one.
+bool layOnCollapsedGroup(TKZMBaseLine3* row)
+{
+    auto* line = dynamic_cast<TKZMLine3*>(row);
+    if (!line || !line->Group || TimelineRows::lineShown(line))
+        return false;
+    line->SetDrawRect(line->Group->DrawRect(), true);
+    return true;
+}
+
 constexpr int kBorder = 2;
 constexpr int kBottomEdge = 4;
 constexpr int kHeadEdgeLeft = 8;
@@ -78,11 +88,8 @@ void TimelineGeometry::shift(int first, int last, int delta, bool markStale)
         TKZMBaseLine3* row = rows_.at(i);
         if (!row->Visible())
             continue;
-        // A line under its collapsed group lies on the group's rectangle.
-        if (auto* line = dynamic_cast<TKZMLine3*>(row); line && line->Group && !TimelineRows::lineShown(line)) {
-            line->SetDrawRect(line->Group->DrawRect(), true);
+        if (layOnCollapsedGroup(row))
             continue;
-        }
         TRect r = row->DrawRect();
         const int h = r.Height();
         if (state == State::Stacked && prev) {
@@ -132,10 +139,8 @@ void TimelineGeometry::layoutAll(int width)
         TKZMBaseLine3* row = rows_.at(i);
         if (!row->Visible())
             continue;
-        if (auto* line = dynamic_cast<TKZMLine3*>(row); line && line->Group && !TimelineRows::lineShown(line)) {
-            line->SetDrawRect(line->Group->DrawRect(), true);
+        if (layOnCollapsedGroup(row))
             continue;
-        }
         const int h = rowHeight(row);
         row->SetDrawRect(placedAt(top, h, width), true);
         top = static_cast<int>(std::min<long long>(static_cast<long long>(top) + h, 1 << 30));
