@@ -529,15 +529,19 @@ void TApplication::Run()
         return;
     if (mainForm_)
         mainForm_->Show();
-    if (!terminated_)
+    if (!terminated_) {
+        running_ = true;
         QApplication::exec();
+        running_ = false;
+    }
     terminated_ = true;
 }
 
 void TApplication::Terminate()
 {
     terminated_ = true;
-    if (QCoreApplication::instance())
+    // Outside its exec, Qt's exit would end every event loop started later at once.
+    if (running_)
         QCoreApplication::exit(0);
 }
 

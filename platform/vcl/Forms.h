@@ -210,8 +210,13 @@ public:
     }
     // Shows the main form and runs the message loop until Terminate.
     void Run();
+    // Ends Run's message loop; before or without Run, only marks the application ended
+    // (Qt's other loops, modal ones included, keep running).
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // Forgets Terminate: windows made anew in the same process (their program started
+    // again) get a living application.
+    void ResetTermination() { terminated_ = false; }
     // Handles the messages waiting, then returns.
     void ProcessMessages();
     // A hidden window of the application (messages posted to it reach OnMessage).
@@ -270,6 +275,7 @@ private:
     bool HookMessage(TMsg& msg);
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool running_ = false;
     HWND handle_ = nullptr;
     QTimer* hintTimer_ = nullptr;
     QTimer* hintHideTimer_ = nullptr;

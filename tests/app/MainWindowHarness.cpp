@@ -84,6 +84,8 @@ void MainWindowHarness::Stop()
         frmMain->Close();
     Pump(20);
     DestroyProgramWindows();
+    // Closing the main window ended the application; the next start is a new program.
+    Application->ResetTermination();
 }
 
 bool MainWindowHarness::PumpUntil(const std::function<bool()>& done, int timeoutMs)

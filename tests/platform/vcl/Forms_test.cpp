@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,21 @@ TEST(FormTest, FirstFormMadeByTheApplicationIsTheMainForm)
     second->DoCreate();
     EXPECT_TRUE(created);
     delete second;
+}
+
+TEST(ApplicationTest, EndedWithoutItsLoopTheApplicationLeavesLaterLoopsRunning)
+{
+    Application->Terminate();
+    EXPECT_TRUE(Application->Terminated());
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7);
+    // Started again, its modal forms run their loops.
+    Application->ResetTermination();
+    EXPECT_FALSE(Application->Terminated());
+    TForm form(nullptr);
+    QTimer::singleShot(0, &loop, [&form] { form.SetModalResult(mrOk); });
+    EXPECT_EQ(form.ShowModal(), mrOk);
 }
 
 TEST(TimerTest, FiresWhileEnabled)
