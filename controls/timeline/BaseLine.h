@@ -33,6 +33,9 @@ public:
     TRect GetItemRect(bool full) override;
     int HitTest(const TPoint&, TKZMDrawItem3*) override { return 0; }
     void Zoom() override {}
+    // The zoom of a row out of view: a line may place its selections when it is next
+    // drawn or asked about them, so a zoom step costs the rows in view.
+    virtual void ZoomWhenNeeded() { Zoom(); }
     int MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     int MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     int MouseMove(TShiftState, int, int, const TKZMTryChangeCursorEvent&, bool&) override { return -1; }

@@ -36,6 +36,7 @@ int TKZMLine3::WidthHead() const { return headWidth(); }
 
 TRect TKZMLine3::CreateNewSelectionRect() const
 {
+    placeSelections();
     const int left = selections_.empty() ? 0 : selections_.back()->DrawRect().right + 1;
     return TRect(left, topSelectionOffset_, left, height_ - bottomSelectionOffset_);
 }
@@ -151,6 +152,7 @@ TKZMSelection3* TKZMLine3::GetSelection(int index) const
 {
     if (index < 0 || index >= GetSelectionCount())
         return nullptr;
+    placeSelections();
     return selections_[static_cast<std::size_t>(index)].get();
 }
 
@@ -450,10 +452,27 @@ void TKZMLine3::EndUpdate()
 
 void TKZMLine3::Zoom()
 {
-    for (const auto& selection : selections_)
-        selection->Zoom();
+    selectionsUnplaced_ = true;
+    placeSelections();
     NeedRebuild = true;
     DropSkinPicture();
+}
+
+void TKZMLine3::ZoomWhenNeeded()
+{
+    selectionsUnplaced_ = true;
+    NeedRebuild = true;
+    DropSkinPicture();
+}
+
+// Every reader of the selections' pixels comes through here first.
+void TKZMLine3::placeSelections() const
+{
+    if (!selectionsUnplaced_)
+        return;
+    selectionsUnplaced_ = false;
+    for (const auto& selection : selections_)
+        selection->Zoom();
 }
 
 void TKZMLine3::GetSkinData()
@@ -567,6 +586,7 @@ void TKZMLine3::DrawInternalArea(TBitmap* bitmap, Gdiplus::Graphics* graphics, c
 {
     if (!bitmap || bitmap->Width() <= rect.left)
         return;
+    placeSelections();
     for (const auto& selection : selections_) {
         const double own = selection->Transparency();
         selection->SetTransparency(1);

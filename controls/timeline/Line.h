@@ -62,7 +62,11 @@ public:
     TKZMSelection3* GetSelection(int index) const;
     int GetSelectionCount() const { return static_cast<int>(selections_.size()); }
     int GetSelectSelectionIndex() const;
-    TKZMSelection3* CurrentSelection() const { return current_; }
+    TKZMSelection3* CurrentSelection() const
+    {
+        placeSelections();
+        return current_;
+    }
     void SetCurrentSelection(TKZMSelection3* selection);
     void MoveSelection(int from, int to);
     void IndexSelectionList();
@@ -118,6 +122,7 @@ public:
     void BeginUpdate() override;
     void EndUpdate() override;
     void Zoom() override;
+    void ZoomWhenNeeded() override;
     void GetSkinData() override;
     bool IsVisible() const override;
 
@@ -164,6 +169,7 @@ private:
     void renumberFrom(int index);
     const TKZMLineSkinData* skinEntry() const;
     void placeSelectionsVertically();
+    void placeSelections() const;
     void setSelectionHeaders();
     void drawSkin(TBitmap* bitmap, const TRect& head, const TRect& body);
     void clipToFixedArea(TControl* control, const TRect& bounds, bool crossesBefore);
@@ -177,6 +183,8 @@ private:
     bool pendingFixedHeight_ = false;
     bool pendingVisibility_ = false;
     bool shownAtUpdate_ = false;
+    // Zoomed while out of view: the selections' pixels still show the former scale.
+    mutable bool selectionsUnplaced_ = false;
     double transparency_ = 0.5;
     int fixedHeight_ = 0;
     int topSelectionOffset_ = 2;

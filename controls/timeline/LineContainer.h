@@ -392,6 +392,8 @@ private:
     // Whether the rows shown differ from those in the row buffer (added, removed, moved, or
     // waiting to be drawn anew), so a redraw of the overlays alone would show stale rows.
     bool rowBufferStale() const;
+    bool rowInView(const TRect& rowRect) const;
+    bool zoomsNow(const TKZMBaseLine3* row) const;
     void drawOverlays(TBitmap* target);
     void drawRowDragMark(TCanvas* canvas);
     void drawSelectionDragRect(TCanvas* canvas);

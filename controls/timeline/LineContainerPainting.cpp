@@ -58,13 +58,26 @@ void TKZMLineContainer3::InvalidateTL(bool withSelections)
 
 void TKZMLineContainer3::RedrawLines(bool full) { RedrawContainer(full); }
 
+// Rows out of view place their selections when drawn or asked; the rows holding the
+// selected or dragged selection are placed at once, as their selection is reached
+// without its line.
+bool TKZMLineContainer3::zoomsNow(const TKZMBaseLine3* row) const
+{
+    const auto holds = [row](const TKZMSelection3* selection) { return selection && selection->Line() == row; };
+    return rowInView(row->DrawRect()) || holds(selectedSelection_) || holds(draggedSelection_);
+}
+
 void TKZMLineContainer3::Zoom(bool full)
 {
     const bool ended = moveCursorRequested_;
     if (ended)
         EndMoveCursor();
-    for (TKZMBaseLine3* row : Items())
-        row->Zoom();
+    for (TKZMBaseLine3* row : Items()) {
+        if (zoomsNow(row))
+            row->Zoom();
+        else
+            row->ZoomWhenNeeded();
+    }
     if (ended)
         BeginMoveCursor();
     if (full)
@@ -161,7 +174,7 @@ void TKZMLineContainer3::renderRows()
     for (auto it = Items().rbegin(); it != Items().rend(); ++it) {
         TKZMBaseLine3* row = *it;
         TRect r = row->DrawRect();
-        if (r.top > h || r.bottom < 0)
+        if (!rowInView(r))
             continue;
         if (r.right < w) {
             r.right = w;
@@ -172,14 +185,18 @@ void TKZMLineContainer3::renderRows()
     }
 }
 
+bool TKZMLineContainer3::rowInView(const TRect& rowRect) const
+{
+    return rowRect.top <= std::max(Height(), 0) && rowRect.bottom >= 0;
+}
+
 bool TKZMLineContainer3::rowBufferStale() const
 {
-    const int h = std::max(Height(), 0);
     std::size_t shown = 0;
     for (auto it = Items().rbegin(); it != Items().rend(); ++it) {
         const TKZMBaseLine3* row = *it;
         const TRect r = row->DrawRect();
-        if (r.top > h || r.bottom < 0)
+        if (!rowInView(r))
             continue;
         if (shown >= renderedRows_.size() || renderedRows_[shown].first != row || renderedRows_[shown].second != r ||
             row->NeedRebuild)

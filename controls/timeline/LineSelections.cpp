@@ -27,6 +27,7 @@ double TKZMLine3::maxPos() const { return timeline::Scale(param_, 5, 0); }
 
 int TKZMLine3::HitTest(const TPoint& point, TKZMDrawItem3* item)
 {
+    placeSelections();
     const int hw = headWidth();
     if (point.x < hw)
         return kLineHitHead;
@@ -64,6 +65,7 @@ int TKZMLine3::HitTest(const TPoint& point, TKZMDrawItem3* item)
 
 int TKZMLine3::FullHitTest(const TPoint& point, int& index)
 {
+    placeSelections();
     index = -1;
     const auto reported = [](int code) { return code == kLineHitInside ? kLineHitBody : code; };
     int currentCode = kLineHitNone;
@@ -97,6 +99,7 @@ int TKZMLine3::FullHitTest(const TPoint& point, int& index)
 
 int TKZMLine3::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    placeSelections();
     if (!visible_)
         return -1;
     int index = -1;
@@ -166,6 +169,7 @@ void TKZMLine3::pullBackToMinimum(TKZMSelection3* s)
 
 int TKZMLine3::MouseMove(TShiftState shift, int x, int y, const TKZMTryChangeCursorEvent& query, bool& accept)
 {
+    placeSelections();
     if (!visible_ || !enabled_)
         return -1;
     const int hw = headWidth();
@@ -249,6 +253,7 @@ int TKZMLine3::MouseMove(TShiftState shift, int x, int y, const TKZMTryChangeCur
 
 int TKZMLine3::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    placeSelections();
     if (!visible_)
         return -1;
     TKZMSelection3* s = GetSelection(PressedIndex);
@@ -282,6 +287,7 @@ int TKZMLine3::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 bool TKZMLine3::DblClick(const TPoint& point)
 {
+    placeSelections();
     const TPoint inside(point.x - headWidth(), point.y - drawRect_.top);
     for (const auto& selection : selections_) {
         if (selection->DblClick(inside))
@@ -295,6 +301,7 @@ bool TKZMLine3::DblClick(const TPoint& point)
 
 bool TKZMLine3::CorrectSuperPos(double& a, double& b, TKZMSelection3* s, int kind, int alignIndex, bool flag)
 {
+    placeSelections();
     if (!std::isfinite(a) || !std::isfinite(b))
         return false;
     const double low = minPos(), high = maxPos();
@@ -346,6 +353,7 @@ bool TKZMLine3::CorrectSuperPos(double& a, double& b, TKZMSelection3* s, int kin
 
 bool TKZMLine3::ExistFreeSpace(double& a, double& b, TKZMSelection3* s)
 {
+    placeSelections();
     const double length = b - a;
     bool moved = false;
     for (std::size_t i = 0; i < selections_.size(); ++i) {
@@ -371,6 +379,7 @@ bool TKZMLine3::ExistFreeSpace(double& a, double& b, TKZMSelection3* s)
 
 int TKZMLine3::GetInsertSelectionIndex(int x, TKZMSelection3* s)
 {
+    placeSelections();
     if (!s)
         return -1;
     const double p = timeline::Param(param_, ipPixelToPos, x - headWidth());
@@ -384,6 +393,7 @@ int TKZMLine3::GetInsertSelectionIndex(int x, TKZMSelection3* s)
 
 void TKZMLine3::SeparateContinualSelection(int k, TKZMSelection3* s, double start, double end)
 {
+    placeSelections();
     const int target = k > 0 ? k - 1 : -k - 1;
     TKZMSelection3* t = GetSelection(target);
     if (!s || !t || std::abs(k) > GetSelectionCount())
@@ -463,6 +473,7 @@ bool TKZMLine3::pushAside(TKZMSelection3* s, int& left, int& right, bool dryRun,
 bool TKZMLine3::MoveSelection(int left, int right, bool dryRun, bool pushRight, TKZMSelection3* s, int lowestX,
                               int highestX)
 {
+    placeSelections();
     if (!s || s->Parent() != this)
         return false;
     const int width = right - left;

@@ -12,6 +12,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SystemInfo.h"
+#include "tests/support/PicturePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -404,6 +405,36 @@ TEST_F(TimeLineInForm, VerticalBarShowsWhileTheRowsOverflow)
     EXPECT_FALSE(vbar()->Visible());
     EXPECT_EQ(vbar()->Position(), 0);
     EXPECT_EQ(timeline->GetLines(0)->DrawRect().top, 0);
+}
+
+// A zoom places the selections of the rows in view at once and those of the other rows
+// when they are reached: asked for, or scrolled into view and painted.
+TEST_F(TimeLineInForm, ARowZoomedOutOfViewShowsItsSelectionsAtTheNewScale)
+{
+    attach();
+    form.Show();
+    for (int i = 0; i < 10; ++i)
+        timeline->AddLine(nullptr)->AddSelection()->SetPos(2000, 2500);
+    TKZMLine3* first = timeline->GetLines(0);
+    TKZMLine3* last = timeline->GetLines(9);
+    ASSERT_GT(last->DrawRect().top, container()->Height()); // out of view
+    const TRect before = first->GetSelection(0)->DrawRect();
+
+    ruler->SetViewRange(1000, 3000);
+    const TRect zoomed = first->GetSelection(0)->DrawRect();
+    ASSERT_NE(zoomed.Width(), before.Width());
+    EXPECT_EQ(last->GetSelection(0)->DrawRect(), zoomed);
+
+    // Zoomed again out of view, then scrolled in: the painted row shows the new scale.
+    ruler->SetViewRange(1500, 2700);
+    vbar()->SetPosition(vbar()->Max());
+    TBitmap painted(container()->Width(), container()->Height());
+    container()->PaintTo(painted.Canvas(), 0, 0);
+    ASSERT_NE(last->GetSelection(0)->DrawRect(), zoomed);
+    container()->InvalidateTL(true);
+    TBitmap repainted(container()->Width(), container()->Height());
+    container()->PaintTo(repainted.Canvas(), 0, 0);
+    EXPECT_TRUE(testsupport::SamePicture(painted, repainted));
 }
 
 TEST_F(TimeLineInForm, HeadWidthLaysOutAndTellsTheApplication)
