@@ -69,9 +69,9 @@ struct TimelineScene {
     }
 
     // The ruler zooms in and out by a step about a third of the hour, the lines area
-    // painted after each: every row is placed again and the visible ones rendered anew.
-    // The median step in milliseconds; the view is zoomed full again after. `views` holds
-    // the time range each step showed.
+    // painted after each: the rows in view are placed again and rendered anew, the others
+    // wait until they are reached. The median step in milliseconds; the view is zoomed
+    // full again after. `views` holds the time range each step showed.
     double ZoomStep()
     {
         std::vector<double> times;

@@ -1,10 +1,10 @@
 // The timeline controls at 1600 x 900 pixels over one hour in milliseconds: 1,000 lines in
 // 50 groups, 20 selections a line, a 50-point Bezier envelope on every fifth selection.
-// Goals: building it all in one update under 1 s, a ruler zoom step (every row placed
-// again, the visible ones rendered) under 33 ms, a vertical scroll step from the cached
-// images under 8 ms, a mouse-move frame while a selection is dragged across lines under
-// 16 ms, and the ruler's repaint during a thumb drag with 500 markers under 4 ms. A plain
-// program that prints its numbers.
+// Goals: building it all in one update under 1 s, a ruler zoom step (the rows in view
+// placed again and rendered, the others when reached) under 33 ms, a vertical scroll step
+// from the cached images under 8 ms, a mouse-move frame while a selection is dragged
+// across lines under 16 ms, and the ruler's repaint during a thumb drag with 500 markers
+// under 4 ms. A plain program that prints its numbers.
 #include "bench/BenchFigure.h"
 #include "bench/TimelineScene.h"
 
