@@ -10,6 +10,7 @@
 #include "platform/vcl/GdiPlus.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 TKZMLine3::TKZMLine3()
@@ -461,6 +462,8 @@ void TKZMLine3::Zoom()
 void TKZMLine3::ZoomWhenNeeded()
 {
     selectionsUnplaced_ = true;
+    if (param_ && param_->ViewChanged)
+        scaleChangedUnplaced_ = true;
     NeedRebuild = true;
     DropSkinPicture();
 }
@@ -471,8 +474,15 @@ void TKZMLine3::placeSelections() const
     if (!selectionsUnplaced_)
         return;
     selectionsUnplaced_ = false;
+    // Placed later, perhaps while the view only scrolls, the selections still see the
+    // scale change they missed, so none keeps a skin picture made for the former scale.
+    const bool viewChanged = param_ && param_->ViewChanged;
+    if (std::exchange(scaleChangedUnplaced_, false))
+        param_->ViewChanged = true;
     for (const auto& selection : selections_)
         selection->Zoom();
+    if (param_)
+        param_->ViewChanged = viewChanged;
 }
 
 void TKZMLine3::GetSkinData()

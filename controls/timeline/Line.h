@@ -185,6 +185,7 @@ private:
     bool shownAtUpdate_ = false;
     // Zoomed while out of view: the selections' pixels still show the former scale.
     mutable bool selectionsUnplaced_ = false;
+    mutable bool scaleChangedUnplaced_ = false;
     double transparency_ = 0.5;
     int fixedHeight_ = 0;
     int topSelectionOffset_ = 2;

@@ -17,11 +17,13 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/PicturePixels.h"
 #include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -412,5 +414,37 @@ TEST(TimeLinePainting, ClipsStandOutFromTheirTrackAndTheSelectedOneFromTheOthers
         ASSERT_NE(lane, nullptr) << look;
         const int firstY = s.rowsTop() + (s.first->DrawRect().top + s.first->DrawRect().bottom) / 2;
         EXPECT_TRUE(inPart(px(kHead, firstY), leftColumn(lane->SkinRect))) << look;
+    }
+}
+
+// A row zoomed out of view, brought into view and scrolled sideways inside one update,
+// shows its clips as one kept in view through the same steps: no skin picture of the
+// former scale survives the zoom.
+TEST(TimeLinePainting, ARowZoomedOutOfViewShowsNoPictureOfTheFormerScale)
+{
+    for (const char* look : {"Kestrin", "Verdanth", "Corvale"}) {
+    const std::unique_ptr<TspSkinData> skin = lookSkin(look);
+    const auto lastRowsAfterSteps = [&skin](bool scrolledDownBeforeZoom) {
+        Scene s(skin.get());
+        for (int i = 0; i < 8; ++i)
+            s.timeline->AddLine(nullptr)->AddSelection()->SetPos(500 + 300 * i, 2500 + 300 * i);
+        s.ruler->SetViewRange(0, 3000);
+        TspSkinScrollBar* bar = s.timeline->VScrollBar();
+        bar->SetPosition(bar->Max());
+        s.shot(); // every row has been painted at the first scale
+        if (!scrolledDownBeforeZoom) {
+            bar->SetPosition(0);
+            s.shot();
+        }
+        s.timeline->BeginUpdate();
+        s.ruler->SetViewRange(0, 6000);
+        bar->SetPosition(bar->Max());
+        s.ruler->Scrolling(300);
+        s.timeline->EndUpdate();
+        auto rows = std::make_unique<TBitmap>();
+        rows->Assign(&s.shot());
+        return rows;
+    };
+    EXPECT_TRUE(testsupport::SamePicture(*lastRowsAfterSteps(true), *lastRowsAfterSteps(false))) << look;
     }
 }
