@@ -466,12 +466,14 @@ void TKZMEnvelope3::createBezierArray()
     const auto lerp = [](const TKZMPoint& a, const TKZMPoint& b, double t) {
         return TKZMPoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
     };
-    const std::size_t capacity = static_cast<std::size_t>(count - 2) * static_cast<std::size_t>(StepsPerSegment) + 2;
-    bezierX_.reserve(capacity);
-    bezierY_.reserve(capacity);
-    const auto add = [this](const TKZMPoint& p) {
-        bezierX_.push_back(p.x);
-        bezierY_.push_back(p.y);
+    const std::size_t size = static_cast<std::size_t>(count - 2) * static_cast<std::size_t>(StepsPerSegment) + 2;
+    bezierX_.resize(size);
+    bezierY_.resize(size);
+    std::size_t next = 0;
+    const auto add = [this, &next](const TKZMPoint& p) {
+        bezierX_[next] = p.x;
+        bezierY_[next] = p.y;
+        ++next;
     };
     // Each point's pixel once: a conversion asks the ruler.
     std::vector<TKZMPoint> pixels;
