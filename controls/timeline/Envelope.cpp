@@ -24,6 +24,31 @@ bool near(double a, double b) { return std::fabs(a - b) <= kSame; }
 // rasteriser's own precision, so the stroke covers the same pixels.
 constexpr double kFlatTolerance = 1.0 / 64;
 
+// Runs of this many polyline points share a bounding box: a run whose box lies nearer the
+// chord than the farthest point found so far cannot hold the farthest one and is skipped.
+constexpr std::size_t kFlatRun = 16;
+
+struct FlatRunBox {
+    float left, top, right, bottom;
+};
+
+std::vector<FlatRunBox> flatRunBoxes(const std::vector<Gdiplus::PointF>& line)
+{
+    std::vector<FlatRunBox> boxes;
+    boxes.reserve(line.size() / kFlatRun + 1);
+    for (std::size_t first = 0; first < line.size(); first += kFlatRun) {
+        FlatRunBox box{line[first].X, line[first].Y, line[first].X, line[first].Y};
+        for (std::size_t i = first + 1; i < std::min(line.size(), first + kFlatRun); ++i) {
+            box.left = std::min(box.left, line[i].X);
+            box.right = std::max(box.right, line[i].X);
+            box.top = std::min(box.top, line[i].Y);
+            box.bottom = std::max(box.bottom, line[i].Y);
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
 // Leaves out the points of a polyline that lie on the line between their neighbours
 // kept (Douglas-Peucker): a Bezier curve sampled finely has many points per pixel, and
 // stroking each of them costs far more than the pixels they add.
@@ -31,6 +56,7 @@ void dropFlatPoints(std::vector<Gdiplus::PointF>& line)
 {
     if (line.size() < 3)
         return;
+    const std::vector<FlatRunBox> boxes = flatRunBoxes(line);
     std::vector<char> kept(line.size(), 0);
     kept.front() = kept.back() = 1;
     std::vector<std::pair<std::size_t, std::size_t>> spans{{0, line.size() - 1}};
@@ -44,23 +70,53 @@ void dropFlatPoints(std::vector<Gdiplus::PointF>& line)
         const double chord = dx * dx + dy * dy;
         double farthest = kFlatTolerance * kFlatTolerance * (chord == 0 ? 1 : chord);
         std::size_t at = 0;
-        const auto farthestBy = [&](auto distance) {
-            for (std::size_t i = from + 1; i < to; ++i) {
-                const double d = distance(line[i].X - a.X, line[i].Y - a.Y);
-                if (d > farthest) {
-                    farthest = d;
-                    at = i;
+        // boxBound: no point in the box lies farther than it, its rounding included.
+        const auto farthestBy = [&](auto distance, auto boxBound) {
+            std::size_t i = from + 1;
+            while (i < to) {
+                const std::size_t runEnd = std::min(to, (i / kFlatRun + 1) * kFlatRun);
+                if (runEnd - i == kFlatRun && boxBound(boxes[i / kFlatRun]) < farthest) {
+                    i = runEnd;
+                    continue;
+                }
+                for (; i < runEnd; ++i) {
+                    const double d = distance(line[i].X - a.X, line[i].Y - a.Y);
+                    if (d > farthest) {
+                        farthest = d;
+                        at = i;
+                    }
                 }
             }
         };
+        // A distance grows away from the first end or the chord, so a box's largest is at
+        // a corner. The corners are taken as the points are, from the first end in floats.
+        const auto corners = [&a](const FlatRunBox& box, auto&& each) {
+            const double left = box.left - a.X, right = box.right - a.X;
+            const double top = box.top - a.Y, bottom = box.bottom - a.Y;
+            return std::max({each(left, top), each(left, bottom), each(right, top), each(right, bottom)});
+        };
         // The loop is written for each case: the test outside it leaves a tight loop.
-        if (chord == 0)
-            farthestBy([](double px, double py) { return px * px + py * py; });
-        else
-            farthestBy([dx, dy](double px, double py) {
-                const double cross = px * dy - py * dx;
-                return cross * cross;
-            });
+        if (chord == 0) {
+            const auto distance = [](double px, double py) { return px * px + py * py; };
+            farthestBy(distance, [&](const FlatRunBox& box) { return corners(box, distance); });
+        } else {
+            farthestBy(
+                [dx, dy](double px, double py) {
+                    const double cross = px * dy - py * dx;
+                    return cross * cross;
+                },
+                [&](const FlatRunBox& box) {
+                    // The cross products of the points may round away from the corners' by
+                    // a few units in the last place of their terms.
+                    const double terms = corners(box, [dx, dy](double px, double py) {
+                        return std::fabs(px * dy) + std::fabs(py * dx);
+                    });
+                    const double cross = corners(box, [dx, dy](double px, double py) {
+                        return std::fabs(px * dy - py * dx);
+                    }) + terms * 1e-15;
+                    return cross * cross * (1 + 1e-12);
+                });
+        }
         if (at == 0)
             continue;
         kept[at] = 1;
@@ -410,12 +466,14 @@ void TKZMEnvelope3::createBezierArray()
     const auto lerp = [](const TKZMPoint& a, const TKZMPoint& b, double t) {
         return TKZMPoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
     };
-    const std::size_t capacity = static_cast<std::size_t>(count - 2) * static_cast<std::size_t>(StepsPerSegment) + 2;
-    bezierX_.reserve(capacity);
-    bezierY_.reserve(capacity);
-    const auto add = [this](const TKZMPoint& p) {
-        bezierX_.push_back(p.x);
-        bezierY_.push_back(p.y);
+    const std::size_t size = static_cast<std::size_t>(count - 2) * static_cast<std::size_t>(StepsPerSegment) + 2;
+    bezierX_.resize(size);
+    bezierY_.resize(size);
+    std::size_t next = 0;
+    const auto add = [this, &next](const TKZMPoint& p) {
+        bezierX_[next] = p.x;
+        bezierY_[next] = p.y;
+        ++next;
     };
     // Each point's pixel once: a conversion asks the ruler.
     std::vector<TKZMPoint> pixels;

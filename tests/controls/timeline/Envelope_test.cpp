@@ -340,3 +340,21 @@ TEST(EnvelopePainting, NoHeightOrNoValueSpanDrawsWithoutFailing)
     c.envelope.SetMaxY(0);
     EXPECT_EQ(drawnAt(c.envelope, 30, 50), TColor(32768)) << "everything on the MinY line";
 }
+
+TEST(EnvelopePainting, ABezierCurveDrawnThinnedStillReachesEveryPeak)
+{
+    // A zigzag of twenty points: the thinned polyline must keep the top of every arc.
+    std::vector<TKZMPoint> zigzag;
+    for (int i = 0; i <= 20; ++i)
+        zigzag.emplace_back(i * 5, i % 2);
+    Curve c(etBezier, zigzag);
+    TBitmap bitmap(120, 60);
+    bitmap.Canvas()->Brush()->SetColor(clWhite);
+    bitmap.Canvas()->FillRect(TRect(0, 0, 120, 60));
+    Gdiplus::Graphics graphics(bitmap.Canvas());
+    c.envelope.Draw(&graphics, 0);
+    for (int x = 5; x < 100; x += 5) {
+        const double y = c.envelope.EnvelopeToPoint(c.envelope.GetEnvelopeValue(x));
+        EXPECT_NE(bitmap.Canvas()->Pixel(x, static_cast<int>(std::lround(y))), clWhite) << "peak at " << x << ", " << y;
+    }
+}
