@@ -168,6 +168,9 @@ public:
     // Conversion (MainFormConversion.cpp).
     void btnStartConvertClick(TObject* sender);
     int ApplyProfileToConverter();
+    // The picture the chosen profile makes of the open source, (0, 0, width, height); the
+    // source's own size without a profile.
+    TRect OutputPicture();
     int ApplyWatermarkParams();
     void ApplyCropParams();
     void OnConvertionTimer(TObject* sender);

@@ -189,6 +189,19 @@ int TfrmMain::ApplyProfileToConverter()
     return result;
 }
 
+TRect TfrmMain::OutputPicture()
+{
+    if (!videoFile_ || !videoFile_->IsOpen())
+        return {};
+    std::int32_t width = videoFile_->GetWidth(), height = videoFile_->GetHeight();
+    if (ZQ3::AVProfile* profile = SelectedProfile())
+        if (const KZMComPtr<IKZMVideoFormat> video = conversionVideoFormat(*profile, *videoFile_)) {
+            video->get_Width(&width);
+            video->get_Height(&height);
+        }
+    return {0, 0, width, height};
+}
+
 void TfrmMain::ApplyCropParams()
 {
     if (!chCropVideo->Checked()) {

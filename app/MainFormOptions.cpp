@@ -103,6 +103,8 @@ void TfrmMain::cmbFormatProfileClick(TObject*)
             (description.empty() ? std::string() : texts_.DescriptionLabel + ": " + description + "\n") +
             texts_.VideoLabel + ": " + GetProfileVideoInfo() + "\n" + texts_.AudioLabel + ": " + GetProfileAudioInfo());
         cmbFormatProfile->SetShowHint(true);
+        // Another output size moves and sizes the watermark in the output.
+        UpdateOverlayPreview(true, true);
         return;
     }
     const bool listedCustom = customPreset_;

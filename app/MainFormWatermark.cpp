@@ -55,13 +55,16 @@ void TfrmMain::UpdateOverlayPreview(bool refit, bool reposition)
         if (IntersectRect(&inside, &crop, &picture))
             picture = inside;
     }
+    // The converter lays the watermark over the output picture, which is this part of the
+    // source scaled to the profile's size; the preview shows it carried back onto the source.
+    const TRect output = OutputPicture();
     TPoint position(0, 0);
     if (refit) {
         KZMFramePtr frame;
-        imageManager_->BuildPreviewImage(picture, frame, position);
+        imageManager_->BuildPreviewImage(picture, output, frame, position);
         preview_->SetWatermark(frame.detach(), position);
     } else if (reposition) {
-        imageManager_->GetImagePosition(position, picture);
+        imageManager_->GetImagePosition(position, picture, output);
         preview_->SetWatermark(nullptr, position);
     } else {
         preview_->SetWatermark(nullptr, position);

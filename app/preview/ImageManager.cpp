@@ -3,6 +3,7 @@
 #include "platform/engine/ImageFile.h"
 #include "platform/engine/ImagePaint.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -29,6 +30,22 @@ Fitting fitImage(int width, int height, const TRect& video)
 }
 
 TRect movedTo(const TRect& r, const TPoint& p) { return {p.x, p.y, p.x + r.Width(), p.y + r.Height()}; }
+
+// A coordinate of the output picture where it lies in the picture the output was scaled
+// from, to the nearest pixel.
+int backAlong(int v, int outputSize, int pictureSize)
+{
+    return outputSize > 0 ? static_cast<int>(std::llround(static_cast<double>(v) * pictureSize / outputSize)) : 0;
+}
+
+// A rectangle of the output picture carried back onto the picture (the source, or its
+// cropped part) that the converter stretched to the output's size.
+TRect backOnto(const TRect& r, const TRect& output, const TRect& picture)
+{
+    const int w = output.Width(), h = output.Height(), pw = picture.Width(), ph = picture.Height();
+    return {picture.left + backAlong(r.left, w, pw), picture.top + backAlong(r.top, h, ph),
+            picture.left + backAlong(r.right, w, pw), picture.top + backAlong(r.bottom, h, ph)};
+}
 
 } // namespace
 
@@ -81,26 +98,40 @@ TPoint CImageManager::PlaceRect(const TRect& area, const TRect& item, int margin
     return p;
 }
 
-bool CImageManager::BuildPreviewImage(const TRect& videoRect, KZMFramePtr& frame, TPoint& position) const
+std::optional<TRect> CImageManager::OutputItem(const TRect& output) const
+{
+    const Fitting fitting = fitImage(image_.GetWidth(), image_.GetHeight(), output);
+    if (!fitting.fits && fitting.rect.IsEmpty())
+        return std::nullopt;
+    return movedTo(fitting.rect, PlaceRect(output, fitting.rect, MarginX, MarginY, Alignment));
+}
+
+bool CImageManager::BuildPreviewImage(const TRect& picture, const TRect& output, KZMFramePtr& frame,
+                                      TPoint& position) const
 {
     if (image_.IsEmpty())
         return false;
     frame.reset();
-    const Fitting fitting = fitImage(image_.GetWidth(), image_.GetHeight(), videoRect);
-    if (fitting.fits)
+    const std::optional<TRect> item = OutputItem(output);
+    if (!item)
+        return false;
+    const TRect shown = backOnto(*item, output, picture);
+    if (shown.Width() == image_.GetWidth() && shown.Height() == image_.GetHeight())
         frame = KZMDuplicateFrame(image_.frame.get());
-    else if (!fitting.rect.IsEmpty())
-        frame = ScaleImage(image_.frame.get(), fitting.rect);
+    else
+        frame = ScaleImage(image_.frame.get(), {0, 0, shown.Width(), shown.Height()});
     if (frame)
-        position = PlaceRect(videoRect, fitting.rect, MarginX, MarginY, Alignment);
+        position = {shown.left, shown.top};
     return static_cast<bool>(frame);
 }
 
-void CImageManager::GetImagePosition(TPoint& position, const TRect& videoRect) const
+void CImageManager::GetImagePosition(TPoint& position, const TRect& picture, const TRect& output) const
 {
-    const Fitting fitting = fitImage(image_.GetWidth(), image_.GetHeight(), videoRect);
-    position = fitting.fits || !fitting.rect.IsEmpty() ? PlaceRect(videoRect, fitting.rect, MarginX, MarginY, Alignment)
-                                                       : TPoint();
+    position = TPoint();
+    if (const std::optional<TRect> item = OutputItem(output)) {
+        const TRect shown = backOnto(*item, output, picture);
+        position = {shown.left, shown.top};
+    }
 }
 
 bool CImageManager::BuildConverterImage(TRect videoRect, sImageInfo& out)

@@ -2,13 +2,15 @@
 // The watermark of a conversion: an image the user picks, loaded as an engine frame, and a
 // text watermark. The manager places the watermark inside the video picture by its
 // alignment flags and margins, scales an image larger than a quarter of the picture down
-// to fit, and builds the frames that leave it: one for the preview (drawn over the still
-// frame) and one for the converter (in output coordinates).
+// to fit, and builds the frames that leave it: one for the converter (in output
+// coordinates) and one for the preview, drawn over the source's still frame where and as
+// large as the converter's lands in the output.
 #include "app/preview/Watermark.h"
 #include "app/preview/WatermarkFrames.h"
 #include "platform/vcl/Types.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Alignment flags: an edge flag puts the watermark against that edge (at the margin);
@@ -55,11 +57,14 @@ public:
     bool LoadImage(const std::string& path);
     const sImageInfo& Image() const { return image_; }
 
-    // The preview's watermark for the video rectangle: a new frame (the image, scaled down
-    // when it is too large) and its position; false without an image.
-    bool BuildPreviewImage(const TRect& videoRect, KZMFramePtr& frame, TPoint& position) const;
+    // The preview's watermark: the converter's watermark for an output picture of `output`
+    // (0, 0, width, height), carried back onto the part of the source the output shows
+    // (`picture`, in source pixels: the whole source or its cropped part, which the
+    // converter scales to the output size). A new frame of the size it takes there and its
+    // position in source pixels; false without an image.
+    bool BuildPreviewImage(const TRect& picture, const TRect& output, KZMFramePtr& frame, TPoint& position) const;
     // The position BuildPreviewImage gives, without building a frame.
-    void GetImagePosition(TPoint& position, const TRect& videoRect) const;
+    void GetImagePosition(TPoint& position, const TRect& picture, const TRect& output) const;
     // The converter's watermark for an output picture: the enabled image and the text,
     // composed onto the colour key when both are there, placed in output pixels. False
     // when there is nothing to lay over.
@@ -68,6 +73,9 @@ public:
     TRect VideoRect() const { return videoRect_; }
 
 private:
+    // Where the converter lays the image in the output picture; empty when nothing of it
+    // remains there.
+    std::optional<TRect> OutputItem(const TRect& output) const;
     // The top-left corner of an item placed in an area by flags and margins.
     static TPoint PlaceRect(const TRect& area, const TRect& item, int marginX, int marginY, std::uint8_t flags);
     // The source redrawn at the target's size; empty when the target has no area or the

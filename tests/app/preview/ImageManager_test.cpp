@@ -54,42 +54,50 @@ protected:
 
 TEST_F(WatermarkImage, PlacesAndFitsTheImage)
 {
+    // The output picture is the source picture (or its cropped part) scaled to the output
+    // size; the preview shows the watermark in source pixels where the output has it.
     struct Case {
         const char* name;
         TSize image;
-        TRect video;
+        TRect picture; // in source pixels
+        TRect output;
         std::uint8_t alignment;
         TSize shown; // the preview frame's size; 0 x 0 when none comes out
         TPoint position;
     };
     const TRect vga{0, 0, 640, 480};
     const Case cases[] = {
-        {"fits: right-bottom", {200, 100}, vga, 12, {200, 100}, {440, 380}},
-        {"fits: centre", {200, 100}, vga, 16, {200, 100}, {220, 190}},
-        {"fits: left-top", {200, 100}, vga, 3, {200, 100}, {0, 0}},
-        {"top-centre", {200, 100}, vga, 18, {200, 100}, {220, 0}},
-        {"right-centre", {200, 100}, vga, 20, {200, 100}, {440, 190}},
-        {"inside a cropped part", {200, 100}, {100, 50, 500, 450}, 12, {200, 100}, {300, 350}},
-        {"too wide: the width decides", {800, 400}, vga, 12, {320, 160}, {320, 320}},
-        {"too high: the height decides", {300, 600}, vga, 12, {120, 240}, {520, 240}},
+        {"fits: right-bottom", {200, 100}, vga, vga, 12, {200, 100}, {440, 380}},
+        {"fits: centre", {200, 100}, vga, vga, 16, {200, 100}, {220, 190}},
+        {"fits: left-top", {200, 100}, vga, vga, 3, {200, 100}, {0, 0}},
+        {"top-centre", {200, 100}, vga, vga, 18, {200, 100}, {220, 0}},
+        {"right-centre", {200, 100}, vga, vga, 20, {200, 100}, {440, 190}},
+        {"inside a cropped part", {200, 100}, {100, 50, 500, 450}, {0, 0, 400, 400}, 12, {200, 100}, {300, 350}},
+        {"too wide: the width decides", {800, 400}, vga, vga, 12, {320, 160}, {320, 320}},
+        {"too high: the height decides", {300, 600}, vga, vga, 12, {120, 240}, {520, 240}},
         // Both too large: the side that is too large by the greater share decides, so the
         // picture keeps within a quarter of the video.
-        {"both too large", {200, 120}, {0, 0, 200, 100}, 12, {83, 50}, {117, 50}},
-        {"larger than a flat video", {2000, 500}, {0, 0, 1000, 100}, 12, {200, 50}, {800, 50}},
-        {"one pixel", {1, 1}, vga, 12, {1, 1}, {639, 479}},
-        {"scaled to nothing", {10000, 1}, vga, 12, {0, 0}, {0, 0}},
-        {"a video of one pixel", {2, 2}, {0, 0, 1, 1}, 12, {0, 0}, {0, 0}},
+        {"both too large", {200, 120}, {0, 0, 200, 100}, {0, 0, 200, 100}, 12, {83, 50}, {117, 50}},
+        {"larger than a flat video", {2000, 500}, {0, 0, 1000, 100}, {0, 0, 1000, 100}, 12, {200, 50}, {800, 50}},
+        {"one pixel", {1, 1}, vga, vga, 12, {1, 1}, {639, 479}},
+        {"scaled to nothing", {10000, 1}, vga, vga, 12, {0, 0}, {0, 0}},
+        {"a video of one pixel", {2, 2}, {0, 0, 1, 1}, {0, 0, 1, 1}, 12, {0, 0}, {0, 0}},
+        // 64 x 48 in a 480 x 360 output: 64 x 48 output pixels, whatever the source's size.
+        {"a larger source", {64, 48}, {0, 0, 1280, 720}, {0, 0, 480, 360}, 12, {171, 96}, {1109, 624}},
+        {"a smaller source", {64, 48}, {0, 0, 320, 180}, {0, 0, 480, 360}, 3, {43, 24}, {0, 0}},
+        {"a cropped part of another aspect", {32, 24}, {160, 0, 320, 240}, {0, 0, 176, 144}, 3, {29, 40}, {160, 0}},
+        {"a quarter of the output", {400, 300}, {0, 0, 1280, 720}, {0, 0, 160, 120}, 12, {640, 360}, {640, 360}},
     };
     for (const Case& c : cases) {
         CImageManager manager;
         ASSERT_TRUE(manager.LoadImage(picture(dir_, "p.bmp", c.image.cx, c.image.cy))) << c.name;
         manager.Alignment = c.alignment;
         TPoint position{-1, -1};
-        manager.GetImagePosition(position, c.video);
+        manager.GetImagePosition(position, c.picture, c.output);
         EXPECT_EQ(position, c.position) << c.name;
         KZMFramePtr frame;
         TPoint shownAt{-1, -1};
-        const bool built = manager.BuildPreviewImage(c.video, frame, shownAt);
+        const bool built = manager.BuildPreviewImage(c.picture, c.output, frame, shownAt);
         EXPECT_EQ(built, c.shown.cx > 0) << c.name;
         EXPECT_EQ(sizeOf(frame), c.shown) << c.name;
         if (built) {
@@ -102,10 +110,10 @@ TEST_F(WatermarkImage, PlacesAndFitsTheImage)
 TEST_F(WatermarkImage, WithoutAnImage)
 {
     TPoint position;
-    manager_.GetImagePosition(position, {0, 0, 640, 480});
+    manager_.GetImagePosition(position, {0, 0, 640, 480}, {0, 0, 640, 480});
     EXPECT_EQ(position, TPoint(640, 480)) << "an empty image counts as 0 x 0";
     KZMFramePtr frame;
-    EXPECT_FALSE(manager_.BuildPreviewImage({0, 0, 640, 480}, frame, position));
+    EXPECT_FALSE(manager_.BuildPreviewImage({0, 0, 640, 480}, {0, 0, 640, 480}, frame, position));
     CImageManager::sImageInfo out;
     manager_.ImageEnabled = true;
     EXPECT_FALSE(manager_.BuildConverterImage({0, 0, 640, 480}, out));
