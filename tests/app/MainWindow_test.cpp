@@ -192,17 +192,22 @@ TEST(MainWindow, ARelativeCommandLinePathIsTheCallersFile)
 TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
 {
     testsupport::TempDir files;
-    const std::string cases[] = {
-        files.write("small.avi", std::string(1024, 'x')),
-        files.write("empty.mp4", ""),
-        files.file("missing.mp4"),
+    std::filesystem::create_directories(files.file("no-dvd"));
+    const std::pair<std::string, std::string> cases[] = {
+        {files.write("small.avi", std::string(1024, 'x')),
+         "It is not a video that Reelform can read, or it is damaged or incomplete."},
+        {files.write("empty.mp4", ""), "The file is empty (0 bytes). Its download or copy may not have finished."},
+        {files.file("missing.mp4"), "The file does not exist. It may have been moved, renamed or deleted, or its "
+                                    "drive is not connected."},
+        {files.file("no-dvd"), "This DVD folder holds no video files (VTS_01_1.VOB and the like). Copy the whole "
+                               "VIDEO_TS folder from the disc, then open it again."},
     };
-    for (const std::string& path : cases) {
+    for (const auto& [path, reason] : cases) {
         MainWindowHarness harness;
         TfrmMain& window = harness.Start({"-th:1", path});
         ASSERT_EQ(harness.Questions.size(), 1u) << path;
         EXPECT_EQ(harness.Questions[0].kind, mtError);
-        EXPECT_EQ(harness.Questions[0].text, "The file cannot be opened: it is not a video that Reelform can read.");
+        EXPECT_EQ(harness.Questions[0].text, "Cannot open:\n" + path + "\n" + reason);
         EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
     }
 }
@@ -278,7 +283,8 @@ TEST(MainWindow, AFileThatCannotBeOpenedIsReportedAndResets)
     window.OpenSourceFile(small, true);
     ASSERT_EQ(harness.Questions.size(), 1u);
     EXPECT_EQ(harness.Questions[0].kind, mtError);
-    EXPECT_EQ(harness.Questions[0].text, "The file cannot be opened: it is not a video that Reelform can read.");
+    EXPECT_EQ(harness.Questions[0].text,
+              "Cannot open:\n" + small + "\nIt is not a video that Reelform can read, or it is damaged or incomplete.");
     EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
     EXPECT_EQ(window.txtOutputFile->Text(), "");
     EXPECT_FALSE(window.btnBrowseOutputFile->Enabled());
