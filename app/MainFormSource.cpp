@@ -29,8 +29,9 @@ constexpr std::int32_t kOpenCancelled = 1223;
 constexpr std::int32_t kOpenProtected = static_cast<std::int32_t>(0x80040601u);
 // Files this small are no video.
 constexpr std::uint64_t kSmallestSource = 1024;
-// The widest a source's path is shown in a message; a wider one loses its first folders.
-constexpr int kMessagePathWidth = 360;
+// The widest a source's path is shown in a message (a wider one loses its first folders):
+// the message dialog's text field as designed, so the path keeps a line of its own.
+constexpr int kMessagePathWidth = 235;
 // What each source problem means to the user, in the order of TSourceProblem.
 constexpr const char* kProblemTexts[] = {"MsgSourceMissing", "MsgSourceUnreadable", "MsgSourceEmpty",
                                          "MsgSourceNoDvdVideo", "MsgSourceNotVideo"};

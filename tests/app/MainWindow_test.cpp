@@ -16,6 +16,7 @@
 #include "platform/vcl/HintWindow.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Windowing.h"
+#include "platform/win/PathNames.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/media/TestClip.h"
 #include "ui/SkinDataModule.h"
@@ -207,7 +208,10 @@ TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
         TfrmMain& window = harness.Start({"-th:1", path});
         ASSERT_EQ(harness.Questions.size(), 1u) << path;
         EXPECT_EQ(harness.Questions[0].kind, mtError);
-        EXPECT_EQ(harness.Questions[0].text, "Cannot open:\n" + path + "\n" + reason);
+        // The path may lose its first folders; its name stays.
+        const std::string text = harness.Questions[0].text;
+        EXPECT_TRUE(text.starts_with("Cannot open:\n/")) << text;
+        EXPECT_TRUE(text.ends_with(NameOf(path) + "\n" + reason)) << text;
         EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
     }
 }
@@ -283,8 +287,10 @@ TEST(MainWindow, AFileThatCannotBeOpenedIsReportedAndResets)
     window.OpenSourceFile(small, true);
     ASSERT_EQ(harness.Questions.size(), 1u);
     EXPECT_EQ(harness.Questions[0].kind, mtError);
-    EXPECT_EQ(harness.Questions[0].text,
-              "Cannot open:\n" + small + "\nIt is not a video that Reelform can read, or it is damaged or incomplete.");
+    EXPECT_TRUE(harness.Questions[0].text.starts_with("Cannot open:\n/")) << harness.Questions[0].text;
+    EXPECT_TRUE(harness.Questions[0].text.ends_with(
+        "/small.avi\nIt is not a video that Reelform can read, or it is damaged or incomplete."))
+        << harness.Questions[0].text;
     EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
     EXPECT_EQ(window.txtOutputFile->Text(), "");
     EXPECT_FALSE(window.btnBrowseOutputFile->Enabled());

@@ -4,10 +4,19 @@
 #include "app/FileDialogs.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/QtInterop.h"
 #include "platform/vcl/Windowing.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/media/DvdAuthoring.h"
 #include "tests/support/media/TestClip.h"
+#include "ui/dialogs/MessageDlg.h"
+#include "ui/dialogs/MessageField.h"
+
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -31,9 +40,32 @@ const std::string kNoDvdVideo = "This DVD folder holds no video files (VTS_01_1.
                                 "VIDEO_TS folder from the disc, then open it again.";
 const std::string kNotVideo = "It is not a video that Reelform can read, or it is damaged or incomplete.";
 
-std::string message(const std::string& path, const std::string& reason)
+// A message's three lines: the heading, the path and the reason.
+struct Lines {
+    std::string heading, path, reason;
+};
+
+Lines linesOf(const std::string& text)
 {
-    return kHeading + "\n" + path + "\n" + reason;
+    const std::size_t first = text.find('\n');
+    const std::size_t last = text.rfind('\n');
+    if (first == std::string::npos || first == last)
+        return {text, "", ""};
+    return {text.substr(0, first), text.substr(first + 1, last - first - 1), text.substr(last + 1)};
+}
+
+// The path is shown whole, or as its last folders and name after "/...".
+bool showsPath(const std::string& shown, const std::string& path)
+{
+    return shown == path || (shown.starts_with("/.../") && path.ends_with(shown.substr(4)));
+}
+
+testing::AssertionResult tells(const std::string& text, const std::string& path, const std::string& reason)
+{
+    const Lines lines = linesOf(text);
+    if (lines.heading == kHeading && showsPath(lines.path, path) && lines.reason == reason)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "\"" << text << "\" does not name " << path << " with: " << reason;
 }
 
 // The sources, made once: a good clip, its first third, and a DVD folder whose video
@@ -107,7 +139,7 @@ TEST_F(UnopenedSource, TheMessageNamesTheFileAndTellsWhy)
         ASSERT_EQ(harness.Questions.size(), 1u) << c.path;
         EXPECT_EQ(harness.Questions[0].kind, mtError);
         EXPECT_EQ(harness.Questions[0].buttons.Bits(), TMsgDlgButtons{mbOK}.Bits());
-        EXPECT_EQ(harness.Questions[0].text, message(c.path, c.reason));
+        EXPECT_TRUE(tells(harness.Questions[0].text, c.path, c.reason));
         EXPECT_EQ(window.txtInputFile->Text(), kPrompt) << c.path;
     }
 }
@@ -122,9 +154,23 @@ TEST_F(UnopenedSource, ALongPathLosesItsFirstFolders)
 
     ASSERT_EQ(harness.Questions.size(), 1u);
     const std::string text = harness.Questions[0].text;
-    EXPECT_TRUE(text.starts_with(kHeading + "\n/.../")) << text;
-    EXPECT_NE(text.find("/last-folder/clip.mp4\n" + kMissing), std::string::npos) << text;
-    EXPECT_EQ(text.find(missing), std::string::npos) << text;
+    const Lines lines = linesOf(text);
+    EXPECT_TRUE(lines.path.starts_with("/.../")) << text;
+    EXPECT_TRUE(lines.path.ends_with("/last-folder/clip.mp4")) << text;
+    EXPECT_TRUE(tells(text, missing, kMissing));
+
+    // The message dialog shows the shortened path on one line of its own.
+    TFormMessageDlg dialog(nullptr);
+    dialog.SetMessageText(text);
+    dialog.SetDialogKind(mtError);
+    dialog.CreateStandardButtons({mbOK});
+    dialog.Show();
+    MainWindowHarness::Pump(50);
+    const QTextBlock pathLine = dialog.edMsg->Browser()->document()->findBlockByNumber(1);
+    EXPECT_EQ(pathLine.text().toStdString(), lines.path);
+    EXPECT_EQ(pathLine.layout()->lineCount(), 1);
+    std::filesystem::create_directories(REELFORM_ARTIFACT_DIR);
+    WidgetOf(&dialog)->grab().save(REELFORM_ARTIFACT_DIR "/unopened-source-long-path.png");
 }
 
 TEST_F(UnopenedSource, ADroppedFileThatCannotBeOpenedIsTold)
@@ -136,7 +182,7 @@ TEST_F(UnopenedSource, ADroppedFileThatCannotBeOpenedIsTold)
 
     ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return !harness.Questions.empty(); }, 5000));
     EXPECT_EQ(harness.Questions[0].kind, mtError);
-    EXPECT_EQ(harness.Questions[0].text, message(notes, kNotVideo));
+    EXPECT_TRUE(tells(harness.Questions[0].text, notes, kNotVideo));
     EXPECT_EQ(window.txtInputFile->Text(), kPrompt);
 }
 
@@ -146,7 +192,7 @@ TEST_F(UnopenedSource, AfterASourceThatFailedAGoodOneOpens)
     TfrmMain& window = harness.Start();
     browse(window, truncated());
     ASSERT_EQ(harness.Questions.size(), 1u);
-    EXPECT_EQ(harness.Questions[0].text, message(truncated(), kNotVideo));
+    EXPECT_TRUE(tells(harness.Questions[0].text, truncated(), kNotVideo));
 
     browse(window, clip());
     EXPECT_EQ(harness.Questions.size(), 1u);
@@ -172,19 +218,15 @@ TEST_F(UnopenedSource, EveryLanguageTellsEachReason)
         ASSERT_EQ(harness.Questions.size(), std::size(sources)) << language;
         std::set<std::string> reasons;
         for (std::size_t i = 0; i < std::size(sources); ++i) {
-            const std::string& text = harness.Questions[i].text;
-            const std::size_t first = text.find('\n');
-            const std::size_t second = text.find('\n', first + 1);
-            ASSERT_NE(second, std::string::npos) << text;
-            EXPECT_EQ(text.substr(first + 1, second - first - 1), sources[i]) << language;
-            const std::string reason = text.substr(second + 1);
-            reasons.insert(reason);
+            const Lines lines = linesOf(harness.Questions[i].text);
+            EXPECT_TRUE(showsPath(lines.path, sources[i])) << harness.Questions[i].text;
+            reasons.insert(lines.reason);
             if (language == 0) {
-                english.push_back(reason);
+                english.push_back(lines.reason);
                 continue;
             }
-            EXPECT_NE(text.substr(0, first), kHeading) << "untranslated in language " << language;
-            EXPECT_NE(reason, english[i]) << "untranslated in language " << language;
+            EXPECT_NE(lines.heading, kHeading) << "untranslated in language " << language;
+            EXPECT_NE(lines.reason, english[i]) << "untranslated in language " << language;
         }
         EXPECT_EQ(reasons.size(), std::size(sources)) << "the reasons are told apart in language " << language;
     }
