@@ -65,8 +65,6 @@ std::vector<std::string> programArguments()
     return arguments;
 }
 
-bool fileExists(const std::string& path) { return KZMUTILS::FileExists(path) == KZMUTILS::feFile; }
-
 template <class Control>
 Control* place(TfrmMain* form, TWinControl* parent, const char* name, int left, int top, int width, int height)
 {
@@ -441,7 +439,9 @@ void TfrmMain::DropFiles(TMsg& msg)
             if (DragQueryFileA(drop, 0, name.data(), length + 1) == length) {
                 name.resize(length);
                 Repaint();
-                if (fileExists(name) && videoFile_->CanOpen(name))
+                // A dropped file that cannot be opened is opened all the same, so that its failure
+                // is told as for a browsed one; a folder is no source.
+                if (KZMUTILS::FileExists(name) != KZMUTILS::feFolder)
                     OpenSourceFile(name, true);
             }
         }

@@ -244,6 +244,8 @@ private:
     // Source.
     // Tells that no file can be made in the output folder, before anything is converted.
     void ReportUnwritableFolder(const std::string& folder);
+    // Tells that the source could not be opened: which one, and why.
+    void ReportUnopenedSource(const std::string& path);
     void SourceOpenProgress(std::int32_t percent, std::int16_t& cancel);
     void IndexingConfirm(bool& confirm);
     void RefreshOutputFile();

@@ -5,9 +5,11 @@
 #include "platform/win/PathNames.h"
 #include "app/FileDialogs.h"
 #include "app/MainForm.h"
+#include "app/MinimizeName.h"
 #include "app/SourceInfoText.h"
 #include "app/preview/VideoFile.h"
 #include "app/preview/OpeningProgressForm.h"
+#include "app/preview/SourceProblem.h"
 #include "app/webpage/BrowserOpener.h"
 #include "foundation/DriveUtils.h"
 #include "foundation/FileUtils.h"
@@ -27,6 +29,12 @@ constexpr std::int32_t kOpenCancelled = 1223;
 constexpr std::int32_t kOpenProtected = static_cast<std::int32_t>(0x80040601u);
 // Files this small are no video.
 constexpr std::uint64_t kSmallestSource = 1024;
+// The widest a source's path is shown in a message (a wider one loses its first folders):
+// the message dialog's text field as designed, so the path keeps a line of its own.
+constexpr int kMessagePathWidth = 235;
+// What each source problem means to the user, in the order of TSourceProblem.
+constexpr const char* kProblemTexts[] = {"MsgSourceMissing", "MsgSourceUnreadable", "MsgSourceEmpty",
+                                         "MsgSourceNoDvdVideo", "MsgSourceNotVideo"};
 
 // "All video files" holds every kind the groups after it name.
 constexpr const char* kSourceFilter =
@@ -89,7 +97,7 @@ void TfrmMain::OpenSourceFile(const std::string& path, bool rememberFolder)
             if (Ask(Text("MsgProtectDVDWarning"), mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}) == mrOk)
                 webpage::OpenUrlInBrowser(KZM_PROTECTED_DVD_URL);
         } else {
-            Ask(texts_.OpenFailed, mtError, TMsgDlgButtons{mbOK});
+            ReportUnopenedSource(path);
         }
         ResetSource();
         txtInputFile->SetShowHint(false);
@@ -125,6 +133,13 @@ std::int32_t TfrmMain::OpenVideoFile(const std::string& path)
     if (videoFile_->IsProtected())
         return kOpenProtected;
     return openCancelled_ ? kOpenCancelled : kOpenFailed;
+}
+
+void TfrmMain::ReportUnopenedSource(const std::string& path)
+{
+    Ask(texts_.OpenFailed + "\n" + MinimizeName(path, Font(), kMessagePathWidth) + "\n" +
+            Text(kProblemTexts[SourceProblem(path)]),
+        mtError, TMsgDlgButtons{mbOK});
 }
 
 void TfrmMain::ResetSource()

@@ -1,5 +1,6 @@
 #include "app/MinimizeName.h"
 
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/win/PathNames.h"
 
@@ -34,4 +35,11 @@ std::string MinimizeName(const std::string& path, TCanvas* canvas, int maxWidth)
         result = folder + name;
     }
     return result;
+}
+
+std::string MinimizeName(const std::string& path, const TFont* font, int maxWidth)
+{
+    TBitmap measure(1, 1);
+    measure.Canvas()->SetFont(font);
+    return MinimizeName(path, measure.Canvas(), maxWidth);
 }

@@ -4,6 +4,9 @@
 #include <string>
 
 class TCanvas;
+class TFont;
 
 // Widths are measured with the canvas's current font.
 std::string MinimizeName(const std::string& path, TCanvas* canvas, int maxWidth);
+// Widths are measured with the font.
+std::string MinimizeName(const std::string& path, const TFont* font, int maxWidth);

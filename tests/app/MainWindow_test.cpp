@@ -16,6 +16,7 @@
 #include "platform/vcl/HintWindow.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Windowing.h"
+#include "platform/win/PathNames.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/media/TestClip.h"
 #include "ui/SkinDataModule.h"
@@ -192,17 +193,25 @@ TEST(MainWindow, ARelativeCommandLinePathIsTheCallersFile)
 TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
 {
     testsupport::TempDir files;
-    const std::string cases[] = {
-        files.write("small.avi", std::string(1024, 'x')),
-        files.write("empty.mp4", ""),
-        files.file("missing.mp4"),
+    std::filesystem::create_directories(files.file("no-dvd"));
+    const std::pair<std::string, std::string> cases[] = {
+        {files.write("small.avi", std::string(1024, 'x')),
+         "It is not a video that Reelform can read, or it is damaged or incomplete."},
+        {files.write("empty.mp4", ""), "The file is empty (0 bytes). Its download or copy may not have finished."},
+        {files.file("missing.mp4"), "The file does not exist. It may have been moved, renamed or deleted, or its "
+                                    "drive is not connected."},
+        {files.file("no-dvd"), "This DVD folder holds no video files (VTS_01_1.VOB and the like). Copy the whole "
+                               "VIDEO_TS folder from the disc, then open it again."},
     };
-    for (const std::string& path : cases) {
+    for (const auto& [path, reason] : cases) {
         MainWindowHarness harness;
         TfrmMain& window = harness.Start({"-th:1", path});
         ASSERT_EQ(harness.Questions.size(), 1u) << path;
         EXPECT_EQ(harness.Questions[0].kind, mtError);
-        EXPECT_EQ(harness.Questions[0].text, "The file cannot be opened: it is not a video that Reelform can read.");
+        // The path may lose its first folders; its name stays.
+        const std::string text = harness.Questions[0].text;
+        EXPECT_TRUE(text.starts_with("Cannot open:\n/")) << text;
+        EXPECT_TRUE(text.ends_with(NameOf(path) + "\n" + reason)) << text;
         EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
     }
 }
@@ -278,7 +287,10 @@ TEST(MainWindow, AFileThatCannotBeOpenedIsReportedAndResets)
     window.OpenSourceFile(small, true);
     ASSERT_EQ(harness.Questions.size(), 1u);
     EXPECT_EQ(harness.Questions[0].kind, mtError);
-    EXPECT_EQ(harness.Questions[0].text, "The file cannot be opened: it is not a video that Reelform can read.");
+    EXPECT_TRUE(harness.Questions[0].text.starts_with("Cannot open:\n/")) << harness.Questions[0].text;
+    EXPECT_TRUE(harness.Questions[0].text.ends_with(
+        "/small.avi\nIt is not a video that Reelform can read, or it is damaged or incomplete."))
+        << harness.Questions[0].text;
     EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
     EXPECT_EQ(window.txtOutputFile->Text(), "");
     EXPECT_FALSE(window.btnBrowseOutputFile->Enabled());

@@ -1,0 +1,68 @@
+#include "app/preview/SourceProblem.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A DVD's tables (VIDEO_TS.IFO, VTS_01_0.IFO and their .BUP copies) say where the video
+// is; the video itself lies in the title sets' VOB files beside them.
+bool isDvdTable(const fs::path& path)
+{
+    const std::string extension = lowerCase(path.extension().string());
+    return extension == ".ifo" || extension == ".bup";
+}
+
+// "VTS_01_1.VOB" and on: the video of a title set (VTS_nn_0.VOB holds only its menus).
+bool isTitleVideo(const fs::path& path)
+{
+    const std::string name = lowerCase(path.filename().string());
+    return name.size() == 12 && name.starts_with("vts_") && std::isdigit(static_cast<unsigned char>(name[4])) &&
+           std::isdigit(static_cast<unsigned char>(name[5])) && name[6] == '_' && name[7] >= '1' && name[7] <= '9' &&
+           name.ends_with(".vob");
+}
+
+bool holdsTitleVideo(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (isTitleVideo(entry->path()))
+            return true;
+    return false;
+}
+
+// A folder named as the source holds the DVD directly or in its VIDEO_TS folder.
+bool dvdFolderHoldsVideo(const fs::path& folder)
+{
+    return holdsTitleVideo(folder) || holdsTitleVideo(folder / "VIDEO_TS");
+}
+
+} // namespace
+
+TSourceProblem SourceProblem(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? spMissing : spUnreadable;
+    if (S_ISDIR(info.st_mode))
+        return dvdFolderHoldsVideo(path) ? spNotVideo : spNoDvdVideo;
+    if (::access(path.c_str(), R_OK) != 0)
+        return spUnreadable;
+    if (info.st_size == 0)
+        return spEmpty;
+    if (isDvdTable(path) && !holdsTitleVideo(fs::path(path).parent_path()))
+        return spNoDvdVideo;
+    return spNotVideo;
+}

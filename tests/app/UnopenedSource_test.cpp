@@ -1,0 +1,233 @@
+// A source that cannot be opened: the message names it and tells why, in words the user
+// can act on, whichever way the source came (file dialog, drop, command line) and in
+// every language; the next good source opens as usual.
+#include "app/FileDialogs.h"
+#include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/QtInterop.h"
+#include "platform/vcl/Windowing.h"
+#include "tests/app/MainWindowHarness.h"
+#include "tests/support/media/DvdAuthoring.h"
+#include "tests/support/media/TestClip.h"
+#include "ui/dialogs/MessageDlg.h"
+#include "ui/dialogs/MessageField.h"
+
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using apptest::MainWindowHarness;
+
+namespace {
+
+const std::string kPrompt = "Choose a video file with Browse... or drop it here";
+const std::string kHeading = "Cannot open:";
+const std::string kMissing =
+    "The file does not exist. It may have been moved, renamed or deleted, or its drive is not connected.";
+const std::string kUnreadable =
+    "You are not allowed to read this file. Change its permissions, or ask its owner for read access.";
+const std::string kEmpty = "The file is empty (0 bytes). Its download or copy may not have finished.";
+const std::string kNoDvdVideo = "This DVD folder holds no video files (VTS_01_1.VOB and the like). Copy the whole "
+                                "VIDEO_TS folder from the disc, then open it again.";
+const std::string kNotVideo = "It is not a video that Reelform can read, or it is damaged or incomplete.";
+
+// A message's three lines: the heading, the path and the reason.
+struct Lines {
+    std::string heading, path, reason;
+};
+
+Lines linesOf(const std::string& text)
+{
+    const std::size_t first = text.find('\n');
+    const std::size_t last = text.rfind('\n');
+    if (first == std::string::npos || first == last)
+        return {text, "", ""};
+    return {text.substr(0, first), text.substr(first + 1, last - first - 1), text.substr(last + 1)};
+}
+
+// The path is shown whole, or as its last folders and name after "/...".
+bool showsPath(const std::string& shown, const std::string& path)
+{
+    return shown == path || (shown.starts_with("/.../") && path.ends_with(shown.substr(4)));
+}
+
+testing::AssertionResult tells(const std::string& text, const std::string& path, const std::string& reason)
+{
+    const Lines lines = linesOf(text);
+    if (lines.heading == kHeading && showsPath(lines.path, path) && lines.reason == reason)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "\"" << text << "\" does not name " << path << " with: " << reason;
+}
+
+// The sources, made once: a good clip, its first third, and a DVD folder whose video
+// files were not copied.
+class UnopenedSource : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = std::make_unique<testsupport::TempDir>();
+        ASSERT_EQ(testmedia::makeClip(clip(), testmedia::ClipRecipe{}), "");
+        std::filesystem::copy_file(clip(), truncated());
+        std::filesystem::resize_file(truncated(), std::filesystem::file_size(clip()) / 3);
+        ASSERT_GT(std::filesystem::file_size(truncated()), 1024u);
+        ASSERT_EQ(testmedia::authorDvd(dir_->file("disc")), "");
+        for (const auto& entry : std::filesystem::directory_iterator(dir_->file("disc/VIDEO_TS")))
+            if (entry.path().extension() == ".VOB")
+                std::filesystem::remove(entry.path());
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    static std::string clip() { return dir_->file("clip.mp4"); }
+    static std::string truncated() { return dir_->file("cut.mp4"); }
+    static std::string dvdWithoutVideo() { return dir_->file("disc/VIDEO_TS/VIDEO_TS.IFO"); }
+    static std::string file(const std::string& name) { return dir_->file(name); }
+    static std::string write(const std::string& name, const std::string& bytes) { return dir_->write(name, bytes); }
+
+    // The path chosen in the file dialog, as if typed into it.
+    static void browse(TfrmMain& window, const std::string& path)
+    {
+        SetFileDialogRunner([&](TFileDialog& dialog) {
+            dialog.FileName = path;
+            return true;
+        });
+        MainWindowHarness::Click(window.btnBrowseInputFile);
+        SetFileDialogRunner(nullptr);
+    }
+
+    static std::unique_ptr<testsupport::TempDir> dir_;
+};
+std::unique_ptr<testsupport::TempDir> UnopenedSource::dir_;
+
+} // namespace
+
+TEST_F(UnopenedSource, TheMessageNamesTheFileAndTellsWhy)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const std::string unreadable = file("unreadable.mp4");
+    std::filesystem::copy_file(clip(), unreadable, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(unreadable.c_str(), 0200);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {file("gone/clip.mp4"), kMissing},
+        {unreadable, kUnreadable},
+        {write("empty.mp4", ""), kEmpty},
+        {truncated(), kNotVideo},
+        // Text under a video's name (the engine plays a ".txt" file as a film of its text).
+        {write("notes.avi", std::string(4096, 't')), kNotVideo},
+        {write("tiny.avi", std::string(1024, 'v')), kNotVideo},
+        {dvdWithoutVideo(), kNoDvdVideo},
+    };
+    for (const auto& c : cases) {
+        // Permissions do not bind root; the reason is judged as an ordinary user in the
+        // source problem's own test.
+        if (c.reason == kUnreadable && ::geteuid() == 0)
+            continue;
+        harness.Questions.clear();
+        browse(window, c.path);
+        ASSERT_EQ(harness.Questions.size(), 1u) << c.path;
+        EXPECT_EQ(harness.Questions[0].kind, mtError);
+        EXPECT_EQ(harness.Questions[0].buttons.Bits(), TMsgDlgButtons{mbOK}.Bits());
+        EXPECT_TRUE(tells(harness.Questions[0].text, c.path, c.reason));
+        EXPECT_EQ(window.txtInputFile->Text(), kPrompt) << c.path;
+    }
+}
+
+TEST_F(UnopenedSource, ALongPathLosesItsFirstFolders)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const std::string folder = "/a-folder-with-a-long-name/and-another-one-below-it/and-yet-another-one/last-folder";
+    const std::string missing = file(folder + "/clip.mp4");
+    browse(window, missing);
+
+    ASSERT_EQ(harness.Questions.size(), 1u);
+    const std::string text = harness.Questions[0].text;
+    const Lines lines = linesOf(text);
+    EXPECT_TRUE(lines.path.starts_with("/.../")) << text;
+    EXPECT_TRUE(lines.path.ends_with("/last-folder/clip.mp4")) << text;
+    EXPECT_TRUE(tells(text, missing, kMissing));
+
+    // The message dialog shows the shortened path on one line of its own.
+    TFormMessageDlg dialog(nullptr);
+    dialog.SetMessageText(text);
+    dialog.SetDialogKind(mtError);
+    dialog.CreateStandardButtons({mbOK});
+    dialog.Show();
+    MainWindowHarness::Pump(50);
+    const QTextBlock pathLine = dialog.edMsg->Browser()->document()->findBlockByNumber(1);
+    EXPECT_EQ(pathLine.text().toStdString(), lines.path);
+    EXPECT_EQ(pathLine.layout()->lineCount(), 1);
+    std::filesystem::create_directories(REELFORM_ARTIFACT_DIR);
+    WidgetOf(&dialog)->grab().save(REELFORM_ARTIFACT_DIR "/unopened-source-long-path.png");
+}
+
+TEST_F(UnopenedSource, ADroppedFileThatCannotBeOpenedIsTold)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const std::string notes = write("dropped.avi", std::string(4096, 't'));
+    PostMessage(window.txtInputFile->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({notes})), 0);
+
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return !harness.Questions.empty(); }, 5000));
+    EXPECT_EQ(harness.Questions[0].kind, mtError);
+    EXPECT_TRUE(tells(harness.Questions[0].text, notes, kNotVideo));
+    EXPECT_EQ(window.txtInputFile->Text(), kPrompt);
+}
+
+TEST_F(UnopenedSource, AfterASourceThatFailedAGoodOneOpens)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    browse(window, truncated());
+    ASSERT_EQ(harness.Questions.size(), 1u);
+    EXPECT_TRUE(tells(harness.Questions[0].text, truncated(), kNotVideo));
+
+    browse(window, clip());
+    EXPECT_EQ(harness.Questions.size(), 1u);
+    EXPECT_EQ(window.txtInputFile->Text(), clip());
+    EXPECT_TRUE(window.txtOutputFile->Enabled());
+    EXPECT_EQ(window.txtOutputFile->Text(), file("clip_NEW.flv"));
+    EXPECT_TRUE(window.btnBrowseOutputFile->Enabled());
+    EXPECT_NE(window.txtInputFile->Hint().find("160x120, 25 fps"), std::string::npos) << window.txtInputFile->Hint();
+}
+
+TEST_F(UnopenedSource, EveryLanguageTellsEachReason)
+{
+    const std::string empty = write("empty.mp4", "");
+    const std::string notes = write("notes.avi", std::string(4096, 't'));
+    const std::string sources[] = {file("gone.mp4"), empty, notes, dvdWithoutVideo()};
+    std::vector<std::string> english;
+    for (int language = 0; language < 7; ++language) {
+        MainWindowHarness harness;
+        harness.SetMachineInteger("CurLang", language);
+        TfrmMain& window = harness.Start();
+        for (const std::string& source : sources)
+            browse(window, source);
+        ASSERT_EQ(harness.Questions.size(), std::size(sources)) << language;
+        std::set<std::string> reasons;
+        for (std::size_t i = 0; i < std::size(sources); ++i) {
+            const Lines lines = linesOf(harness.Questions[i].text);
+            EXPECT_TRUE(showsPath(lines.path, sources[i])) << harness.Questions[i].text;
+            reasons.insert(lines.reason);
+            if (language == 0) {
+                english.push_back(lines.reason);
+                continue;
+            }
+            EXPECT_NE(lines.heading, kHeading) << "untranslated in language " << language;
+            EXPECT_NE(lines.reason, english[i]) << "untranslated in language " << language;
+        }
+        EXPECT_EQ(reasons.size(), std::size(sources)) << "the reasons are told apart in language " << language;
+    }
+}
