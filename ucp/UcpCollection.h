@@ -124,7 +124,8 @@ public:
     virtual int IndexOf(const UcpItem* item) const = 0;
     virtual UcpItem* GetItem(int index) const = 0;
     virtual int GetCount() const = 0;
-    // Created on first use.
+    // The selection shared by the views whose own selection is global (created on first
+    // use); a view that keeps its own selection neither shows nor changes this one.
     virtual UcpSelectedItems* GetSelectedItems();
     virtual void SetSelectedItems(UcpSelectedItems*) {}
     virtual void CollectionBeginUpdate();

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr TColor kPlainHeaderFace = static_cast<TColor>(0xC0C0C0);
+// The plain face's caption keeps clear of the dividers, as a skinned cell's client area does:
+// a right-aligned caption would otherwise run into the next column's.
+constexpr int kPlainCaptionPadding = 4;
 
 } // namespace
 
@@ -558,7 +561,8 @@ void UcpColumns::drawPlainHeader(UcpDrawDescriptor* descriptor)
             face(r, i == pressedColumn_ ? clWhite : kPlainHeaderFace);
             if (!columns_[static_cast<std::size_t>(i)]->GetCaption().empty()) {
                 descriptor->PushState();
-                descriptor->GetDrawRect() = r;
+                descriptor->GetDrawRect() = {r.left + kPlainCaptionPadding, r.top, r.right - kPlainCaptionPadding,
+                                             r.bottom};
                 DrawHeaderCaption(descriptor, i);
                 descriptor->PopState();
             }

@@ -119,6 +119,9 @@ public:
     virtual void SetSkinPrefix(const std::string& prefix);
     virtual void SetContainer(UcpContainer* container);
     virtual void SetCursor(TCursor cursor);
+    // The selection this view paints (created on first use); a grouped view's is the same
+    // object as its GroupedSelection(), so selecting through either shows alike. It keeps a
+    // selection of the view's own until SetGlobal(true) makes it share the collection's.
     virtual UcpSelectedItems* GetSelectedItems();
     virtual void SetSkinData(TspSkinData* skinData);
     virtual void SetSkinDataName(const std::string& name);

@@ -23,6 +23,8 @@
 #include <vector>
 
 class QImage;
+class QPainter;
+class QPoint;
 class QWidget;
 class TWinControl;
 class ControlWidget;
@@ -412,6 +414,7 @@ private:
     TWinControl* PreviewForm();
     bool RouteMouseToChild(TMessage& m);
     void PaintWhole(TCanvas* canvas, int x, int y);
+    void PaintHostedWidgets(QPainter& painter, QPoint origin);
     void CreateChildHandles();
     void ReparentWidget();
     void HandleWatched(TMessage& message);

@@ -11,6 +11,8 @@
 #include "platform/vcl/private/MouseMessages.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -285,11 +287,28 @@ void TWinControl::PaintWhole(TCanvas* canvas, int x, int y)
         if (p.isActive()) {
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(QPoint(x, y), *buffer_);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            PaintHostedWidgets(p, QPoint(x, y));
         }
     }
     for (TControl* c : controls_)
         if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible())
             w->PaintTo(canvas, x + w->Left(), y + w->Top());
+}
+
+// Qt widgets a control hosts inside its window (a text entry's line editor) are no controls
+// of ours and draw nothing into the control's buffer, so a picture of the window asks them
+// to paint themselves over it, as the screen shows them.
+void TWinControl::PaintHostedWidgets(QPainter& painter, QPoint origin)
+{
+    if (!widget_)
+        return;
+    for (QObject* child : widget_->children()) {
+        auto* hosted = qobject_cast<QWidget*>(child);
+        if (!hosted || hosted->isWindow() || hosted->isHidden() || dynamic_cast<ControlWidget*>(hosted))
+            continue;
+        hosted->render(&painter, origin + hosted->pos(), QRegion(), QWidget::DrawChildren);
+    }
 }
 
 void TWinControl::PaintWindow(TCanvas*) {}

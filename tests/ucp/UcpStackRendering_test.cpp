@@ -166,3 +166,45 @@ TEST(UcpStackRendering, ATranslucentRowInGroupsIsCompositedOnce)
     EXPECT_EQ(picture->Canvas()->Pixel(row.left + 100, row.top + 10), once.Canvas()->Pixel(1, 1));
     h.container->SetItemView(h.itemView.get());
 }
+
+// In the plain look a right-aligned caption ends short of its divider and the next caption
+// starts after it: "Size" and "Kind" never run together into "SizeKind".
+TEST(UcpStackRendering, PlainCaptionsKeepClearOfTheDividers)
+{
+    RenderedReport r(false);
+    r.columns[0]->SetCaption("Name");
+    r.columns[1]->SetCaption("Size");
+    r.columns[1]->SetAlignment(taRightJustify);
+    r.columns[2]->SetCaption("Kind");
+    const auto picture = r.Paint();
+    TCanvas* c = picture->Canvas();
+    const TColor face = c->Pixel(100, 10);
+    for (const int divider : {0, 150, 300})
+        for (int y = 3; y < 17; ++y)
+            for (const int x : {divider - 2, divider - 1, divider + 1, divider + 2})
+                if (x > 0)
+                    EXPECT_EQ(c->Pixel(x, y), face) << "caption ink at " << x << "," << y;
+}
+
+// A grouped view paints the selection it is asked for through either of its two faces; the
+// collection's shared selection shows only in a view whose selection is global.
+TEST(UcpStackRendering, EitherFaceOfTheSelectionShowsTheSelectedRow)
+{
+    enum Way { Flat, Grouped, SharedLocal, SharedGlobal };
+    for (const Way way : {Flat, Grouped, SharedLocal, SharedGlobal}) {
+        RenderedReport r(false);
+        r.Selection()->Clear();
+        if (way == SharedGlobal)
+            r.view->GetSelectedItems()->SetGlobal(true);
+        if (way == Flat)
+            r.view->GetSelectedItems()->Select(4);
+        else if (way == Grouped)
+            r.view->GroupedSelection()->Select(UcpGroupedItemInfo{1, 1});
+        else
+            r.collection->GetSelectedItems()->Select(4);
+        const auto picture = r.Paint();
+        const TRect row = r.view->GetItemRectGrouped({1, 1});
+        const TColor expected = way == SharedLocal ? clWhite : static_cast<TColor>(0x993300);
+        EXPECT_EQ(picture->Canvas()->Pixel(200, row.top + 10), expected) << "way " << way;
+    }
+}

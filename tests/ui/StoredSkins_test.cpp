@@ -6,7 +6,10 @@
 #include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/skin/SkinEditControls.h"
 #include "platform/vcl/IniFiles.h"
+#include "platform/vcl/QtInterop.h"
+#include "tests/support/PixelContrast.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "ui/SkinControlList.h"
 #include "ui/SkinDataModule.h"
@@ -14,6 +17,8 @@
 #include "controls/timeline/TrimBarSkinData.h"
 
 #include <gtest/gtest.h>
+
+#include <QLineEdit>
 
 #include <iterator>
 #include <set>
@@ -348,5 +353,36 @@ TEST(StoredSkins, CheckMarksHaveEveryStateAndVariant)
             }
             EXPECT_EQ(corners.size(), 9u) << kSkinNames[index] << " " << name; // nine distinct pictures
         }
+    }
+}
+
+// A form's picture shows what the typed text entry shows on the screen: its text, readable
+// on the entry's ground, in the plain look and in every stored skin.
+TEST(StoredSkins, AnEditPaintedIntoAPictureShowsItsText)
+{
+    for (int index = -1; index < static_cast<int>(std::size(kSkinNames)); ++index) {
+        const char* look = index < 0 ? "plain" : kSkinNames[index];
+        const auto skinData = index < 0 ? nullptr : loadStored(index);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 240, 60);
+        auto* edit = new TspSkinEdit(&form);
+        edit->SetParent(&form);
+        edit->SetBounds(10, 10, 200, 24);
+        edit->SetSkinData(skinData.get());
+        const auto picture = [&form, edit](const std::string& text) {
+            edit->SetText(text);
+            auto image = std::make_unique<TBitmap>(form.Width(), form.Height());
+            form.PaintTo(image->Canvas(), 0, 0);
+            return image;
+        };
+        const auto empty = picture("");
+        const auto written = picture("Holiday 2026");
+        TRect line = FromQRect(edit->Editor()->geometry());
+        OffsetRect(&line, edit->Left(), edit->Top());
+        const TColor ground = empty->Canvas()->Pixel(line.left + line.Width() / 2, (line.top + line.bottom) / 2);
+        EXPECT_GE(pixel_contrast::WidestInk(*written, line, ground),
+                  pixel_contrast::InkWidth("Holiday 2026", edit->Font()) * 8 / 10)
+            << look;
+        EXPECT_GE(pixel_contrast::Strongest(*written, line, ground), 4.5) << look;
     }
 }
