@@ -76,10 +76,7 @@ void CFramePreview::SetPlayerSkin(TspCompressedStoredSkin* storedSkin)
 {
     frame_.SetPlayerSkin(storedSkin);
     // Without a player template the preview wears the program's own skin.
-    frame_.tbPlayTime->SetSkinData(globalSkin_);
-    frame_.pnlVideoPlayer->SetSkinData(globalSkin_);
-    frame_.btnPlay->SetSkinData(globalSkin_);
-    frame_.btnStop->SetSkinData(globalSkin_);
+    frame_.DressWith(globalSkin_);
 }
 
 void CFramePreview::ShowConversionOverlay() { frame_.ShowConversionOverlay(); }

@@ -479,12 +479,15 @@ void TSimplePlayerFrame::CentreInSavedRect(TControl* control)
     savedButtonRect_ = control->BoundsRect();
 }
 
-void TSimplePlayerFrame::dressWithFrameSkin()
+void TSimplePlayerFrame::DressWith(TspSkinData* skinData)
 {
-    tbPlayTime->SetSkinData(&FrameSkinData);
-    pnlVideoPlayer->SetSkinData(&FrameSkinData);
-    btnPlay->SetSkinData(&FrameSkinData);
-    btnStop->SetSkinData(&FrameSkinData);
+    tbPlayTime->SetSkinData(skinData);
+    pnlVideoPlayer->SetSkinData(skinData);
+    btnPlay->SetSkinData(skinData);
+    btnStop->SetSkinData(skinData);
+    // The time is written on the panel's picture: in that skin's text colour, so that it
+    // reads there.
+    lblPlayTime->SetSkinData(skinData);
 }
 
 void TSimplePlayerFrame::LoadPlayerSkin(const std::string& path, bool skinned)
@@ -501,7 +504,7 @@ void TSimplePlayerFrame::LoadPlayerSkin(const std::string& path, bool skinned)
         CompressedSkin.LoadFromCompressFile(path);
         FrameSkinData.SetCompressedStoredSkin(&CompressedSkin);
     }
-    dressWithFrameSkin();
+    DressWith(&FrameSkinData);
     tbPlayTime->SetWidth(tbPlayTime->Width() - 1);
     tbPlayTime->SetWidth(tbPlayTime->Width() + 1);
     tbPlayTime->SetTop(226);

@@ -80,6 +80,9 @@ public:
     void SetWatermark(IUnknown* frame, const TPoint& point);
     void LoadPlayerSkin(const std::string& path, bool skinned);
     void SetPlayerSkin(TspCompressedStoredSkin* stored);
+    // The skin object of the panel and of what lies on it: the frame's own while a
+    // player template dresses it, the program's otherwise.
+    void DressWith(TspSkinData* skinData);
     void ShowConversionOverlay();
     void HideConversionOverlay();
     // A negative value and empty texts leave their places as they are.
@@ -124,7 +127,6 @@ private:
     void SetSkinned(bool skinned);
     void UpdatePlayButton();
     void CentreInSavedRect(TControl* control);
-    void dressWithFrameSkin();
     void removeOverlayPart(const std::string& name);
 
     CVFPlayerWP* panel_ = nullptr;
