@@ -118,6 +118,10 @@ void TfrmMain::cmbFormatProfileClick(TObject*)
     SetItemIndexSilently(cmbFormatProfile, customPreset_ ? profile + 1 : profile, true);
 }
 
+void TfrmMain::cmbFormatProfileDropDown(TObject*) { cmbFormatProfile->SetShowHint(false); }
+
+void TfrmMain::cmbFormatProfileCloseUp(TObject*) { cmbFormatProfile->SetShowHint(true); }
+
 void TfrmMain::FillProfileBox()
 {
     TStrings* items = cmbFormatProfile->Items();
