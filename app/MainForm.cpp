@@ -545,7 +545,7 @@ void TfrmMain::SaveProfilesOnClose()
     if (!profilesChanged_ || Ask(texts_.SaveProfiles, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
         return;
     const std::string& folder = OutputName.SpecialFolders.ApplicationData;
-    if (!SaveProfileSet(*profileList_, folder))
+    if (!SaveProfileSet(*profileList_, AppPath(), folder))
         Ask(KZMUTILS::FormatString(Text("MsgProfilesNotSaved"), SavedProfileSetPath(folder), "", ""), mtError,
             TMsgDlgButtons{mbOK});
 }
