@@ -15,8 +15,7 @@ bool loadIfFile(ZQ3::XMLProfileList& list, const std::string& path)
     return fs::is_regular_file(path, error) && list.LoadFromFile(path);
 }
 
-void keepStoredCustomProfile(ZQ3::XMLProfileList& list, const std::string& appPath,
-                             const std::string& userDataFolder)
+void keepStoredCustomProfile(ZQ3::XMLProfileList& list, const std::string& appPath, const std::string& userDataFolder)
 {
     ZQ3::XMLProfile* custom = list.GetProfile(0);
     if (!custom)

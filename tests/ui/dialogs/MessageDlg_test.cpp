@@ -423,8 +423,7 @@ TEST(MessageDlg, TheFinishedDialogShowsItsLinesWithoutScrolling)
             tagTKZMMsgDlgParams params;
             for (const char* key : {"BtnOpenHtml", "BtnFindTarget", "BtnContinue"})
                 params.CustomButtons.Add(text(key));
-            const std::string message =
-                text(firstLine) + "\n\n" + text("IDS_17") + "\n" + text("MsgFindTarget");
+            const std::string message = text(firstLine) + "\n\n" + text("IDS_17") + "\n" + text("MsgFindTarget");
             whileShown(
                 [&](TFormMessageDlg& d) {
                     QTextBrowser* browser = d.edMsg->Browser();

@@ -11,6 +11,10 @@
 #include "platform/vcl/QtInterop.h"
 
 #include <QFontMetrics>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +49,9 @@ int rightmostInk(const TBitmap& image, int left, int right)
     for (int x = left; x < right; ++x)
         for (int y = 3; y < picture.height() - 3; ++y) {
             const QColor c = picture.pixelColor(x, y);
-            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
-                    std::abs(c.blue() - ground.blue()) > 120)
+            const int distance = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                                 std::abs(c.blue() - ground.blue());
+            if (distance > 120)
                 ink = x;
         }
     return ink;
@@ -231,6 +236,8 @@ TEST(ProfileEditorForm, EveryBoxShowsEachOfItsItemsWhole)
             }
         }
         EXPECT_LE(editor.btnCancel->BoundsRect().right, editor.ClientWidth());
+        std::filesystem::create_directories(REELFORM_ARTIFACT_DIR);
+        WidgetOf(&editor)->grab().save(QStringLiteral(REELFORM_ARTIFACT_DIR "/profile-editor.png"));
         Click(editor.btnCancel);
     });
 }
