@@ -241,6 +241,8 @@ void TfrmMain::CreateOptionControls()
     spSkinStdLabel2 = label(this, spSkinPanel1, "spSkinStdLabel2", 310, 78, 200, "Format Profile:");
     cmbFormatProfile = place<TspSkinComboBox>(this, spSkinPanel1, "cmbFormatProfile", 310, 98, 354, 21);
     cmbFormatProfile->OnChange = [this](TObject* sender) { cmbFormatProfileClick(sender); };
+    cmbFormatProfile->OnDropDown = [this](TObject* sender) { cmbFormatProfileDropDown(sender); };
+    cmbFormatProfile->OnCloseUp = [this](TObject* sender) { cmbFormatProfileCloseUp(sender); };
     cmbFormatProfile->OnMouseEnter = [this](TObject* sender) { HintPauseLonger(sender); };
     cmbFormatProfile->OnMouseLeave = [this](TObject* sender) { HintPauseBack(sender); };
     spSkinStdLabel5 = label(this, spSkinPanel1, "spSkinStdLabel5", 310, 130, 200, "Additional parameters:");
@@ -543,7 +545,7 @@ void TfrmMain::SaveProfilesOnClose()
     if (!profilesChanged_ || Ask(texts_.SaveProfiles, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
         return;
     const std::string& folder = OutputName.SpecialFolders.ApplicationData;
-    if (!SaveProfileSet(*profileList_, folder))
+    if (!SaveProfileSet(*profileList_, AppPath(), folder))
         Ask(KZMUTILS::FormatString(Text("MsgProfilesNotSaved"), SavedProfileSetPath(folder), "", ""), mtError,
             TMsgDlgButtons{mbOK});
 }

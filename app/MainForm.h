@@ -142,8 +142,13 @@ public:
 
     // Options (MainFormOptions.cpp).
     void LoadProfiles();
+    // The profile box entry a start selects.
+    int StartEntry() const;
     void SetItemIndexSilently(TspSkinComboBox* combo, int index, bool runHandler);
     void cmbFormatProfileClick(TObject* sender);
+    // The profile hint would cover the open list: it is off while the list is open.
+    void cmbFormatProfileDropDown(TObject* sender);
+    void cmbFormatProfileCloseUp(TObject* sender);
     void chCropVideoClick(TObject* sender);
     void chAddImageClick(TObject* sender);
     void btnImageBrowseClick(TObject* sender);

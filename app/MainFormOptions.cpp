@@ -9,6 +9,8 @@
 #include "profiles/AVProfile.h"
 #include "profiles/XMLProfileList.h"
 
+#include <algorithm>
+
 namespace {
 
 // The position group: item i shows picture kItemPicture[i]; picture p stands for column
@@ -61,7 +63,16 @@ void TfrmMain::LoadProfiles()
     }
     cmbFormatProfile->SetEnabled(true);
     items->Insert(0, Text("IDS_0"));
-    SetItemIndexSilently(cmbFormatProfile, items->Count() < 5 ? 1 : 4, true);
+    SetItemIndexSilently(cmbFormatProfile, StartEntry(), true);
+}
+
+int TfrmMain::StartEntry() const
+{
+    // The fourth profile after the custom one (the first when there are fewer): listing
+    // the custom profile, which a session that used it keeps doing, does not change it.
+    constexpr int kStartProfile = 4;
+    const int profile = profileList_->GetCount() > kStartProfile ? kStartProfile : 1;
+    return std::min(customPreset_ ? profile + 1 : profile, cmbFormatProfile->Items()->Count() - 1);
 }
 
 void TfrmMain::SetItemIndexSilently(TspSkinComboBox* combo, int index, bool runHandler)
@@ -119,6 +130,10 @@ void TfrmMain::cmbFormatProfileClick(TObject*)
         FillProfileBox();
     SetItemIndexSilently(cmbFormatProfile, customPreset_ ? profile + 1 : profile, true);
 }
+
+void TfrmMain::cmbFormatProfileDropDown(TObject*) { cmbFormatProfile->SetShowHint(false); }
+
+void TfrmMain::cmbFormatProfileCloseUp(TObject*) { cmbFormatProfile->SetShowHint(true); }
 
 void TfrmMain::FillProfileBox()
 {

@@ -1,5 +1,6 @@
 #include "app/ProfileSetFiles.h"
 
+#include "profiles/XMLProfile.h"
 #include "profiles/XMLProfileList.h"
 
 #include <filesystem>
@@ -12,6 +13,16 @@ bool loadIfFile(ZQ3::XMLProfileList& list, const std::string& path)
 {
     std::error_code error;
     return fs::is_regular_file(path, error) && list.LoadFromFile(path);
+}
+
+void keepStoredCustomProfile(ZQ3::XMLProfileList& list, const std::string& appPath, const std::string& userDataFolder)
+{
+    ZQ3::XMLProfile* custom = list.GetProfile(0);
+    if (!custom)
+        return;
+    ZQ3::XMLProfileList stored(custom->Create());
+    if (LoadProfileSet(stored, appPath, userDataFolder))
+        custom->CopyFrom(stored.GetProfile(0));
 }
 
 } // namespace
@@ -28,8 +39,9 @@ bool LoadProfileSet(ZQ3::XMLProfileList& list, const std::string& appPath, const
     return loadIfFile(list, SavedProfileSetPath(userDataFolder)) || loadIfFile(list, ShippedProfileSetPath(appPath));
 }
 
-bool SaveProfileSet(ZQ3::XMLProfileList& list, const std::string& userDataFolder)
+bool SaveProfileSet(ZQ3::XMLProfileList& list, const std::string& appPath, const std::string& userDataFolder)
 {
+    keepStoredCustomProfile(list, appPath, userDataFolder);
     const fs::path path = SavedProfileSetPath(userDataFolder);
     std::error_code error;
     fs::create_directories(path.parent_path(), error);

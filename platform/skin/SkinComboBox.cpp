@@ -55,6 +55,10 @@ private:
     bool hot_ = false;
 };
 
+// Where the closed box's text starts in the plain look, and the room it leaves before the
+// drop button.
+constexpr int kPlainTextLeft = 3, kTextButtonGap = 2;
+
 } // namespace
 
 struct TspSkinCustomComboBox::Popup {
@@ -90,6 +94,19 @@ void TspSkinCustomComboBox::SetItemIndex(int index)
     Invalidate();
     if (!ComponentState().Contains(csLoading) && OnClick)
         OnClick(this);
+}
+
+int TspSkinCustomComboBox::ItemsFitWidth() const
+{
+    int widest = 0;
+    for (int i = 0; i < items_.Count(); ++i)
+        widest = std::max(widest, TextExtentOf(items_[i]).cx);
+    // The closed box's text starts after the frame and ends 2 pixels before the drop
+    // button (both looks, as drawn below); the larger of the two looks counts.
+    const TspDataSkinStdControl* e = StateEntry();
+    const int textLeft = e ? std::max(kPlainTextLeft, e->ClientRect.left + 1) : kPlainTextLeft;
+    const int button = e ? std::max(Height(), e->ItemRect.Width()) : Height();
+    return textLeft + widest + kTextButtonGap + button;
 }
 
 void TspSkinCustomComboBox::SetItemHeight(int height) { itemHeight_ = std::max(height, 1); }
@@ -250,7 +267,7 @@ void TspSkinCustomComboBox::CreateControlDefaultImage(TBitmap* bitmap)
     c->Brush()->SetColor(SkinColor("cBtnText", clBtnText));
     const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
     c->Polygon({{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}});
-    drawText(bitmap, {3, 0, button.left - 2, r.bottom});
+    drawText(bitmap, {kPlainTextLeft, 0, button.left - kTextButtonGap, r.bottom});
 }
 
 void TspSkinCustomComboBox::CreateControlSkinImage(TBitmap* bitmap)
@@ -275,5 +292,5 @@ void TspSkinCustomComboBox::CreateControlSkinImage(TBitmap* bitmap)
                                                                      : e.ItemRect;
     if (!button.IsEmpty())
         DrawEntryPicture(SkinData(), part, picture, bitmap, button);
-    drawText(bitmap, {e.ClientRect.left + 1, 0, button.left - 2, r.bottom});
+    drawText(bitmap, {e.ClientRect.left + 1, 0, button.left - kTextButtonGap, r.bottom});
 }

@@ -40,6 +40,9 @@ public:
     void SetDroppedDown(bool droppedDown);
     // The open list, or null.
     QMenu* DropDownMenu() const;
+    // The width that shows the widest item whole in the closed box: its text in the font
+    // the box draws it with, beside the drop button and inside the frame.
+    int ItemsFitWidth() const;
     // The height of an owner-drawn row of the list (20; at least 1).
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);

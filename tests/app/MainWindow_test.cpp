@@ -558,3 +558,29 @@ TEST(MainWindow, TheSourceAndProfileHintsShowUnderThePointer)
     }
     Application->CancelHint();
 }
+
+TEST(MainWindow, TheProfileHintIsOffWhileTheProfileListIsOpen)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    TspSkinComboBox* box = window.cmbFormatProfile;
+    ASSERT_TRUE(box->ShowHint());
+    // A click on the box drops its list.
+    const QPoint centre(box->Width() / 2, box->Height() / 2);
+    QWidget* widget = WidgetOf(box);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    ASSERT_TRUE(box->DroppedDown());
+    EXPECT_FALSE(box->ShowHint());
+    // Escape closes it without a choice.
+    const std::string chosen = (*box->Items())[box->ItemIndex()];
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box->DropDownMenu(), &escape);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([box] { return !box->DroppedDown(); }, 2000));
+    EXPECT_TRUE(box->ShowHint());
+    EXPECT_EQ((*box->Items())[box->ItemIndex()], chosen);
+}

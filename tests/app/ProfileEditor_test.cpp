@@ -1,14 +1,19 @@
 // The profile editor as the main window opens it from entry 0 of its profile box, and the
 // profile set saved at exit.
 #include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinSpinEdit.h"
 #include "tests/app/MainWindowHarness.h"
 #include "ui/dialogs/ProfileEditorForm.h"
 #include "ui/dialogs/ProfileEditorFrame.h"
+#include "ui/dialogs/ProfileNameForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -155,4 +160,45 @@ TEST(ProfileEditor, AProfileSetThatCannotBeSavedIsReported)
     ASSERT_EQ(harness.CountQuestions("The profiles could not be saved to "), 1);
     EXPECT_EQ(harness.Questions.back().kind, mtError);
     EXPECT_NE(harness.Questions.back().text.find("profiles/swfprofiles.xml"), std::string::npos);
+}
+
+TEST(ProfileEditor, SavingAProfileShowsItAndKeepsWhatAStartSelects)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const std::string atStart = selectedEntry(window);
+    // The custom profile taken once: from now on the box lists it.
+    withEditor(window, [](TfrmSWFProfileEditor& editor) {
+        editor.SWFProfileFrame->SelectProfile(0);
+        editor.SetModalResult(mrOk);
+    });
+    ASSERT_EQ(selectedEntry(window), "Custom");
+    // A new width saved as a profile of its own, with the mouse and the keyboard.
+    withEditor(window, [](TfrmSWFProfileEditor& editor) {
+        QWidget* shown = WidgetOf(&editor);
+        shown->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
+        TProfileEditorFrame* frame = editor.SWFProfileFrame;
+        QLineEdit* width = frame->spWidth->Editor();
+        QTest::mouseClick(width, Qt::LeftButton);
+        width->selectAll();
+        QTest::keyClicks(width, "640");
+        QTimer::singleShot(0, [] {
+            TProfileNameForm* dialog = nullptr;
+            for (int i = 0; i < Screen->FormCount() && !dialog; ++i)
+                dialog = dynamic_cast<TProfileNameForm*>(Screen->Forms(i));
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClicks(dialog->edName->Editor(), "Wide");
+            QTest::keyClick(dialog->edName->Editor(), Qt::Key_Return);
+        });
+        QTest::mouseClick(WidgetOf(frame->btnSave), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf(editor.btnOk), Qt::LeftButton);
+    });
+    EXPECT_EQ(selectedEntry(window), "Wide");
+    harness.Stop();
+    EXPECT_EQ(harness.CountQuestions("The profiles were changed. Save them?"), 1);
+
+    TfrmMain& again = harness.Start();
+    EXPECT_GT(harness.ProfileEntry("Wide"), 0);
+    EXPECT_EQ(selectedEntry(again), atStart);
 }

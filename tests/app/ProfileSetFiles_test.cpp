@@ -1,4 +1,5 @@
 #include "app/ProfileSetFiles.h"
+#include "profiles/AVProfile.h"
 #include "profiles/SWFProfile.h"
 #include "profiles/XMLProfileList.h"
 #include "tests/support/SettingsTestSupport.h"
@@ -35,13 +36,40 @@ TEST(ProfileSetFiles, ASavedSetIsReadBackInsteadOfTheShippedOne)
 
     list.GetProfile(1)->SetName("Mine");
     list.Delete(2);
-    ASSERT_TRUE(SaveProfileSet(list, userFolder));
+    ASSERT_TRUE(SaveProfileSet(list, kShipped, userFolder));
     EXPECT_TRUE(std::filesystem::is_regular_file(userFolder + "profiles/swfprofiles.xml"));
 
     ZQ3::XMLProfileList again(new ZQ3::SWFProfile);
     ASSERT_TRUE(LoadProfileSet(again, kShipped, userFolder));
     EXPECT_EQ(names(again), names(list));
     EXPECT_EQ(again.GetCount(), shipped - 1);
+}
+
+TEST(ProfileSetFiles, TheCustomProfilesSettingsAreNotSaved)
+{
+    testsupport::TempDir user;
+    const std::string userFolder = user.path() + "/";
+    for (int round = 0; round < 2; ++round) { // from the shipped set, then from a saved one
+        ZQ3::XMLProfileList list(new ZQ3::SWFProfile);
+        ASSERT_TRUE(LoadProfileSet(list, kShipped, userFolder));
+        ZQ3::XMLProfile* added = list.Add();
+        ASSERT_NE(added, nullptr);
+        added->CopyFrom(list.GetProfile(4));
+        added->SetName("Saved " + std::to_string(round));
+        // The session's custom settings: another profile's, with its description.
+        list.GetProfile(0)->CopyFrom(list.GetProfile(5));
+        ASSERT_TRUE(SaveProfileSet(list, kShipped, userFolder));
+
+        ZQ3::XMLProfileList shipped(new ZQ3::SWFProfile);
+        ASSERT_TRUE(shipped.LoadFromFile(kShipped + "AppLocalized.dll"));
+        ZQ3::XMLProfileList again(new ZQ3::SWFProfile);
+        ASSERT_TRUE(LoadProfileSet(again, kShipped, userFolder));
+        EXPECT_EQ(again.GetProfile(0)->Name, "Custom");
+        EXPECT_EQ(again.GetProfile(0)->Description, shipped.GetProfile(0)->Description);
+        EXPECT_EQ(dynamic_cast<ZQ3::AVProfile&>(*again.GetProfile(0)).GetWidth(), 320);
+        EXPECT_EQ(again.GetCount(), shipped.GetCount() + round + 1);
+        EXPECT_EQ(again.GetProfile(again.GetCount() - 1)->Name, "Saved " + std::to_string(round));
+    }
 }
 
 TEST(ProfileSetFiles, AnUnreadableSavedSetFallsBackToTheShippedOne)
@@ -72,7 +100,7 @@ TEST(ProfileSetFiles, ASaveThatCannotBeWrittenFails)
         ZQ3::XMLProfileList list(new ZQ3::SWFProfile);
         if (!LoadProfileSet(list, kShipped, locked))
             return "the shipped set did not load";
-        return SaveProfileSet(list, locked) ? "a save into a read-only folder succeeded" : "";
+        return SaveProfileSet(list, kShipped, locked) ? "a save into a read-only folder succeeded" : "";
     });
     EXPECT_EQ(failure, "");
 }

@@ -354,13 +354,14 @@ void TFormMessageDlg::edMsgResizeRequest()
     fitting_ = true;
     const auto checkHeight = [this] { return chbCheck->Visible() ? chbCheck->Height() : 0; };
     // The dialog grows by half of what the text lacks at a time (keeping its shape)
-    // until the text fits or the dialog is as large as it may be.
+    // until the text fits or the dialog is as large as it may be. The half is rounded up:
+    // a last pixel left lacking would make a text that fits scroll.
     for (;;) {
         const int excess = edMsg->ContentHeight() - (pnlMain->Height() - checkHeight() - 20);
-        if (excess / 2 <= 0)
+        if (excess <= 0)
             break;
         const TRect before = BoundsRect();
-        const int height = Height() + excess / 2;
+        const int height = Height() + (excess + 1) / 2;
         growWithin(std::max(Width(), static_cast<int>(std::trunc(height * kAspect))), height);
         if (BoundsRect() == before)
             break;

@@ -34,6 +34,8 @@ TspSkinButton* makeButton(TfrmSWFProfileEditor* form, const char* name, int left
     button->SetBounds(left, 202, 80, 25);
     button->SetSkinDataName("resizebutton");
     button->SetParent(form);
+    // The buttons stay at the right when the frame widens the window.
+    button->SetAnchors({akTop, akRight});
     button->OnClick = [form, result](TObject*) { form->SetModalResult(result); };
     return button;
 }
@@ -59,6 +61,7 @@ TfrmSWFProfileEditor::TfrmSWFProfileEditor(TComponent* owner) : TForm(owner)
     pnlBorder->Name = "pnlBorder";
     pnlBorder->SetBounds(0, TProfileEditorFrame::kFrameHeight + 4, kEditorClientWidth, 2);
     pnlBorder->SetParent(this);
+    pnlBorder->SetAnchors({akLeft, akTop, akRight});
 
     btnOk = makeButton(this, "btnOk", 376, mrOk);
     btnOk->SetDefault(true);

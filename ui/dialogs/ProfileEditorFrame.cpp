@@ -129,6 +129,9 @@ constexpr int kBitrateSteps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128
 constexpr int kRowHeight = 21;
 constexpr int kVideoLabel = 8, kVideoBox = 92, kVideoBoxWidth = 176;
 constexpr int kAudioLabel = 280, kAudioBox = 378, kAudioBoxWidth = 164;
+constexpr int kProfileBox = 72, kProfileBoxWidth = 250, kSaveLeft = 330, kDeleteLeft = 456;
+// Room right of the rightmost control.
+constexpr int kRightMargin = 8;
 constexpr int kRows[] = {44, 72, 100, 128, 156};
 
 // A whole decimal integer, or nothing.
@@ -203,9 +206,9 @@ TProfileEditorFrame::TProfileEditorFrame(TComponent* owner) : TFrame(owner)
     SetShowHint(true);
 
     lblProfile = place<TspSkinStdLabel>(this, "lblProfile", 8, 10, 60, 16);
-    cmbProfiles = place<TspSkinComboBox>(this, "cmbProfiles", 72, 8, 250, kRowHeight);
-    btnSave = button(this, "btnSave", 330, 6, 120);
-    btnDelete = button(this, "btnDelete", 456, 6, 86);
+    cmbProfiles = place<TspSkinComboBox>(this, "cmbProfiles", kProfileBox, 8, kProfileBoxWidth, kRowHeight);
+    btnSave = button(this, "btnSave", kSaveLeft, 6, 120);
+    btnDelete = button(this, "btnDelete", kDeleteLeft, 6, 86);
     btnSave->SetEnabled(false);
     btnDelete->SetEnabled(false);
 
@@ -330,9 +333,42 @@ void TProfileEditorFrame::SelectProfile(int index)
     spWidth->SetValue(profile->GetWidth());
     spHeight->SetValue(profile->GetHeight());
     spVideoBitrate->SetValue(profile->GetVideoBitrate() / 1000);
+    fitBoxesToItems();
     showButtons(cmbProfiles->ItemIndex() == 0);
     AfterSelectProfile(profile);
     Updating = false;
+}
+
+void TProfileEditorFrame::fitBoxesToItems()
+{
+    const auto widest = [](std::initializer_list<TspSkinComboBox*> boxes, int designed) {
+        int width = designed;
+        for (TspSkinComboBox* box : boxes)
+            width = std::max(width, box->ItemsFitWidth());
+        return width;
+    };
+    // A column's boxes keep one width, so that the columns stay lined up.
+    const std::initializer_list<TspSkinComboBox*> videoBoxes = {cmbVideoCodec, cmbFrameSize, cmbFrameRate};
+    const std::initializer_list<TspSkinComboBox*> audioBoxes = {cmbAudioCodec, cmbSampleRate, cmbSampleSize,
+                                                                cmbChannels, cmbAudioBitrate};
+    const int profileWidth = widest({cmbProfiles}, kProfileBoxWidth);
+    const int videoWidth = widest(videoBoxes, kVideoBoxWidth);
+    const int audioWidth = widest(audioBoxes, kAudioBoxWidth);
+    cmbProfiles->SetWidth(profileWidth);
+    btnSave->SetLeft(kSaveLeft + profileWidth - kProfileBoxWidth);
+    btnDelete->SetLeft(kDeleteLeft + profileWidth - kProfileBoxWidth);
+    for (TspSkinComboBox* box : videoBoxes)
+        box->SetWidth(videoWidth);
+    // The audio column moves right by what the video column grew.
+    const int audioLeft = kAudioBox + videoWidth - kVideoBoxWidth;
+    for (TControl* audioLabel : {lblAudioCodec, lblSampleRate, lblSampleSize, lblChannels, lblAudioBitrate})
+        audioLabel->SetLeft(kAudioLabel + audioLeft - kAudioBox);
+    for (TspSkinComboBox* box : audioBoxes)
+        box->SetBounds(audioLeft, box->Top(), audioWidth, box->Height());
+    // The frame's window widens to hold the rows.
+    const int needed = std::max(btnDelete->Left() + btnDelete->Width(), audioLeft + audioWidth) + kRightMargin;
+    if (Parent() && needed > Width())
+        Parent()->SetClientWidth(Parent()->ClientWidth() + needed - Width());
 }
 
 void TProfileEditorFrame::AfterSelectProfile(ZQ3::AVProfile*) {}

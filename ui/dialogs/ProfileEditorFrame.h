@@ -179,6 +179,9 @@ private:
     void leaveWidth();
     void leaveHeight();
     void showButtons(bool customShown);
+    // The boxes widen to show their longest items whole, the controls right of them move
+    // along and the frame's window widens to hold them.
+    void fitBoxesToItems();
 
     std::string texts_[5];
     std::string ListSnapshot;

@@ -1,3 +1,4 @@
+#include "platform/lang/LanguageFile.h"
 #include "platform/lang/SiLang.h"
 #include "platform/skin/SkinStdControls.h"
 #include "ui/LanguageDataModule.h"
@@ -404,6 +405,37 @@ TEST(MessageDlg, LongMessagesScrollInsideTheLargestDialog)
     TFormMessageDlg word(nullptr); // one word of 100,000 letters wraps anywhere
     word.SetMessageText(std::string(100000, 'w'));
     EXPECT_LE(word.Height(), 480);
+}
+
+TEST(MessageDlg, TheFinishedDialogShowsItsLinesWithoutScrolling)
+{
+    // The main window's dialog after a conversion with the web page, in the shipped texts.
+    const auto file = lang::ReadLanguageFile(std::string(REELFORM_SOURCE_DIR) + "/data/reelform.sil");
+    ASSERT_TRUE(file);
+    const auto& texts = file->forms.at("TfrmMain").strings;
+    const struct {
+        const char* language;
+        int column;
+    } languages[] = {{"English", 0}, {"German", 2}, {"Spanish", 4}, {"Italian", 5}};
+    for (const auto& l : languages)
+        for (const char* firstLine : {"IDS_15", "IDS_16"}) {
+            const auto text = [&](const char* key) { return texts.at(key)[static_cast<std::size_t>(l.column)]; };
+            tagTKZMMsgDlgParams params;
+            for (const char* key : {"BtnOpenHtml", "BtnFindTarget", "BtnContinue"})
+                params.CustomButtons.Add(text(key));
+            const std::string message = text(firstLine) + "\n\n" + text("IDS_17") + "\n" + text("MsgFindTarget");
+            whileShown(
+                [&](TFormMessageDlg& d) {
+                    QTextBrowser* browser = d.edMsg->Browser();
+                    EXPECT_FALSE(browser->verticalScrollBar()->isVisible()) << l.language << " " << firstLine;
+                    EXPECT_EQ(browser->verticalScrollBar()->maximum(), 0) << l.language << " " << firstLine;
+                    EXPECT_GE(d.edMsg->Height(), d.edMsg->ContentHeight()) << l.language << " " << firstLine;
+                    EXPECT_GE(d.edMsg->Top(), 0);
+                    EXPECT_LE(d.edMsg->Top() + d.edMsg->Height(), d.pnlMain->Height());
+                    d.SetModalResult(mrCancel);
+                },
+                [&] { return KZMMessageDlgEx(message, mtInformation, TMsgDlgButtons{}, &params); });
+        }
 }
 
 TEST(MessageDlg, ControlCharactersAndRightToLeftText)

@@ -7,6 +7,15 @@
 #include "ui/dialogs/ProfileEditorFrame.h"
 #include "ui/dialogs/ProfileNameForm.h"
 
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/QtInterop.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 using namespace editortest;
@@ -30,6 +39,24 @@ EditorRun execute(ZQ3::XMLProfileList& list, EditorRun run, std::function<void(T
     return run;
 }
 
+// The rightmost column of the row band whose pixels stand out from the box's ground, -1
+// when none does.
+int rightmostInk(const TBitmap& image, int left, int right)
+{
+    const QImage& picture = *image.Surface();
+    const QColor ground = picture.pixelColor(left, 2);
+    int ink = -1;
+    for (int x = left; x < right; ++x)
+        for (int y = 3; y < picture.height() - 3; ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            const int distance = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                                 std::abs(c.blue() - ground.blue());
+            if (distance > 120)
+                ink = x;
+        }
+    return ink;
+}
+
 } // namespace
 
 TEST(ProfileEditorForm, TheWindowShowsTheFrameOverTheList)
@@ -38,8 +65,8 @@ TEST(ProfileEditorForm, TheWindowShowsTheFrameOverTheList)
     execute(*list, {4}, [](TfrmSWFProfileEditor& editor) {
         EXPECT_EQ(OpenSWFProfileEditor(), &editor);
         EXPECT_EQ(editor.Caption(), "SW FProfile Editor");
-        EXPECT_EQ(editor.ClientWidth(), 550);
-        EXPECT_EQ(editor.SWFProfileFrame->Width(), 550);
+        EXPECT_GE(editor.ClientWidth(), 550);
+        EXPECT_EQ(editor.SWFProfileFrame->Width(), editor.ClientWidth());
         EXPECT_EQ(editor.SWFProfileFrame->Height(), 182);
         EXPECT_EQ(editor.btnOk->Caption(), "OK");
         EXPECT_EQ(editor.btnCancel->Caption(), "Cancel");
@@ -165,4 +192,52 @@ TEST(ProfileEditorForm, CancelWithoutAnEditorDoesNothing)
     ASSERT_EQ(OpenSWFProfileEditor(), nullptr);
     CancelSWFProfileEditor();
     EXPECT_EQ(OpenSWFProfileEditor(), nullptr);
+}
+
+TEST(ProfileEditorForm, EveryBoxShowsEachOfItsItemsWhole)
+{
+    const auto list = ShippedList();
+    execute(*list, {4}, [](TfrmSWFProfileEditor& editor) {
+        TProfileEditorFrame* frame = editor.SWFProfileFrame;
+        // The closed box's text starts 3 pixels in and ends 2 before the drop button,
+        // which is as wide as the box is high.
+        constexpr int kTextLeft = 3, kButtonGap = 2;
+        for (int i = 0; i < frame->ControlCount(); ++i) {
+            auto* box = dynamic_cast<TspSkinComboBox*>(frame->Controls(i));
+            if (!box)
+                continue;
+            const QFontMetrics metrics(ToQFont(*box->Font()));
+            const int textRight = box->Width() - box->Height() - kButtonGap;
+            const int selected = box->ItemIndex();
+            for (int item = 0; item < box->Items()->Count(); ++item) {
+                const std::string text = (*box->Items())[item];
+                const int advance = metrics.horizontalAdvance(ToQString(text));
+                EXPECT_LE(kTextLeft + advance, textRight) << box->Name << ": " << text;
+                // Drawn, the text ends where its width says, short of the button.
+                box->SetItemIndex(item);
+                TBitmap image;
+                box->PaintToBitmap(&image);
+                const int ink = rightmostInk(image, kTextLeft, textRight);
+                EXPECT_GE(ink, kTextLeft + advance - 4) << box->Name << ": " << text;
+                EXPECT_LT(ink, textRight - 1) << box->Name << ": " << text;
+            }
+            box->SetItemIndex(selected);
+        }
+        // The controls, moved along, stay apart and inside the window.
+        const TRect client = frame->ClientRect();
+        for (int i = 0; i < frame->ControlCount(); ++i) {
+            const TRect a = frame->Controls(i)->BoundsRect();
+            EXPECT_LE(a.right, client.right) << frame->Controls(i)->Name;
+            for (int j = i + 1; j < frame->ControlCount(); ++j) {
+                TRect overlap;
+                const TRect b = frame->Controls(j)->BoundsRect();
+                EXPECT_FALSE(IntersectRect(&overlap, &a, &b))
+                    << frame->Controls(i)->Name << " and " << frame->Controls(j)->Name;
+            }
+        }
+        EXPECT_LE(editor.btnCancel->BoundsRect().right, editor.ClientWidth());
+        std::filesystem::create_directories(REELFORM_ARTIFACT_DIR);
+        WidgetOf(&editor)->grab().save(QStringLiteral(REELFORM_ARTIFACT_DIR "/profile-editor.png"));
+        Click(editor.btnCancel);
+    });
 }
