@@ -260,7 +260,6 @@ private:
     // Options.
     // The entries after the editor's: the custom profile by the name "CmbCustomPreset".
     void FillProfileBox();
-    int RememberedProfileEntry() const;
     bool RunProfileEditor(int& profileIndex);
     void CancelProfileEditor();
     void EnableWatermarkControls(bool enable);
