@@ -225,9 +225,8 @@ TEST(Conversion, StoppedWithItsNoticeBeforeTheTickComesBack)
 {
     MainWindowHarness harness;
     harness.SetUserInteger("BuldHTML", 1);
-    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 8.0);
-    TfrmMain& window = harness.Start({"-th:1", clip});
-    harness.ChooseProfile("H.264 - large (854 x 480)");
+    const std::string clip = makeClip(harness.Files.file("lasting.mp4"), 160, 120, 10.0);
+    TfrmMain& window = harness.Start({clip});
     harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
     // Stop as soon as the button becomes Stop, and part-way.
     for (const int progress : {0, 2500}) {
