@@ -93,7 +93,12 @@ void TfrmMain::btnStartConvertClick(TObject*)
     const TRect bounds = btnStartConvert->BoundsRect();
     if (!PtInRect(&bounds, btnStartConvert->Parent()->ScreenToClient(cursor)))
         return;
-    if (SimpleConverter->get_Status() != 0) {
+    if (ConversionState() != csIdle) {
+        // A conversion that has already ended (its stop notice still on the way), or is being
+        // stopped or closed, finishes on its own tick: the click neither stops it again nor
+        // starts another one over the file being finished.
+        if (ConversionState() != csConverting || SimpleConverter->get_Status() == 0)
+            return;
         btnStartConvert->SetEnabled(false);
         ConvertionTimer->SetEnabled(false);
         SetConversionState(csStopped);
@@ -232,9 +237,11 @@ void TfrmMain::SimpleConverterError(TObject*, std::int32_t value) { converterErr
 
 void TfrmMain::SimpleConverterStop(TObject*, std::int32_t)
 {
-    ConvertionTimer->SetEnabled(false);
+    // Stopped by the user or by closing, the conversion already has its tick on the way, and
+    // this notice may come before it: the timer is left running, or nothing would finish.
     if (ConversionState() != csConverting)
         return;
+    ConvertionTimer->SetEnabled(false);
     SetConversionState(csFinished);
     if (FormMessageDlg)
         FormMessageDlg->Close();

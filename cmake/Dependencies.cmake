@@ -8,6 +8,8 @@ pkg_check_modules(DVDREAD REQUIRED IMPORTED_TARGET dvdread)
 pkg_check_modules(CDIO REQUIRED IMPORTED_TARGET libcdio)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+# The X server's test extension: the tests' mouse on a real X server.
+pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
 find_package(LibXml2 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(JPEG REQUIRED)

@@ -10,6 +10,7 @@
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/Threads.h"
 #include "platform/vcl/Windowing.h"
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 
 #include <unistd.h>
 
@@ -65,6 +68,41 @@ bool waitForProgress(TfrmMain& window, int progress)
 {
     return MainWindowHarness::PumpUntil(
         [&] { return window.btnStartConvert->Enabled() && window.LastProgress() >= progress; }, kConversionTimeoutMs);
+}
+
+std::string questionTexts(const MainWindowHarness& harness)
+{
+    std::vector<std::string> texts;
+    for (const Question& q : harness.Questions)
+        texts.push_back(q.text);
+    return testing::PrintToString(texts);
+}
+
+// Waits, without handling a message, until the converter has ended: its stop notice is then
+// posted but not yet handled.
+bool waitForConverterEnd(TfrmMain& window)
+{
+    for (int waited = 0; window.SimpleConverter->get_Status() != 0; waited += 5) {
+        if (waited > kConversionTimeoutMs)
+            return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+// Hands the converter's posted notices to the window, and nothing else: no timer ticks.
+void deliverNotices() { QCoreApplication::sendPostedEvents(); }
+
+// The window is ready for the next conversion.
+void expectIdle(TfrmMain& window)
+{
+    EXPECT_EQ(window.ConversionState(), TfrmMain::csIdle);
+    EXPECT_FALSE(window.ConvertionTimer->Enabled());
+    EXPECT_TRUE(window.btnStartConvert->Enabled());
+    EXPECT_EQ(window.btnStartConvert->Caption(), "Start Conversion");
+    for (TControl* control : std::initializer_list<TControl*>{window.txtInputFile, window.btnBrowseInputFile,
+                                                              window.txtOutputFile, window.cmbFormatProfile})
+        EXPECT_TRUE(control->Enabled()) << control->Name;
 }
 
 // A playable file: it opens and its frames decode up to its stated length.
@@ -179,6 +217,91 @@ TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
     ASSERT_EQ(finishedDialogs(harness), 1);
     EXPECT_EQ(harness.Questions.back().text.rfind("The conversion was stopped.", 0), 0u);
     expectPlayable(window.txtOutputFile->Text(), 7.0);
+}
+
+// Stopped with the mouse, the converter may send its stop notice before the window's next
+// tick: the window still comes back, and the next conversion runs to its end.
+TEST(Conversion, StoppedWithItsNoticeBeforeTheTickComesBack)
+{
+    MainWindowHarness harness;
+    harness.SetUserInteger("BuldHTML", 1);
+    const std::string clip = makeClip(harness.Files.file("lasting.mp4"), 160, 120, 10.0);
+    TfrmMain& window = harness.Start({clip});
+    harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
+    // Stop as soon as the button becomes Stop, and part-way.
+    for (const int progress : {0, 2500}) {
+        SCOPED_TRACE(progress);
+        harness.Questions.clear();
+        harness.ClickStart();
+        ASSERT_TRUE(waitForProgress(window, progress));
+        harness.ClickStart();
+        ASSERT_EQ(window.ConversionState(), TfrmMain::csStopped);
+        ASSERT_TRUE(waitForConverterEnd(window));
+        deliverNotices();
+        ASSERT_TRUE(waitUntilIdle(window, 5000));
+        expectIdle(window);
+        ASSERT_EQ(finishedDialogs(harness), 1);
+        EXPECT_EQ(harness.Questions.back().text.rfind("The conversion was stopped.", 0), 0u);
+    }
+    harness.Questions.clear();
+    harness.ClickStart();
+    ASSERT_TRUE(waitUntilIdle(window));
+    expectIdle(window);
+    ASSERT_EQ(finishedDialogs(harness), 1);
+    EXPECT_EQ(harness.Questions.back().text.rfind("The conversion is complete.", 0), 0u);
+    EXPECT_EQ(window.LastProgress(), 10000);
+}
+
+// The converter has ended and its stop notice waits: a click on the button meanwhile is
+// neither a stop nor a new start over the file just finished.
+TEST(Conversion, AClickAsTheConverterEndsStartsNothing)
+{
+    MainWindowHarness harness;
+    harness.SetUserInteger("BuldHTML", 1);
+    const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
+    TfrmMain& window = harness.Start({clip});
+    harness.ClickStart();
+    ASSERT_TRUE(waitForConverterEnd(window));
+    window.SimpleConverterFileSave(window.SimpleConverter, 0); // its notice is still queued too
+    ASSERT_TRUE(window.btnStartConvert->Enabled());
+    harness.ClickStart();
+    EXPECT_EQ(window.ConversionState(), TfrmMain::csConverting);
+    ASSERT_TRUE(waitUntilIdle(window, 5000));
+    expectIdle(window);
+    ASSERT_EQ(harness.Questions.size(), 1u) << questionTexts(harness);
+    EXPECT_EQ(harness.Questions[0].text.rfind("The conversion is complete.", 0), 0u);
+    EXPECT_EQ(window.SimpleConverter->get_Status(), 0);
+}
+
+// The close question answered Yes just as the converter ends: whatever arrives before the
+// window's next tick (the stop notice, a click on Stop), the window closes.
+TEST(Conversion, ClosingAsTheConverterEndsStillCloses)
+{
+    for (const bool clickStop : {false, true}) {
+        SCOPED_TRACE(clickStop);
+        MainWindowHarness harness;
+        const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
+        TfrmMain& window = harness.Start({clip});
+        int closes = 0;
+        const TCloseEvent close = window.OnClose;
+        window.OnClose = [&](TObject* sender, TCloseAction& action) {
+            ++closes;
+            close(sender, action);
+        };
+        harness.ClickStart();
+        ASSERT_TRUE(waitForConverterEnd(window));
+        window.Close();
+        ASSERT_EQ(window.ConversionState(), TfrmMain::csStopAndClose);
+        if (clickStop) {
+            window.SimpleConverterFileSave(window.SimpleConverter, 0);
+            harness.ClickStart();
+        }
+        deliverNotices();
+        EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return closes > 0; }, 5000));
+        EXPECT_EQ(harness.Questions.size(), 1u) << questionTexts(harness);
+        EXPECT_EQ(harness.CountQuestions("A conversion is running."), 1);
+        window.OnClose = close;
+    }
 }
 
 TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)

@@ -1,14 +1,16 @@
-// The main window on a real X server (Xvfb): a conversion with every option, and
-// screenshots of the window in two skins and two languages, kept in the build's test
-// artefacts. The outer test runs this program again under xvfb-run with the disabled
-// inner test switched on.
+// The main window on a real X server (Xvfb): a conversion with every option, one started
+// and stopped with the X server's mouse, and screenshots of the window in two skins and two
+// languages, kept in the build's test artefacts. The outer test runs this program again
+// under xvfb-run with the disabled inner test switched on.
 #include "app/preview/PreviewFrame.h"
+#include "platform/engine/Converter.h"
 #include "platform/skin/SkinData.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/Threads.h"
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/media/TestClip.h"
@@ -16,13 +18,18 @@
 #include "ui/SkinDataModule.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 using apptest::MainWindowHarness;
 
@@ -155,6 +162,70 @@ void photographConverting(int language, int skin, const std::string& clip)
         MainWindowHarness::PumpUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }, 60000));
 }
 
+// A click of the X server's own pointer, as a person's mouse makes it: moved over the
+// middle of the control, pressed and let go, through the server's test extension.
+void clickOnX(TControl* control)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const TPoint at = control->ClientToScreen(TPoint(control->Width() / 2, control->Height() / 2));
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(at.x),
+                        static_cast<std::int16_t>(at.y), 0);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, XCB_BUTTON_INDEX_1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, XCB_BUTTON_INDEX_1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(connection);
+}
+
+bool idleAgain(TfrmMain& window)
+{
+    return window.ConversionState() == TfrmMain::csIdle && window.btnStartConvert->Enabled() &&
+           window.btnStartConvert->Caption() == "Start Conversion" && window.cmbFormatProfile->Enabled() &&
+           window.txtInputFile->Enabled() && window.btnBrowseInputFile->Enabled();
+}
+
+// Started and stopped part-way with the mouse, the window is ready again at once, and the
+// next conversion runs to its end.
+void stopWithTheMouse(const std::string& clip)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start({clip});
+    TspSkinButton* start = window.btnStartConvert;
+    clickOnX(start);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil(
+        [&] { return window.ConversionState() == TfrmMain::csConverting; }, 2000));
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return start->Enabled() && window.LastProgress() >= 1000; },
+                                             60000));
+    EXPECT_EQ(start->Caption(), "Stop Conversion");
+    clickOnX(start);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() != TfrmMain::csConverting; },
+                                             1000));
+    // The window is busy while the converter ends, so the converter's stop notice is queued
+    // before the window's next tick; the window is ready again within a second.
+    for (int waited = 0; window.SimpleConverter->get_Status() != 0 && waited < 10000; waited += 5)
+        Sleep(5);
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
+    EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return idleAgain(window); }, 1000))
+        << "state " << window.ConversionState() << " after " << sinceEnd.elapsed() << " ms";
+    EXPECT_LT(window.LastProgress(), 10000);
+    const QImage shot = screenshot(window);
+    EXPECT_TRUE(shot.save(QString::fromStdString(kArtifacts + "/stopped-with-the-mouse.png")));
+    EXPECT_FALSE(window.SimplePlayerFrame->OverlayShown());
+    // The screen shows the button as it paints itself now, enabled and captioned Start (only
+    // its rounded corners blend with what lies under them).
+    const QImage buttonShown = shot.copy(placeInForm(start));
+    EXPECT_LT(differingPixels(buttonShown, paintedImage(start)), buttonShown.width() * buttonShown.height() / 20);
+
+    clickOnX(start);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil(
+        [&] { return window.ConversionState() == TfrmMain::csConverting; }, 2000));
+    EXPECT_EQ(harness.CountQuestions(" already exists. Replace it?"), 1);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return idleAgain(window); }, 60000));
+    EXPECT_EQ(window.LastProgress(), 10000);
+}
+
 } // namespace
 
 TEST(MainWindowOnX, ConvertsAndIsPhotographed)
@@ -190,6 +261,15 @@ TEST(MainWindowOnX, DISABLED_OnARealXServer)
     ASSERT_EQ(testmedia::makeClip(longClip, longer), "");
     photographConverting(0, 4, longClip);
     photographConverting(2, 0, longClip);
+
+    // Stopped part-way with the mouse: tens of seconds of a small picture.
+    testmedia::ClipRecipe lasting = recipe;
+    lasting.width = 160;
+    lasting.height = 120;
+    lasting.seconds = 20.0;
+    const std::string lastingClip = files.file("lasting.mp4");
+    ASSERT_EQ(testmedia::makeClip(lastingClip, lasting), "");
+    stopWithTheMouse(lastingClip);
 
     // The whole road of a conversion on the X server.
     MainWindowHarness harness;
