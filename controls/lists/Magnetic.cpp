@@ -461,15 +461,24 @@ void TKZMMagnetic::SnapUnnegotiatedMove()
 {
     const TRect now = WindowRect();
     const TRect from = placed_;
+    const TRect asked = asked_;
     placed_ = now;
+    asked_ = TRect();
     if (!window_ || now == from || !SameSize(now, from))
+        return;
+    // A window manager that put the form a little off where the last snap asked (it keeps
+    // windows to rules of its own) has the last word; snapping again would never end.
+    const int d = manager_->MagneticSize();
+    if (from == asked && Magnetic::IsMagnetic(now.left, asked.left, d) && Magnetic::IsMagnetic(now.top, asked.top, d))
         return;
     TRect r = now;
     if (!manager_->PositionChanged(this, from, r) || r == now)
         return;
     const TRect bounds = AsBounds(r);
-    if (WithinTrackingLimits(bounds))
-        window_->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    if (!WithinTrackingLimits(bounds))
+        return;
+    asked_ = r;
+    window_->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
 }
 
 bool TKZMMagnetic::OwnerGoing() const { return Owner() && Owner()->ComponentState().Contains(csDestroying); }

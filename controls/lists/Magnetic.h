@@ -135,6 +135,8 @@ private:
     TRect stored_;
     // Where the latest negotiated move, or the start of the current drag, put the form.
     TRect placed_;
+    // Where the snap at the end of the latest unnegotiated move asked the form to go.
+    TRect asked_;
     TWinControl* window_ = nullptr;
     int watcher_ = 0;
 };

@@ -180,6 +180,13 @@ TEST(KZMMagnetic, AMoveTheWindowManagerMadeSnapsOnceItHasEnded)
     EXPECT_TRUE(testsupport::PumpUntil([&] { return b.form.BoundsRect() == Bounds(300, 100, 100, 100); }))
         << "it ended at " << b.form.Left() << "," << b.form.Top();
     EXPECT_TRUE(manager.Stuck(b.magnetic, a.magnetic));
+    // A window manager that then puts it a little off (by rules of its own) has the last
+    // word: the form is not snapped back again and again.
+    b.MovedByWindowManager(TPoint(304, 100));
+    testsupport::PumpFor(500);
+    EXPECT_EQ(b.form.BoundsRect(), Bounds(304, 100, 100, 100));
+    b.MovedByWindowManager(TPoint(300, 100));
+    testsupport::PumpFor(500);
     // A leader with FollowMe takes its group along, and the group as a whole snaps to
     // the screen's edge where the move ends.
     manager.SetMagneticWindows(true);
