@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class IKZMAudioFormat;
@@ -27,13 +28,16 @@ public:
     virtual std::uint8_t RegionMask(const std::string& drive);
 };
 
-// The region mask of an optical drive, read with the SCSI REPORT KEY command (region
-// playback control state) through the Linux generic SCSI interface; a set bit n forbids
-// region n + 1. 0 when the query fails.
+// Runs a SCSI command that reads from the open device: the command block and the room
+// for the drive's answer; true when the drive answered.
+using ScsiReadCommand =
+    std::function<bool(int device, const std::array<std::uint8_t, 12>& command, std::span<std::uint8_t> answer)>;
+// The region mask of an optical drive, read with the SCSI REPORT KEY command for the
+// region playback control state (key format 8, AGID 0, 8 bytes of answer) through the
+// Linux generic SCSI interface (SG_IO), or through `run`; a set bit n forbids region
+// n + 1. 0 when the query fails.
 std::uint8_t GetDriveRegionMask(const std::string& drive);
-// The command block GetDriveRegionMask sends: REPORT KEY for the region playback control
-// state (key format 8, AGID 0) with an allocation length of 8 bytes.
-std::array<std::uint8_t, 12> RegionKeyCommand();
+std::uint8_t GetDriveRegionMask(const std::string& drive, const ScsiReadCommand& run);
 
 class KZMVideoFile {
 public:

@@ -28,33 +28,40 @@ std::string KZMDriveAccess::DriveOf(const std::string& path)
 
 std::uint8_t KZMDriveAccess::RegionMask(const std::string& drive) { return GetDriveRegionMask(drive); }
 
-std::array<std::uint8_t, 12> RegionKeyCommand()
+namespace {
+
+bool RunThroughSgIo(int device, const std::array<std::uint8_t, 12>& command, std::span<std::uint8_t> answer)
 {
-    // The allocation length (bytes 8-9) is big-endian like every SCSI field: 00 08.
-    return {0xA4, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x08, 0};
+    std::array<std::uint8_t, 12> block = command;
+    unsigned char sense[96] = {};
+    sg_io_hdr_t io{};
+    io.interface_id = 'S';
+    io.cmd_len = block.size();
+    io.cmdp = block.data();
+    io.dxfer_direction = SG_DXFER_FROM_DEV;
+    io.dxfer_len = static_cast<unsigned>(answer.size());
+    io.dxferp = answer.data();
+    io.mx_sb_len = sizeof sense;
+    io.sbp = sense;
+    io.timeout = 6000; // milliseconds
+    return ::ioctl(device, SG_IO, &io) == 0 && io.status == 0 && io.host_status == 0 && io.driver_status == 0;
 }
 
-std::uint8_t GetDriveRegionMask(const std::string& drive)
+} // namespace
+
+std::uint8_t GetDriveRegionMask(const std::string& drive) { return GetDriveRegionMask(drive, RunThroughSgIo); }
+
+std::uint8_t GetDriveRegionMask(const std::string& drive, const ScsiReadCommand& run)
 {
     if (drive.empty())
         return 0;
     const int fd = ::open(drive.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return 0;
-    std::array<std::uint8_t, 12> command = RegionKeyCommand();
-    unsigned char reply[8] = {};
-    unsigned char sense[96] = {};
-    sg_io_hdr_t io{};
-    io.interface_id = 'S';
-    io.cmd_len = command.size();
-    io.cmdp = command.data();
-    io.dxfer_direction = SG_DXFER_FROM_DEV;
-    io.dxfer_len = sizeof reply;
-    io.dxferp = reply;
-    io.mx_sb_len = sizeof sense;
-    io.sbp = sense;
-    io.timeout = 6000; // milliseconds
-    const bool ok = ::ioctl(fd, SG_IO, &io) == 0 && io.status == 0 && io.host_status == 0 && io.driver_status == 0;
+    // REPORT KEY; the allocation length (bytes 8-9) is big-endian like every SCSI field.
+    const std::array<std::uint8_t, 12> command{0xA4, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x08, 0};
+    std::array<std::uint8_t, 8> answer{};
+    const bool ok = run(fd, command, answer);
     ::close(fd);
-    return ok ? reply[5] : 0;
+    return ok ? answer[5] : 0;
 }

@@ -15,6 +15,13 @@ void PlaceAt(TRect& r, int left, int top) { OffsetRect(&r, left - r.left, top - 
 
 bool Overlap(int aStart, int aEnd, int bStart, int bEnd) { return aStart < bEnd && bStart < aEnd; }
 
+// r carried edge by edge from one rectangle's frame of reference (`from`) to another's.
+TRect Carried(const TRect& r, const TRect& from, const TRect& to)
+{
+    return TRect(r.left + to.left - from.left, r.top + to.top - from.top, r.right + to.right - from.right,
+                 r.bottom + to.bottom - from.bottom);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- geometry
@@ -188,6 +195,22 @@ bool TKZMMagneticManager::PositionChanging(TKZMMagnetic* m, TRect& r)
     return DoChanging(m, r, true);
 }
 
+bool TKZMMagneticManager::PositionChanged(TKZMMagnetic* m, const TRect& from, TRect& r)
+{
+    moved_ = TPoint(r.left - from.left, r.top - from.top);
+    const bool snapped = PositionChanging(m, r);
+    moved_ = TPoint();
+    return snapped;
+}
+
+TRect TKZMMagneticManager::MoveStart(TKZMMagnetic* c) const
+{
+    // A group that followed its leader has moved as far as the leader has.
+    TRect r = c->WindowRect();
+    OffsetRect(&r, -moved_.x, -moved_.y);
+    return r;
+}
+
 bool TKZMMagneticManager::SizeChanging(TKZMMagnetic* m, TRect& r)
 {
     if (!m || !m->Enabled() || !m->Window())
@@ -207,19 +230,20 @@ bool TKZMMagneticManager::DoChanging(TKZMMagnetic* m, TRect& r, bool isMove)
 
 bool TKZMMagneticManager::StickToScreenSide(TKZMMagnetic* m, TRect& r)
 {
-    return magneticScreenSide_ && Magnetic::ScreenMagnetic(m->WindowRect(), magneticSize_, r) != 0;
+    return magneticScreenSide_ && Magnetic::ScreenMagnetic(MoveStart(m), magneticSize_, r) != 0;
 }
 
 bool TKZMMagneticManager::DoChildStickScreen(TKZMMagnetic* child, TKZMMagnetic* leader, TRect& r)
 {
     if (!child->Enabled() || !leader->Enabled() || !child->HasWindow() || !leader->HasWindow())
         return false;
-    const TRect leaderNow = leader->WindowRect();
-    TRect moved = child->WindowRect();
+    const TRect leaderNow = MoveStart(leader);
+    const TRect childNow = MoveStart(child);
+    TRect moved = childNow;
     OffsetRect(&moved, r.left - leaderNow.left, r.top - leaderNow.top);
     const TRect before = moved;
     // The child "comes from" where it is, so the screen snap sees a move.
-    if (Magnetic::ScreenMagnetic(child->WindowRect(), magneticSize_, moved) == 0)
+    if (Magnetic::ScreenMagnetic(childNow, magneticSize_, moved) == 0)
         return false;
     OffsetRect(&r, moved.left - before.left, moved.top - before.top);
     return true;
@@ -236,7 +260,7 @@ bool TKZMMagneticManager::StickPositionToOtherWindows(TKZMMagnetic* m, TRect& r,
         if (!m->Enabled() || !w->Enabled() || !w->HasVisibleWindow())
             continue;
         TRect copy = r;
-        if (const int side = Magnetic::PositionChanging(w->WindowRect(), m->WindowRect(), magneticSize_, copy))
+        if (const int side = Magnetic::PositionChanging(w->WindowRect(), MoveStart(m), magneticSize_, copy))
             candidates[side] = {w, copy};
     }
     if (candidates.empty())
@@ -369,8 +393,7 @@ TKZMMagnetic::TKZMMagnetic(TComponent* owner) : TComponent(owner)
     if (window_ && !ComponentState().Contains(csDesigning))
         watcher_ = window_->AddMessageWatcher([this](TMessage& m) { BeforeMessage(m); },
                                               [this](TMessage& m) { AfterMessage(m); });
-    if (window_)
-        stored_ = window_->BoundsRect();
+    stored_ = placed_ = WindowRect();
 }
 
 TKZMMagnetic::~TKZMMagnetic()
@@ -383,7 +406,20 @@ TKZMMagnetic::~TKZMMagnetic()
 
 bool TKZMMagnetic::HasVisibleWindow() const { return HasWindow() && IsWindowVisible(window_->Handle()); }
 
-TRect TKZMMagnetic::WindowRect() const { return window_ ? window_->BoundsRect() : TRect(); }
+TRect TKZMMagnetic::WindowRect() const
+{
+    TRect r;
+    if (HasWindow() && GetWindowRect(window_->Handle(), &r))
+        return r;
+    return window_ ? window_->BoundsRect() : TRect();
+}
+
+TRect TKZMMagnetic::OnScreen(const TRect& bounds) const { return Carried(bounds, window_->BoundsRect(), WindowRect()); }
+
+TRect TKZMMagnetic::AsBounds(const TRect& onScreen) const
+{
+    return Carried(onScreen, WindowRect(), window_->BoundsRect());
+}
 
 void TKZMMagnetic::SetMagneticManager(TKZMMagneticManager* value)
 {
@@ -421,6 +457,30 @@ bool TKZMMagnetic::WithinTrackingLimits(const TRect& r)
            within(r.Height(), info.ptMinTrackSize.y, info.ptMaxTrackSize.y);
 }
 
+void TKZMMagnetic::SnapUnnegotiatedMove()
+{
+    const TRect now = WindowRect();
+    const TRect from = placed_;
+    const TRect asked = asked_;
+    placed_ = now;
+    asked_ = TRect();
+    if (!window_ || now == from || !SameSize(now, from))
+        return;
+    // A window manager that put the form a little off where the last snap asked (it keeps
+    // windows to rules of its own) has the last word; snapping again would never end.
+    const int d = manager_->MagneticSize();
+    if (from == asked && Magnetic::IsMagnetic(now.left, asked.left, d) && Magnetic::IsMagnetic(now.top, asked.top, d))
+        return;
+    TRect r = now;
+    if (!manager_->PositionChanged(this, from, r) || r == now)
+        return;
+    const TRect bounds = AsBounds(r);
+    if (!WithinTrackingLimits(bounds))
+        return;
+    asked_ = r;
+    window_->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+}
+
 bool TKZMMagnetic::OwnerGoing() const { return Owner() && Owner()->ComponentState().Contains(csDestroying); }
 
 void TKZMMagnetic::BeforeMessage(TMessage& m)
@@ -433,15 +493,20 @@ void TKZMMagnetic::BeforeMessage(TMessage& m)
         if (!pos || (pos->flags & SWP_NOMOVE) || pos->cx == 0 || pos->cy == 0)
             return;
         stored_ = WindowRect();
-        TRect r = Bounds(pos->x, pos->y, pos->cx, pos->cy);
+        TRect r = OnScreen(Bounds(pos->x, pos->y, pos->cx, pos->cy));
+        placed_ = r;
         if (r.left == stored_.left && r.top == stored_.top)
             return;
-        if (manager_->PositionChanging(this, r) && WithinTrackingLimits(r)) {
-            pos->x = r.left;
-            pos->y = r.top;
-            pos->cx = r.Width();
-            pos->cy = r.Height();
+        if (!manager_->PositionChanging(this, r))
+            return;
+        const TRect bounds = AsBounds(r);
+        if (WithinTrackingLimits(bounds)) {
+            pos->x = bounds.left;
+            pos->y = bounds.top;
+            pos->cx = bounds.Width();
+            pos->cy = bounds.Height();
             pos->flags &= ~UINT(SWP_NOSIZE);
+            placed_ = r;
         }
         return;
     }
@@ -449,9 +514,9 @@ void TKZMMagnetic::BeforeMessage(TMessage& m)
         auto* proposed = reinterpret_cast<TRect*>(m.LParam);
         if (!proposed)
             return;
-        TRect r = *proposed;
-        if (manager_->SizeChanging(this, r) && WithinTrackingLimits(r))
-            *proposed = r;
+        TRect r = OnScreen(*proposed);
+        if (manager_->SizeChanging(this, r) && WithinTrackingLimits(AsBounds(r)))
+            *proposed = AsBounds(r);
         return;
     }
     case WM_SYSCOMMAND: {
@@ -460,7 +525,11 @@ void TKZMMagnetic::BeforeMessage(TMessage& m)
             manager_->ExitSizeMove(this);
         return;
     }
+    case WM_ENTERSIZEMOVE: placed_ = WindowRect(); return;
     case WM_EXITSIZEMOVE:
+        SnapUnnegotiatedMove();
+        manager_->ExitSizeMove(this);
+        return;
     case WM_SIZE: manager_->ExitSizeMove(this); return;
     case WM_MOVE: manager_->Move(this); return;
     default: return;

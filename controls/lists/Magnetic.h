@@ -3,11 +3,14 @@
 // monitors' work areas and to the edges of other magnetic forms; forms that sit against
 // each other form a group, which moves with a leader that has FollowMe.
 //
+// A form's rectangle is the one the user sees: with the window manager's frame.
+//
 // The components read the form's negotiated moves (WM_WINDOWPOSCHANGING, WM_SIZING)
-// through a message watcher. A form the window manager moves itself (a native frame,
-// any form under Wayland) only reports the move afterwards: it does not snap, but its
-// pairs and group moves still follow what it reports. Wayland lets no program place a
-// top-level window, so there the group members stay where they are.
+// through a message watcher. A form the window manager moves itself (a native frame)
+// only reports the move afterwards, while its group follows; once that move has ended
+// (WM_EXITSIZEMOVE) the form is snapped as if the whole move had been proposed. Wayland
+// lets no program place a top-level window, so there nothing snaps and group members
+// stay where they are.
 #include "platform/vcl/Controls.h"
 
 #include <set>
@@ -54,6 +57,9 @@ public:
     void RemoveMagnetic(TKZMMagnetic* m);
     // Each answers whether r was changed (or a snap applies).
     bool PositionChanging(TKZMMagnetic* m, TRect& r);
+    // M has already moved from `from` to r without asking (the window manager moved it,
+    // its group following): r is snapped as PositionChanging would have snapped it.
+    bool PositionChanged(TKZMMagnetic* m, const TRect& from, TRect& r);
     bool SizeChanging(TKZMMagnetic* m, TRect& r);
     bool DoChanging(TKZMMagnetic* m, TRect& r, bool isMove);
     bool StickToScreenSide(TKZMMagnetic* m, TRect& r);
@@ -77,6 +83,10 @@ protected:
 
 private:
     void ErasePairs(TKZMMagnetic* a, TKZMMagnetic* b);
+    // Where a moving window (or a member of its group) is taken to start from.
+    TRect MoveStart(TKZMMagnetic* c) const;
+    // How far a move already made has gone (PositionChanged), else nothing.
+    TPoint moved_;
     std::vector<TKZMMagnetic*> windows_;
     std::set<std::pair<TKZMMagnetic*, TKZMMagnetic*>> pairs_;
     int magneticSize_ = 15;
@@ -101,7 +111,8 @@ public:
     TWinControl* Window() const { return window_; }
     bool HasWindow() const { return window_ && window_->HandleAllocated(); }
     bool HasVisibleWindow() const;
-    // The form's rectangle now, and as it was at its latest move.
+    // The form's rectangle now (on the screen, with its frame), and as it was at its
+    // latest move.
     TRect WindowRect() const;
     TRect StoredRect() const { return stored_; }
 
@@ -112,11 +123,20 @@ private:
     bool OwnerGoing() const;
     void BeforeMessage(TMessage& m);
     void AfterMessage(TMessage& m);
-    // A snapped r is taken only within the form's tracking limits.
+    // A snapped r (the client area) is taken only within the form's tracking limits.
     bool WithinTrackingLimits(const TRect& r);
+    // Bounds (the form's client area on its parent) and WindowRect, one from the other.
+    TRect OnScreen(const TRect& bounds) const;
+    TRect AsBounds(const TRect& onScreen) const;
+    // At the end of a move: a form that moved where no negotiation put it is snapped now.
+    void SnapUnnegotiatedMove();
     TKZMMagneticManager* manager_ = nullptr;
     bool enabled_ = true;
     TRect stored_;
+    // Where the latest negotiated move, or the start of the current drag, put the form.
+    TRect placed_;
+    // Where the snap at the end of the latest unnegotiated move asked the form to go.
+    TRect asked_;
     TWinControl* window_ = nullptr;
     int watcher_ = 0;
 };

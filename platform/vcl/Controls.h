@@ -397,6 +397,9 @@ protected:
     void BoundsChanged(const TRect& old) override;
     void VisibleChanged() override;
     void UpdateCursor() override;
+    // The window system already moved or sized the top-level window (the window manager
+    // dragged its frame, the desktop placed it): the bounds follow, nothing is negotiated.
+    virtual void PlacedByWindowSystem(const TRect& r);
     // The window's back buffer and the canvas over it (valid once the window exists).
     TCanvas* WindowCanvas();
 

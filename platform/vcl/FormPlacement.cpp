@@ -7,10 +7,34 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace {
+
+// How long the window manager's reports must pause before its move counts as ended.
+constexpr int kSettleMs = 200;
+
+// Whether a pointer button is down. On X11 the window manager grabs the pointer while it
+// drags a frame, so the program sees no button events then: the server is asked.
+bool PointerButtonHeld()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return QGuiApplication::mouseButtons() != Qt::NoButton;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr), &std::free);
+    constexpr std::uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 |
+                                      XCB_KEY_BUT_MASK_BUTTON_3 | XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
+    return pointer && (pointer->mask & buttons) != 0;
+}
 
 // The limit of 0 lets any size through.
 int Limited(int size, int minimum, int maximum)
@@ -51,6 +75,33 @@ void TCustomForm::SetBounds(int left, int top, int width, int height)
     const bool keepSize = pos.flags & SWP_NOSIZE;
     TCustomControl::SetBounds(keepPlace ? Left() : pos.x, keepPlace ? Top() : pos.y, keepSize ? Width() : pos.cx,
                               keepSize ? Height() : pos.cy);
+}
+
+void TCustomForm::PlacedByWindowSystem(const TRect& r)
+{
+    if (!windowManagerMove_) {
+        windowManagerMove_ = true;
+        SendToWindow(WM_ENTERSIZEMOVE);
+    }
+    TCustomControl::PlacedByWindowSystem(r);
+    if (!settleTimer_) {
+        settleTimer_ = std::make_unique<QTimer>();
+        settleTimer_->setSingleShot(true);
+        settleTimer_->setInterval(kSettleMs);
+        QObject::connect(settleTimer_.get(), &QTimer::timeout,
+                         [this] { CallFromEventLoop(this, [this] { SettleWindowManagerMove(); }); });
+    }
+    settleTimer_->start();
+}
+
+void TCustomForm::SettleWindowManagerMove()
+{
+    if (PointerButtonHeld()) {
+        settleTimer_->start();
+        return;
+    }
+    windowManagerMove_ = false;
+    SendToWindow(WM_EXITSIZEMOVE);
 }
 
 bool TCustomForm::HandlePlacementMessage(TMessage& m)

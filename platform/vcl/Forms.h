@@ -108,7 +108,11 @@ public:
     // Moves the program makes with a top-level form (SetBounds, SetWindowPos, the drags
     // below) are negotiated: WM_WINDOWPOSCHANGING comes first with a WINDOWPOS its
     // handler may change. What the window manager moves itself (a native frame, any
-    // move under Wayland) is only reported afterwards, by WM_MOVE and WM_SIZE.
+    // move under Wayland) is only reported afterwards, by WM_MOVE and WM_SIZE, and is
+    // bracketed like a drag: WM_ENTERSIZEMOVE before its first report, WM_EXITSIZEMOVE
+    // once it has settled (no report for a moment and no pointer button held, as the
+    // window manager drags while the button is down). From then on the program may
+    // place the window itself without fighting the user's drag.
     void SetBounds(int left, int top, int width, int height) override;
     // Size limits: WM_GETMINMAXINFO reports them and drags keep to them.
     TSizeConstraints Constraints;
@@ -140,6 +144,7 @@ protected:
     void CreateWidget() override;
     void VisibleChanged() override;
     void BoundsChanged(const TRect& old) override;
+    void PlacedByWindowSystem(const TRect& r) override;
     void Paint() override;
     virtual void DoShow();
     virtual void DoHide();
@@ -151,6 +156,10 @@ private:
     // WM_GETMINMAXINFO and WM_SYSCOMMAND (minimise, maximise, restore); false for others.
     bool HandlePlacementMessage(TMessage& m);
     void KeepTrackingLimits(TRect& r);
+    // Ends the window manager's move once it has settled (WM_EXITSIZEMOVE).
+    void SettleWindowManagerMove();
+    std::unique_ptr<QTimer> settleTimer_;
+    bool windowManagerMove_ = false;
     int sizeMoveHit_ = 0;
     TRect sizeMoveStart_;
     TPoint sizeMovePoint_;

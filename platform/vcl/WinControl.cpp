@@ -440,6 +440,13 @@ void TWinControl::BoundsChanged(const TRect& old)
     }
 }
 
+void TWinControl::PlacedByWindowSystem(const TRect& r)
+{
+    widget_->reporting = true;
+    SetBounds(r.left, r.top, r.Width(), r.Height());
+    widget_->reporting = false;
+}
+
 void TWinControl::VisibleChanged()
 {
     if (widget_ && (parent_ || !Visible()))

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +143,23 @@ bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW)
         w->hide();
+    return true;
+}
+
+bool GetWindowRect(HWND window, TRect* rect)
+{
+    TWinControl* control = FindControl(window);
+    if (!control || !rect)
+        return false;
+    const TPoint origin = control->Parent() ? control->Parent()->ClientToScreen(TPoint(control->Left(), control->Top()))
+                                            : TPoint(control->Left(), control->Top());
+    *rect = Bounds(origin.x, origin.y, control->Width(), control->Height());
+    const QWindow* shown = control->Parent() ? nullptr : control->Widget()->windowHandle();
+    if (shown) {
+        const QMargins frame = shown->frameMargins();
+        *rect = TRect(rect->left - frame.left(), rect->top - frame.top(), rect->right + frame.right(),
+                      rect->bottom + frame.bottom());
+    }
     return true;
 }
 

@@ -52,6 +52,9 @@ inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(std::intptr_t(-2));
 // Moves and sizes the window (its control's bounds); with an insert-after window it is
 // stacked directly below that one.
 bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+// The window's rectangle on the screen as the user sees it: a top-level window's takes
+// in the frame the window manager draws around it (its bounds are the client area).
+bool GetWindowRect(HWND window, TRect* rect);
 
 // WM_WINDOWPOSCHANGING's LParam: the placement a top-level form is about to take; the
 // handler may change the position, the size or the flags (SWP_NOMOVE, SWP_NOSIZE keep

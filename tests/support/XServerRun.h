@@ -1,7 +1,8 @@
 #pragma once
 // Runs one disabled test of this test program again in a child process under
 // xvfb-run, so that it meets a real X server, and reports the child's failure as
-// this test's. Skips when xvfb-run is not installed.
+// this test's. Skips when xvfb-run is not installed, and under ThreadSanitizer, whose
+// runtime cannot start a child process from a program that runs threads.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -10,8 +11,19 @@
 
 namespace testsupport {
 
+#if defined(__SANITIZE_THREAD__)
+#define REELFORM_TEST_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define REELFORM_TEST_UNDER_TSAN 1
+#endif
+#endif
+
 inline void RunOnXServer(const QString& disabledTest, int timeoutMs)
 {
+#ifdef REELFORM_TEST_UNDER_TSAN
+    GTEST_SKIP() << "no child processes under ThreadSanitizer";
+#endif
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfb.isEmpty())
         GTEST_SKIP() << "xvfb-run is not installed";

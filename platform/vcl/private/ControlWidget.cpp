@@ -160,11 +160,8 @@ void ControlWidget::resizeEvent(QResizeEvent*)
 {
     if (placing || !isWindow())
         return;
-    if (width() != control_->Width() || height() != control_->Height()) {
-        reporting = true;
-        control_->SetBounds(control_->Left(), control_->Top(), width(), height());
-        reporting = false;
-    }
+    if (width() != control_->Width() || height() != control_->Height())
+        control_->PlacedByWindowSystem(Bounds(control_->Left(), control_->Top(), width(), height()));
 }
 
 void ControlWidget::moveEvent(QMoveEvent*)
@@ -172,11 +169,8 @@ void ControlWidget::moveEvent(QMoveEvent*)
     if (placing || !isWindow())
         return;
     const QRect g = geometry(); // the client area, without the window manager's frame
-    if (g.x() != control_->Left() || g.y() != control_->Top()) {
-        reporting = true;
-        control_->SetBounds(g.x(), g.y(), control_->Width(), control_->Height());
-        reporting = false;
-    }
+    if (g.x() != control_->Left() || g.y() != control_->Top())
+        control_->PlacedByWindowSystem(Bounds(g.x(), g.y(), control_->Width(), control_->Height()));
 }
 
 void ControlWidget::MouseButton(QMouseEvent* e, bool down, bool doubleClick)

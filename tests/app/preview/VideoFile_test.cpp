@@ -323,8 +323,21 @@ TEST(LanguageNames, TwoLetterCodesGiveTheirNames)
 
 TEST(DriveRegion, TheCommandAsksForEightBytesOfTheRegionState)
 {
-    const std::array<std::uint8_t, 12> expected{0xA4, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x08, 0};
-    EXPECT_EQ(RegionKeyCommand(), expected) << "allocation length 8, most significant byte first";
+    std::array<std::uint8_t, 12> sent{};
+    std::size_t room = 0;
+    bool answers = true;
+    const auto drive = [&](int, const std::array<std::uint8_t, 12>& command, std::span<std::uint8_t> answer) {
+        sent = command;
+        room = answer.size();
+        answer[5] = 0xFB; // the region mask byte of the answer: only region 3 allowed
+        return answers;
+    };
+    EXPECT_EQ(GetDriveRegionMask("/dev/null", drive), 0xFB);
+    const std::array<std::uint8_t, 12> reportKey{0xA4, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x08, 0};
+    EXPECT_EQ(sent, reportKey) << "REPORT KEY, allocation length 8 most significant byte first, key format 8";
+    EXPECT_EQ(room, 8u);
+    answers = false;
+    EXPECT_EQ(GetDriveRegionMask("/dev/null", drive), 0) << "a drive that does not answer";
 }
 
 TEST(DriveRegion, NoDriveAnswersNoMask)

@@ -1,5 +1,11 @@
 #include "controls/lists/Magnetic.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/QtInterop.h"
+#include "platform/vcl/Windowing.h"
+#include "tests/support/EventPump.h"
+
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +22,12 @@ struct FarScreen {
     ~FarScreen() { Screen->SetMonitorWorkAreas({}); }
 };
 
-// A shown form with its magnetic on the manager.
+// A shown form with its magnetic on the manager; frameless unless asked, so that its
+// bounds are all of it the user sees.
 struct MagneticForm {
-    MagneticForm(TKZMMagneticManager& manager, const TRect& r)
+    MagneticForm(TKZMMagneticManager& manager, const TRect& r, TFormBorderStyle border = bsNone)
     {
+        form.SetBorderStyle(border);
         form.SetBounds(r.left, r.top, r.Width(), r.Height());
         form.Show();
         magnetic = new TKZMMagnetic(&form);
@@ -31,6 +39,19 @@ struct MagneticForm {
         form.BeginSizeMove(HTCAPTION, TPoint(0, 0));
         form.TrackSizeMove(TPoint(dx, dy));
         form.EndSizeMove();
+    }
+    // The window manager moves the form's window itself, to `to` (its client area), and
+    // the move then ends.
+    void MovedByWindowManager(const TPoint& to)
+    {
+        WidgetOf(&form)->windowHandle()->setPosition(to.x, to.y);
+        testsupport::PumpUntil([this, to] { return form.Left() == to.x && form.Top() == to.y; });
+    }
+    TRect OnScreen()
+    {
+        TRect r;
+        GetWindowRect(form.Handle(), &r);
+        return r;
     }
     TForm form{nullptr};
     TKZMMagnetic* magnetic = nullptr;
@@ -132,6 +153,49 @@ TEST(KZMMagnetic, ADraggedFormSnapsAndFormsAPair)
     b.Drag(200, 0);
     EXPECT_EQ(b.form.BoundsRect(), Bounds(500, 100, 100, 100));
     EXPECT_FALSE(manager.Stuck(b.magnetic, a.magnetic));
+}
+
+TEST(KZMMagnetic, FramedFormsMeetFrameToFrame)
+{
+    FarScreen screen;
+    TKZMMagneticManager manager(nullptr);
+    MagneticForm a(manager, Bounds(100, 100, 200, 200), bsSizeable);
+    MagneticForm b(manager, Bounds(500, 100, 100, 100), bsSizeable);
+    const TRect frame = a.OnScreen();
+    ASSERT_LT(frame.left, a.form.Left()) << "the platform frames its windows";
+    b.Drag(frame.right + 10 - b.OnScreen().left, 0);
+    EXPECT_EQ(b.OnScreen().left, frame.right);
+    EXPECT_EQ(b.OnScreen().top, frame.top);
+    EXPECT_TRUE(manager.Stuck(b.magnetic, a.magnetic));
+}
+
+TEST(KZMMagnetic, AMoveTheWindowManagerMadeSnapsOnceItHasEnded)
+{
+    FarScreen screen({Bounds(0, 0, 1000, 800)});
+    TKZMMagneticManager manager(nullptr);
+    MagneticForm a(manager, Bounds(100, 100, 200, 200));
+    MagneticForm b(manager, Bounds(500, 100, 100, 100));
+    b.MovedByWindowManager(TPoint(310, 108));
+    EXPECT_EQ(b.form.BoundsRect(), Bounds(310, 108, 100, 100)) << "the window manager's move is not fought";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return b.form.BoundsRect() == Bounds(300, 100, 100, 100); }))
+        << "it ended at " << b.form.Left() << "," << b.form.Top();
+    EXPECT_TRUE(manager.Stuck(b.magnetic, a.magnetic));
+    // A window manager that then puts it a little off (by rules of its own) has the last
+    // word: the form is not snapped back again and again.
+    b.MovedByWindowManager(TPoint(304, 100));
+    testsupport::PumpFor(500);
+    EXPECT_EQ(b.form.BoundsRect(), Bounds(304, 100, 100, 100));
+    b.MovedByWindowManager(TPoint(300, 100));
+    testsupport::PumpFor(500);
+    // A leader with FollowMe takes its group along, and the group as a whole snaps to
+    // the screen's edge where the move ends.
+    manager.SetMagneticWindows(true);
+    a.magnetic->FollowMe = true;
+    a.MovedByWindowManager(TPoint(690, 100)); // b 10 px short of the right edge
+    EXPECT_EQ(b.form.BoundsRect(), Bounds(890, 100, 100, 100));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return a.form.BoundsRect() == Bounds(700, 100, 200, 200); }))
+        << "it ended at " << a.form.Left() << "," << a.form.Top();
+    EXPECT_EQ(b.form.BoundsRect(), Bounds(900, 100, 100, 100));
 }
 
 TEST(KZMMagnetic, TheLeaderMovesItsGroup)

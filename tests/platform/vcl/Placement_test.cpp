@@ -1,5 +1,10 @@
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/QtInterop.h"
 #include "platform/vcl/Windowing.h"
+#include "tests/platform/vcl/MessagePumpHarness.h"
+
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +159,24 @@ TEST(FormPlacement, CaptionDragSendsMovingAndEndsWithExitSizeMove)
     // Tracking without a drag does nothing.
     p.form.TrackSizeMove(TPoint(0, 0));
     EXPECT_EQ(p.form.BoundsRect(), Bounds(110, 100, 200, 150));
+}
+
+TEST(FormPlacement, AMoveTheWindowSystemMadeIsBracketedUntilItSettles)
+{
+    PlacedForm p;
+    std::vector<UINT> order;
+    p.Watch([&order](TMessage& m) {
+        if (m.Msg == WM_ENTERSIZEMOVE || m.Msg == WM_WINDOWPOSCHANGING || m.Msg == WM_MOVE || m.Msg == WM_EXITSIZEMOVE)
+            order.push_back(m.Msg);
+    });
+    QWindow* window = WidgetOf(&p.form)->windowHandle();
+    for (const TPoint to : {TPoint(150, 120), TPoint(160, 130)}) {
+        window->setPosition(to.x, to.y);
+        ASSERT_TRUE(vcltest::PumpUntil([&] { return p.form.Left() == to.x && p.form.Top() == to.y; }));
+    }
+    EXPECT_EQ(order, (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_MOVE, WM_MOVE})) << "reported, nothing to negotiate";
+    EXPECT_TRUE(vcltest::PumpUntil([&order] { return order.back() == WM_EXITSIZEMOVE; }));
+    EXPECT_EQ(order, (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_MOVE, WM_MOVE, WM_EXITSIZEMOVE}));
 }
 
 TEST(FormPlacement, BorderDragKeepsToTheSizeLimits)

@@ -4,9 +4,11 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Windowing.h"
 #include "tests/platform/vcl/MessagePumpHarness.h"
+#include "tests/support/XServerRun.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -14,8 +16,11 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using namespace vcltest;
 
@@ -243,10 +248,32 @@ TEST(WindowingTest, LayeredWindowShowsItsPictureWithAlpha)
         UpdateLayeredWindow(plain.Handle(), nullptr, &at, &size, picture.Canvas(), &from, 0, &blend, ULW_ALPHA));
 }
 
-TEST(WindowingTest, OffscreenWindowsKeepTheirAlpha)
+TEST(WindowingTest, WindowsKeepTheirAlphaOnlyWithACompositor)
 {
     // The tests' platform keeps every window's alpha, as a compositing desktop does.
     EXPECT_TRUE(CompositingActive());
+    testsupport::RunOnXServer(QStringLiteral("WindowingTest.DISABLED_CompositorOnX"), 60000);
+}
+
+// Run by the test above, on a bare X server, where this program plays the compositing
+// manager for a while by owning its selection.
+TEST(WindowingTest, DISABLED_CompositorOnX)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* connection = x11->connection();
+    EXPECT_FALSE(CompositingActive()) << "no compositing manager runs";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> selection(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 13, "_NET_WM_CM_S0"), nullptr), &std::free);
+    ASSERT_TRUE(selection);
+    const xcb_window_t owner = xcb_generate_id(connection);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(connection, owner, selection->atom, XCB_CURRENT_TIME);
+    EXPECT_TRUE(CompositingActive()) << "a compositing manager owns _NET_WM_CM_S0";
+    xcb_destroy_window(connection, owner);
+    EXPECT_FALSE(CompositingActive()) << "the compositing manager has ended";
 }
 
 TEST(WindowingTest, MinimisingAndRestoringAreSizeMessages)
