@@ -1,11 +1,34 @@
 #include "platform/engine/VideoFrame.h"
 
+extern "C" {
+#include <libavutil/mem.h>
+}
+
+#include <cstring>
 #include <limits>
 
 namespace {
 // Frames beyond this many pixels are refused (absurd sizes from broken files).
 constexpr std::int64_t kMaxPixels = std::int64_t(16384) * 16384;
+// FFmpeg's vector code works on whole 64-byte blocks: it reads and writes a row as if it
+// ran to the next block boundary, as the rows of FFmpeg's own pictures do, and reads up to
+// a block more. The frame's rows keep their plain length, so the buffer holds room for both
+// past its last row.
+constexpr std::int64_t kSlack = 2 * 64;
 } // namespace
+
+void CKZMUncompressedVideoFrame::FreeBuffer::operator()(std::uint8_t* bytes) const { av_free(bytes); }
+
+// av_mallocz aligns the buffer as FFmpeg aligns its own pictures.
+HRESULT CKZMUncompressedVideoFrame::allocate(std::int64_t bytes)
+{
+    if (bytes < 0 || bytes > kMaxPixels * 4)
+        return E_INVALIDARG;
+    buffer_.reset(bytes > 0 ? static_cast<std::uint8_t*>(av_mallocz(static_cast<std::size_t>(bytes + kSlack)))
+                            : nullptr);
+    bufferSize_ = buffer_ ? static_cast<std::int32_t>(bytes) : 0;
+    return buffer_ || bytes == 0 ? S_OK : E_OUTOFMEMORY;
+}
 
 HRESULT CKZMUncompressedVideoFrame::get_ColorSpace(std::uint32_t* value) { return KZMCopyOut(value, colorSpace_); }
 
@@ -71,21 +94,12 @@ HRESULT CKZMUncompressedVideoFrame::AllocateBuffer(std::int32_t size)
             return E_OUTOFMEMORY;
         bytes = std::int64_t(stride_) * height_;
     }
-    if (bytes < 0 || bytes > kMaxPixels * 4)
-        return E_INVALIDARG;
-    buffer_.assign(static_cast<std::size_t>(bytes), 0);
-    return S_OK;
+    return allocate(bytes);
 }
 
-HRESULT CKZMUncompressedVideoFrame::get_Buffer(std::uint8_t** value)
-{
-    return KZMCopyOut(value, buffer_.empty() ? nullptr : buffer_.data());
-}
+HRESULT CKZMUncompressedVideoFrame::get_Buffer(std::uint8_t** value) { return KZMCopyOut(value, buffer_.get()); }
 
-HRESULT CKZMUncompressedVideoFrame::get_BufferSize(std::int32_t* value)
-{
-    return KZMCopyOut(value, static_cast<std::int32_t>(buffer_.size()));
-}
+HRESULT CKZMUncompressedVideoFrame::get_BufferSize(std::int32_t* value) { return KZMCopyOut(value, bufferSize_); }
 
 HRESULT CKZMUncompressedVideoFrame::get_Timestamp(double* value) { return KZMCopyOut(value, timestamp_); }
 
@@ -120,7 +134,10 @@ HRESULT CKZMUncompressedVideoFrame::CreateDuplicate(std::int32_t mode, IUnknown*
     duplicate->aspectX_ = aspectX_;
     duplicate->aspectY_ = aspectY_;
     duplicate->interlaced_ = interlaced_;
-    duplicate->buffer_ = buffer_;
+    if (FAILED(duplicate->allocate(bufferSize_)))
+        return E_OUTOFMEMORY;
+    if (bufferSize_ > 0)
+        std::memcpy(duplicate->buffer_.get(), buffer_.get(), static_cast<std::size_t>(bufferSize_));
     *copy = static_cast<IKZMUncompressedVideoFrameSerialize*>(duplicate.detach());
     return S_OK;
 }
@@ -160,15 +177,15 @@ HRESULT CKZMUncompressedVideoFrame::get_Plane(std::int32_t plane, std::uint8_t**
     *value = nullptr;
     if (plane != 0)
         return E_INVALIDARG;
-    if (buffer_.empty())
+    if (!buffer_)
         return E_FAIL;
-    *value = buffer_.data();
+    *value = buffer_.get();
     return S_OK;
 }
 
 HRESULT CKZMUncompressedVideoFrame::set_Plane(std::int32_t plane, std::uint8_t* value)
 {
-    if (plane != 0 || buffer_.empty() || value != buffer_.data())
+    if (plane != 0 || !buffer_ || value != buffer_.get())
         return E_INVALIDARG;
     return S_OK;
 }

@@ -4,7 +4,7 @@
 #include "platform/engine/MediaData.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // 32 bits per pixel, one plane, bytes B, G, R, A in memory (little-endian 0xAARRGGBB),
 // rows from the top down. Every frame the engine reads, loads or composes has this colour
@@ -32,7 +32,9 @@ public:
     virtual HRESULT set_Stride(std::int32_t plane, std::int32_t value) = 0;
     // Strides for the colour space and width without padding.
     virtual HRESULT SetDefaultStrides() = 0;
-    // A zeroed buffer of `size` bytes; -1: stride x height.
+    // A zeroed buffer of `size` bytes; -1: stride x height. The buffer is aligned and
+    // followed by zeroed slack as FFmpeg's own pictures are, so its scaler and codecs may
+    // read and write past the last row as they do on their own pictures.
     virtual HRESULT AllocateBuffer(std::int32_t size) = 0;
     virtual HRESULT get_Buffer(std::uint8_t** value) = 0;
     virtual HRESULT get_BufferSize(std::int32_t* value) = 0;
@@ -116,7 +118,13 @@ private:
     std::int32_t aspectX_ = 1;
     std::int32_t aspectY_ = 1;
     bool interlaced_ = false;
-    std::vector<std::uint8_t> buffer_;
+    struct FreeBuffer {
+        void operator()(std::uint8_t* bytes) const;
+    };
+    std::unique_ptr<std::uint8_t, FreeBuffer> buffer_;
+    std::int32_t bufferSize_ = 0;
+
+    HRESULT allocate(std::int64_t bytes);
 };
 
 // The frame's pixels as a view: null pixels when `frame` is no frame, its rows run bottom

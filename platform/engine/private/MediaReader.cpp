@@ -20,7 +20,6 @@ extern "C" {
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
-#include <vector>
 
 namespace kzm {
 namespace {
@@ -151,11 +150,18 @@ bool searchesTimestamps(const AVInputFormat* format)
     return std::strcmp(format->name, "mpeg") == 0 || std::strcmp(format->name, "mpegts") == 0;
 }
 
-// Copies a stored BGRA picture into `view` turned `rotation` degrees clockwise, opaque.
-void turnPicture(const std::uint32_t* stored, int width, int height, int rotation, const KZMFrameView& view)
+// Copies a BGRA picture into `view` turned `rotation` degrees clockwise (0: as it is), opaque.
+void turnPicture(const AVFrame* picture, int rotation, const KZMFrameView& view)
 {
+    const int width = picture->width, height = picture->height;
     for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = stored + std::size_t(y) * width;
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(picture->data[0] + std::ptrdiff_t(y) * picture->linesize[0]);
+        if (rotation == 0) {
+            for (int x = 0; x < width; ++x)
+                view.row(y)[x] = row[x] | 0xFF000000u;
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             const std::uint32_t pixel = row[x] | 0xFF000000u;
             switch (rotation) {
@@ -180,8 +186,10 @@ struct MediaReader::Impl {
     AVFrame* next = av_frame_alloc();  // decoded past a seek's target: the next read's frame
     bool heldBack = false;
     int videoIndex = -1;
-    int rotation = 0;                  // degrees the stored picture is turned clockwise to show it
-    std::vector<std::uint32_t> stored; // a turned picture before its turn
+    int rotation = 0; // degrees the stored picture is turned clockwise to show it
+    // The decoded picture in BGRA, before its turn: the scaler writes whole blocks of pixels
+    // past a row's end, so it writes into FFmpeg's own picture rather than into the frame.
+    AVFrame* picture = av_frame_alloc();
     AVRational timeBase{1, 1000};
     double startMs = 0.0;
     double frameMs = 40.0;
@@ -198,6 +206,7 @@ struct MediaReader::Impl {
         av_frame_free(&frame);
         av_frame_free(&shown);
         av_frame_free(&next);
+        av_frame_free(&picture);
         av_packet_free(&packet);
     }
 
@@ -270,6 +279,18 @@ struct MediaReader::Impl {
         heldBack = true;
     }
 
+    // A BGRA picture of the frame's size in `picture`.
+    bool pictureFits(const AVFrame* frame)
+    {
+        if (picture->data[0] && picture->width == frame->width && picture->height == frame->height)
+            return true;
+        av_frame_unref(picture);
+        picture->format = AV_PIX_FMT_BGRA;
+        picture->width = frame->width;
+        picture->height = frame->height;
+        return av_frame_get_buffer(picture, 0) >= 0;
+    }
+
     KZMComPtr<IUnknown> toFrame(double timeMs)
     {
         const AVFrame* frame = shown;
@@ -283,23 +304,11 @@ struct MediaReader::Impl {
                                  frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return nullptr;
-        const KZMFrameView view = KZMViewFrame(out.get());
-        std::uint8_t* planes[4] = {view.pixels, nullptr, nullptr, nullptr};
-        int strides[4] = {view.stride, 0, 0, 0};
-        if (rotation != 0) {
-            stored.resize(std::size_t(frame->width) * frame->height);
-            planes[0] = reinterpret_cast<std::uint8_t*>(stored.data());
-            strides[0] = frame->width * 4;
-        }
-        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        if (!pictureFits(frame))
+            return nullptr;
+        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, picture->data, picture->linesize);
         // Opaque pixels: the frames are pictures, not overlays.
-        if (rotation != 0) {
-            turnPicture(stored.data(), frame->width, frame->height, rotation, view);
-        } else {
-            for (std::int32_t y = 0; y < view.height; ++y)
-                for (std::int32_t x = 0; x < view.width; ++x)
-                    view.row(y)[x] |= 0xFF000000u;
-        }
+        turnPicture(picture, rotation, KZMViewFrame(out.get()));
         out->set_Timestamp(timeMs);
         return KZMComPtr<IUnknown>::query(out);
     }

@@ -1,7 +1,10 @@
 #include "platform/engine/FramePainter.h"
 #include "platform/engine/VideoFrame.h"
+#include "platform/engine/private/FrameScale.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,22 @@ TEST(VideoFrame, DuplicateCopiesThePixels)
     EXPECT_EQ(view.row(0)[0], 0xFF112233u);
     EXPECT_NE(view.pixels, KZMViewFrame(frame.get()).pixels);
     EXPECT_TRUE(KZMComPtr<IKZMUncompressedVideoFrameSerialize>::query(copy));
+}
+
+// FFmpeg's scaler reads past the last row of the picture it is given. A 63 x 64 picture
+// takes 16128 bytes: with the address sanitizer's 256-byte header that is a whole 16 KiB
+// block, so each buffer ends on a page boundary, and every few frames the newest one ends
+// where the allocator's mapped memory ends. Frames are kept, so the allocator keeps growing.
+TEST(VideoFrame, FramesWhoseRowsEndOnAPageBoundaryCanBeScaled)
+{
+    std::vector<KZMComPtr<IKZMUncompressedVideoFrame>> kept;
+    for (int i = 0; i < 64; ++i) {
+        kept.push_back(filled(63, 64, 0xFF204060));
+        const auto nearest = kzm::scaleFrame(kept.back().get(), 16, 12, KZM_COLORSPACE_BGRA32, false);
+        ASSERT_TRUE(nearest);
+        EXPECT_EQ(KZMViewFrame(nearest.get()).row(11)[15], 0xFF204060u);
+        EXPECT_TRUE(kzm::scaleFrame(kept.back().get(), 16, 12, KZM_COLORSPACE_BGRA32, true));
+    }
 }
 
 TEST(VideoFrame, IsMediaDataWithItsTimestampAndADurationThatDuplicatesKeep)

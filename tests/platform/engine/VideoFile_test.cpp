@@ -281,6 +281,30 @@ TEST_F(VideoFile, TurnedPicturesReadUpright)
     }
 }
 
+// FFmpeg turns decoded rows into BGRA 8 or 16 pixels at a time: a width between those steps
+// must still keep its last pixels (third quarter green, bottom quarter yellow on the right).
+TEST_F(VideoFile, PicturesOfAnyWidthKeepTheirRightmostPixels)
+{
+    for (const int width : {18, 26, 34}) {
+        SCOPED_TRACE(width);
+        ClipRecipe s = recipe(Container::Mp4, 0.2);
+        s.width = width;
+        s.height = 32;
+        const std::string name = path("wide" + std::to_string(width) + ".mp4");
+        ASSERT_EQ(testmedia::makeClip(name, s), "");
+        auto r = newReader();
+        ASSERT_EQ(r->OpenFile(name), S_OK);
+        KZMComPtr<IUnknown> frame;
+        ASSERT_EQ(r->ReadVideo(frame.put()), S_OK);
+        const Picture p = pictureOf(frame.get());
+        ASSERT_EQ(p.width, width);
+        for (const int y : {21, 29})
+            EXPECT_TRUE(testmedia::near(testmedia::pixelAt(p.rgb.data(), p.width * 3, width - 1, y),
+                                        testmedia::patternPixel(0, width - 1, y, width, 32)))
+                << "row " << y;
+    }
+}
+
 TEST_F(VideoFile, SeekingBeyondTheEndGivesTheLastFrame)
 {
     auto r = newReader();
