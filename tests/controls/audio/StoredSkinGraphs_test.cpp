@@ -183,3 +183,45 @@ TEST_F(StoredSkinGraphs, TheTrafficGraphsTimeLabelsKeepApartInEveryLook)
         }
     }
 }
+
+// With the Y scale at its left the envelope's first bottom label, "0" under the graph's left
+// edge, shows whole beside that scale, not cut to ")"; and its curve stands out 3:1 from the
+// ground it is drawn on; in the plain look and every stored skin.
+TEST_F(StoredSkinGraphs, TheEnvelopesZeroShowsWholeAndItsCurveStandsOutInEveryLook)
+{
+    std::vector<std::string> looks = {""};
+    looks.insert(looks.end(), files_.begin(), files_.end());
+    for (const std::string& look : looks) {
+        if (!look.empty())
+            load(look);
+        TKZMEnvelopeContainer envelope(nullptr);
+        envelope.SetBounds(0, 0, 290, 210);
+        if (!look.empty())
+            envelope.SetSkinData(&skin_);
+        envelope.SetBottomScaleVisible(true);
+        envelope.SetLeftScaleVisible(true);
+        envelope.AddPoint(0.5, 1.0, false);
+        TFont font;
+        font.Assign(envelope.Font());
+        if (const auto* entry = dynamic_cast<const TKZMAudioTransformDisplaySkinData*>(envelope.SkinEntry())) {
+            font.SetName(entry->FontName);
+            font.SetHeight(entry->FontHeight);
+            font.SetStyle(entry->FontStyle);
+        }
+        auto curve = paint(envelope);
+        const TRect area = envelope.ValueArea();
+        // Right of the Y scale, below the ticks and above the strip's lower edge.
+        const TRect zero(area.left, area.bottom + 8, area.left + 14, curve->Height() - 3);
+        const TColor ground = curve->Canvas()->Pixel(area.left + 20, curve->Height() - 5);
+        EXPECT_GE(pixel_contrast::WidestInk(*curve, zero, ground), pixel_contrast::InkWidth("0", &font) - 1)
+            << "'" << look << "'";
+        envelope.SetEnvelopeVisible(false);
+        auto bare = paint(envelope);
+        double strongest = 1.0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                strongest = std::max(strongest,
+                                     pixel_contrast::Ratio(curve->Canvas()->Pixel(x, y), bare->Canvas()->Pixel(x, y)));
+        EXPECT_GE(strongest, 3.0) << "the curve in '" << look << "'";
+    }
+}
