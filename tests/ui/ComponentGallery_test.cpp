@@ -128,7 +128,7 @@ struct Gallery {
         timeline->SetParent(&form);
         timeline->SetBounds(10, 10, 900, 250);
         ruler = new TKZMScaleSlider3(&form);
-        ruler->SetHeight(30);
+        ruler->SetHeight(24); // its least height: one row for the time labels and the markers' captions
         timeline->SetSkinData(skin);
         ruler->SetSkinData(skin);
         timeline->SetScale(ruler);
