@@ -439,7 +439,7 @@ TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
                     for (int x = box.left - 2; x < box.right + 2; ++x)
                         labelInk += with.at(x, y) == without.at(x, y) && ink(with, x, y);
                 EXPECT_EQ(labelInk, 0) << caption << (top ? " under" : " over") << " the labels in '" << look << "', "
-                                        << height << " high";
+                                       << height << " high";
             }
         }
     }
