@@ -55,7 +55,10 @@ TRect alignedBand(const TRect& rect, int h, TKZMAlignStyle align)
     return r;
 }
 
-bool centred(TKZMAlignStyle align) { return align == alsCenterTop || align == alsCenterCenter || align == alsCenterBottom; }
+bool centred(TKZMAlignStyle align)
+{
+    return align == alsCenterTop || align == alsCenterCenter || align == alsCenterBottom;
+}
 
 bool rightAligned(TKZMAlignStyle align)
 {
@@ -84,16 +87,20 @@ void DrawAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, 
 }
 
 void DrawReadableAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font,
-                           TKZMAlignStyle align)
+                           TKZMAlignStyle align, const std::vector<TColor>& others)
 {
     if (!canvas || !font || text.empty())
         return;
-    const int h = std::abs(font->Height());
-    const TRect band = alignedBand(rect, h, align);
-    // The ground where the text begins (or its middle when centred), already painted.
-    const int x = centred(align) ? (band.left + band.right) / 2 : rightAligned(align) ? band.right - 2 : band.left + 1;
+    const TRect band = alignedBand(rect, std::abs(font->Height()), align);
     canvas->SetFont(font);
-    canvas->Font()->SetColor(KZMUTILS::ReadableTextColorOn(canvas, x, band.top + h / 2 + 1, font->Color()));
+    // The ground the text goes over, already painted: the box of its line within the band.
+    const TSize size = canvas->TextExtent(text);
+    const int left = centred(align)        ? (band.left + band.right - size.cx) / 2
+                     : rightAligned(align) ? band.right - size.cx
+                                           : band.left;
+    const TRect ground(std::max(left, band.left), band.top, std::min(left + size.cx, band.right),
+                       std::min(band.top + size.cy, band.bottom));
+    canvas->Font()->SetColor(KZMUTILS::ReadableTextColorOver(canvas, ground, font->Color(), others));
     drawBand(canvas, text, band, align);
 }
 
@@ -204,6 +211,42 @@ TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted)
 {
     const TColor ground = canvas->Pixel(x, y);
     return ground == clNone ? wanted : ReadableTextColor(wanted, ground);
+}
+
+TColor ReadableTextColorOver(const TCanvas* canvas, const TRect& box, TColor wanted, const std::vector<TColor>& others)
+{
+    // The darkest and the lightest ground pixel: a colour stands out least from the nearer.
+    double darkest = 1.0, lightest = 0.0;
+    TColor previous = clNone;
+    for (int y = box.top; y < box.bottom; y += 2)
+        for (int x = box.left; x < box.right; x += 2) {
+            const TColor ground = canvas->Pixel(x, y);
+            if (ground == clNone || ground == previous)
+                continue;
+            previous = ground;
+            const double l = luminance(ground);
+            darkest = std::min(darkest, l);
+            lightest = std::max(lightest, l);
+        }
+    if (previous == clNone)
+        return wanted;
+    const auto weakest = [&](TColor color) {
+        const double l = luminance(color);
+        return l > lightest ? contrast(l, lightest) : l < darkest ? contrast(l, darkest) : 1.0;
+    };
+    // What normal-sized text needs to read for everyone.
+    constexpr double kReadable = 4.5;
+    if (weakest(wanted) >= kReadable)
+        return wanted;
+    for (TColor color : others)
+        if (weakest(color) >= kReadable)
+            return color;
+    TColor best = wanted;
+    for (TColor color : others)
+        best = weakest(color) > weakest(best) ? color : best;
+    for (TColor color : {clBlack, clWhite})
+        best = weakest(color) > weakest(best) ? color : best;
+    return best;
 }
 
 TColor ReadableTextColor(TColor wanted, TColor ground)

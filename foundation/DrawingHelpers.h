@@ -7,6 +7,7 @@
 #include "platform/vcl/Types.h"
 
 #include <string>
+#include <vector>
 
 class TCanvas;
 class TFont;
@@ -28,10 +29,10 @@ enum TKZMAlignStyle {
 // One line of text in the font, placed in the rectangle and clipped to it.
 void DrawAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font,
                    TKZMAlignStyle align);
-// The same over a painted ground: the font's colour while it can be read on the ground where
-// the text goes, else black or white (ReadableTextColor).
+// The same over a painted ground, in the colour ReadableTextColorOver picks for the pixels
+// the text goes over: the font's own, else one of the others, black or white.
 void DrawReadableAlignText(TCanvas* canvas, const std::string& text, const TRect& rect, const TFont* font,
-                           TKZMAlignStyle align);
+                           TKZMAlignStyle align, const std::vector<TColor>& others = {});
 // Dashed lines in the canvas's background colour (BkColor): a vertical one a pixel
 // wide, a horizontal one two pixels high; a dash below 1 draws a solid line.
 void DrawDotVertLineRect(TCanvas* canvas, int x, int top, int bottom, int dash);
@@ -56,6 +57,12 @@ TColor ColorChannelsCombine(TColor first, TColor second);
 TColor ReadableTextColor(TColor wanted, TColor ground);
 // ReadableTextColor against the canvas's pixel at (x, y); the wanted colour off the surface.
 TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted);
+// The colour a text reads in over the canvas's pixels in the box (every other one looked
+// at): the wanted one when it stands out 4.5:1 from each of them, else the first of the
+// others that does, else whichever of all these, black and white stands out most; the wanted
+// colour when the box lies off the surface.
+TColor ReadableTextColorOver(const TCanvas* canvas, const TRect& box, TColor wanted,
+                             const std::vector<TColor>& others = {});
 // How far two colours stand apart in brightness: 1 for the same, 21 for black and white.
 double ContrastRatio(TColor first, TColor second);
 

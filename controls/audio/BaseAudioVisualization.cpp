@@ -438,9 +438,10 @@ void TBaseAudioVisualization::DrawHorizontalCaption(TBitmap* bitmap, bool bottom
             continue;
         TCanvas* canvas = bitmap->Canvas();
         const std::string caption = scaleXLogarithmic_ ? XPixelToCaption(valueArea_.left + x) : XValueToCaption(value);
-        // Centred under its tick, but moved inside the strip rather than cut at its ends.
+        // Centred under its tick, but moved inside the graph's span rather than cut at the
+        // strip's ends or hidden under the Y scales, which are drawn over its corners.
         const int textWidth = canvas->TextWidth(caption);
-        const int left = std::max(0, std::min(leftOffset + x - textWidth / 2, bitmap->Width() - textWidth));
+        const int left = std::max(leftOffset, std::min(leftOffset + x - textWidth / 2, leftOffset + width - textWidth));
         TRect box(left, bottom ? 7 : 0, left + textWidth, bottom ? bitmap->Height() : bitmap->Height() - 7);
         canvas->DrawText(caption, box, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
         canvas->Brush()->SetStyle(bsSolid);

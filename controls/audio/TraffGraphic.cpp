@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -358,13 +359,18 @@ std::string TKZMTraffGraphic::YLabelText(double value, int unit)
     return written.ec == std::errc() ? std::string(text, written.ptr) : std::string();
 }
 
-void TKZMTraffGraphic::drawLabel(TCanvas* canvas, const std::string& text, const TRect& box) const
+// Where a label goes: centred on its box; a label wider than the box is moved inside the
+// chart rather than cut at the control's edge.
+TRect TKZMTraffGraphic::labelPlace(const TCanvas* canvas, const std::string& text, const TRect& box) const
 {
-    // Centred on its box; a label wider than the box is moved inside the chart rather than
-    // cut at the control's edge.
     const int width = canvas->TextWidth(text);
     const int left = std::max(chartRect_.left, std::min((box.left + box.right - width) / 2, chartRect_.right - width));
-    TRect r(left, box.top, left + width, box.bottom);
+    return TRect(left, box.top, left + width, box.bottom);
+}
+
+void TKZMTraffGraphic::drawLabel(TCanvas* canvas, const std::string& text, const TRect& box) const
+{
+    TRect r = labelPlace(canvas, text, box);
     canvas->DrawText(text, r, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
 }
 
@@ -442,6 +448,10 @@ void TKZMTraffGraphic::drawTimeAxis(TBitmap* bitmap)
     canvas->Brush()->SetStyle(bsClear);
     double left = newestOffset_;
     double time = newestTime_;
+    // The labels go from the newest leftwards; one moved inside the chart onto the label right
+    // of it is left out, as is one that would touch it.
+    constexpr int kLabelGap = 4;
+    int freeRight = INT_MAX;
     carry_ += left - std::trunc(left);
     const int nudge = carry_ >= 1 ? 1 : 0;
     if (nudge)
@@ -453,7 +463,11 @@ void TKZMTraffGraphic::drawTimeAxis(TBitmap* bitmap)
             break;
         TRect box(widthCaption_ + boxLeft - labelWidth_ / 2, plot.bottom + 1,
                   widthCaption_ + boxRight - labelWidth_ / 2, plot.bottom + heightCaption_);
-        drawLabel(canvas, minutesSeconds(time), box);
+        const std::string label = minutesSeconds(time);
+        if (const TRect place = labelPlace(canvas, label, box); place.right + kLabelGap <= freeRight) {
+            drawLabel(canvas, label, box);
+            freeRight = place.left;
+        }
         if (boxRight > 0 && boxRight < chartRect_.right - 2 * widthCaption_) {
             canvas->MoveTo(plot.left + boxRight, plot.bottom);
             canvas->LineTo(plot.left + boxRight, chartRect_.top);

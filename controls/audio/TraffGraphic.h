@@ -120,6 +120,7 @@ private:
     void updateChartRect();
     int chartWidth() const;
     void drawChart(TBitmap* bitmap);
+    TRect labelPlace(const TCanvas* canvas, const std::string& text, const TRect& box) const;
     void drawLabel(TCanvas* canvas, const std::string& text, const TRect& box) const;
     void drawYAxis(TBitmap* bitmap);
     void drawTimeAxis(TBitmap* bitmap);

@@ -5,6 +5,8 @@
 #include "platform/skin/SkinDataControls.h"
 #include "platform/vcl/Bitmap.h"
 
+#include <vector>
+
 namespace timeline {
 
 const TspDataSkinControl* SkinEntry(const TspSkinData* skin, int index)
@@ -41,6 +43,16 @@ void Fill(TCanvas* canvas, const TRect& rect, TColor color)
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(ColorToRGB(color));
     canvas->FillRect(rect);
+}
+
+void DrawCaption(TCanvas* canvas, const TspSkinData* skin, const std::string& text, const TRect& rect,
+                 const TFont* font, TKZMAlignStyle align)
+{
+    std::vector<TColor> skinText;
+    if (skin && !skin->Empty())
+        for (const char* name : {"cWindowText", "cBtnText", "cHighLightText"})
+            skinText.push_back(skin->SkinColors().Get(name));
+    DrawReadableAlignText(canvas, text, rect, font, align, skinText);
 }
 
 } // namespace timeline

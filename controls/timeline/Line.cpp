@@ -587,8 +587,8 @@ void TKZMLine3::DrawItem(TBitmap* bitmap, Gdiplus::Graphics* graphics)
         }
     }
     // The caption names the track in its head; the body belongs to the selections.
-    DrawReadableAlignText(bitmap->Canvas(), caption_, TRect(head.left + 4, head.top, head.right - 4, head.bottom),
-                          GetFont(), textAlign_);
+    timeline::DrawCaption(bitmap->Canvas(), timeline::ContainerSkin(param_), caption_,
+                          TRect(head.left + 4, head.top, head.right - 4, head.bottom), GetFont(), textAlign_);
     DrawInternalArea(bitmap, graphics, TRect(head.right, 0, w, h));
 }
 

@@ -4,6 +4,7 @@
 // lines; while being destroyed it paints nothing.
 #include "controls/timeline/LineContainer.h"
 
+#include "controls/timeline/ItemPainting.h"
 #include "controls/timeline/ItemQueries.h"
 #include "controls/timeline/Line.h"
 #include "controls/timeline/LineGroup.h"
@@ -168,7 +169,7 @@ void TKZMLineContainer3::renderRows()
         canvas->Brush()->SetColor(ColorToRGB(color(icpBackground, 0, Color())));
         canvas->FillRect(TRect(0, 0, w, h));
     }
-    DrawReadableAlignText(canvas, caption_, TRect(0, 0, w, h), Font(), textAlign_);
+    timeline::DrawCaption(canvas, SkinData(), caption_, TRect(0, 0, w, h), Font(), textAlign_);
     Gdiplus::Graphics graphics(canvas);
     renderedRows_.clear();
     for (auto it = Items().rbegin(); it != Items().rend(); ++it) {

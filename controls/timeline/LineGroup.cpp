@@ -221,5 +221,5 @@ void TKZMLineGroup3::DrawInternalArea(TBitmap* bitmap, Gdiplus::Graphics*, const
     const TRect box = ExpanderRect();
     drawExpander(bitmap, box);
     const TRect text(box.left + box.right, 0, width_ - 1, height_ - 1);
-    DrawReadableAlignText(bitmap->Canvas(), caption_, text, GetFont(), textAlign_);
+    timeline::DrawCaption(bitmap->Canvas(), timeline::ContainerSkin(param_), caption_, text, GetFont(), textAlign_);
 }

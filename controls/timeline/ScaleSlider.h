@@ -221,8 +221,11 @@ private:
     void DrawCaptions(TBitmap* buffer, const TRect& r, bool top);
     void DrawMarker(TBitmap* buffer, const TKZMMarkers3& markers, const TRect& r);
     void ShowMoveCursor(TBitmap* buffer, const TRect& r);
-    // A marker's caption beside its line, readable on the ruler.
-    void drawMarkerCaption(TCanvas* canvas, const TKZMMarker3& marker, int p, const TRect& r, TColor color);
+    // Where a marker's caption goes in the canvas's font (empty for none): right of its line,
+    // whole inside the ruler at the edge away from the time labels.
+    TRect markerCaptionBox(const TCanvas* canvas, const TKZMMarker3& marker, int p) const;
+    // A marker's caption in its box, readable on the ruler.
+    void drawMarkerCaption(TCanvas* canvas, const TKZMMarker3& marker, int p, TColor color);
     void DrawTriangle(TCanvas* canvas, int x, const TRect& r, int mode);
     void DrawThumb(TBitmap* buffer, const TRect& r);
     // The pixel of a position for drawing: kept a safe distance off the control.

@@ -258,6 +258,21 @@ void TKZMScaleSlider3::DrawCaptions(TBitmap* buffer, const TRect& r, bool top)
     if (step <= 0)
         step = 1;
     canvas->SetBkMode(TRANSPARENT);
+    // The markers' captions come first: a label that would run into one is left out.
+    std::vector<TRect> markerCaptions;
+    for (int i = 0; i < Markers.Count(); ++i) {
+        const TKZMMarker3* marker = Markers.GetMarker(i);
+        const int p = PosToPixel(marker->Value(), false);
+        if (marker->Visible() && p >= 0 && p <= Width())
+            markerCaptions.push_back(markerCaptionBox(canvas, *marker, p));
+    }
+    const auto clearOfMarkers = [&markerCaptions](const TRect& label) {
+        constexpr int kGap = 3;
+        return std::none_of(markerCaptions.begin(), markerCaptions.end(), [&](const TRect& m) {
+            return label.left < m.right + kGap && m.left < label.right + kGap && label.top < m.bottom &&
+                   m.top < label.bottom;
+        });
+    };
     int acc = 0;
     for (int x = 0; x <= Width(); x += step) {
         int t = 4;
@@ -273,12 +288,16 @@ void TKZMScaleSlider3::DrawCaptions(TBitmap* buffer, const TRect& r, bool top)
                 (scaleType_ != 0 ? KZMUTILS::TimeToStr(captionTime(p), 1) : captionNumber(p)) + stringAddition_;
             const int captionTop = top ? r.top + t : r.bottom - t - th;
             // The last captions move left rather than leave the ruler.
-            const int left = std::max(0, std::min(x - spacing / 4, Width() - canvas->TextWidth(caption) - 1));
-            // In the font's colour or, where the ground under the caption would swallow it,
-            // in black or white.
-            canvas->SetBkMode(TRANSPARENT);
-            canvas->Font()->SetColor(KZMUTILS::ReadableTextColorOn(canvas, x, captionTop + th / 2, Font()->Color()));
-            canvas->TextOut(left, captionTop, caption);
+            const int w = canvas->TextWidth(caption);
+            const int left = std::max(0, std::min(x - spacing / 4, Width() - w - 1));
+            if (clearOfMarkers(TRect(left, captionTop, left + w, captionTop + th))) {
+                // In the font's colour or, where the ground under the caption would swallow
+                // it, in black or white.
+                canvas->SetBkMode(TRANSPARENT);
+                canvas->Font()->SetColor(
+                    KZMUTILS::ReadableTextColorOn(canvas, x, captionTop + th / 2, Font()->Color()));
+                canvas->TextOut(left, captionTop, caption);
+            }
         }
         acc += step;
         if (x > INT_MAX - step)
@@ -304,27 +323,35 @@ void TKZMScaleSlider3::DrawMarker(TBitmap* buffer, const TKZMMarkers3& markers, 
                 copyTransparent(EntryPicture(), buffer,
                                 placed(p - source.Width() / 2, entry->YForMarker - source.Height() / 2, source), source,
                                 entry->TransparentColor);
-                drawMarkerCaption(canvas, *marker, p, r, Font()->Color());
+                drawMarkerCaption(canvas, *marker, p, Font()->Color());
                 continue;
             }
         }
         const TColor color = active ? clRed : clGreen;
         canvas->SetBkColor(color);
         DrawDotVertLineRect(canvas, p, r.top, r.bottom, cursorStyle_);
-        drawMarkerCaption(canvas, *marker, p, r, color);
+        drawMarkerCaption(canvas, *marker, p, color);
         DrawTriangle(canvas, p, r, 0);
     }
 }
 
-void TKZMScaleSlider3::drawMarkerCaption(TCanvas* canvas, const TKZMMarker3& marker, int p, const TRect& r,
-                                         TColor color)
+TRect TKZMScaleSlider3::markerCaptionBox(const TCanvas* canvas, const TKZMMarker3& marker, int p) const
 {
     if (marker.Caption().empty())
+        return TRect();
+    const TSize size = canvas->TextExtent(marker.Caption());
+    const int top = mainScaleTicks_ ? std::max(0, Height() - size.cy) : 1;
+    return TRect(p + 7, top, p + 7 + size.cx, top + size.cy);
+}
+
+void TKZMScaleSlider3::drawMarkerCaption(TCanvas* canvas, const TKZMMarker3& marker, int p, TColor color)
+{
+    const TRect box = markerCaptionBox(canvas, marker, p);
+    if (box.IsEmpty())
         return;
-    const int y = mainScaleTicks_ ? r.top + Height() - 11 : r.top + 1;
-    canvas->Font()->SetColor(KZMUTILS::ReadableTextColorOn(canvas, p + 8, y + 4, color));
+    canvas->Font()->SetColor(KZMUTILS::ReadableTextColorOver(canvas, box, color));
     canvas->SetBkMode(TRANSPARENT);
-    canvas->TextOut(p + 7, y, marker.Caption());
+    canvas->TextOut(box.left, box.top, marker.Caption());
 }
 
 void TKZMScaleSlider3::DrawTriangle(TCanvas* canvas, int x, const TRect& r, int mode)

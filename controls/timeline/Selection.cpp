@@ -773,7 +773,7 @@ void TKZMSelection3::DrawItem(TBitmap* bitmap, Gdiplus::Graphics* graphics)
     } else {
         drawSkin(bitmap, r);
     }
-    DrawReadableAlignText(canvas, caption_, r, GetFont(), textAlign_);
+    timeline::DrawCaption(canvas, timeline::ContainerSkin(param_), caption_, r, GetFont(), textAlign_);
     DrawInternalArea(bitmap, graphics, r);
 }
 

@@ -194,6 +194,38 @@ TEST(ReadableTextColor, KeepsAReadableColourAndElseTakesBlackOrWhite)
             << std::hex << c.wanted << " on " << c.ground;
 }
 
+// Over a painted ground the colour must read at 4.5:1 against every pixel the text covers,
+// not just against one of them.
+TEST(ReadableTextColorOver, ReadsAgainstEveryPixelOfTheGround)
+{
+    const TColor purple = static_cast<TColor>(RGB(101, 64, 139)), pale = static_cast<TColor>(RGB(244, 232, 255));
+    const TColor teal = static_cast<TColor>(RGB(28, 74, 78));
+    struct Case {
+        const char* what;
+        TColor top, bottom, wanted;
+        std::vector<TColor> others;
+        TColor expected;
+    } cases[] = {
+        {"readable: kept", clWhite, clWhite, clBlack, {pale}, clBlack},
+        {"black on purple: the skin's pale text", purple, purple, clBlack, {clBlack, pale}, pale},
+        {"no skin colour reads: white", teal, teal, clBlack, {teal}, clWhite},
+        {"dark above, pale below: the one reading best on both", teal, pale, clWhite, {}, clBlack},
+        {"system colours resolved", clWindow, clWindow, clWindowText, {}, clWindowText},
+    };
+    for (const Case& c : cases) {
+        TBitmap ground(40, 20);
+        ground.Canvas()->Brush()->SetColor(c.top);
+        ground.Canvas()->FillRect(TRect(0, 0, 40, 10));
+        ground.Canvas()->Brush()->SetColor(c.bottom);
+        ground.Canvas()->FillRect(TRect(0, 10, 40, 20));
+        EXPECT_EQ(KZMUTILS::ReadableTextColorOver(ground.Canvas(), TRect(0, 0, 40, 20), c.wanted, c.others), c.expected)
+            << c.what;
+    }
+    // Off the surface nothing is known of the ground: the wanted colour.
+    TBitmap small(4, 4);
+    EXPECT_EQ(KZMUTILS::ReadableTextColorOver(small.Canvas(), TRect(10, 10, 20, 20), clRed), clRed);
+}
+
 TEST(CompareRect, AllFourSidesMustMatch)
 {
     EXPECT_TRUE(CompareRect(TRect(1, 2, 3, 4), TRect(1, 2, 3, 4)));

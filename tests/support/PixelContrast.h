@@ -39,6 +39,36 @@ inline double Strongest(TBitmap& picture, const TRect& r, TColor ground)
 
 // A text a person reads without effort stands out at least this much.
 constexpr double kReadable = 3.0;
+// What normal-sized text must reach against its ground to read for everyone.
+constexpr double kTextReadable = 4.5;
+
+// How well a text reads on the ground it is written on: the same picture painted with the
+// text and without it, compared in the rectangle. The text's colour is its most inked pixel
+// (the one standing out most from the ground under it); the answer is that colour's weakest
+// contrast against any ground pixel within the text's extent, 21 when no text shows.
+inline double TextOnGround(TBitmap& withText, TBitmap& ground, const TRect& r)
+{
+    TRect extent(r.right, r.bottom, r.left, r.top);
+    TColor ink = clNone;
+    double inked = 1.0;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, withText.Height()); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, withText.Width()); ++x) {
+            const TColor a = withText.Canvas()->Pixel(x, y), b = ground.Canvas()->Pixel(x, y);
+            if (a == b)
+                continue;
+            extent = TRect(std::min(extent.left, x), std::min(extent.top, y), std::max(extent.right, x + 1),
+                           std::max(extent.bottom, y + 1));
+            if (Ratio(a, b) > inked) {
+                inked = Ratio(a, b);
+                ink = a;
+            }
+        }
+    double weakest = 21.0;
+    for (int y = extent.top; y < extent.bottom; ++y)
+        for (int x = extent.left; x < extent.right; ++x)
+            weakest = std::min(weakest, Ratio(ink, ground.Canvas()->Pixel(x, y)));
+    return ink == clNone ? 21.0 : weakest;
+}
 
 // The widest run, over the rectangle's rows, from the first to the last pixel that stands out
 // from the ground: about a one-line text's width where the rectangle holds only that text.

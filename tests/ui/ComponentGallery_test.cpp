@@ -1,7 +1,7 @@
 // One of each main control of the component library's families, filled with a little data
-// and a selection, painted in the plain look and in three stored skins (a light flat one, a
-// light gradient one and a dark one). The pictures go to build/test-artifacts/ for a person
-// to look at; the test checks that each control painted something of its own.
+// and a selection, painted in the plain look and in every stored skin. The pictures go to
+// build/test-artifacts/ for a person to look at; the test checks that each control painted
+// something of its own.
 #include "controls/audio/EnvelopeContainer.h"
 #include "controls/audio/TraffGraphic.h"
 #include "controls/lists/ExtTreeView.h"
@@ -128,7 +128,7 @@ struct Gallery {
         timeline->SetParent(&form);
         timeline->SetBounds(10, 10, 900, 250);
         ruler = new TKZMScaleSlider3(&form);
-        ruler->SetHeight(30);
+        ruler->SetHeight(24); // its least height: one row for the time labels and the markers' captions
         timeline->SetSkinData(skin);
         ruler->SetSkinData(skin);
         timeline->SetScale(ruler);
@@ -152,6 +152,8 @@ struct Gallery {
         song->SetFadeIn(500);
         song->SetFadeOut(800);
         song->SetCaption("Song");
+        for (const auto& [at, caption] : {std::pair{1500.0, "cut"}, std::pair{4600.0, "chorus"}})
+            ruler->Markers.AddMarker(at)->SetCaption(caption);
         TKZMMarker3* marker = ruler->Markers.AddMarker(6500);
         marker->SetCaption("End");
         marker->SetFullDraw(true);
@@ -233,6 +235,9 @@ struct Gallery {
         traffic->SetBounds(10, 480, 300, 210);
         traffic->SetSkinData(skin);
         traffic->SetWidthCaption(30);
+        // A fixed clock: the time labels read the same at every run.
+        traffic->Clock = [] { return 55 * 60 + 30.0; };
+        traffic->SetPointToSecond(1);
         traffic->AddSeries("in", clRed, 20);
         traffic->SetAutoSize(false);
         traffic->SetMaxY(176.4);
@@ -243,6 +248,7 @@ struct Gallery {
         envelope->SetBounds(320, 480, 290, 210);
         envelope->SetSkinData(skin);
         envelope->SetBottomScaleVisible(true);
+        envelope->SetLeftScaleVisible(true);
         envelope->AddPoint(0.5, 1.0, false);
     }
 
@@ -281,15 +287,18 @@ int coloursIn(const QImage& image, const TRect& r)
 
 } // namespace
 
-TEST(ComponentGallery, EveryFamilyPaintsInThePlainLookAndThreeStoredSkins)
+TEST(ComponentGallery, EveryFamilyPaintsInThePlainLookAndEveryStoredSkin)
 {
     const std::string folder = REELFORM_ARTIFACT_DIR;
     std::filesystem::create_directories(folder);
-    for (const char* look : {"", "Kestrin", "Verdanth", "Corvale"}) {
+    std::vector<std::string> looks = {""};
+    for (const StoredSkinBlob& blob : StoredSkinBlobs())
+        looks.emplace_back(blob.name);
+    for (const std::string& look : looks) {
         const std::unique_ptr<TspSkinData> skin = storedSkin(look);
         Gallery gallery(skin.get());
         const QImage image = gallery.shot();
-        const std::string file = folder + "/gallery-" + (*look ? look : "plain") + ".png";
+        const std::string file = folder + "/gallery-" + (look.empty() ? "plain" : look) + ".png";
         EXPECT_TRUE(image.save(QString::fromStdString(file), "PNG")) << file;
         const std::pair<const char*, const TControl*> controls[] = {
             {"timeline", gallery.timeline}, {"tree", gallery.tree},           {"panel list", gallery.panelList},

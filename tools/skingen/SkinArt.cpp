@@ -3,6 +3,9 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 SkinAtlas::SkinAtlas(int width, int height) : image_(width, height, QImage::Format_ARGB32)
 {
     image_.fill(Qt::transparent);
@@ -27,6 +30,36 @@ QColor Mix(const QColor& a, const QColor& b, double t)
     return QColor::fromRgbF(static_cast<float>(a.redF() * (1 - t) + b.redF() * t),
                             static_cast<float>(a.greenF() * (1 - t) + b.greenF() * t),
                             static_cast<float>(a.blueF() * (1 - t) + b.blueF() * t));
+}
+
+namespace {
+
+// Relative luminance, 0 black .. 1 white, of the linearised channels.
+double luminance(const QColor& c)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+} // namespace
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor StandingOut(const QColor& color, const QColor& ground, double ratio)
+{
+    // Towards black or white, whichever stands out more from the ground: either end does.
+    const QColor end =
+        Contrast(Qt::black, ground) >= Contrast(Qt::white, ground) ? QColor(Qt::black) : QColor(Qt::white);
+    QColor c = color;
+    for (int step = 1; step <= 20 && Contrast(c, ground) < ratio; ++step)
+        c = Mix(color, end, step / 20.0);
+    return c;
 }
 
 QColor SkinArt::StateFill(PartState state) const

@@ -49,3 +49,8 @@ private:
 };
 
 QColor Mix(const QColor& a, const QColor& b, double amountOfB);
+// How far two colours stand apart in brightness: 1 for the same, 21 for black and white.
+double Contrast(const QColor& a, const QColor& b);
+// The colour, darkened on a light ground or lightened on a dark one, just far enough to
+// stand out from the ground by the ratio (a line needs 3, a text 4.5).
+QColor StandingOut(const QColor& color, const QColor& ground, double ratio);

@@ -763,6 +763,9 @@ private:
                                                       {"DisabledButtonRect", rect(s.thumbActive)},
                                                       {"FrameSize", "3"},
                                                       {"OrientationType", "0"}}));
+        // The envelope's curve and points in the accent, deepened where it would melt into the
+        // display's face.
+        const QColor curve = StandingOut(p_.accent, p_.face, 3.0);
         addKeys("KZMAudioTransformDisplaySkinData", "audiotransformdisplay",
                 joined(joined(pictureKeys(s.rowFace, 4), audioScaleKeys(s.rowFace)),
                        joined({{"BezierLineColor", color(p_.accent)},
@@ -770,8 +773,8 @@ private:
                                {"WaveForm", color(s.accentSoft)},
                                {"ResultWaveFormBorder", color(p_.text)},
                                {"ResultWaveForm", color(Mix(p_.text, p_.window, 0.5))},
-                               {"EnvelopePointColor", color(p_.accent)},
-                               {"EnvelopeLineColor", color(p_.accent)},
+                               {"EnvelopePointColor", color(curve)},
+                               {"EnvelopeLineColor", color(curve)},
                                {"EnvelopeActivePointColor", color(p_.accent.lighter(140))},
                                {"GridLinesColor", color(p_.face.darker(120))},
                                {"CentralLineColor", color(p_.text)},

@@ -1,6 +1,6 @@
-// The graph family and the colour-scheme editor in the first stored skin, where the
-// faults showed: the envelope's quarter point and X grid, the traffic graph's newest
-// point, the editor's preview blends and its skinned parts.
+// The graph family and the colour-scheme editor in the stored skins, where the faults
+// showed: the envelope's quarter point and X grid, the traffic graph's newest point and its
+// time labels, the editor's preview blends and its skinned parts.
 #include "controls/audio/AudioDisplaySkinData.h"
 #include "controls/audio/ColorLinks.h"
 #include "controls/audio/ColorLinksPreview.h"
@@ -10,6 +10,7 @@
 #include "platform/skin/SkinListView.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/support/PixelContrast.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/controls/audio/SkinKindHarness.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace {
@@ -28,14 +30,17 @@ protected:
     {
         registerKind<TKZMAudioTransformDisplaySkinData>();
         registerKind<TKZMTraffGraphicSkinData>();
-        std::vector<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
             if (entry.path().extension() == ".skn")
-                files.push_back(entry.path().string());
-        ASSERT_FALSE(files.empty());
-        std::sort(files.begin(), files.end());
+                files_.push_back(entry.path().string());
+        ASSERT_FALSE(files_.empty());
+        std::sort(files_.begin(), files_.end());
+        load(files_.front());
+    }
+    void load(const std::string& file)
+    {
         TspCompressedStoredSkin stored;
-        ASSERT_TRUE(stored.LoadFromCompressFile(files.front()));
+        ASSERT_TRUE(stored.LoadFromCompressFile(file));
         ASSERT_TRUE(skin_.LoadCompressedStoredSkin(stored));
     }
     static std::unique_ptr<TBitmap> paint(TspSkinControl& control)
@@ -44,6 +49,7 @@ protected:
         control.PaintToBitmap(bitmap.get());
         return bitmap;
     }
+    std::vector<std::string> files_;
     TspSkinData skin_;
 };
 
@@ -108,5 +114,114 @@ TEST_F(StoredSkinGraphs, TheColourEditorShowsItsPreviewBlendsPlainAndSkinned)
         for (const TPoint p : {TPoint{4 * 241 / 8 + 3, 150}, TPoint{56, 150}, TPoint{2, 150}})
             EXPECT_EQ(picture.Canvas()->Pixel(189 + p.x, 68 + p.y), preview.Canvas()->Pixel(p.x, p.y))
                 << (skinned ? "skinned " : "plain ") << p.x;
+    }
+}
+
+// The traffic graph's time labels stand apart, never run together ("55:1755:19") nor touch,
+// wherever the appended points have moved them, in the plain look and every stored skin: at
+// least two clear columns between two labels.
+TEST_F(StoredSkinGraphs, TheTrafficGraphsTimeLabelsKeepApartInEveryLook)
+{
+    std::vector<std::string> looks = {""};
+    looks.insert(looks.end(), files_.begin(), files_.end());
+    for (const std::string& look : looks) {
+        if (!look.empty())
+            load(look);
+        TKZMTraffGraphic chart(nullptr);
+        chart.SetBounds(0, 0, 300, 210);
+        if (!look.empty())
+            chart.SetSkinData(&skin_);
+        chart.SetWidthCaption(30);
+        chart.Clock = [] { return 55 * 60 + 30.0; };
+        chart.SetPointToSecond(1);
+        chart.AddSeries("in", clRed, 3);
+        chart.SetAutoSize(false);
+        chart.SetMaxY(100);
+        TFont font;
+        font.Assign(chart.Font());
+        if (const auto* entry = dynamic_cast<const TKZMTraffGraphicSkinData*>(chart.SkinEntry())) {
+            font.SetName(entry->FontName);
+            font.SetHeight(entry->FontHeight);
+            font.SetStyle(entry->FontStyle);
+        }
+        const int label = pixel_contrast::InkWidth("00:00", &font) + 2;
+        for (int points = 0; points <= 20; ++points) {
+            if (points > 0)
+                chart.AppendPoints({50});
+            auto bitmap = paint(chart);
+            TCanvas* c = bitmap->Canvas();
+            const TRect plot = chart.PlotRect();
+            // The columns of the label row holding ink against the row's ground.
+            std::vector<bool> inked(static_cast<std::size_t>(bitmap->Width()), false);
+            for (int y = plot.bottom + 2; y < std::min(plot.bottom + chart.HeightCaption(), bitmap->Height()); ++y) {
+                std::map<TColor, int> counts;
+                for (int x = 0; x < bitmap->Width(); ++x)
+                    ++counts[c->Pixel(x, y)];
+                const TColor ground = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                          return a.second < b.second;
+                                      })->first;
+                for (int x = 0; x < bitmap->Width(); ++x)
+                    if (pixel_contrast::Ratio(c->Pixel(x, y), ground) >= 2.0)
+                        inked[static_cast<std::size_t>(x)] = true;
+            }
+            // A run of ink broken by fewer than two clear columns is one text: one label at most.
+            int first = -1, last = -2;
+            for (int x = 0; x <= bitmap->Width(); ++x) {
+                const bool ink = x < bitmap->Width() && inked[static_cast<std::size_t>(x)];
+                if (ink && x - last > 2) {
+                    if (first >= 0)
+                        EXPECT_LE(last - first + 1, label)
+                            << "at " << first << " after " << points << " points in '" << look << "'";
+                    first = x;
+                }
+                if (ink)
+                    last = x;
+                if (x == bitmap->Width() && first >= 0)
+                    EXPECT_LE(last - first + 1, label)
+                        << "at " << first << " after " << points << " points in '" << look << "'";
+            }
+        }
+    }
+}
+
+// With the Y scale at its left the envelope's first bottom label, "0" under the graph's left
+// edge, shows whole beside that scale, not cut to ")"; and its curve stands out 3:1 from the
+// ground it is drawn on; in the plain look and every stored skin.
+TEST_F(StoredSkinGraphs, TheEnvelopesZeroShowsWholeAndItsCurveStandsOutInEveryLook)
+{
+    std::vector<std::string> looks = {""};
+    looks.insert(looks.end(), files_.begin(), files_.end());
+    for (const std::string& look : looks) {
+        if (!look.empty())
+            load(look);
+        TKZMEnvelopeContainer envelope(nullptr);
+        envelope.SetBounds(0, 0, 290, 210);
+        if (!look.empty())
+            envelope.SetSkinData(&skin_);
+        envelope.SetBottomScaleVisible(true);
+        envelope.SetLeftScaleVisible(true);
+        envelope.AddPoint(0.5, 1.0, false);
+        TFont font;
+        font.Assign(envelope.Font());
+        if (const auto* entry = dynamic_cast<const TKZMAudioTransformDisplaySkinData*>(envelope.SkinEntry())) {
+            font.SetName(entry->FontName);
+            font.SetHeight(entry->FontHeight);
+            font.SetStyle(entry->FontStyle);
+        }
+        auto curve = paint(envelope);
+        const TRect area = envelope.ValueArea();
+        // Right of the Y scale, below the ticks and above the strip's lower edge.
+        const TRect zero(area.left, area.bottom + 8, area.left + 14, curve->Height() - 3);
+        const TColor ground = curve->Canvas()->Pixel(area.left + 20, curve->Height() - 5);
+        EXPECT_GE(pixel_contrast::WidestInk(*curve, zero, ground), pixel_contrast::InkWidth("0", &font) - 1)
+            << "'" << look << "'";
+        envelope.SetEnvelopeVisible(false);
+        auto bare = paint(envelope);
+        double strongest = 1.0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                strongest = std::max(strongest,
+                                     pixel_contrast::Ratio(curve->Canvas()->Pixel(x, y), bare->Canvas()->Pixel(x, y)));
+        EXPECT_GE(strongest, 3.0) << "the curve in '" << look << "'";
     }
 }

@@ -66,15 +66,22 @@ bool LoadStoredSkin(TspSkinData& skin, const std::string& name)
     registerKind<TKZMGroupLineSkinData>();
     registerKind<TKZMEnvelopeSkinData>();
     registerKind<TKZMTimelineSkinData>();
-    if (!name.empty())
-        return skin.LoadFromCompressFile(std::string(REELFORM_SKINS_DIR) + "/" + name + ".skn");
-    std::vector<std::filesystem::path> skins;
+    const std::vector<std::string> names = StoredSkinNames();
+    if (name.empty() && names.empty())
+        return false;
+    return skin.LoadFromCompressFile(std::string(REELFORM_SKINS_DIR) + "/" + (name.empty() ? names.front() : name) +
+                                     ".skn");
+}
+
+std::vector<std::string> StoredSkinNames()
+{
+    std::vector<std::string> names;
     for (const auto& file : std::filesystem::directory_iterator(REELFORM_SKINS_DIR)) {
         if (file.path().extension() == ".skn")
-            skins.push_back(file.path());
+            names.push_back(file.path().stem().string());
     }
-    std::sort(skins.begin(), skins.end());
-    return !skins.empty() && skin.LoadFromCompressFile(skins.front().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TColor MiddleOf(TspSkinData& skin, int pictureIndex, const TRect& r)

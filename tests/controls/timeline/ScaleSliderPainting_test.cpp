@@ -371,3 +371,76 @@ TEST_F(SkinnedRuler, AbsurdRectanglesGiveThePlainLook)
     Image plain(ruler_);
     EXPECT_EQ(plain.at(650, 45), kFace);
 }
+
+// A marker's caption ("cut", "chorus") keeps clear of the time labels, whichever edge they
+// stand at, and lies whole inside the ruler, in the plain look and every stored skin: no
+// label's ink beside or under the caption's.
+TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
+{
+    ruler_.SetShowThumb(false);
+    std::vector<std::string> looks = {""};
+    looks.insert(looks.end(), paths_.begin(), paths_.end());
+    // The least height a ruler takes, and one with room for a row of labels and one of captions.
+    for (const auto& [look, height] : [&] {
+             std::vector<std::pair<std::string, int>> cases;
+             for (const std::string& look : looks)
+                 for (const int height : {24, 36})
+                     cases.emplace_back(look, height);
+             return cases;
+         }()) {
+        if (!look.empty())
+            load(look);
+        ruler_.SetBounds(0, 0, 1000, height);
+        ruler_.SetMainScaleTicks(true);
+        ruler_.Markers.Clear();
+        Image plain(ruler_);
+        const int major = firstMajorTick(plain, kTick);
+        ASSERT_GT(major, 0) << look;
+        for (const bool top : {true, false}) {
+            ruler_.SetMainScaleTicks(top);
+            ruler_.Markers.Clear();
+            // Each caption starts a little left of a label's middle (9 units a pixel).
+            TKZMMarker3* cut = ruler_.Markers.AddMarker((major - 20) * 9);
+            TKZMMarker3* chorus = ruler_.Markers.AddMarker((3 * major - 10) * 9);
+            for (TKZMMarker3* marker : {cut, chorus}) {
+                marker->SetCaption(marker == cut ? "cut" : "chorus");
+                Image with(ruler_);
+                const std::string caption = marker->Caption();
+                marker->SetCaption("");
+                Image without(ruler_);
+                marker->SetCaption(caption);
+                const int h = with.bitmap.Height();
+                // Each row's ground is its most common colour; ink stands out 2:1 from it.
+                std::vector<TColor> ground;
+                for (int y = 0; y < h; ++y) {
+                    std::map<TColor, int> counts;
+                    for (int x = 0; x < 1000; ++x)
+                        ++counts[without.at(x, y)];
+                    ground.push_back(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                         return a.second < b.second;
+                                     })->first);
+                }
+                const auto ink = [&](Image& image, int x, int y) {
+                    return pixel_contrast::Ratio(image.at(x, y), ground[static_cast<std::size_t>(y)]) >= 2.0;
+                };
+                // The caption: ink the captionless ruler does not have.
+                TRect box(1000, h, 0, 0);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < 1000; ++x)
+                        if (with.at(x, y) != without.at(x, y) && ink(with, x, y))
+                            box = TRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                                        std::max(box.bottom, y + 1));
+                ASSERT_LT(box.left, box.right) << caption << " in '" << look << "'";
+                EXPECT_GT(box.top, 0) << caption << " cut at the top in '" << look << "'";
+                EXPECT_LT(box.bottom, h) << caption << " cut at the bottom in '" << look << "'";
+                // No label's ink, in the caption's rows, within two columns of it.
+                int labelInk = 0;
+                for (int y = box.top; y < box.bottom; ++y)
+                    for (int x = box.left - 2; x < box.right + 2; ++x)
+                        labelInk += with.at(x, y) == without.at(x, y) && ink(with, x, y);
+                EXPECT_EQ(labelInk, 0) << caption << (top ? " under" : " over") << " the labels in '" << look << "', "
+                                       << height << " high";
+            }
+        }
+    }
+}

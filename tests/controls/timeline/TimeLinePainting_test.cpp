@@ -363,6 +363,40 @@ TEST(TimeLinePainting, TheGroupCaptionStandsOutInEveryLook)
     }
 }
 
+// Every caption of the rows, the track heads' and the clips' (plain, selected, with fades),
+// reads at 4.5:1 on the ground under it, in the plain look and in every stored skin: its
+// colour against each pixel it is written over.
+TEST(TimeLinePainting, EveryCaptionReadsOnItsGroundInEveryLook)
+{
+    std::vector<std::string> looks = {""};
+    for (const std::string& name : timeline_test::StoredSkinNames())
+        looks.push_back(name);
+    for (const std::string& look : looks) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        s.second->SetCaption("Music");
+        TKZMSelection3* chosen = s.first->AddSelection();
+        chosen->SetPos(4200, 6200);
+        chosen->SetCaption("Shot 2");
+        chosen->SetSelected(true);
+        TKZMSelection3* plain = s.first->AddSelection();
+        plain->SetPos(1000, 3000);
+        plain->SetCaption("Shot 1");
+        const std::pair<const char*, TKZMDrawItem3*> texts[] = {{"group", s.group}, {"head", s.first},
+                                                                {"head", s.second}, {"clip", plain},
+                                                                {"clip", s.clip},   {"selected clip", chosen}};
+        for (const auto& [what, item] : texts) {
+            TBitmap withText;
+            withText.Assign(&s.shot());
+            const std::string caption = item->Caption();
+            item->SetCaption("");
+            const double contrast = pixel_contrast::TextOnGround(withText, s.shot(), {0, 0, 800, 400});
+            EXPECT_GE(contrast, pixel_contrast::kTextReadable) << what << " '" << caption << "' in '" << look << "'";
+            item->SetCaption(caption);
+        }
+    }
+}
+
 // Clips stand out from their track and the selected clip from the others, in every look.
 // In a skin each is its entry's picture (the selected one's for the selected clip) stretched
 // whole: its left edge and bottom-left corner as the picture draws them, no stub of another.
