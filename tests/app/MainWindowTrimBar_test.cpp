@@ -8,6 +8,7 @@
 #include "tests/support/PixelContrast.h"
 #include "tests/support/media/TestClip.h"
 #include "ui/SkinDataModule.h"
+#include "tests/support/ControlMouse.h"
 
 #include <QApplication>
 #include <QImage>
@@ -50,23 +51,13 @@ QImage painted(TspSkinControl* control)
 // What the window system shows of the control now.
 QImage shown(TWinControl* control) { return WidgetOf(control)->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-void mouse(TWinControl* control, QEvent::Type type, int x, int y)
-{
-    QWidget* w = WidgetOf(control);
-    const QPointF local(x, y);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // Presses at from, moves the pointer across to to and lets go there.
 void drag(TWinControl* control, int from, int to, int y)
 {
-    mouse(control, QEvent::MouseButtonPress, from, y);
+    testsupport::SendMouse(control, QEvent::MouseButtonPress, from, y);
     for (int step = 1; step <= 4; ++step)
-        mouse(control, QEvent::MouseMove, from + (to - from) * step / 4, y);
-    mouse(control, QEvent::MouseButtonRelease, to, y);
+        testsupport::SendMouse(control, QEvent::MouseMove, from + (to - from) * step / 4, y);
+    testsupport::SendMouse(control, QEvent::MouseButtonRelease, to, y);
     MainWindowHarness::Pump(30);
 }
 

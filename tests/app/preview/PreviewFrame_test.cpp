@@ -7,6 +7,7 @@
 #include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
+#include "tests/support/ControlMouse.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -23,16 +24,6 @@ namespace {
 
 using playertest::ManualClock;
 using playertest::pumpUntil;
-
-void mouse(TWinControl* control, QEvent::Type type, int x, int y)
-{
-    QWidget* w = WidgetOf(control);
-    const QPointF local(x, y);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 using previewtest::ShownFrameNumber;
 
@@ -213,10 +204,10 @@ TEST_F(PreviewFrame, ACropDragReachesTheOwnerAfterTheNoticeTimer)
     load();
     frame_.ShowCropRectangle();
     TImageView3* view = panel_->ImageView();
-    mouse(view, QEvent::MouseMove, 144, 108);
-    mouse(view, QEvent::MouseButtonPress, 144, 108);
-    mouse(view, QEvent::MouseMove, 154, 98);
-    mouse(view, QEvent::MouseButtonRelease, 154, 98);
+    testsupport::SendMouse(view, QEvent::MouseMove, 144, 108);
+    testsupport::SendMouse(view, QEvent::MouseButtonPress, 144, 108);
+    testsupport::SendMouse(view, QEvent::MouseMove, 154, 98);
+    testsupport::SendMouse(view, QEvent::MouseButtonRelease, 154, 98);
     EXPECT_TRUE(events_.empty()) << "deferred until the view's event returned";
     EXPECT_TRUE(noticed("crop 2"));
     panel_->OnCropResized(panel_);
@@ -245,8 +236,8 @@ TEST_F(PreviewFrame, TheConversionOverlayShowsFramesOfTheRangeAndSwitchesThePrev
     EXPECT_EQ(frame_.RemainingLabel()->Caption(), "Remaining: 0:00:00");
 
     TImageView3* view = panel_->ImageView();
-    mouse(view, QEvent::MouseButtonPress, 50, 50);
-    mouse(view, QEvent::MouseButtonRelease, 50, 50);
+    testsupport::SendMouse(view, QEvent::MouseButtonPress, 50, 50);
+    testsupport::SendMouse(view, QEvent::MouseButtonRelease, 50, 50);
     EXPECT_TRUE(noticed("switch"));
 
     frame_.HideConversionOverlay();

@@ -8,6 +8,7 @@
 #include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
+#include "tests/support/ControlMouse.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -25,16 +26,6 @@ using playertest::ManualClock;
 using playertest::pumpUntil;
 
 using previewtest::ShownFrameNumber;
-
-void panelMouse(TWinControl* control, QEvent::Type type, int x, int y)
-{
-    QWidget* w = WidgetOf(control);
-    const QPointF local(x, y);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 // A 3 s clip at 25 frames per second, 160 x 120, in a panel of the same size that
 // fills itself with the video (as the preview sets it).
@@ -270,11 +261,11 @@ protected:
     std::string drag(TPoint from, TPoint to)
     {
         TImageView3* view = panel_.ImageView();
-        panelMouse(view, QEvent::MouseMove, from.x, from.y);
-        panelMouse(view, QEvent::MouseButtonPress, from.x, from.y);
-        panelMouse(view, QEvent::MouseMove, to.x, to.y);
+        testsupport::SendMouse(view, QEvent::MouseMove, from.x, from.y);
+        testsupport::SendMouse(view, QEvent::MouseButtonPress, from.x, from.y);
+        testsupport::SendMouse(view, QEvent::MouseMove, to.x, to.y);
         const std::string hint = view->Hint();
-        panelMouse(view, QEvent::MouseButtonRelease, to.x, to.y);
+        testsupport::SendMouse(view, QEvent::MouseButtonRelease, to.x, to.y);
         return hint;
     }
     TRect crop() const { return panel_.GetCropRect(); }
