@@ -12,6 +12,7 @@
 #include "controls/timeline/ScaleSlider.h"
 #include "controls/timeline/TimeLine.h"
 #include "platform/skin/SkinData.h"
+#include "platform/skin/SkinEditControls.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
@@ -58,19 +59,24 @@ std::unique_ptr<TspSkinData> storedSkin(const std::string& name)
     return nullptr;
 }
 
-// The item-view family: a grouped report with a column header and a selected row.
+// The item-view family: a grouped report with a column header (a right-aligned size beside the
+// kind) and a row selected through the view's selection.
 struct ItemViewReport {
     explicit ItemViewReport(TspSkinData* skin)
     {
         collection.AllowItemsDestroying = true;
         collection.BeginUpdate();
-        const char* names[][2] = {{"Intro", "0:12"}, {"Interview", "4:05"}, {"Street", "1:40"}, {"Credits", "0:30"}};
+        const char* names[][3] = {{"Intro", "12 MB", "clip"},
+                                  {"Interview", "310 MB", "clip"},
+                                  {"Street", "64 MB", "clip"},
+                                  {"Credits", "1 MB", "title"}};
         for (int g = 0; g < 2; ++g) {
             groups.push_back(std::make_unique<UcpStandardGroup>(g == 0 ? "Morning shots" : "Evening shots"));
             collection.GetStandardGroups()->Add(groups.back().get());
             for (int i = 0; i < 2; ++i) {
                 auto* item = new UcpStandardListItem(names[g * 2 + i][0]);
                 item->GetSubItems()->Add(names[g * 2 + i][1]);
+                item->GetSubItems()->Add(names[g * 2 + i][2]);
                 collection.Add(item);
                 groups.back()->Add(item);
             }
@@ -83,17 +89,18 @@ struct ItemViewReport {
         view.SetUseColumns(true);
         view.SetShowColumnHeader(true);
         view.SetShowInGroups(true);
-        for (const char* caption : {"Name", "Length"}) {
+        for (const auto& [caption, width] : {std::pair{"Name", 110}, std::pair{"Size", 70}, std::pair{"Kind", 90}}) {
             columns.push_back(std::make_unique<UcpColumn>(caption));
-            columns.back()->SetWidth(120);
+            columns.back()->SetWidth(width);
             view.GetColumns()->Add(columns.back().get());
         }
+        columns[1]->SetAlignment(taRightJustify);
         header.SetView(&view);
         view.SetSkinDataName("UcpItemView");
         itemView.SetSkinDataName("UcpItemView");
         header.SetSkinDataName("UcpItemView");
         container.SetSkinData(skin);
-        view.GroupedSelection()->Select(UcpGroupedItemInfo{1, 0});
+        view.GetSelectedItems()->Select(2);
     }
     ~ItemViewReport() { container.SetParent(nullptr); }
 
@@ -110,7 +117,7 @@ struct ItemViewReport {
 struct Gallery {
     explicit Gallery(TspSkinData* skin) : report(skin)
     {
-        form.SetBounds(0, 0, 920, 700);
+        form.SetBounds(0, 0, 920, 736);
         addTimeline(skin);
         addTree(skin);
         addPanelList(skin);
@@ -118,6 +125,11 @@ struct Gallery {
         addGraphs(skin);
         report.container.SetParent(&form);
         report.container.SetBounds(620, 480, 290, 210);
+        edit = new TspSkinEdit(&form);
+        edit->SetParent(&form);
+        edit->SetBounds(10, 700, 300, 26);
+        edit->SetSkinData(skin);
+        edit->SetText("holiday.mp4");
         form.Show();
     }
     ~Gallery() { form.Hide(); }
@@ -267,6 +279,7 @@ struct Gallery {
     TStaticListView* listView = nullptr;
     TKZMTraffGraphic* traffic = nullptr;
     TKZMEnvelopeContainer* envelope = nullptr;
+    TspSkinEdit* edit = nullptr;
     ItemViewReport report;
 };
 
@@ -303,7 +316,7 @@ TEST(ComponentGallery, EveryFamilyPaintsInThePlainLookAndEveryStoredSkin)
         const std::pair<const char*, const TControl*> controls[] = {
             {"timeline", gallery.timeline}, {"tree", gallery.tree},           {"panel list", gallery.panelList},
             {"list view", gallery.listView}, {"traffic graph", gallery.traffic}, {"envelope", gallery.envelope},
-            {"item view", &gallery.report.container}};
+            {"item view", &gallery.report.container}, {"edit", gallery.edit}};
         for (const auto& [name, control] : controls)
             EXPECT_GT(coloursIn(image, control->BoundsRect()), 3) << name << " in '" << look << "'";
     }
