@@ -252,7 +252,7 @@ TColor ReadableTextColorOver(const TCanvas* canvas, const TRect& box, TColor wan
 TColor ReadableTextColor(TColor wanted, TColor ground)
 {
     // Below this ratio small text on the ground is hard to make out.
-    constexpr double kReadable = 3.0;
+    constexpr double kReadable = 4.5;
     const double g = luminance(ground);
     if (contrast(luminance(wanted), g) >= kReadable)
         return wanted;

@@ -53,7 +53,7 @@ TColor ColorChannelsChange(TColor color, int redDelta, int greenDelta, int blueD
 // Per channel the mean of both colours, truncated.
 TColor ColorChannelsCombine(TColor first, TColor second);
 // The text colour to write on the ground: the wanted one while it stands out from the ground
-// well enough to be read, else black or white, whichever stands out more.
+// 4.5:1, else black or white, whichever stands out more.
 TColor ReadableTextColor(TColor wanted, TColor ground);
 // ReadableTextColor against the canvas's pixel at (x, y); the wanted colour off the surface.
 TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted);

@@ -5,6 +5,8 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Strings.h"
 
+#include <algorithm>
+
 namespace {
 
 // Items whose bounds end this far above the view are neither painted nor default-drawn.
@@ -106,12 +108,19 @@ TStaticListView::Look TStaticListView::lookOf(TListItem* item)
 TColor TStaticListView::unfocusedSelectionBrush() const
 {
     // The shadow colour; where a skin's shadow cannot be told from its window (a dark skin),
-    // the highlight half blended into the window, so that the selection still shows.
+    // the highlight blended into the window: half and half, or a quarter where that still
+    // shows and leaves a caption in black or white more to stand out by than a mid tone does.
     constexpr double kDistinct = 1.5;
     const TColor shadow = SkinColor("cBtnShadow", clBtnShadow), window = SkinColor("cWindow", clWindow);
-    return KZMUTILS::ContrastRatio(shadow, window) >= kDistinct
-               ? shadow
-               : KZMUTILS::ColorChannelsCombine(SkinColor("cHighLight", clHighlight), window);
+    if (KZMUTILS::ContrastRatio(shadow, window) >= kDistinct)
+        return shadow;
+    const auto captionRoom = [](TColor brush) {
+        return std::max(KZMUTILS::ContrastRatio(brush, clBlack), KZMUTILS::ContrastRatio(brush, clWhite));
+    };
+    const TColor half = KZMUTILS::ColorChannelsCombine(SkinColor("cHighLight", clHighlight), window);
+    const TColor quarter = KZMUTILS::ColorChannelsCombine(half, window);
+    return KZMUTILS::ContrastRatio(quarter, window) >= kDistinct && captionRoom(quarter) > captionRoom(half) ? quarter
+                                                                                                         : half;
 }
 
 bool TStaticListView::CustomDrawItem(TListItem* item, TCustomDrawState state, TCustomDrawStage stage)

@@ -187,6 +187,8 @@ TEST(ReadableTextColor, KeepsAReadableColourAndElseTakesBlackOrWhite)
         {clBlack, clBlack, clWhite},                                                        // black on black
         {clWhite, static_cast<TColor>(RGB(160, 220, 238)), clBlack},                        // white on pale
         {clBlack, static_cast<TColor>(RGB(40, 41, 44)), clWhite},                           // black on dark grey
+        {static_cast<TColor>(RGB(214, 244, 240)), static_cast<TColor>(RGB(30, 128, 120)),   // 4.1:1 is too little
+         clWhite},
         {clWindowText, clWindow, clWindowText},                                             // system colours resolved
     };
     for (const Case& c : cases)

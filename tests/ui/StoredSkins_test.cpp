@@ -14,6 +14,7 @@
 #include "ui/SkinControlList.h"
 #include "ui/SkinDataModule.h"
 #include "ui/StoredSkinsData.h"
+#include "controls/lists/StaticListView.h"
 #include "controls/timeline/TrimBarSkinData.h"
 
 #include <gtest/gtest.h>
@@ -384,5 +385,35 @@ TEST(StoredSkins, AnEditPaintedIntoAPictureShowsItsText)
                   pixel_contrast::InkWidth("Holiday 2026", edit->Font()) * 8 / 10)
             << look;
         EXPECT_GE(pixel_contrast::Strongest(*written, line, ground), 4.5) << look;
+    }
+}
+
+// A list's selected row keeps its caption readable while the list has not the focus, on the
+// selection's unfocused brush, in the plain look and in every stored skin.
+TEST(StoredSkins, AnUnfocusedListSelectionReadsInEveryLook)
+{
+    for (int index = -1; index < static_cast<int>(std::size(kSkinNames)); ++index) {
+        const char* look = index < 0 ? "plain" : kSkinNames[index];
+        const auto skinData = index < 0 ? nullptr : loadStored(index);
+        TStaticListView list(nullptr);
+        list.SetBounds(0, 0, 200, 60);
+        list.SetSkinData(skinData.get());
+        list.SetHideSelection(false);
+        list.SetViewStyle(vsReport);
+        list.SetRowSelect(true);
+        list.Columns()->Add()->SetWidth(180);
+        list.Items()->Add()->SetCaption("Wipe");
+        list.Items()->Item(0)->SetSelected(true);
+        const auto picture = [&list](const std::string& caption) {
+            list.Items()->Item(0)->SetCaption(caption);
+            auto image = std::make_unique<TBitmap>(list.Width(), list.Height());
+            list.PaintTo(image->Canvas(), 0, 0);
+            return image;
+        };
+        const auto ground = picture("");
+        const auto written = picture("Wipe");
+        EXPECT_GE(pixel_contrast::TextOnGround(*written, *ground, list.Items()->Item(0)->DisplayRect(drLabel)),
+                  pixel_contrast::kTextReadable)
+            << look;
     }
 }
