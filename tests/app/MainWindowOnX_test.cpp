@@ -198,6 +198,9 @@ void stopWithTheMouse(const std::string& clip)
     ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return start->Enabled() && window.LastProgress() >= 1000; },
                                              60000));
     EXPECT_EQ(start->Caption(), "Stop Conversion");
+    // A second press on the same spot within the double-click time is a double click, not the
+    // click a person makes on Stop after watching the conversion start.
+    MainWindowHarness::PumpUntil([] { return false; }, QApplication::doubleClickInterval() + 100);
     clickOnX(start);
     ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() != TfrmMain::csConverting; },
                                              1000));
@@ -266,7 +269,7 @@ TEST(MainWindowOnX, DISABLED_OnARealXServer)
     testmedia::ClipRecipe lasting = recipe;
     lasting.width = 160;
     lasting.height = 120;
-    lasting.seconds = 20.0;
+    lasting.seconds = 120.0;
     const std::string lastingClip = files.file("lasting.mp4");
     ASSERT_EQ(testmedia::makeClip(lastingClip, lasting), "");
     stopWithTheMouse(lastingClip);
