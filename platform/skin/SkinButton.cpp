@@ -171,6 +171,11 @@ void TspSkinButton::Click()
 void TspSkinButton::Dispatch(TMessage& message)
 {
     switch (message.Msg) {
+    case WM_LBUTTONDBLCLK:
+        // A push button takes the second press of a double click as a press of its own: two
+        // quick clicks are two clicks (Start, then Stop at once), not one lost in a double click.
+        message.Msg = WM_LBUTTONDOWN;
+        break;
     case CN_KEYDOWN:
         if (IsClickKey(message) && (message.WParam == VK_SPACE || message.WParam == VK_RETURN)) {
             Click();

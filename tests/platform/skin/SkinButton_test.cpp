@@ -4,8 +4,11 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/support/ControlMouse.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -141,4 +144,21 @@ TEST(SkinButton, SkinSizeAndFocusSwitches)
     free.SetCanFocused(false);
     EXPECT_FALSE(free.TabStop());
     EXPECT_FALSE(free.CanFocus());
+}
+
+// Two quick clicks on a button are two clicks: the window system reports the second press as
+// a double click, which the button takes as a press of its own.
+TEST(SkinButton, TheSecondPressOfADoubleClickIsAClickOfItsOwn)
+{
+    TspSkinButton button(nullptr);
+    button.SetBounds(0, 0, 80, 24);
+    button.HandleNeeded();
+    int clicks = 0;
+    button.OnClick = [&](TObject*) { ++clicks; };
+    for (const QEvent::Type press : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+        testsupport::SendMouse(&button, press, 20, 10);
+        testsupport::SendMouse(&button, QEvent::MouseButtonRelease, 20, 10);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(clicks, 2);
 }
