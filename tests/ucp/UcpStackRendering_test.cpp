@@ -230,10 +230,10 @@ std::vector<std::string> everyLook()
 }
 
 // A report of one group, its second row selected, in columns of the three alignments: a
-// left-aligned name, a right-aligned size, a centred kind. Texts reach from the ascenders'
-// tops to the descenders' feet: they cross all of a gradient face. The columns end where the rows
-// end, short of the window's right edge. Without texts every caption and cell is empty:
-// what differs between the two pictures is the texts' ink.
+// left-aligned name, a right-aligned size, a centred kind. The columns end where the rows
+// end, short of the window's right edge. Texts reach from the ascenders' tops to the
+// descenders' feet, across all of a gradient face. Without texts every caption and cell is
+// empty: what differs between the two pictures is the texts' ink.
 struct AlignedReport : StackHarness {
     AlignedReport(const std::string& look, bool texts, bool selected) : StackHarness({3}, 320, 200)
     {
