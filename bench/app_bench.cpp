@@ -1,7 +1,9 @@
-// The whole program: the time from start to the visible main window, and a conversion
-// started with the Start button against the ffmpeg command-line tool doing the same
-// transcode (same codecs, bitrates, size and rate, all threads).
-// Goals: the main window visible within 500 ms; the conversion within 10% of the tool.
+// The whole program: the time from start to the visible main window, a conversion started
+// with the Start button against the ffmpeg command-line tool doing the same transcode (same
+// codecs, bitrates, size and rate, all threads), and the time from Stop to the window ready
+// again.
+// Goals: the main window visible within 500 ms; the conversion within 10% of the tool; the
+// window ready again within a second of a click on Stop.
 //
 //   app_bench [seconds]        (clip length, 10 by default)
 #include "BenchFigure.h"
@@ -112,8 +114,8 @@ struct ProgramTimes {
     double total = -1;      // the Start button to the window ready again (finished dialog answered)
 };
 
-// One conversion through the main window, from a click on the Start button.
-ProgramTimes convertThroughProgram(const std::string& clip)
+// The main window on the clip, the benchmark's profile chosen, every question answered Yes.
+TfrmMain& openWithProfile(const std::string& clip)
 {
     startToVisibleWindow(Clock::now(), {"-th:2", clip});
     TfrmMain& window = *frmMain;
@@ -123,7 +125,12 @@ ProgramTimes convertThroughProgram(const std::string& clip)
     for (int i = 0; i < profiles->Count(); ++i)
         if ((*profiles)[i] == kProfile)
             window.SetItemIndexSilently(window.cmbFormatProfile, i, true);
-    ProgramTimes times;
+    return window;
+}
+
+// A click on the Start button, which reads Stop while converting; the time of the click.
+Clock::time_point clickStart(TfrmMain& window)
+{
     TspSkinButton* start = window.btnStartConvert;
     const TPoint centre(start->Width() / 2, start->Height() / 2);
     const TPoint screen = start->ClientToScreen(centre);
@@ -131,6 +138,15 @@ ProgramTimes convertThroughProgram(const std::string& clip)
     const Clock::time_point clicked = Clock::now();
     start->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
     start->Perform(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+    return clicked;
+}
+
+// One conversion through the main window, from a click on the Start button.
+ProgramTimes convertThroughProgram(const std::string& clip)
+{
+    TfrmMain& window = openWithProfile(clip);
+    ProgramTimes times;
+    const Clock::time_point clicked = clickStart(window);
     if (window.ConversionState() == TfrmMain::csConverting &&
         pumpUntil([&] { return window.ConversionState() != TfrmMain::csConverting; }, 600000)) {
         times.conversion = msSince(clicked) / 1000;
@@ -140,6 +156,24 @@ ProgramTimes convertThroughProgram(const std::string& clip)
     window.Close();
     DestroyProgramWindows();
     return times;
+}
+
+// A conversion stopped with the button a tenth of the way in: the time from the click on Stop
+// to the window ready for the next one (its half-second pause on the progress included); -1
+// when it does not get there.
+double stopThroughProgram(const std::string& clip)
+{
+    TfrmMain& window = openWithProfile(clip);
+    double ms = -1;
+    clickStart(window);
+    if (pumpUntil([&] { return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000; }, 600000)) {
+        const Clock::time_point clicked = clickStart(window);
+        if (pumpUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }, 60000))
+            ms = msSince(clicked);
+    }
+    window.Close();
+    DestroyProgramWindows();
+    return ms;
 }
 
 } // namespace
@@ -207,5 +241,14 @@ int main(int argc, char** argv)
     ReportFigure("conversion through the program (480p to H.264 360p)", Figure(best.conversion, "s", 2),
                  "within 10% of ffmpeg", tool > 0 ? best.conversion / tool : -1);
     ReportFigure("program ready again after the conversion", Figure(best.total, "s", 2), "-");
+
+    std::vector<double> stops;
+    for (int run = 0; run < 3; ++run)
+        stops.push_back(stopThroughProgram(clip));
+    std::printf("Stop to the window ready again (ms):");
+    for (double ms : stops)
+        std::printf(" %.1f", ms);
+    std::printf("\n");
+    ReportFigure("Stop to the window ready again", Figure(BenchMedian(stops), "ms"), "< 1000 ms");
     return 0;
 }

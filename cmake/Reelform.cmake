@@ -27,6 +27,8 @@ endfunction()
 # reelform_tests(<name> [GUI] LIBS <targets>...)
 #   One test program per test folder from its *_test.cpp files; every GoogleTest
 #   case becomes a ctest test. GUI programs start a QApplication (offscreen by default).
+#   A test that runs five minutes (times the sanitizers' slowdown, REELFORM_TEST_SLOWDOWN of
+#   tests/CMakeLists.txt) has hung.
 function(reelform_tests name)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -41,11 +43,12 @@ function(reelform_tests name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  math(EXPR timeout "300 * ${REELFORM_TEST_SLOWDOWN}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;REELFORM_SETTINGS_DIR=${CMAKE_BINARY_DIR}/test-settings/${name}"
-               TIMEOUT 300)
+               TIMEOUT ${timeout})
 endfunction()
 
 # reelform_fuzz(<name> LIBS <targets>...)

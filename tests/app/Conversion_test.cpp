@@ -14,6 +14,7 @@
 #include "platform/vcl/Windowing.h"
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
+#include "tests/support/Patience.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
 
@@ -83,7 +84,7 @@ std::string questionTexts(const MainWindowHarness& harness)
 bool waitForConverterEnd(TfrmMain& window)
 {
     for (int waited = 0; window.SimpleConverter->get_Status() != 0; waited += 5) {
-        if (waited > kConversionTimeoutMs)
+        if (waited > testsupport::PatienceMs(kConversionTimeoutMs))
             return false;
         Sleep(5);
     }
@@ -197,9 +198,8 @@ TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
     ASSERT_TRUE(waitForProgress(window, 2500));
     // The preview's overlay shows the progress.
     TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
-    MainWindowHarness::Pump(250);
-    ASSERT_TRUE(preview.OverlayShown());
-    EXPECT_GE(preview.ProgressGauge()->Value(), 20);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil(
+        [&] { return preview.OverlayShown() && preview.ProgressGauge()->Value() >= 20; }, 2000));
     EXPECT_EQ(preview.ElapsedLabel()->Caption().rfind("Elapsed: 0:00:", 0), 0u) << preview.ElapsedLabel()->Caption();
     EXPECT_EQ(preview.RemainingLabel()->Caption().rfind("Remaining: ", 0), 0u);
     // The times are written white on the black band.

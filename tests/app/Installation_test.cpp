@@ -1,5 +1,6 @@
 // The program as `cmake --install` puts it in place: it finds its data and starts.
 #include "app/shell/AppPath.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TempDir.h"
 
 #include <QProcess>
@@ -38,8 +39,8 @@ TEST(ProgramInstallation, TheProgramIsInstalledBesideItsDataAndStarts)
     environment.insert("HOME", QString::fromStdString(settings.path()));
     run.setProcessEnvironment(environment);
     run.start(QString::fromStdString(program), {});
-    ASSERT_TRUE(run.waitForStarted(10000));
+    ASSERT_TRUE(run.waitForStarted(testsupport::PatienceMs(10000)));
     EXPECT_FALSE(run.waitForFinished(2000)) << run.readAllStandardError().toStdString();
     run.terminate();
-    run.waitForFinished(10000);
+    run.waitForFinished(testsupport::PatienceMs(10000));
 }

@@ -7,6 +7,7 @@
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Threads.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QColor>
@@ -93,7 +94,7 @@ bool MainWindowHarness::PumpUntil(const std::function<bool()>& done, int timeout
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > timeoutMs)
+        if (timer.elapsed() > testsupport::PatienceMs(timeoutMs))
             return false;
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         Sleep(2);

@@ -42,7 +42,8 @@ public:
     // Frees the windows (also done at the end).
     void Stop();
 
-    // Handles messages until done answers true or the time is up; done's last answer.
+    // Handles messages until done answers true or the patience for what comes within timeoutMs
+    // on a quiet machine has run out (tests/support/Patience.h); done's last answer.
     static bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
     static void Pump(int ms);
 

@@ -8,6 +8,7 @@
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/app/MainWindowHarness.h"
+#include "tests/support/Patience.h"
 #include "tests/support/PicturePixels.h"
 #include "tests/support/media/TestClip.h"
 
@@ -30,7 +31,7 @@ QWidget* activate(TfrmMain& window)
 {
     QWidget* shown = WidgetOf(&window);
     shown->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(shown, testsupport::PatienceMs(5000)));
     return shown;
 }
 

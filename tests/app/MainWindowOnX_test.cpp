@@ -13,6 +13,7 @@
 #include "platform/vcl/Threads.h"
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
+#include "tests/support/Patience.h"
 #include "tests/support/media/TestClip.h"
 #include "tests/support/XServerRun.h"
 #include "ui/SkinDataModule.h"
@@ -200,17 +201,19 @@ void stopWithTheMouse(const std::string& clip)
     EXPECT_EQ(start->Caption(), "Stop Conversion");
     // A second press on the same spot within the double-click time is a double click, not the
     // click a person makes on Stop after watching the conversion start.
-    MainWindowHarness::PumpUntil([] { return false; }, QApplication::doubleClickInterval() + 100);
+    MainWindowHarness::Pump(QApplication::doubleClickInterval() + 100);
     clickOnX(start);
     ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() != TfrmMain::csConverting; },
                                              1000));
     // The window is busy while the converter ends, so the converter's stop notice is queued
-    // before the window's next tick; the window is ready again within a second.
-    for (int waited = 0; window.SimpleConverter->get_Status() != 0 && waited < 10000; waited += 5)
+    // before the window's next tick; then the window is ready again, after its half-second
+    // pause on the progress. (How soon is a figure of bench/app_bench; this waits out a hang.)
+    for (int waited = 0; window.SimpleConverter->get_Status() != 0 && waited < testsupport::PatienceMs(10000);
+         waited += 5)
         Sleep(5);
     QElapsedTimer sinceEnd;
     sinceEnd.start();
-    EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return idleAgain(window); }, 1000))
+    EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return idleAgain(window); }, 5000))
         << "state " << window.ConversionState() << " after " << sinceEnd.elapsed() << " ms";
     EXPECT_LT(window.LastProgress(), 10000);
     const QImage shot = screenshot(window);

@@ -3,6 +3,7 @@
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinSpinEdit.h"
 #include "tests/app/MainWindowHarness.h"
+#include "tests/support/Patience.h"
 #include "ui/dialogs/ProfileEditorForm.h"
 #include "ui/dialogs/ProfileEditorFrame.h"
 #include "ui/dialogs/ProfileNameForm.h"
@@ -177,7 +178,7 @@ TEST(ProfileEditor, SavingAProfileShowsItAndKeepsWhatAStartSelects)
     withEditor(window, [](TfrmSWFProfileEditor& editor) {
         QWidget* shown = WidgetOf(&editor);
         shown->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(shown, testsupport::PatienceMs(5000)));
         TProfileEditorFrame* frame = editor.SWFProfileFrame;
         QLineEdit* width = frame->spWidth->Editor();
         QTest::mouseClick(width, Qt::LeftButton);

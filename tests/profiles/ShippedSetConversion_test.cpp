@@ -10,6 +10,7 @@
 #include "profiles/SWFProfile.h"
 #include "profiles/XMLProfileList.h"
 #include "tests/profiles/ProfileTestSupport.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
@@ -34,7 +35,7 @@ Outcome Convert(TCKZMSimpleConverter& converter)
     outcome.started = converter.Start() == VARIANT_TRUE;
     QElapsedTimer clock;
     clock.start();
-    while (outcome.started && !outcome.stopped && clock.elapsed() < 60000)
+    while (outcome.started && !outcome.stopped && clock.elapsed() < testsupport::PatienceMs(60000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     converter.OnError = nullptr;
     converter.OnStop = nullptr;

@@ -1,18 +1,21 @@
 #pragma once
 // Handling the events of a test's windows while it waits for what they do.
+#include "tests/support/Patience.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace testsupport {
 
-// Handles events until done() holds or ms milliseconds have passed; whether it holds.
+// Handles events until done() holds or the patience for what comes within ms on a quiet
+// machine has run out; whether it holds.
 template <class Done>
 bool PumpUntil(Done done, int ms = 2000)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > ms)
+        if (clock.elapsed() > PatienceMs(ms))
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
@@ -22,7 +25,10 @@ bool PumpUntil(Done done, int ms = 2000)
 // Handles events for ms milliseconds.
 inline void PumpFor(int ms)
 {
-    PumpUntil([] { return false; }, ms);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 } // namespace testsupport

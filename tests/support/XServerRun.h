@@ -3,6 +3,8 @@
 // xvfb-run, so that it meets a real X server, and reports the child's failure as
 // this test's. Skips when xvfb-run is not installed, and under ThreadSanitizer, whose
 // runtime cannot start a child process from a program that runs threads.
+#include "tests/support/Patience.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,7 +37,7 @@ inline void RunOnXServer(const QString& disabledTest, int timeoutMs)
     child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
                        QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + disabledTest,
                        QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(timeoutMs)) << "the X server run did not end";
+    ASSERT_TRUE(child.waitForFinished(PatienceMs(timeoutMs))) << "the X server run did not end";
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }

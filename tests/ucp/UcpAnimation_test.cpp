@@ -1,3 +1,4 @@
+#include "tests/support/Patience.h"
 #include "tests/support/ThreadCount.h"
 #include "tests/ucp/UcpFixture.h"
 #include "ucp/UcpThreadTimer.h"
@@ -159,7 +160,7 @@ TEST(UcpThreadTimer, TicksOnTheUserInterfaceThreadAndStops)
     timer->SetEnabled(true);
     QElapsedTimer wall;
     wall.start();
-    while (ticks < 3 && wall.elapsed() < 5000)
+    while (ticks < 3 && wall.elapsed() < testsupport::PatienceMs(5000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GE(ticks, 3);
     timer->SetEnabled(false);
@@ -173,7 +174,7 @@ TEST(UcpThreadTimer, TicksOnTheUserInterfaceThreadAndStops)
     timer->SetEnabled(true);
     const int before = ticks;
     wall.restart();
-    while (ticks < before + 2 && wall.elapsed() < 5000)
+    while (ticks < before + 2 && wall.elapsed() < testsupport::PatienceMs(5000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GE(ticks, before + 2);
     bool freed = false;
@@ -184,7 +185,7 @@ TEST(UcpThreadTimer, TicksOnTheUserInterfaceThreadAndStops)
         }
     };
     wall.restart();
-    while (!freed && wall.elapsed() < 5000)
+    while (!freed && wall.elapsed() < testsupport::PatienceMs(5000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(freed);
 }

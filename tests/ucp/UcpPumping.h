@@ -1,6 +1,8 @@
 #pragma once
 // Bounded waits for the threaded item-view tests: the condition is looked at again and
 // again until it holds or the patience runs out; the answer is its last value.
+#include "tests/support/Patience.h"
+
 #include <QCoreApplication>
 
 #include <chrono>
@@ -9,7 +11,7 @@
 
 namespace ucptest {
 
-constexpr auto kPatience = std::chrono::seconds(5);
+constexpr auto kPatience = std::chrono::milliseconds(testsupport::PatienceMs(5000));
 
 // Waits, handling the user-interface thread's messages meanwhile or not.
 inline bool Await(const std::function<bool()>& condition, bool handleMessages)

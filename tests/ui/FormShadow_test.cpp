@@ -2,6 +2,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Windowing.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TempDir.h"
 #include "ui/FormShadow.h"
 #include "ui/SkinControlList.h"
@@ -58,7 +59,7 @@ bool pumpUntil(F done, int ms = 2000)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms)
+    while (!done() && t.elapsed() < testsupport::PatienceMs(ms))
         Application->ProcessMessages();
     return done();
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/Converter.h"
 #include "platform/engine/MediaFormat.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
@@ -301,7 +302,7 @@ TEST(WatermarkConversion, NineAlignmentsInOutputPixels)
         ASSERT_EQ(converter.Start(), VARIANT_TRUE);
         QElapsedTimer clock;
         clock.start();
-        while (!stopped && clock.elapsed() < 60000)
+        while (!stopped && clock.elapsed() < testsupport::PatienceMs(60000))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_TRUE(stopped);
         ASSERT_TRUE(errors.empty()) << errors.front();

@@ -2,6 +2,7 @@
 
 #include "foundation/Definitions.h"
 #include "foundation/Registry.h"
+#include "tests/support/Patience.h"
 #include "tests/support/SettingsTestSupport.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ bool processUntil(const std::function<bool()>& condition, int boundMs = 10000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < boundMs)
+    while (!condition() && clock.elapsed() < testsupport::PatienceMs(boundMs))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     return condition();
 }

@@ -1,6 +1,7 @@
 #include "controls/lists/ShellChangeNotify.h"
 
 #include "platform/win/PathNames.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,7 @@ namespace {
 
 bool PumpUntil(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::PatienceMs(5000));
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -1,6 +1,7 @@
 #include "tests/platform/engine/ConverterHarness.h"
 
 #include "platform/engine/CodecCatalogue.h"
+#include "tests/support/Patience.h"
 #include "tests/support/media/TestClip.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ Events run(TCKZMSimpleConverter& converter, const std::function<void()>& onFileS
         converter.Stop();
     QElapsedTimer clock;
     clock.start();
-    while (events.started && !events.stopped && clock.elapsed() < timeoutMs)
+    while (events.started && !events.stopped && clock.elapsed() < testsupport::PatienceMs(timeoutMs))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     converter.OnProcess = nullptr;
     converter.OnError = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/Patience.h"
 #include "tests/support/PicturePixels.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ protected:
         form.Show();
         QWidget* window = WidgetOf(&form);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::PatienceMs(5000)));
     }
     void TearDown() override { form.Hide(); }
 
@@ -125,7 +126,7 @@ TEST(SkinMenuBarKeys, AltWithTheAccessKeyOrF10OpensAMenuAndTheArrowsGoAlong)
     form.Show();
     QWidget* window = WidgetOf(&form);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::PatienceMs(5000)));
     // The "&" marks the key; it is no part of the caption's width.
     EXPECT_EQ(bar->ItemRect(0).Width(), bar->ItemRect(2).Width());
 

@@ -1,6 +1,7 @@
 // Tab and Shift+Tab move the focus in reading order, whatever order the controls were
 // made in; Enter that no control takes reaches the form's controls as a dialog key.
 #include "platform/vcl/Forms.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QTest>
@@ -72,7 +73,7 @@ TEST(TabOrder, TabFollowsReadingOrderAndSkipsWhatCannotTakeTheFocus)
     form.Show();
     QWidget* window = WidgetOf(&form);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::PatienceMs(5000)));
     a->SetFocus();
     ASSERT_EQ(focusedName(&form), "a");
 
@@ -96,7 +97,7 @@ TEST(TabOrder, EnterNoControlTakesIsOfferedToTheFormsControls)
     form.Show();
     QWidget* window = WidgetOf(&form);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::PatienceMs(5000)));
     box->SetFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(button->dialogKeys, 0);

@@ -1,4 +1,5 @@
 #include "platform/win/DirectoryWatcher.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPatienceMs = 5000;
+constexpr int kPatienceMs = testsupport::PatienceMs(5000);
 
 // Reads changes until `done` says enough has arrived or the patience runs out.
 std::vector<FolderChange> ReadUntil(DirectoryWatcher& watcher,

@@ -2,6 +2,7 @@
 // Helpers for the tests of the player control and of what plays through it.
 #include "platform/engine/PlayerCtrl.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/Patience.h"
 
 #include <chrono>
 #include <functional>
@@ -18,11 +19,12 @@ struct ManualClock {
     }
 };
 
-// Handles messages until the condition holds; false when it has not after `limitMs` (the
-// player's workers decode meanwhile). A bound against a hang, not a measure of speed.
+// Handles messages until the condition holds; false when it has not within the patience for
+// `limitMs` (the player's workers decode meanwhile). A bound against a hang, not a measure of
+// speed.
 inline bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::PatienceMs(limitMs));
     for (;;) {
         Application->ProcessMessages();
         if (condition())

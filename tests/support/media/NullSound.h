@@ -3,6 +3,7 @@
 // and what the devices took is kept for comparison. No sound device is needed.
 #include "platform/engine/SoundDevice.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/Patience.h"
 
 #include <chrono>
 #include <cstdint>
@@ -49,10 +50,11 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(11));
         }
     }
-    // Handles messages until the condition holds (false after `limitMs` of real time).
+    // Handles messages until the condition holds (false when the patience for `limitMs` of
+    // real time has run out).
     static bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::PatienceMs(limitMs));
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
