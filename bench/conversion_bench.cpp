@@ -2,7 +2,8 @@
 // bitrates, sizes, rates and thread count) for the five kinds of output the shipped profiles
 // make, on all threads and on one, from a 720p clip long enough that the tool's start-up does
 // not flatter it; and the peak memory of 1080p conversions from an 8-bit H.264 source and a
-// 10-bit H.265 one.
+// 10-bit H.265 one; and a 1080p 10-bit H.265 clip converted with the "same as source" H.264
+// profile beside the tool, wall time and peak memory of each side.
 // Goals: the engine at least at parity with the tool, the Sorenson rows (whose encoder works
 // on one thread) at 0.9 or better; every 1080p conversion under 300 MB.
 //
@@ -61,9 +62,12 @@ const OutputKind kKinds[] = {
 // The memory rows: 1080p to 1080p H.264/AAC.
 const OutputKind kLarge = {
     "FLV H.264 1920x1080", kFlv, 1, 1920, 1080, 25, 6000000, 1, 44100, 2, 128000, "flv", "libx264", "aac"};
+// The shipped "Same as source - H.264" profile: the source's size, rate and sound format.
+const OutputKind kSameAsSource = {
+    "FLV H.264 same as source", kFlv, 1, 0, 0, 0, 2000000, 1, 0, 0, 128000, "flv", "libx264", "aac"};
 
-// Runs a program with its output discarded and waits for it: its exit status.
-int runProgram(const std::vector<std::string>& args)
+// Starts a program with its output discarded: its process id, or -1.
+pid_t startProgram(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -75,17 +79,26 @@ int runProgram(const std::vector<std::string>& args)
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) < 0)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return spawned == 0 ? pid : -1;
 }
 
-// This process's peak resident size in kB (VmHWM: of its own memory only, unlike the
-// rusage figure, which also counts what a spawning parent had resident).
-long peakResidentKb()
+int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Runs a program with its output discarded and waits for it: its exit status.
+int runProgram(const std::vector<std::string>& args)
 {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
+    const pid_t pid = startProgram(args);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0)
+        return -1;
+    return exitStatus(status);
+}
+
+// A process's peak resident size in kB (VmHWM: of its own memory only, unlike the rusage
+// figure, which also counts what a spawning parent had resident); -1 once it has ended.
+long peakResidentKb(const std::string& process = "self")
+{
+    std::FILE* status = std::fopen(("/proc/" + process + "/status").c_str(), "r");
     if (!status)
         return -1;
     char line[256];
@@ -95,6 +108,30 @@ long peakResidentKb()
             break;
     std::fclose(status);
     return kb;
+}
+
+struct Run {
+    double seconds = -1; // negative when the program failed
+    long peakKb = -1;
+};
+
+// Runs a program to its end, reading its peak memory as it goes (the high-water mark only
+// rises, so the last reading before the end misses at most the last few milliseconds).
+Run runMeasured(const std::vector<std::string>& args)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = startProgram(args);
+    if (pid < 0)
+        return {};
+    Run run;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        run.peakKb = std::max(run.peakKb, peakResidentKb(std::to_string(pid)));
+        usleep(5000);
+    }
+    if (exitStatus(status) == 0)
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
 }
 
 kzm::ConverterError convertWithEngine(const std::string& source, const std::string& out, const OutputKind& kind,
@@ -133,17 +170,16 @@ std::vector<std::string> cliCommand(const std::string& source, const std::string
     std::vector<std::string> args{"ffmpeg", "-nostdin", "-loglevel", "error", "-y"};
     if (oneThread)
         args.insert(args.end(), {"-threads", "1", "-filter_threads", "1"});
-    args.insert(args.end(), {"-i",       source,
-                             "-map",     "0:v:0",
-                             "-map",     "0:a:0",
-                             "-c:v",     kind.cliVideo,
-                             "-b:v",     std::to_string(kind.videoBitrate),
-                             "-s",       std::to_string(kind.width) + "x" + std::to_string(kind.height),
-                             "-pix_fmt", "yuv420p",
-                             "-c:a",     kind.cliAudio,
-                             "-b:a",     std::to_string(kind.audioBitrate),
-                             "-ar",      std::to_string(kind.sampleRate),
-                             "-ac",      std::to_string(kind.channels)});
+    args.insert(args.end(), {"-i", source, "-map", "0:v:0", "-map", "0:a:0", "-c:v", kind.cliVideo, "-b:v",
+                             std::to_string(kind.videoBitrate), "-pix_fmt", "yuv420p", "-c:a", kind.cliAudio, "-b:a",
+                             std::to_string(kind.audioBitrate)});
+    // a size, sample rate or channel count of 0 keeps the source's
+    if (kind.width > 0)
+        args.insert(args.end(), {"-s", std::to_string(kind.width) + "x" + std::to_string(kind.height)});
+    if (kind.sampleRate > 0)
+        args.insert(args.end(), {"-ar", std::to_string(kind.sampleRate)});
+    if (kind.channels > 0)
+        args.insert(args.end(), {"-ac", std::to_string(kind.channels)});
     if (kind.frameRate > 0)
         args.insert(args.end(), {"-r", std::to_string(kind.frameRate)});
     if (oneThread)
@@ -177,7 +213,7 @@ bool make(const std::string& path, const testmedia::ClipRecipe& recipe, const ch
 // Peak memory of one 1080p conversion, in a fresh process of this program that reports it.
 void printPeakMemory(const std::string& self, const std::string& source, const std::string& out, const char* what)
 {
-    const std::string command = "'" + self + "' --convert '" + source + "' '" + out + "'";
+    const std::string command = "'" + self + "' --convert large '" + source + "' '" + out + "'";
     std::FILE* child = popen(command.c_str(), "r");
     long rssKb = -1;
     if (!child || std::fscanf(child, "%ld", &rssKb) != 1)
@@ -188,6 +224,43 @@ void printPeakMemory(const std::string& self, const std::string& source, const s
     if (rc == 0)
         ReportFigure(std::string("conversion peak memory, ") + what + " to 1080p H.264", Figure(rssKb / 1024.0, "MiB"),
                      "< 300 MB");
+}
+
+std::string mib(long kb) { return Figure(kb / 1024.0, "MiB"); }
+
+// A 1080p 10-bit H.265 clip of a few seconds, as cameras and phones make them, to the
+// "same as source" H.264 profile: the engine (in a process of its own, as the tool is) and
+// the tool in turns, five runs each; the medians of their wall times and peak memory.
+void compareSameAsSource(const std::string& self, const std::string& source, const std::string& out, bool cli)
+{
+    constexpr int kRuns = 5;
+    std::vector<double> engineSeconds, toolSeconds, enginePeak, toolPeak;
+    for (int i = 0; i < kRuns; ++i) {
+        const Run engine = runMeasured({self, "--convert", "same", source, out});
+        if (engine.seconds > 0) {
+            engineSeconds.push_back(engine.seconds);
+            enginePeak.push_back(double(engine.peakKb));
+        }
+        const Run tool = cli ? runMeasured(cliCommand(source, out, kSameAsSource, false)) : Run{};
+        if (tool.seconds > 0) {
+            toolSeconds.push_back(tool.seconds);
+            toolPeak.push_back(double(tool.peakKb));
+        }
+    }
+    if (engineSeconds.empty()) {
+        std::printf("1080p 10-bit H.265 to H.264 same as source: the conversion failed\n");
+        return;
+    }
+    const double engine = BenchMedian(engineSeconds);
+    const double tool = toolSeconds.empty() ? -1 : BenchMedian(toolSeconds);
+    const long engineKb = long(BenchMedian(enginePeak));
+    const long toolKb = toolPeak.empty() ? -1 : long(BenchMedian(toolPeak));
+    std::printf("1080p 10-bit H.265 to H.264 same as source (medians of %d runs): engine %.2f s, %s; ffmpeg "
+                "%.2f s, %s\n",
+                kRuns, engine, mib(engineKb).c_str(), tool, mib(toolKb).c_str());
+    const std::string what = "conversion of 1080p 10-bit H.265 to H.264 same as source";
+    ReportFigure(what + ", all threads", Figure(engine, "s", 2), "ratio <= 1", tool > 0 ? engine / tool : -1);
+    ReportFigure(what + ", peak memory", mib(engineKb) + " (ffmpeg " + mib(toolKb) + ")", "< 300 MB");
 }
 
 int compare(double clipSeconds, const std::string& self)
@@ -214,10 +287,15 @@ int compare(double clipSeconds, const std::string& self)
     hevc.pixelFormat = "yuv420p10le";
     hevc.preset = "fast"; // references and B-pyramid as cameras and encoding tools use them
     const std::string hevc1080 = dir.file("1080p-hevc10.mp4");
+    testmedia::ClipRecipe camera = hevc;
+    camera.seconds = 4;
+    camera.fpsNum = 30;
+    const std::string camera1080 = dir.file("1080p-hevc10-camera.mp4");
     const std::string length = std::to_string(int(clipSeconds)) + " s";
     if (!make(source, speed, ("a 720p H.264/AAC clip of " + length).c_str()) ||
         !make(source1080, large, "a 1080p H.264/AAC clip of 6 s") ||
-        !make(hevc1080, hevc, "a 1080p 10-bit H.265/AAC clip of 6 s"))
+        !make(hevc1080, hevc, "a 1080p 10-bit H.265/AAC clip of 6 s") ||
+        !make(camera1080, camera, "a 1080p 10-bit H.265/AAC clip of 4 s at 30 fps"))
         return 1;
 
     std::printf("\nfrom the 720p clip of %s:\n%-28s %-7s %10s %10s %7s\n", length.c_str(), "output", "threads",
@@ -244,6 +322,7 @@ int compare(double clipSeconds, const std::string& self)
     std::printf("\n");
     printPeakMemory(self, source1080, dir.file("mem.flv"), "1080p 8-bit H.264");
     printPeakMemory(self, hevc1080, dir.file("mem.flv"), "1080p 10-bit H.265");
+    compareSameAsSource(self, camera1080, dir.file("same.flv"), cli);
     return 0;
 }
 
@@ -251,8 +330,10 @@ int compare(double clipSeconds, const std::string& self)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--convert") {
-        const bool ok = convertWithEngine(argv[2], argv[3], kLarge, false) == kzm::kConvertOk;
+    // --convert large|same SOURCE OUT: one conversion in a process of its own
+    if (argc == 5 && std::string(argv[1]) == "--convert") {
+        const OutputKind& kind = std::string(argv[2]) == "same" ? kSameAsSource : kLarge;
+        const bool ok = convertWithEngine(argv[3], argv[4], kind, false) == kzm::kConvertOk;
         std::printf("%ld\n", peakResidentKb());
         return ok ? 0 : 1;
     }

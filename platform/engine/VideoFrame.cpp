@@ -1,9 +1,6 @@
 #include "platform/engine/VideoFrame.h"
 
-extern "C" {
-#include <libavutil/mem.h>
-}
-
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -15,19 +12,36 @@ constexpr std::int64_t kMaxPixels = std::int64_t(16384) * 16384;
 // a block more. The frame's rows keep their plain length, so the buffer holds room for both
 // past its last row.
 constexpr std::int64_t kSlack = 2 * 64;
+// FFmpeg's own pictures start on a 64-byte boundary, where its vector code loads them.
+constexpr std::uintptr_t kAlignment = 64;
 } // namespace
 
-void CKZMUncompressedVideoFrame::FreeBuffer::operator()(std::uint8_t* bytes) const { av_free(bytes); }
+void CKZMUncompressedVideoFrame::FreeBuffer::operator()(std::uint8_t* block) const { std::free(block); }
 
-// av_mallocz aligns the buffer as FFmpeg aligns its own pictures.
+// The buffer is aligned by hand inside a plain block of the C library's heap: its aligned
+// allocation gives large blocks back to the system on every free, so that a frame made
+// afresh paid for the page faults of all its memory each time (8 MB for 1080p), where a
+// plain block reuses memory the heap holds. A frame given the size it has keeps its buffer.
 HRESULT CKZMUncompressedVideoFrame::allocate(std::int64_t bytes)
 {
     if (bytes < 0 || bytes > kMaxPixels * 4)
         return E_INVALIDARG;
-    buffer_.reset(bytes > 0 ? static_cast<std::uint8_t*>(av_mallocz(static_cast<std::size_t>(bytes + kSlack)))
-                            : nullptr);
-    bufferSize_ = buffer_ ? static_cast<std::int32_t>(bytes) : 0;
-    return buffer_ || bytes == 0 ? S_OK : E_OUTOFMEMORY;
+    if (buffer_ && bytes == bufferSize_) {
+        std::memset(buffer_, 0, static_cast<std::size_t>(bytes + kSlack));
+        return S_OK;
+    }
+    block_.reset();
+    buffer_ = nullptr;
+    bufferSize_ = 0;
+    if (bytes == 0)
+        return S_OK;
+    block_.reset(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes + kSlack) + kAlignment - 1, 1)));
+    if (!block_)
+        return E_OUTOFMEMORY;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block_.get());
+    buffer_ = block_.get() + ((kAlignment - start % kAlignment) % kAlignment);
+    bufferSize_ = static_cast<std::int32_t>(bytes);
+    return S_OK;
 }
 
 HRESULT CKZMUncompressedVideoFrame::get_ColorSpace(std::uint32_t* value) { return KZMCopyOut(value, colorSpace_); }
@@ -97,7 +111,7 @@ HRESULT CKZMUncompressedVideoFrame::AllocateBuffer(std::int32_t size)
     return allocate(bytes);
 }
 
-HRESULT CKZMUncompressedVideoFrame::get_Buffer(std::uint8_t** value) { return KZMCopyOut(value, buffer_.get()); }
+HRESULT CKZMUncompressedVideoFrame::get_Buffer(std::uint8_t** value) { return KZMCopyOut(value, buffer_); }
 
 HRESULT CKZMUncompressedVideoFrame::get_BufferSize(std::int32_t* value) { return KZMCopyOut(value, bufferSize_); }
 
@@ -137,7 +151,7 @@ HRESULT CKZMUncompressedVideoFrame::CreateDuplicate(std::int32_t mode, IUnknown*
     if (FAILED(duplicate->allocate(bufferSize_)))
         return E_OUTOFMEMORY;
     if (bufferSize_ > 0)
-        std::memcpy(duplicate->buffer_.get(), buffer_.get(), static_cast<std::size_t>(bufferSize_));
+        std::memcpy(duplicate->buffer_, buffer_, static_cast<std::size_t>(bufferSize_));
     *copy = static_cast<IKZMUncompressedVideoFrameSerialize*>(duplicate.detach());
     return S_OK;
 }
@@ -179,13 +193,13 @@ HRESULT CKZMUncompressedVideoFrame::get_Plane(std::int32_t plane, std::uint8_t**
         return E_INVALIDARG;
     if (!buffer_)
         return E_FAIL;
-    *value = buffer_.get();
+    *value = buffer_;
     return S_OK;
 }
 
 HRESULT CKZMUncompressedVideoFrame::set_Plane(std::int32_t plane, std::uint8_t* value)
 {
-    if (plane != 0 || !buffer_ || value != buffer_.get())
+    if (plane != 0 || !buffer_ || value != buffer_)
         return E_INVALIDARG;
     return S_OK;
 }

@@ -34,7 +34,8 @@ public:
     virtual HRESULT SetDefaultStrides() = 0;
     // A zeroed buffer of `size` bytes; -1: stride x height. The buffer is aligned and
     // followed by zeroed slack as FFmpeg's own pictures are, so its scaler and codecs may
-    // read and write past the last row as they do on their own pictures.
+    // read and write past the last row as they do on their own pictures. A frame given the
+    // size it has keeps its buffer, zeroed again.
     virtual HRESULT AllocateBuffer(std::int32_t size) = 0;
     virtual HRESULT get_Buffer(std::uint8_t** value) = 0;
     virtual HRESULT get_BufferSize(std::int32_t* value) = 0;
@@ -121,7 +122,8 @@ private:
     struct FreeBuffer {
         void operator()(std::uint8_t* bytes) const;
     };
-    std::unique_ptr<std::uint8_t, FreeBuffer> buffer_;
+    std::unique_ptr<std::uint8_t, FreeBuffer> block_; // holds the aligned buffer
+    std::uint8_t* buffer_ = nullptr;
     std::int32_t bufferSize_ = 0;
 
     HRESULT allocate(std::int64_t bytes);

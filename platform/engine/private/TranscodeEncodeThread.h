@@ -1,7 +1,8 @@
 #pragma once
 // Video encoding on a thread of its own (private to the engine): the thread that decodes and
-// scales hands finished pictures over through a short queue, so that an encoder that works
-// on one thread never waits for the decoding and scaling, nor they for it.
+// scales hands finished pictures over through a short queue, so that an encoder that keeps
+// its caller until each picture is done never waits for the decoding and scaling, nor they
+// for it.
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/private/TranscodeRequest.h"
 

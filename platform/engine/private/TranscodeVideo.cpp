@@ -19,7 +19,6 @@ namespace kzm::transcode {
 
 namespace {
 
-constexpr int kLargePictureEncoderThreads = 2;
 // Pictures waiting for the encoding thread: enough to even out the time each takes, few
 // enough to cost little memory.
 constexpr std::size_t kQueuedPictures = 4;
@@ -41,18 +40,31 @@ AVPixelFormat pickPixelFormat(const AVCodec* codec)
     return codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
 }
 
+bool largeH264(const AVCodecContext* c, const AVCodec* codec)
+{
+    return codec->id == AV_CODEC_ID_H264 && std::int64_t(c->width) * c->height > kLargePicture;
+}
+
 // x264 keeps every picture of its look-ahead and of each frame thread in memory, more than
-// ten megabytes each for large pictures. Above 720p both are bounded (at some cost in speed
-// on many processors and a little in compression), which keeps a 1080p conversion under
-// 300 MB, also from a 10-bit source whose own pictures take twice the room.
+// ten megabytes each for large pictures. Above 720p the look-ahead is short and the threads
+// share out each picture in slices instead of each encoding a picture of its own: one
+// picture in work whatever the processor count, which keeps a 1080p conversion under 300 MB
+// (also from a 10-bit source, whose own pictures take twice the room) at a little cost in
+// compression.
 void boundMemory(AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDictionary** options)
 {
-    if (codec->id != AV_CODEC_ID_H264 || std::int64_t(c->width) * c->height <= kLargePicture)
+    if (!largeH264(c, codec))
         return;
     av_dict_set(options, "rc-lookahead", "5", 0);
-    av_dict_set(options, "x264-params", "sync-lookahead=0", 0);
     if (!oneThread)
-        c->thread_count = kLargePictureEncoderThreads;
+        c->thread_type = FF_THREAD_SLICE;
+}
+
+// An encoder that keeps its caller until each picture is done: one without threads of its
+// own, or one whose threads all work on the same picture.
+bool holdsUpItsCaller(const AVCodecContext* c, const AVCodec* codec)
+{
+    return worksOnOneThread(codec) || largeH264(c, codec);
 }
 
 std::string fraction(AVRational r) { return std::to_string(r.num) + "/" + std::to_string(r.den); }
@@ -168,9 +180,9 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
     packet_ = newPacket();
     if (!filtered_ || !packet_)
         return kConvertInternal;
-    // An encoder that works on one thread gets a thread of its own: decoding and scaling go
-    // on while it works, so that it never waits for them.
-    if (!setup.oneThread && worksOnOneThread(codec)) {
+    // An encoder that keeps its caller while it works gets a thread of its own: decoding and
+    // scaling go on meanwhile, so that it never waits for them.
+    if (!setup.oneThread && holdsUpItsCaller(c, codec)) {
         try {
             encodeThread_ = std::make_unique<EncodeThread>(
                 [this](AVFrame* frame) { return out_->encode(encoder_.get(), frame, packet_.get(), stream_); },

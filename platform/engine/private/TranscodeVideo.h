@@ -1,7 +1,7 @@
 #pragma once
 // The video path of a conversion: frame-rate conversion, the turn upright, crop, scaling,
-// watermark and the encoder, on a thread of its own for one that works on one thread
-// (private to the engine).
+// watermark and the encoder, on a thread of its own for one that keeps its caller until each
+// picture is done (private to the engine).
 #include "platform/engine/private/TranscodeEncodeThread.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/private/TranscodeOutput.h"

@@ -69,17 +69,21 @@ TEST(ConverterDestination, AStopMidWayLeavesAFileThatPlaysWithSoundEndingAtItsLa
 {
     testsupport::TempDir dir;
     const std::string source = makeSourceLasting(dir, 4.0);
+    // Both encoders work on threads of their own: H.264 above 720p shares out each picture
+    // in slices, Sorenson H.263 works on one thread.
     const struct {
         OutputKind kind;
+        int width, height;
         double tolerance;   // seconds: PCM keeps every sample, MP3 adds its start delay and pads its last frame
         bool tellsDuration; // a Flash movie tells no duration (readers guess it from its size)
-    } cases[] = {{{"out.flv", kFlv, kH264, kPcm}, 0.001, true}, {{"out.swf", kSwf, kSorenson, kMp3}, 0.06, false}};
+    } cases[] = {{{"out.flv", kFlv, kH264, kPcm}, 1312, 738, 0.001, true},
+                 {{"out.swf", kSwf, kSorenson, kMp3}, 1280, 720, 0.06, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind.name);
         const std::string destination = dir.file(c.kind.name);
         // Decoding on several threads holds pictures back while the sound goes on; upscaling
         // is slow enough to stop mid-way.
-        auto video = convtest::videoFormat(c.kind.fileType, c.kind.video, 1280, 720, 25, 4000000);
+        auto video = convtest::videoFormat(c.kind.fileType, c.kind.video, c.width, c.height, 25, 4000000);
         auto audio = convtest::audioFormat(c.kind.fileType, c.kind.audio, 22050, 1);
         TCKZMSimpleConverter converter(nullptr);
         convtest::configure(converter, source, destination, video.get(), audio.get(), c.kind.fileType);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -86,6 +88,38 @@ TEST(VideoFrame, FramesWhoseRowsEndOnAPageBoundaryCanBeScaled)
         ASSERT_TRUE(nearest);
         EXPECT_EQ(KZMViewFrame(nearest.get()).row(11)[15], 0xFF204060u);
         EXPECT_TRUE(kzm::scaleFrame(kept.back().get(), 16, 12, KZM_COLORSPACE_BGRA32, true));
+    }
+}
+
+// FFmpeg's vector code loads pictures from 64-byte boundaries and works past the last row;
+// a frame given the size it has keeps its buffer, zeroed again, slack included.
+TEST(VideoFrame, ABufferIsAlignedWithSlackAndKeptForTheSameSize)
+{
+    constexpr std::size_t kSlack = 128;
+    for (const std::int32_t size : {4, 120, 63 * 64 * 4, 1920 * 1080 * 4}) {
+        KZMComPtr<IKZMUncompressedVideoFrame> frame;
+        ASSERT_EQ(KZMCreateInstance("CKZMUncompressedVideoFrame", frame), S_OK);
+        ASSERT_EQ(frame->AllocateBuffer(size), S_OK);
+        std::uint8_t* first = nullptr;
+        frame->get_Buffer(&first);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % 64, 0u) << size;
+        std::memset(first, 0xAB, std::size_t(size) + kSlack); // the slack is the frame's to use
+
+        ASSERT_EQ(frame->AllocateBuffer(size), S_OK);
+        std::uint8_t* again = nullptr;
+        frame->get_Buffer(&again);
+        EXPECT_EQ(again, first) << size << " bytes again: the same buffer";
+        const std::vector<std::uint8_t> zeros(std::size_t(size) + kSlack, 0);
+        EXPECT_EQ(std::memcmp(again, zeros.data(), zeros.size()), 0) << size << ": zeroed, slack included";
+
+        ASSERT_EQ(frame->AllocateBuffer(size + 4), S_OK);
+        std::int32_t grown = 0;
+        frame->get_BufferSize(&grown);
+        frame->get_Buffer(&again);
+        EXPECT_EQ(grown, size + 4);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(again) % 64, 0u) << size + 4;
+        std::memset(again, 0xCD, std::size_t(grown) + kSlack);
     }
 }
 
