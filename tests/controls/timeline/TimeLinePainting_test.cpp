@@ -390,8 +390,9 @@ TEST(TimeLinePainting, EveryCaptionReadsOnItsGroundInEveryLook)
             withText.Assign(&s.shot());
             const std::string caption = item->Caption();
             item->SetCaption("");
-            const double contrast = pixel_contrast::TextOnGround(withText, s.shot(), {0, 0, 800, 400});
-            EXPECT_GE(contrast, pixel_contrast::kTextReadable) << what << " '" << caption << "' in '" << look << "'";
+            EXPECT_TRUE(
+                pixel_contrast::ReadsOnGround(pixel_contrast::TextOnGround(withText, s.shot(), {0, 0, 800, 400}),
+                                              caption, std::string("timeline's ") + what, look));
             item->SetCaption(caption);
         }
     }
