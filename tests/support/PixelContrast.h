@@ -1,10 +1,13 @@
 #pragma once
 // How well a text stands out from its ground in a painted picture: the contrast ratio of
-// two colours (1 the same .. 21 black on white), and the strongest one any pixel of a
-// rectangle has against the ground (a letter's core pixels reach its colour's ratio).
+// two colours (1 the same .. 21 black on white), the strongest one any pixel of a rectangle
+// has against the ground (a letter's core pixels reach its colour's ratio), and whether a
+// text is drawn at all and reads on the ground under it.
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/Types.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +45,20 @@ constexpr double kReadable = 3.0;
 // What normal-sized text must reach against its ground to read for everyone.
 constexpr double kTextReadable = 4.5;
 
-// How well a text reads on the ground it is written on: the same picture painted with the
-// text and without it, compared in the rectangle. The text's colour is its most inked pixel
-// (the one standing out most from the ground under it); the answer is that colour's weakest
-// contrast against any ground pixel within the text's extent, 21 when no text shows.
-inline double TextOnGround(TBitmap& withText, TBitmap& ground, const TRect& r)
+// How a text shows on the ground it is written on, from the same picture painted with the
+// text and without it, compared in a rectangle. The text's ink is the pixels the text changed;
+// its colour is the most inked of them (the one standing out most from the ground under it).
+// The contrast is that colour's weakest against any ground pixel within the ink's extent. A
+// text that left no ink (not drawn, or drawn in its ground's very colour) does not read: its
+// contrast is 1, the same as its ground.
+struct TextReading {
+    int inkPixels = 0;
+    double contrast = 1.0;
+};
+
+inline TextReading TextOnGround(TBitmap& withText, TBitmap& ground, const TRect& r)
 {
+    TextReading reading;
     TRect extent(r.right, r.bottom, r.left, r.top);
     TColor ink = clNone;
     double inked = 1.0;
@@ -56,6 +67,7 @@ inline double TextOnGround(TBitmap& withText, TBitmap& ground, const TRect& r)
             const TColor a = withText.Canvas()->Pixel(x, y), b = ground.Canvas()->Pixel(x, y);
             if (a == b)
                 continue;
+            ++reading.inkPixels;
             extent = TRect(std::min(extent.left, x), std::min(extent.top, y), std::max(extent.right, x + 1),
                            std::max(extent.bottom, y + 1));
             if (Ratio(a, b) > inked) {
@@ -63,11 +75,36 @@ inline double TextOnGround(TBitmap& withText, TBitmap& ground, const TRect& r)
                 ink = a;
             }
         }
-    double weakest = 21.0;
+    if (ink == clNone)
+        return reading;
+    reading.contrast = 21.0;
     for (int y = extent.top; y < extent.bottom; ++y)
         for (int x = extent.left; x < extent.right; ++x)
-            weakest = std::min(weakest, Ratio(ink, ground.Canvas()->Pixel(x, y)));
-    return ink == clNone ? 21.0 : weakest;
+            reading.contrast = std::min(reading.contrast, Ratio(ink, ground.Canvas()->Pixel(x, y)));
+    return reading;
+}
+
+// What a failed look check says about the text it checked: which text, on which control, in
+// which look (the plain look or a stored skin's name).
+inline std::string TextAt(const std::string& caption, const std::string& control, const std::string& look)
+{
+    return "'" + caption + "' on the " + control + " in the " + (look.empty() ? std::string("plain") : look) + " look";
+}
+
+// The check every caption that should show passes: it is drawn (leaves ink) and reads on its
+// ground at `minimum` or better.
+inline ::testing::AssertionResult ReadsOnGround(const TextReading& reading, const std::string& caption,
+                                                const std::string& control, const std::string& look,
+                                                double minimum = kTextReadable)
+{
+    if (reading.inkPixels == 0)
+        return ::testing::AssertionFailure()
+               << TextAt(caption, control, look) << " is not drawn: the picture with it and without it are the same";
+    if (reading.contrast < minimum)
+        return ::testing::AssertionFailure()
+               << TextAt(caption, control, look) << " reads at " << reading.contrast << ":1 on its ground, under "
+               << minimum << ":1 (" << reading.inkPixels << " ink pixels)";
+    return ::testing::AssertionSuccess();
 }
 
 // The widest run, over the rectangle's rows, from the first to the last pixel that stands out

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,15 +175,25 @@ TEST(UcpStackRendering, ATranslucentRowInGroupsIsCompositedOnce)
 }
 
 // In the plain look a right-aligned caption ends short of its divider and the next caption
-// starts after it: "Size" and "Kind" never run together into "SizeKind".
+// starts after it: "Size" and "Kind" never run together into "SizeKind". Each caption shows,
+// readable, in its own cell.
 TEST(UcpStackRendering, PlainCaptionsKeepClearOfTheDividers)
 {
     RenderedReport r(false);
-    r.columns[0]->SetCaption("Name");
-    r.columns[1]->SetCaption("Size");
+    const char* const captions[] = {"Name", "Size", "Kind"};
     r.columns[1]->SetAlignment(taRightJustify);
-    r.columns[2]->SetCaption("Kind");
+    for (std::size_t i = 0; i < std::size(captions); ++i)
+        r.columns[i]->SetCaption("");
+    const auto bare = r.Paint();
+    for (std::size_t i = 0; i < std::size(captions); ++i)
+        r.columns[i]->SetCaption(captions[i]);
     const auto picture = r.Paint();
+    for (std::size_t i = 0; i < std::size(captions); ++i) {
+        const int left = 150 * static_cast<int>(i);
+        const TRect cell(left + 3, 0, std::min(left + 147, picture->Width()), 20);
+        EXPECT_TRUE(pixel_contrast::ReadsOnGround(pixel_contrast::TextOnGround(*picture, *bare, cell), captions[i],
+                                                  "item view's column header", "plain"));
+    }
     TCanvas* c = picture->Canvas();
     const TColor face = c->Pixel(100, 10);
     for (const int divider : {0, 150, 300})
@@ -327,8 +338,9 @@ TEST(UcpStackRendering, ColumnTextsLineUpWithTheirCaptionsInEveryLook)
                 EXPECT_GT(ink.left, cell.left) << where;
                 EXPECT_LT(ink.right, cell.right - 1) << where;
                 EXPECT_NEAR(alignedEdge(alignment, ink), alignedEdge(alignment, caption), 2) << where;
-                EXPECT_GE(pixel_contrast::TextOnGround(*written, *ground, cell), pixel_contrast::kTextReadable)
-                    << where;
+                EXPECT_TRUE(pixel_contrast::ReadsOnGround(pixel_contrast::TextOnGround(*written, *ground, cell),
+                                                          "column " + std::to_string(c) + "'s text",
+                                                          "item view's " + band, name));
             }
         }
         // No ink beyond the last column, in the header or the rows.

@@ -412,8 +412,8 @@ TEST(StoredSkins, AnUnfocusedListSelectionReadsInEveryLook)
         };
         const auto ground = picture("");
         const auto written = picture("Wipe");
-        EXPECT_GE(pixel_contrast::TextOnGround(*written, *ground, list.Items()->Item(0)->DisplayRect(drLabel)),
-                  pixel_contrast::kTextReadable)
-            << look;
+        EXPECT_TRUE(pixel_contrast::ReadsOnGround(
+            pixel_contrast::TextOnGround(*written, *ground, list.Items()->Item(0)->DisplayRect(drLabel)), "Wipe",
+            "list view's unfocused selected row", look));
     }
 }

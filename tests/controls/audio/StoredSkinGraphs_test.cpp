@@ -119,7 +119,8 @@ TEST_F(StoredSkinGraphs, TheColourEditorShowsItsPreviewBlendsPlainAndSkinned)
 
 // The traffic graph's time labels stand apart, never run together ("55:1755:19") nor touch,
 // wherever the appended points have moved them, in the plain look and every stored skin: at
-// least two clear columns between two labels.
+// least two clear columns between two labels. And they are there: one every label step
+// along the chart, but for one left out where it would run into its neighbour.
 TEST_F(StoredSkinGraphs, TheTrafficGraphsTimeLabelsKeepApartInEveryLook)
 {
     std::vector<std::string> looks = {""};
@@ -145,6 +146,9 @@ TEST_F(StoredSkinGraphs, TheTrafficGraphsTimeLabelsKeepApartInEveryLook)
             font.SetStyle(entry->FontStyle);
         }
         const int label = pixel_contrast::InkWidth("00:00", &font) + 2;
+        TBitmap measure(1, 1);
+        measure.Canvas()->SetFont(&font);
+        const int labelStep = 2 * measure.Canvas()->TextWidth("00:00");
         for (int points = 0; points <= 20; ++points) {
             if (points > 0)
                 chart.AppendPoints({50});
@@ -165,21 +169,22 @@ TEST_F(StoredSkinGraphs, TheTrafficGraphsTimeLabelsKeepApartInEveryLook)
                         inked[static_cast<std::size_t>(x)] = true;
             }
             // A run of ink broken by fewer than two clear columns is one text: one label at most.
-            int first = -1, last = -2;
+            int first = -1, last = -2, labels = 0;
             for (int x = 0; x <= bitmap->Width(); ++x) {
                 const bool ink = x < bitmap->Width() && inked[static_cast<std::size_t>(x)];
-                if (ink && x - last > 2) {
-                    if (first >= 0)
+                if ((ink && x - last > 2) || (x == bitmap->Width() && first >= 0)) {
+                    if (first >= 0) {
                         EXPECT_LE(last - first + 1, label)
                             << "at " << first << " after " << points << " points in '" << look << "'";
+                        ++labels;
+                    }
                     first = x;
                 }
                 if (ink)
                     last = x;
-                if (x == bitmap->Width() && first >= 0)
-                    EXPECT_LE(last - first + 1, label)
-                        << "at " << first << " after " << points << " points in '" << look << "'";
             }
+            EXPECT_GE(labels, plot.Width() / labelStep - 1)
+                << "time labels shown after " << points << " points in '" << look << "'";
         }
     }
 }

@@ -72,6 +72,51 @@ double textContrast(Image& image, const TRect& box)
     return pixel_contrast::Strongest(image.bitmap, box, ground->first);
 }
 
+// Each row's ground: its most common colour.
+std::vector<TColor> rowGrounds(Image& image)
+{
+    std::vector<TColor> ground;
+    for (int y = 0; y < image.bitmap.Height(); ++y) {
+        std::map<TColor, int> counts;
+        for (int x = 0; x < image.bitmap.Width(); ++x)
+            ++counts[image.at(x, y)];
+        ground.push_back(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                             return a.second < b.second;
+                         })->first);
+    }
+    return ground;
+}
+
+// The time labels of a ruler without markers, as column ranges: runs of columns holding ink
+// (2:1 from its row's ground) in the rows clear of the ticks' edge, the gaps between a text's
+// letters bridged (labels stand half a label's width apart), a run narrower than a digit left
+// out (a frame's edge).
+std::vector<std::pair<int, int>> timeLabels(Image& image, bool ticksAtTop)
+{
+    const std::vector<TColor> ground = rowGrounds(image);
+    const int h = image.bitmap.Height(), w = image.bitmap.Width();
+    constexpr int kTickRows = 7;
+    std::vector<bool> inked(static_cast<std::size_t>(w), false);
+    for (int y = ticksAtTop ? kTickRows : 1; y < (ticksAtTop ? h - 1 : h - kTickRows); ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixel_contrast::Ratio(image.at(x, y), ground[static_cast<std::size_t>(y)]) >= 2.0)
+                inked[static_cast<std::size_t>(x)] = true;
+    std::vector<std::pair<int, int>> runs;
+    constexpr int kLetterGap = 8;
+    int first = -1, last = -kLetterGap - 1;
+    for (int x = 0; x <= w; ++x) {
+        const bool ink = x < w && inked[static_cast<std::size_t>(x)];
+        if ((ink && x - last > kLetterGap) || x == w) {
+            if (first >= 0 && last + 1 - first >= 3)
+                runs.emplace_back(first, last + 1);
+            first = x;
+        }
+        if (ink)
+            last = x;
+    }
+    return runs;
+}
+
 } // namespace
 
 TEST(RulerPainting, PlainLayers)
@@ -374,7 +419,8 @@ TEST_F(SkinnedRuler, AbsurdRectanglesGiveThePlainLook)
 
 // A marker's caption ("cut", "chorus") keeps clear of the time labels, whichever edge they
 // stand at, and lies whole inside the ruler, in the plain look and every stored skin: no
-// label's ink beside or under the caption's.
+// label's ink beside or under the caption's. The labels away from the caption and its marker
+// stay, drawn as on the ruler without markers.
 TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
 {
     ruler_.SetShowThumb(false);
@@ -399,6 +445,11 @@ TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
         for (const bool top : {true, false}) {
             ruler_.SetMainScaleTicks(top);
             ruler_.Markers.Clear();
+            Image bare(ruler_);
+            const std::vector<std::pair<int, int>> labels = timeLabels(bare, top);
+            EXPECT_GE(static_cast<int>(labels.size()), 1000 / major - 1)
+                << "time labels " << (top ? "under" : "over") << " the ticks in '" << look << "', " << height
+                << " high";
             // Each caption starts a little left of a label's middle (9 units a pixel).
             TKZMMarker3* cut = ruler_.Markers.AddMarker((major - 20) * 9);
             TKZMMarker3* chorus = ruler_.Markers.AddMarker((3 * major - 10) * 9);
@@ -410,16 +461,8 @@ TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
                 Image without(ruler_);
                 marker->SetCaption(caption);
                 const int h = with.bitmap.Height();
-                // Each row's ground is its most common colour; ink stands out 2:1 from it.
-                std::vector<TColor> ground;
-                for (int y = 0; y < h; ++y) {
-                    std::map<TColor, int> counts;
-                    for (int x = 0; x < 1000; ++x)
-                        ++counts[without.at(x, y)];
-                    ground.push_back(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                                         return a.second < b.second;
-                                     })->first);
-                }
+                // Ink stands out 2:1 from its row's ground.
+                const std::vector<TColor> ground = rowGrounds(without);
                 const auto ink = [&](Image& image, int x, int y) {
                     return pixel_contrast::Ratio(image.at(x, y), ground[static_cast<std::size_t>(y)]) >= 2.0;
                 };
@@ -440,6 +483,31 @@ TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
                         labelInk += with.at(x, y) == without.at(x, y) && ink(with, x, y);
                 EXPECT_EQ(labelInk, 0) << caption << (top ? " under" : " over") << " the labels in '" << look << "', "
                                        << height << " high";
+                // The marker's columns: where the captionless ruler differs from the bare one.
+                std::vector<bool> marked(1000, false);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < 1000; ++x)
+                        marked[static_cast<std::size_t>(x)] =
+                            marked[static_cast<std::size_t>(x)] || without.at(x, y) != bare.at(x, y);
+                // A label clear of both by a few columns is drawn just as without the marker.
+                constexpr int kClear = 5;
+                int kept = 0;
+                for (const auto& [left, right] : labels) {
+                    bool clear = right + kClear <= box.left || box.right + kClear <= left;
+                    for (int x = std::max(0, left - kClear); clear && x < std::min(1000, right + kClear); ++x)
+                        clear = !marked[static_cast<std::size_t>(x)];
+                    if (!clear)
+                        continue;
+                    ++kept;
+                    int changed = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = left; x < right; ++x)
+                            changed += with.at(x, y) != bare.at(x, y);
+                    EXPECT_EQ(changed, 0) << "the label at " << left << ".." << right << " beside " << caption
+                                          << " in '" << look << "', " << height << " high";
+                }
+                EXPECT_GE(kept, static_cast<int>(labels.size()) - 3)
+                    << "labels away from " << caption << " in '" << look << "', " << height << " high";
             }
         }
     }

@@ -304,14 +304,18 @@ TEST(TimeLinePainting, TheHeadShowsTheTracksCaption)
     for (const char* look : kLooks) {
         const auto skin = lookSkin(look);
         Scene s(skin.get());
+        const std::string caption = s.first->Caption();
+        s.first->SetCaption("");
+        TBitmap bare;
+        bare.Assign(&s.shot());
+        s.first->SetCaption(caption);
         TBitmap& shot = s.shot();
         const TRect r = s.first->DrawRect();
         const int top = s.rowsTop() + r.top, bottom = s.rowsTop() + r.bottom;
         // Right of the line's head control, inside the head's frame.
-        const TColor headGround = shot.Canvas()->Pixel(kHead - 6, top + 5);
-        EXPECT_GE(pixel_contrast::Strongest(shot, {24, top + 5, kHead - 6, bottom - 5}, headGround),
-                  pixel_contrast::kReadable)
-            << "the caption in the head in '" << look << "'";
+        EXPECT_TRUE(pixel_contrast::ReadsOnGround(
+            pixel_contrast::TextOnGround(shot, bare, {24, top + 5, kHead - 6, bottom - 5}), caption,
+            "timeline track's head", look, pixel_contrast::kReadable));
         // Up to the cursor (+400) the plain track's body, without clips, is bare.
         if (!*look) {
             EXPECT_EQ(marksAcross(shot, kHead + 2, kHead + 390, top, bottom), 0);
@@ -390,8 +394,9 @@ TEST(TimeLinePainting, EveryCaptionReadsOnItsGroundInEveryLook)
             withText.Assign(&s.shot());
             const std::string caption = item->Caption();
             item->SetCaption("");
-            const double contrast = pixel_contrast::TextOnGround(withText, s.shot(), {0, 0, 800, 400});
-            EXPECT_GE(contrast, pixel_contrast::kTextReadable) << what << " '" << caption << "' in '" << look << "'";
+            EXPECT_TRUE(
+                pixel_contrast::ReadsOnGround(pixel_contrast::TextOnGround(withText, s.shot(), {0, 0, 800, 400}),
+                                              caption, std::string("timeline's ") + what, look));
             item->SetCaption(caption);
         }
     }
