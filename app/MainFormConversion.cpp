@@ -168,10 +168,9 @@ int TfrmMain::ApplyProfileToConverter()
         return kNoProfile;
     SimpleConverter->set_DestinationFileType(10);
     const KZMComPtr<IKZMVideoFormat> video = conversionVideoFormat(*profile, *videoFile_);
-    if (video) {
-        video->get_Width(&outWidth_);
-        video->get_Height(&outHeight_);
-    }
+    const TRect picture = OutputPicture();
+    outWidth_ = picture.Width();
+    outHeight_ = picture.Height();
     const auto videoUnknown = KZMComPtr<IUnknown>::query(video);
     const auto audioUnknown = KZMComPtr<IUnknown>::query(profile->GetAudioFormatHandler()->GetFormat());
     if (!audioUnknown)

@@ -33,8 +33,8 @@ constexpr std::uint64_t kSmallestSource = 1024;
 // the message dialog's text field as designed, so the path keeps a line of its own.
 constexpr int kMessagePathWidth = 235;
 // What each source problem means to the user, in the order of TSourceProblem.
-constexpr const char* kProblemTexts[] = {"MsgSourceMissing", "MsgSourceUnreadable", "MsgSourceEmpty",
-                                         "MsgSourceNoDvdVideo", "MsgSourceNotVideo"};
+constexpr const char* kProblemTexts[] = {"MsgSourceMissing",    "MsgSourceUnreadable",  "MsgSourceEmpty",
+                                         "MsgSourceNoDvdVideo", "MsgSourcePlainFolder", "MsgSourceNotVideo"};
 
 // "All video files" holds every kind the groups after it name.
 constexpr const char* kSourceFilter =
@@ -96,7 +96,8 @@ void TfrmMain::OpenSourceFile(const std::string& path, bool rememberFolder)
         if (code == kOpenProtected) {
             if (Ask(Text("MsgProtectDVDWarning"), mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}) == mrOk)
                 webpage::OpenUrlInBrowser(KZM_PROTECTED_DVD_URL);
-        } else {
+        } else if (code != kOpenCancelled) {
+            // A cancelled opening was the user's own choice: there is nothing to report.
             ReportUnopenedSource(path);
         }
         ResetSource();

@@ -41,9 +41,17 @@ bool LoadProfileSet(ZQ3::XMLProfileList& list, const std::string& appPath, const
 
 bool SaveProfileSet(ZQ3::XMLProfileList& list, const std::string& appPath, const std::string& userDataFolder)
 {
-    keepStoredCustomProfile(list, appPath, userDataFolder);
+    // The set is written from a copy, so the list keeps the session's custom settings.
+    ZQ3::XMLProfile* custom = list.GetProfile(0);
+    std::string xml;
+    if (!custom || !list.SaveToXML(xml))
+        return false;
+    ZQ3::XMLProfileList written(custom->Create());
+    if (!written.LoadFromXML(xml))
+        return false;
+    keepStoredCustomProfile(written, appPath, userDataFolder);
     const fs::path path = SavedProfileSetPath(userDataFolder);
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
-    return !error && list.SaveToFile(path.string());
+    return !error && written.SaveToFile(path.string());
 }

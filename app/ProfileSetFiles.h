@@ -17,6 +17,7 @@ std::string SavedProfileSetPath(const std::string& userDataFolder);
 // False when neither loads (the list is left as it was).
 bool LoadProfileSet(ZQ3::XMLProfileList& list, const std::string& appPath, const std::string& userDataFolder);
 // Saves the set as the user's saved set, making its folder; false when it was not written.
-// The custom profile (profile 0) holds its settings for the session only: it is first set
-// back to the custom profile of the set a start reads, so that a start finds it unchanged.
+// The custom profile (profile 0) holds its settings for the session only: the file gets
+// the custom profile of the set a start reads, so that a start finds it unchanged; the
+// list itself is left as it is.
 bool SaveProfileSet(ZQ3::XMLProfileList& list, const std::string& appPath, const std::string& userDataFolder);

@@ -95,6 +95,26 @@ void UcpColumn::SetMargin(int margin)
     changed(UcpColumnChangeEventDesc::ckMargin);
 }
 
+void UcpColumn::DrawAlignedText(TCanvas* canvas, const TRect& box, const std::string& text) const
+{
+    if (!canvas)
+        return;
+    const int margin = alignment_ == taCenter ? 0 : margin_;
+    std::string shown = text;
+    int textWidth = canvas->TextWidth(shown);
+    if (static_cast<long long>(textWidth) + margin > box.Width()) {
+        shown = KZMUTILS::ClipString(shown, canvas, UcpSaturated(static_cast<long long>(box.Width()) - margin));
+        textWidth = canvas->TextWidth(shown);
+    }
+    const int top = box.top + (box.Height() - canvas->TextHeight(shown)) / 2;
+    long long left = box.left + static_cast<long long>(margin);
+    if (alignment_ == taRightJustify)
+        left = static_cast<long long>(box.left) + box.Width() - margin - textWidth;
+    else if (alignment_ == taCenter)
+        left = box.left + (static_cast<long long>(box.Width()) - textWidth) / 2;
+    canvas->TextRect(box, UcpSaturated(left), top, shown);
+}
+
 void UcpColumn::ColumnChanged(UcpEventDescription* description)
 {
     if (owner_)
@@ -561,8 +581,9 @@ void UcpColumns::drawPlainHeader(UcpDrawDescriptor* descriptor)
             face(r, i == pressedColumn_ ? clWhite : kPlainHeaderFace);
             if (!columns_[static_cast<std::size_t>(i)]->GetCaption().empty()) {
                 descriptor->PushState();
-                descriptor->GetDrawRect() = {r.left + kPlainCaptionPadding, r.top, r.right - kPlainCaptionPadding,
-                                             r.bottom};
+                // Inside the frame: its lines are no ground the caption is written on.
+                descriptor->GetDrawRect() = {r.left + kPlainCaptionPadding, r.top + 1, r.right - kPlainCaptionPadding,
+                                             r.bottom - 1};
                 DrawHeaderCaption(descriptor, i);
                 descriptor->PopState();
             }
@@ -582,20 +603,6 @@ void UcpColumns::DrawHeaderCaption(UcpDrawDescriptor* descriptor, int index)
     const TRect r = descriptor->GetDrawRect();
     canvas->Brush()->SetStyle(bsClear);
     canvas->Font()->SetColor(UcpTextColor(view_ ? view_->GetSkinData() : nullptr,
-                                          view_ ? view_->GetSkinDataName() : std::string(), canvas,
-                                          TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2), clBlack));
-    const int margin = column->GetAlignment() == taCenter ? 0 : column->GetMargin();
-    std::string text = column->GetCaption();
-    int textWidth = canvas->TextWidth(text);
-    if (static_cast<long long>(textWidth) + margin > r.Width()) {
-        text = KZMUTILS::ClipString(text, canvas, UcpSaturated(static_cast<long long>(r.Width()) - margin));
-        textWidth = canvas->TextWidth(text);
-    }
-    const int top = r.top + (r.Height() - canvas->TextHeight(text)) / 2;
-    long long left = r.left + static_cast<long long>(margin);
-    if (column->GetAlignment() == taRightJustify)
-        left = static_cast<long long>(r.left) + r.Width() - margin - textWidth;
-    else if (column->GetAlignment() == taCenter)
-        left = r.left + (static_cast<long long>(r.Width()) - textWidth) / 2;
-    canvas->TextRect(r, UcpSaturated(left), top, text);
+                                          view_ ? view_->GetSkinDataName() : std::string(), canvas, r, clBlack));
+    column->DrawAlignedText(canvas, r, column->GetCaption());
 }

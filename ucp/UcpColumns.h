@@ -55,6 +55,11 @@ public:
     virtual void SetMargin(int margin);
     virtual void SetVisible(bool visible);
     virtual void ColumnChanged(UcpEventDescription* description);
+    // One of the column's texts, its caption or a row's cell, in the canvas's font and colour:
+    // set in the box as the column aligns it (the margin from the aligned edge, none when
+    // centred), vertically centred, shortened to fit and clipped to the box. Header and rows
+    // share it, so a column's texts line up with its caption.
+    void DrawAlignedText(TCanvas* canvas, const TRect& box, const std::string& text) const;
 
     UcpColumns* GetOwner() const { return owner_; }
     int GetWidth() const { return width_; }

@@ -282,9 +282,7 @@ void UcpStandardGroupHeaderView::DrawGroupHeader(UcpGroup* group, UcpDrawDescrip
     const auto* standard = dynamic_cast<const UcpStandardGroup*>(group);
     const TRect caption = CaptionRect(r);
     UcpDrawTahomaText(canvas, standard ? standard->GetCaption() : std::string(), caption,
-                      UcpTextColor(GetSkinData(), GetSkinDataName(), canvas,
-                                   TPoint(caption.left + 2, (caption.top + caption.bottom) / 2), kHeaderGrey),
-                      false);
+                      UcpTextColor(GetSkinData(), GetSkinDataName(), canvas, caption, kHeaderGrey), false);
     if (UcpScButton* button = GetExpandButton()) {
         button->IconName = group->GetExpanded() ? "IconExpanded" : "IconCollapsed";
         button->Draw(descriptor);

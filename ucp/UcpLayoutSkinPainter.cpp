@@ -170,7 +170,9 @@ std::string UcpLayoutSkinPainter::cellName(const TRect& r) const
 void UcpLayoutSkinPainter::DrawLayoutRect(const TRect& rect)
 {
     const std::string prefix = Trim(prefix_);
-    if (!descriptor_ || current_.Width() == 0 || current_.Height() == 0 || prefix.empty())
+    // The cell's own size counts, not the rest's: a split that takes all that is left (a
+    // row's last column) still draws its cell.
+    if (!descriptor_ || rect.Width() <= 0 || rect.Height() <= 0 || prefix.empty())
         return;
     const std::size_t index = static_cast<std::size_t>(nextPainter_);
     if (index >= painters_.size()) {

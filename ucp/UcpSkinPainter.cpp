@@ -209,10 +209,9 @@ bool UcpSkinPainter::DrawSkinRect(UcpDrawDescriptor* descriptor, TRect* clientRe
     return true;
 }
 
-TColor UcpTextColor(const TspSkinData* skinData, const std::string& entryName, const TCanvas* canvas,
-                    const TPoint& at, TColor plain)
+TColor UcpTextColor(const TspSkinData* skinData, const std::string& entryName, const TCanvas* canvas, const TRect& box,
+                    TColor plain)
 {
-    const UcpSkinData* entry =
-        skinData && !entryName.empty() ? skinData->FindControl<UcpSkinData>(entryName) : nullptr;
-    return KZMUTILS::ReadableTextColorOn(canvas, at.x, at.y, entry ? entry->FontColor : plain);
+    const UcpSkinData* entry = skinData && !entryName.empty() ? skinData->FindControl<UcpSkinData>(entryName) : nullptr;
+    return KZMUTILS::ReadableTextColorOver(canvas, box, entry ? entry->FontColor : plain);
 }

@@ -68,8 +68,9 @@ private:
     std::uint8_t constantAlpha_ = 255;
 };
 
-// The colour of a text written on the canvas where the point lies: the font colour of the
-// entry of that name when the skin has one, else the plain colour; either gives way to black
-// or white where the ground already painted there would swallow it.
-TColor UcpTextColor(const TspSkinData* skinData, const std::string& entryName, const TCanvas* canvas,
-                    const TPoint& at, TColor plain);
+// The colour of a text written on the canvas in the box: the font colour of the entry of that
+// name when the skin has one, else the plain colour; either gives way to black or white where
+// the ground already painted anywhere in the box (a gradient face's lightest or darkest part)
+// would swallow it.
+TColor UcpTextColor(const TspSkinData* skinData, const std::string& entryName, const TCanvas* canvas, const TRect& box,
+                    TColor plain);

@@ -116,10 +116,7 @@ bool CImageManager::BuildPreviewImage(const TRect& picture, const TRect& output,
     if (!item)
         return false;
     const TRect shown = backOnto(*item, output, picture);
-    if (shown.Width() == image_.GetWidth() && shown.Height() == image_.GetHeight())
-        frame = KZMDuplicateFrame(image_.frame.get());
-    else
-        frame = ScaleImage(image_.frame.get(), {0, 0, shown.Width(), shown.Height()});
+    frame = SizedImage(shown);
     if (frame)
         position = {shown.left, shown.top};
     return static_cast<bool>(frame);
@@ -138,20 +135,16 @@ bool CImageManager::BuildConverterImage(TRect videoRect, sImageInfo& out)
 {
     videoRect_ = videoRect;
     out.Clear();
-    sImageInfo work = image_.Duplicate();
+    sImageInfo work;
     int parts = 0;
     TRect item, textItem;
-    if (!image_.IsEmpty() && ImageEnabled) {
-        item = {0, 0, image_.GetWidth(), image_.GetHeight()};
-        const Fitting fitting = fitImage(item.Width(), item.Height(), videoRect);
-        if (!fitting.fits && !fitting.rect.IsEmpty()) {
-            work.frame = ScaleImage(image_.frame.get(), fitting.rect);
+    if (!image_.IsEmpty() && ImageEnabled)
+        if (const std::optional<TRect> placed = OutputItem(videoRect)) {
+            item = *placed;
+            work.frame = SizedImage(item);
             if (work.frame)
-                item = {0, 0, work.GetWidth(), work.GetHeight()};
+                parts |= 1;
         }
-        item = movedTo(item, PlaceRect(videoRect, item, MarginX, MarginY, Alignment));
-        parts |= 1;
-    }
     if (!Watermark.IsEmpty()) {
         textItem = {0, 0, Watermark.GetWidth(), Watermark.GetHeight()};
         textItem = movedTo(textItem, PlaceRect(videoRect, textItem, 0, 0, kAlignCenter));
@@ -160,7 +153,7 @@ bool CImageManager::BuildConverterImage(TRect videoRect, sImageInfo& out)
     if (parts == 1) {
         out.x = item.left;
         out.y = item.top;
-        out.frame = KZMDuplicateFrame(work.frame.get());
+        out.frame = std::move(work.frame);
     } else if (parts == 2) {
         out.x = textItem.left;
         out.y = textItem.top;
@@ -177,6 +170,13 @@ bool CImageManager::BuildConverterImage(TRect videoRect, sImageInfo& out)
         }
     }
     return !out.IsEmpty();
+}
+
+KZMFramePtr CImageManager::SizedImage(const TRect& rect) const
+{
+    if (rect.Width() == image_.GetWidth() && rect.Height() == image_.GetHeight())
+        return KZMDuplicateFrame(image_.frame.get());
+    return ScaleImage(image_.frame.get(), {0, 0, rect.Width(), rect.Height()});
 }
 
 KZMFramePtr CImageManager::ScaleImage(IKZMUncompressedVideoFrameSerialize* source, const TRect& target)

@@ -73,9 +73,11 @@ public:
     TRect VideoRect() const { return videoRect_; }
 
 private:
-    // Where the converter lays the image in the output picture; empty when nothing of it
-    // remains there.
+    // Where the image lies in an output picture, for the converter and the preview alike;
+    // empty when nothing of it remains there.
     std::optional<TRect> OutputItem(const TRect& output) const;
+    // A copy of the image at the rectangle's size: the image itself, or redrawn.
+    KZMFramePtr SizedImage(const TRect& rect) const;
     // The top-left corner of an item placed in an area by flags and margins.
     static TPoint PlaceRect(const TRect& area, const TRect& item, int marginX, int marginY, std::uint8_t flags);
     // The source redrawn at the target's size; empty when the target has no area or the

@@ -49,6 +49,32 @@ bool dvdFolderHoldsVideo(const fs::path& folder)
     return holdsTitleVideo(folder) || holdsTitleVideo(folder / "VIDEO_TS");
 }
 
+// A DVD's files (its tables or its VOB files) or its VIDEO_TS folder, in whatever case
+// the copy spelt their names.
+bool isDvdEntry(const fs::directory_entry& entry)
+{
+    std::error_code error;
+    if (entry.is_directory(error))
+        return lowerCase(entry.path().filename().string()) == "video_ts";
+    return isDvdTable(entry.path()) || lowerCase(entry.path().extension().string()) == ".vob";
+}
+
+bool holdsDvdEntry(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (isDvdEntry(*entry))
+            return true;
+    return false;
+}
+
+TSourceProblem folderProblem(const fs::path& folder)
+{
+    if (dvdFolderHoldsVideo(folder))
+        return spNotVideo;
+    return holdsDvdEntry(folder) ? spNoDvdVideo : spPlainFolder;
+}
+
 } // namespace
 
 TSourceProblem SourceProblem(const std::string& path)
@@ -57,7 +83,7 @@ TSourceProblem SourceProblem(const std::string& path)
     if (::stat(path.c_str(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? spMissing : spUnreadable;
     if (S_ISDIR(info.st_mode))
-        return dvdFolderHoldsVideo(path) ? spNotVideo : spNoDvdVideo;
+        return folderProblem(path);
     if (::access(path.c_str(), R_OK) != 0)
         return spUnreadable;
     if (info.st_size == 0)

@@ -4,11 +4,12 @@
 #include <string>
 
 enum TSourceProblem {
-    spMissing,    // nothing by that name
-    spUnreadable, // the user may not read it
-    spEmpty,      // a file of 0 bytes
-    spNoDvdVideo, // a DVD folder (or one of its tables) without the title's video files
-    spNotVideo,   // none of these: not a video the engine reads, or a damaged one
+    spMissing,     // nothing by that name
+    spUnreadable,  // the user may not read it
+    spEmpty,       // a file of 0 bytes
+    spNoDvdVideo,  // a DVD folder (or one of its tables) without the title's video files
+    spPlainFolder, // a folder without any of a DVD's files or its VIDEO_TS folder
+    spNotVideo,    // none of these: not a video the engine reads, or a damaged one
 };
 
 TSourceProblem SourceProblem(const std::string& path);

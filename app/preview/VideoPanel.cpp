@@ -232,6 +232,8 @@ void CVFPlayerWP::CloseVideo()
     if (loaded_)
         player_->CloseFile();
     ReleaseStill();
+    // The closed source's picture goes with it, as it goes from the player.
+    view_->SetMediaData(nullptr);
     loaded_ = false;
 }
 

@@ -194,16 +194,25 @@ TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
 {
     testsupport::TempDir files;
     std::filesystem::create_directories(files.file("no-dvd"));
-    const std::pair<std::string, std::string> cases[] = {
+    files.write("bare-dvd/VIDEO_TS/VIDEO_TS.IFO", std::string(4096, 'i'));
+    const struct {
+        std::string path, reason;
+        // The file the message names: the source, or the table a DVD folder is opened by.
+        std::string shown = path;
+    } cases[] = {
         {files.write("small.avi", std::string(1024, 'x')),
          "It is not a video that Reelform can read, or it is damaged or incomplete."},
         {files.write("empty.mp4", ""), "The file is empty (0 bytes). Its download or copy may not have finished."},
         {files.file("missing.mp4"), "The file does not exist. It may have been moved, renamed or deleted, or its "
                                     "drive is not connected."},
-        {files.file("no-dvd"), "This DVD folder holds no video files (VTS_01_1.VOB and the like). Copy the whole "
-                               "VIDEO_TS folder from the disc, then open it again."},
+        {files.file("no-dvd"), "This is a folder, and it holds no DVD-Video (no VIDEO_TS folder). Choose a video "
+                               "file, or the VIDEO_TS folder of a DVD."},
+        {files.file("bare-dvd"),
+         "This DVD folder holds no video files (VTS_01_1.VOB and the like). Copy the whole VIDEO_TS folder from the "
+         "disc, then open it again.",
+         files.file("bare-dvd/VIDEO_TS/VIDEO_TS.IFO")},
     };
-    for (const auto& [path, reason] : cases) {
+    for (const auto& [path, reason, shown] : cases) {
         MainWindowHarness harness;
         TfrmMain& window = harness.Start({"-th:1", path});
         ASSERT_EQ(harness.Questions.size(), 1u) << path;
@@ -211,7 +220,7 @@ TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
         // The path may lose its first folders; its name stays.
         const std::string text = harness.Questions[0].text;
         EXPECT_TRUE(text.starts_with("Cannot open:\n/")) << text;
-        EXPECT_TRUE(text.ends_with(NameOf(path) + "\n" + reason)) << text;
+        EXPECT_TRUE(text.ends_with(NameOf(shown) + "\n" + reason)) << text;
         EXPECT_EQ(window.txtInputFile->Text(), "Choose a video file with Browse... or drop it here");
     }
 }

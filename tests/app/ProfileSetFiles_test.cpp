@@ -58,7 +58,12 @@ TEST(ProfileSetFiles, TheCustomProfilesSettingsAreNotSaved)
         added->SetName("Saved " + std::to_string(round));
         // The session's custom settings: another profile's, with its description.
         list.GetProfile(0)->CopyFrom(list.GetProfile(5));
+        const std::string session = list.GetProfile(0)->Description;
         ASSERT_TRUE(SaveProfileSet(list, kShipped, userFolder));
+        // The list saved is left as it was given.
+        EXPECT_EQ(list.GetProfile(0)->Description, session);
+        EXPECT_EQ(dynamic_cast<ZQ3::AVProfile&>(*list.GetProfile(0)).GetWidth(),
+                  dynamic_cast<ZQ3::AVProfile&>(*list.GetProfile(5)).GetWidth());
 
         ZQ3::XMLProfileList shipped(new ZQ3::SWFProfile);
         ASSERT_TRUE(shipped.LoadFromFile(kShipped + "AppLocalized.dll"));

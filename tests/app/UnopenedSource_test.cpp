@@ -2,6 +2,8 @@
 // can act on, whichever way the source came (file dialog, drop, command line) and in
 // every language; the next good source opens as usual.
 #include "app/FileDialogs.h"
+#include "app/preview/OpeningProgressForm.h"
+#include "app/preview/PreviewFrame.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/QtInterop.h"
@@ -12,10 +14,12 @@
 #include "ui/dialogs/MessageDlg.h"
 #include "ui/dialogs/MessageField.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -39,6 +43,8 @@ const std::string kEmpty = "The file is empty (0 bytes). Its download or copy ma
 const std::string kNoDvdVideo = "This DVD folder holds no video files (VTS_01_1.VOB and the like). Copy the whole "
                                 "VIDEO_TS folder from the disc, then open it again.";
 const std::string kNotVideo = "It is not a video that Reelform can read, or it is damaged or incomplete.";
+const std::string kPlainFolder = "This is a folder, and it holds no DVD-Video (no VIDEO_TS folder). Choose a video "
+                                 "file, or the VIDEO_TS folder of a DVD.";
 
 // A message's three lines: the heading, the path and the reason.
 struct Lines {
@@ -68,6 +74,39 @@ testing::AssertionResult tells(const std::string& text, const std::string& path,
     return testing::AssertionFailure() << "\"" << text << "\" does not name " << path << " with: " << reason;
 }
 
+// The preview's video area as it is painted.
+QImage previewPicture(TfrmMain& window)
+{
+    return WidgetOf(window.SimplePlayerFrame->pnlVideoPlayer)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How many colours the preview shows: a handful for its empty ground and frame, many for
+// the test pattern's picture.
+int colourCount(const QImage& picture)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+// The window holds no source, in every box and in the preview, as at its start.
+testing::AssertionResult showsNoSource(TfrmMain& window, int emptyColours)
+{
+    const int colours = colourCount(previewPicture(window));
+    if (window.txtInputFile->Text() != kPrompt || window.txtOutputFile->Text() != "" ||
+        window.txtOutputFile->Enabled() || window.btnBrowseOutputFile->Enabled() ||
+        window.SimplePlayerFrame->lblPlayTime->Caption() != "00:00 / 00:00" || colours > emptyColours)
+        return testing::AssertionFailure()
+               << "source \"" << window.txtInputFile->Text() << "\", output \"" << window.txtOutputFile->Text()
+               << "\" (enabled " << window.txtOutputFile->Enabled() << "), output browse enabled "
+               << window.btnBrowseOutputFile->Enabled() << ", time \""
+               << window.SimplePlayerFrame->lblPlayTime->Caption() << "\", " << colours << " colours in the preview, "
+               << emptyColours << " at the start";
+    return testing::AssertionSuccess();
+}
+
 // The sources, made once: a good clip, its first third, and a DVD folder whose video
 // files were not copied.
 class UnopenedSource : public testing::Test {
@@ -89,6 +128,12 @@ protected:
     static std::string clip() { return dir_->file("clip.mp4"); }
     static std::string truncated() { return dir_->file("cut.mp4"); }
     static std::string dvdWithoutVideo() { return dir_->file("disc/VIDEO_TS/VIDEO_TS.IFO"); }
+    // A folder of clips, nothing of a DVD in it.
+    static std::string plainFolder()
+    {
+        dir_->write("clips/notes.txt", "not a DVD");
+        return dir_->file("clips");
+    }
     static std::string file(const std::string& name) { return dir_->file(name); }
     static std::string write(const std::string& name, const std::string& bytes) { return dir_->write(name, bytes); }
 
@@ -128,6 +173,8 @@ TEST_F(UnopenedSource, TheMessageNamesTheFileAndTellsWhy)
         {write("notes.avi", std::string(4096, 't')), kNotVideo},
         {write("tiny.avi", std::string(1024, 'v')), kNotVideo},
         {dvdWithoutVideo(), kNoDvdVideo},
+        {dir_->file("disc/VIDEO_TS"), kNoDvdVideo},
+        {plainFolder(), kPlainFolder},
     };
     for (const auto& c : cases) {
         // Permissions do not bind root; the reason is judged as an ordinary user in the
@@ -207,7 +254,7 @@ TEST_F(UnopenedSource, EveryLanguageTellsEachReason)
 {
     const std::string empty = write("empty.mp4", "");
     const std::string notes = write("notes.avi", std::string(4096, 't'));
-    const std::string sources[] = {file("gone.mp4"), empty, notes, dvdWithoutVideo()};
+    const std::string sources[] = {file("gone.mp4"), empty, notes, dvdWithoutVideo(), plainFolder()};
     std::vector<std::string> english;
     for (int language = 0; language < 7; ++language) {
         MainWindowHarness harness;
@@ -230,4 +277,62 @@ TEST_F(UnopenedSource, EveryLanguageTellsEachReason)
         }
         EXPECT_EQ(reasons.size(), std::size(sources)) << "the reasons are told apart in language " << language;
     }
+}
+
+// After a source that failed, the boxes and the preview agree: no source in either, also
+// when a good one was shown before; the next good source shows again.
+TEST_F(UnopenedSource, AFailedOpenLeavesNoPictureOfTheSourceBefore)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const int emptyColours = colourCount(previewPicture(window));
+    ASSERT_TRUE(showsNoSource(window, emptyColours));
+    for (const std::string& path : {truncated(), clip(), truncated(), clip(), truncated()}) {
+        browse(window, path);
+        MainWindowHarness::Pump(50);
+        if (path == clip()) {
+            EXPECT_EQ(window.txtInputFile->Text(), clip());
+            EXPECT_GT(colourCount(previewPicture(window)), emptyColours + 10) << "the clip's picture shows";
+        } else {
+            EXPECT_TRUE(showsNoSource(window, emptyColours)) << "after " << path;
+        }
+    }
+    EXPECT_EQ(harness.Questions.size(), 3u);
+    std::filesystem::create_directories(REELFORM_ARTIFACT_DIR);
+    previewPicture(window).save(REELFORM_ARTIFACT_DIR "/unopened-source-preview.png");
+}
+
+// Cancel on the opening's progress window, clicked while the clip opens: the user's own
+// choice, so no message; the window is left without a source, and opens the next one.
+TEST_F(UnopenedSource, ACancelledOpeningIsNoError)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    const int emptyColours = colourCount(previewPicture(window));
+    browse(window, clip());
+    ASSERT_EQ(window.txtInputFile->Text(), clip());
+
+    int cancels = 0;
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        TfrmProgress* progress = OpenProgressWindow();
+        if (progress && !progress->Cancelled()) {
+            MainWindowHarness::Click(progress->btnCancel);
+            ++cancels;
+        }
+    });
+    canceller.start(0);
+    browse(window, clip());
+    canceller.stop();
+    MainWindowHarness::Pump(50);
+
+    ASSERT_EQ(cancels, 1) << "the progress window came up once and took the click";
+    EXPECT_TRUE(harness.Questions.empty()) << harness.Questions.front().text;
+    EXPECT_EQ(OpenProgressWindow(), nullptr);
+    EXPECT_TRUE(showsNoSource(window, emptyColours));
+
+    browse(window, clip());
+    EXPECT_EQ(window.txtInputFile->Text(), clip());
+    EXPECT_TRUE(window.btnBrowseOutputFile->Enabled());
+    EXPECT_TRUE(harness.Questions.empty());
 }

@@ -91,6 +91,8 @@ const MarkCase kMarkCases[] = {
     // The cropped part is scaled to the output; the picture, too large for a quarter of the
     // output, is scaled down to 88 x 66 there.
     {"a cropped part", 640, 480, kMobile, 176, 144, TRect(320, 0, 640, 240), 100, 75, 4},
+    // A picture larger than the source and the output: 88 x 66 in the output.
+    {"a picture larger than the frame", 640, 360, kMobile, 176, 144, std::nullopt, 800, 600, 0},
 };
 
 class WatermarkPreview : public testing::TestWithParam<MarkCase> {};

@@ -296,6 +296,16 @@ TEST(UcpLayoutSkinPainter, CellsAreNamedByWhereTheyTouchTheLayout)
          },
          {"Cell.L", "Cell.R"},
          {25, 0, 100, 100}},
+        // A report row whose columns fill it: the last split takes all that is left.
+        {"cells filling a row",
+         [](UcpLayoutSkinPainter& l) {
+             l.BeginRowAbs(0);
+             l.SplitAbs(60);
+             l.SplitAbs(40);
+             l.EndRow();
+         },
+         {"Cell.L", "Cell.R"},
+         {60, 0, 100, 100}},
     };
     for (const char* prefix : {"Cell", "Cell."}) {
         for (const Case& c : cases) {

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A grouped report wider than its window: three 150-pixel columns with a header strip,
@@ -206,5 +212,149 @@ TEST(UcpStackRendering, EitherFaceOfTheSelectionShowsTheSelectedRow)
         const TRect row = r.view->GetItemRectGrouped({1, 1});
         const TColor expected = way == SharedLocal ? clWhite : static_cast<TColor>(0x993300);
         EXPECT_EQ(picture->Canvas()->Pixel(200, row.top + 10), expected) << "way " << way;
+    }
+}
+
+namespace {
+
+// The plain look and every stored skin the build has drawn.
+std::vector<std::string> everyLook()
+{
+    std::vector<std::string> skins;
+    for (const auto& file : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
+        if (file.path().extension() == ".skn")
+            skins.push_back(file.path().stem().string());
+    std::sort(skins.begin(), skins.end());
+    skins.insert(skins.begin(), "");
+    return skins;
+}
+
+// A report of one group, its second row selected, in columns of the three alignments: a
+// left-aligned name, a right-aligned size, a centred kind. The columns end where the rows
+// end, short of the window's right edge. Texts reach from the ascenders' tops to the
+// descenders' feet, across all of a gradient face. Without texts every caption and cell is
+// empty: what differs between the two pictures is the texts' ink.
+struct AlignedReport : StackHarness {
+    AlignedReport(const std::string& look, bool texts, bool selected) : StackHarness({3}, 320, 200)
+    {
+        if (!look.empty())
+            skin = LoadStoredSkin(look);
+        view->SetUseColumns(true);
+        view->SetShowColumnHeader(true);
+        view->SetShowInGroups(true);
+        AddColumns({110, 70, 90});
+        const TAlignment alignments[] = {taLeftJustify, taRightJustify, taCenter};
+        const char* captions[] = {"Name", "Size", "Kind"};
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            columns[c]->SetAlignment(alignments[c]);
+            columns[c]->SetCaption(texts ? captions[c] : "");
+        }
+        const char* rows[][3] = {
+            {"Intro", "12 MB", "clip"}, {"Jumping jay", "310 MB", "clip"}, {"Credits", "1 MB", "title"}};
+        for (int i = 0; i < 3; ++i) {
+            auto* item = dynamic_cast<UcpStandardListItem*>(collection->GetItem(i));
+            item->SetCaption(texts ? rows[i][0] : "");
+            for (int s = 1; s < 3; ++s)
+                item->GetSubItems()->Add(texts ? rows[i][s] : "");
+        }
+        ShowHeaderView();
+        view->SetSkinDataName("UcpItemView");
+        itemView->SetSkinDataName("UcpItemView");
+        header->SetSkinDataName("UcpItemView");
+        container->SetSkinData(skin.get());
+        if (selected)
+            Selection()->Select(UcpGroupedItemInfo{1, 0});
+    }
+    // A column's extent across a band of the picture: the header strip or a row.
+    TRect Cell(int column, const TRect& band)
+    {
+        const int left = view->GetColumnOffset(column);
+        return {left, band.top, left + columns[static_cast<std::size_t>(column)]->GetWidth(), band.bottom};
+    }
+    std::unique_ptr<TspSkinData> skin;
+};
+
+// Where two pictures differ within a band: the first and last column holding a differing pixel.
+struct InkSpan {
+    int left = INT32_MAX, right = INT32_MIN;
+    bool Empty() const { return left > right; }
+};
+
+InkSpan inkIn(TBitmap& withTexts, TBitmap& without, const TRect& r)
+{
+    InkSpan span;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (withTexts.Canvas()->Pixel(x, y) != without.Canvas()->Pixel(x, y)) {
+                span.left = std::min(span.left, x);
+                span.right = std::max(span.right, x);
+            }
+    return span;
+}
+
+// The edge a column aligns its texts to, as the ink shows it.
+int alignedEdge(TAlignment alignment, const InkSpan& ink)
+{
+    return alignment == taRightJustify ? ink.right : alignment == taCenter ? (ink.left + ink.right) / 2 : ink.left;
+}
+
+} // namespace
+
+// Header captions and cell texts of a report: each drawn, inside its column, aligned as its
+// column says (the header's caption and the rows' texts to the same edge), and readable on
+// its ground; in the plain look and in every stored skin.
+TEST(UcpStackRendering, ColumnTextsLineUpWithTheirCaptionsInEveryLook)
+{
+    const std::vector<std::string> looks = everyLook();
+    ASSERT_EQ(looks.size(), 12u);
+    for (const std::string& look : looks) {
+        const std::string name = look.empty() ? "plain" : look;
+        AlignedReport texts(look, true, true), blank(look, false, true);
+        const auto written = texts.Paint(), ground = blank.Paint();
+        const TRect strip = texts.view->GetColumns()->GetHeaderArea();
+        std::vector<std::pair<std::string, TRect>> bands = {{"header", strip}};
+        for (int row = 0; row < 3; ++row)
+            bands.emplace_back("row " + std::to_string(row), texts.view->GetItemRectGrouped({row, 0}));
+        for (int c = 0; c < 3; ++c) {
+            const TAlignment alignment = texts.columns[static_cast<std::size_t>(c)]->GetAlignment();
+            const InkSpan caption = inkIn(*written, *ground, texts.Cell(c, strip));
+            ASSERT_FALSE(caption.Empty()) << name << ": no caption in column " << c;
+            for (const auto& [band, r] : bands) {
+                const std::string where = name + ", " + band + ", column " + std::to_string(c);
+                const TRect cell = texts.Cell(c, r);
+                const InkSpan ink = inkIn(*written, *ground, cell);
+                ASSERT_FALSE(ink.Empty()) << where << ": no text drawn";
+                EXPECT_GT(ink.left, cell.left) << where;
+                EXPECT_LT(ink.right, cell.right - 1) << where;
+                EXPECT_NEAR(alignedEdge(alignment, ink), alignedEdge(alignment, caption), 2) << where;
+                EXPECT_GE(pixel_contrast::TextOnGround(*written, *ground, cell), pixel_contrast::kTextReadable)
+                    << where;
+            }
+        }
+        // No ink beyond the last column, in the header or the rows.
+        const TRect rest(texts.Cell(2, strip).right, strip.top, strip.right,
+                         texts.view->GetItemRectGrouped({2, 0}).bottom);
+        EXPECT_TRUE(inkIn(*written, *ground, rest).Empty()) << name;
+    }
+}
+
+// A selected row is highlighted across all its columns, the last one too, in every look: each
+// column's cell differs from the same row unselected over most of its area.
+TEST(UcpStackRendering, TheSelectedRowIsHighlightedInEveryColumnInEveryLook)
+{
+    for (const std::string& look : everyLook()) {
+        AlignedReport selected(look, false, true), unselected(look, false, false);
+        const auto on = selected.Paint(), off = unselected.Paint();
+        const TRect row = selected.view->GetItemRectGrouped({1, 0});
+        for (int c = 0; c < 3; ++c) {
+            const TRect cell = selected.Cell(c, row);
+            int differing = 0;
+            for (int y = cell.top; y < cell.bottom; ++y)
+                for (int x = cell.left; x < cell.right; ++x)
+                    differing += on->Canvas()->Pixel(x, y) != off->Canvas()->Pixel(x, y);
+            EXPECT_GE(differing * 10, cell.Width() * cell.Height() * 9)
+                << (look.empty() ? "plain" : look) << ", column " << c << ": " << differing << " of "
+                << cell.Width() * cell.Height() << " pixels highlighted";
+        }
     }
 }

@@ -92,6 +92,29 @@ void SkinArt::SquareBox(QPainter& painter, const QRect& r, const QColor& fill, b
     drawBox(painter, r, fill, sunken, 0);
 }
 
+std::pair<QColor, QColor> SkinArt::faceEnds(const QColor& fill, bool sunken) const
+{
+    if (p_.style != SkinStyle::Gradient)
+        return {fill, fill};
+    return sunken ? std::pair{fill.darker(118), fill.lighter(112)} : std::pair{fill.lighter(132), fill.darker(118)};
+}
+
+QColor SkinArt::TextFaceFill(const QColor& fill) const
+{
+    const auto weakest = [this](const QColor& text, const QColor& c) {
+        const auto [top, bottom] = faceEnds(c, false);
+        return std::min(Contrast(text, top), Contrast(text, bottom));
+    };
+    const QColor black(Qt::black), white(Qt::white);
+    const QColor text = Contrast(black, fill) >= Contrast(white, fill) ? black : white;
+    if (std::max(weakest(black, fill), weakest(white, fill)) >= 4.5)
+        return fill;
+    QColor c = fill;
+    for (int step = 1; step <= 20 && weakest(text, c) < 4.5; ++step)
+        c = Mix(fill, text == black ? white : black, step / 20.0);
+    return c;
+}
+
 void SkinArt::drawBox(QPainter& painter, const QRect& r, const QColor& fill, bool sunken, int radius) const
 {
     painter.save();
@@ -109,8 +132,9 @@ void SkinArt::drawBox(QPainter& painter, const QRect& r, const QColor& fill, boo
         break;
     case SkinStyle::Gradient: {
         QLinearGradient gradient(box.topLeft(), box.bottomLeft());
-        gradient.setColorAt(0, sunken ? fill.darker(118) : fill.lighter(132));
-        gradient.setColorAt(1, sunken ? fill.lighter(112) : fill.darker(118));
+        const auto [top, bottom] = faceEnds(fill, sunken);
+        gradient.setColorAt(0, top);
+        gradient.setColorAt(1, bottom);
         painter.fillPath(path, gradient);
         painter.setPen(outline);
         painter.drawPath(path);

@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <initializer_list>
+#include <utility>
 
 // Places parts left to right in rows on a fixed-width picture.
 class SkinAtlas {
@@ -36,6 +37,10 @@ public:
     // The same with square corners, for a part copied without a transparent colour (rounded
     // corners would show the empty atlas around them as dark stubs).
     void SquareBox(QPainter& painter, const QRect& r, const QColor& fill, bool sunken = false) const;
+    // A raised box's fill for a face that carries text: the fill itself when black or white
+    // stands out 4.5:1 from all of the face the style paints (a gradient's light top and dark
+    // bottom), else the fill moved away from the better of the two, just far enough for it.
+    QColor TextFaceFill(const QColor& fill) const;
     // A box with the outline of the accent colour (focus, active text entry).
     void AccentOutline(QPainter& painter, const QRect& r) const;
 
@@ -45,6 +50,8 @@ public:
     const SkinPalette& Palette() const { return p_; }
 
 private:
+    // The colours a raised or sunken face runs between, top to bottom.
+    std::pair<QColor, QColor> faceEnds(const QColor& fill, bool sunken) const;
     void drawBox(QPainter& painter, const QRect& r, const QColor& fill, bool sunken, int radius) const;
 
     const SkinPalette& p_;

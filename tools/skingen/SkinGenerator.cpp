@@ -462,7 +462,8 @@ private:
         s.headerActive = squareBox(48, 28, art_.StateFill(PartState::Active));
         s.headerDisabled = squareBox(48, 28, art_.StateFill(PartState::Disabled));
         s.item = box(32, 20, p_.window);
-        s.itemSelected = box(32, 20, p_.accent);
+        // Item views write their selected rows' texts on it.
+        s.itemSelected = box(32, 20, art_.TextFaceFill(p_.accent));
         s.itemActive = box(32, 20, s.accentSoft);
         s.expand = atlas_.Take(11, 11);
         s.collapse = atlas_.Take(11, 11);

@@ -107,6 +107,43 @@ TEST_F(WatermarkImage, PlacesAndFitsTheImage)
     }
 }
 
+// The converter lays the image where the preview shows it, as large, or leaves it out as
+// the preview does; with the output picture the source's own, the two are the same.
+TEST_F(WatermarkImage, TheConverterHasTheImageWhereThePreviewShowsIt)
+{
+    const struct {
+        const char* name;
+        TSize image;
+        TRect output;
+        std::uint8_t alignment;
+    } cases[] = {
+        {"fits", {200, 100}, {0, 0, 640, 480}, 12},
+        {"larger than the frame", {1000, 800}, {0, 0, 320, 240}, 12},
+        {"larger than the frame, centred", {900, 900}, {0, 0, 320, 180}, 16},
+        {"wider than the frame, scaled to nothing", {10000, 1}, {0, 0, 640, 480}, 12},
+        {"higher than the frame, scaled to nothing", {1, 5000}, {0, 0, 320, 240}, 3},
+        {"a frame of one pixel", {2, 2}, {0, 0, 1, 1}, 12},
+    };
+    for (const auto& c : cases) {
+        CImageManager manager;
+        ASSERT_TRUE(manager.LoadImage(picture(dir_, "p.bmp", c.image.cx, c.image.cy))) << c.name;
+        manager.Alignment = c.alignment;
+        manager.ImageEnabled = true;
+        KZMFramePtr shown;
+        TPoint shownAt{-1, -1};
+        const bool inPreview = manager.BuildPreviewImage(c.output, c.output, shown, shownAt);
+        CImageManager::sImageInfo out;
+        const bool inOutput = manager.BuildConverterImage(c.output, out);
+        ASSERT_EQ(inOutput, inPreview) << c.name;
+        if (!inOutput)
+            continue;
+        EXPECT_EQ(TPoint(out.x, out.y), shownAt) << c.name;
+        EXPECT_EQ(sizeOf(out.frame), sizeOf(shown)) << c.name;
+        EXPECT_LE(out.x + sizeOf(out.frame).cx, c.output.right) << c.name << ": inside the frame";
+        EXPECT_GE(out.x, 0) << c.name;
+    }
+}
+
 TEST_F(WatermarkImage, WithoutAnImage)
 {
     TPoint position;

@@ -21,6 +21,8 @@ TEST(SourceProblem, TellsWhatTheFileSystemKnowsAsAnOrdinaryUser)
     dir.write("bare/VIDEO_TS/VIDEO_TS.VOB", std::string(4096, 'm')); // menus only
     const std::string withVideo = dir.write("disc/VIDEO_TS/video_ts.ifo", std::string(4096, 'i'));
     dir.write("disc/VIDEO_TS/vts_01_1.vob", std::string(4096, 'v'));
+    dir.write("clips/clip.mp4", std::string(4096, 'v'));
+    std::filesystem::create_directories(dir.file("nothing"));
     const struct {
         std::string path;
         TSourceProblem problem;
@@ -32,6 +34,10 @@ TEST(SourceProblem, TellsWhatTheFileSystemKnowsAsAnOrdinaryUser)
         {dir.write("empty.mp4", ""), spEmpty},
         {noVideo, spNoDvdVideo},
         {dir.file("bare"), spNoDvdVideo},
+        {dir.file("bare/VIDEO_TS"), spNoDvdVideo},
+        // Folders with nothing of a DVD in them.
+        {dir.file("clips"), spPlainFolder},
+        {dir.file("nothing"), spPlainFolder},
         {withVideo, spNotVideo},
         {dir.file("disc"), spNotVideo},
         {dir.write("notes.txt", std::string(4096, 't')), spNotVideo},

@@ -328,7 +328,8 @@ void UcpExampleItemView::drawReportRow(UcpStackView* view, UcpItem* item, UcpDra
         cells_->BeginRowAbs(0);
     }
     // Cells follow the columns from where the first one starts; the row may be cut
-    // short of very wide columns, and cells wholly outside it are left out.
+    // short of very wide columns, and cells wholly outside it are left out. Each text
+    // goes where its column sets its caption: in the cell's client area, as it aligns.
     long long x = view->GetColumnOffset(columns->FindFirstVisibleColumnIndex()), cut = row.left;
     int subItem = 0;
     for (int i = columns->FindFirstVisibleColumnIndex(); i >= 0 && cut < row.right;
@@ -337,8 +338,10 @@ void UcpExampleItemView::drawReportRow(UcpStackView* view, UcpItem* item, UcpDra
         x += columns->GetItem(i)->GetWidth();
         if (x <= cut)
             continue;
-        if (skinned)
-            cells_->SplitAbs(UcpSaturated(x - cut));
+        TRect box(UcpSaturated(std::max<long long>(left, row.left) + 3), row.top,
+                  UcpSaturated(std::min<long long>(x, row.right) - 3), row.bottom);
+        if (skinned && cells_->SplitAbs(UcpSaturated(x - cut)))
+            box = cells_->LastClientRect;
         cut = x;
         std::string text;
         if (standard && subItem == 0)
@@ -346,12 +349,9 @@ void UcpExampleItemView::drawReportRow(UcpStackView* view, UcpItem* item, UcpDra
         else if (standard && standard->GetSubItems() && subItem - 1 < standard->GetSubItems()->Count())
             text = standard->GetSubItems()->Get(subItem - 1);
         canvas->Brush()->SetStyle(bsClear);
-        TRect box(UcpSaturated(std::max<long long>(left, row.left) + 3), row.top,
-                  UcpSaturated(std::min<long long>(x, row.right) - 3), row.bottom);
-        canvas->Font()->SetColor(UcpTextColor(GetSkinData(), GetSkinDataName(), canvas,
-                                              TPoint(box.left + 1, (box.top + box.bottom) / 2),
-                                              selected ? clWhite : clBlack));
-        canvas->DrawText(text, box, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+        canvas->Font()->SetColor(
+            UcpTextColor(GetSkinData(), GetSkinDataName(), canvas, box, selected ? clWhite : clBlack));
+        columns->GetItem(i)->DrawAlignedText(canvas, box, text);
     }
     if (skinned) {
         cells_->EndRow();
@@ -397,8 +397,6 @@ void UcpExampleItemView::DrawItem(UcpItem* item, UcpDrawDescriptor* descriptor, 
         return;
     canvas->Brush()->SetStyle(bsClear);
     TRect box = content;
-    canvas->Font()->SetColor(UcpTextColor(GetSkinData(), GetSkinDataName(), canvas,
-                                          TPoint(box.left + 1, (box.top + box.bottom) / 2),
-                                          selected ? clWhite : clBlack));
+    canvas->Font()->SetColor(UcpTextColor(GetSkinData(), GetSkinDataName(), canvas, box, selected ? clWhite : clBlack));
     canvas->DrawText(standard->GetCaption(), box, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
