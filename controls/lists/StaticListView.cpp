@@ -152,11 +152,12 @@ bool TStaticListView::CustomDrawItem(TListItem* item, TCustomDrawState state, TC
         drawIconItem(canvas, staticItem, look, icon, label);
         return false;
     }
-    drawRowItem(canvas, staticItem, look, bounds, icon, label);
-    // Answering false skips the class library's sub-items too, so the report's columns
-    // are drawn here.
+    const TColor captionColor = canvas->Font()->Color();
+    const bool rowLit = drawRowItem(canvas, staticItem, look, bounds, icon, label);
+    // Answering false skips the class library's sub-items too, so the report's columns are
+    // drawn here: on the row's highlight in the caption's colour, else on the window's ground.
     if (ViewStyle() == vsReport)
-        drawSubItems(canvas, item, bounds);
+        drawSubItems(canvas, item, bounds, rowLit ? captionColor : SkinColor("cWindowText", clWindowText));
     return false;
 }
 
@@ -210,11 +211,9 @@ void TStaticListView::drawCaptionLines(TCanvas* canvas, TListItem* item, const T
     canvas->SetBkMode(OPAQUE);
 }
 
-void TStaticListView::drawSubItems(TCanvas* canvas, TListItem* item, const TRect& bounds)
+void TStaticListView::drawSubItems(TCanvas* canvas, TListItem* item, const TRect& bounds, TColor color)
 {
-    // The selection's highlight covers the caption only, so the sub-items stay on the window's
-    // ground in the window's text colour.
-    canvas->Font()->SetColor(SkinColor("cWindowText", clWindowText));
+    canvas->Font()->SetColor(color);
     int left = bounds.left;
     for (int k = 0; k < Columns()->Count(); ++k) {
         const TListColumn* column = Columns()->Items(k);
@@ -234,23 +233,26 @@ void TStaticListView::drawSubItems(TCanvas* canvas, TListItem* item, const TRect
     }
 }
 
-void TStaticListView::drawRowItem(TCanvas* canvas, TStaticListItem* item, const Look& look, const TRect& bounds,
+bool TStaticListView::drawRowItem(TCanvas* canvas, TStaticListItem* item, const Look& look, const TRect& bounds,
                                   const TRect& icon, TRect label)
 {
     if (icon.right > bounds.right)
-        return;
+        return false;
     item->DrawIcon(canvas, icon);
     if (!ShowCaption)
-        return;
+        return false;
     label.left += 2;
     TRect highlight = label;
     label.left += 2;
     label.right -= 2;
     const int textWidth = canvas->TextWidth(item->Caption());
-    if (!(ViewStyle() == vsReport && RowSelect()) && textWidth < label.Width())
+    if (!highlightsWholeRow() && textWidth < label.Width())
         highlight.right = label.left + textWidth + 2;
     if (highlight.right <= highlight.left)
-        return;
+        return false;
+    // Whole-row selection: the highlight runs on under the other columns.
+    if (highlightsWholeRow())
+        highlight.right = std::max(highlight.right, bounds.right);
     if (look.selectionShown) {
         canvas->Brush()->SetColor(look.selectionBrush);
         canvas->FillRect(highlight);
@@ -261,4 +263,5 @@ void TStaticListView::drawRowItem(TCanvas* canvas, TStaticListItem* item, const 
     canvas->SetBkMode(OPAQUE);
     if (item->Focused() && Focused())
         canvas->DrawFocusRect(highlight);
+    return look.selectionShown && highlightsWholeRow();
 }

@@ -56,9 +56,12 @@ private:
     TColor unfocusedSelectionBrush() const;
     void drawIconItem(TCanvas* canvas, TStaticListItem* item, const Look& look, TRect icon, const TRect& label);
     void drawCaptionLines(TCanvas* canvas, TListItem* item, const TRect& label);
-    void drawRowItem(TCanvas* canvas, TStaticListItem* item, const Look& look, const TRect& bounds, const TRect& icon,
+    // True when it painted a highlight across the whole row.
+    bool drawRowItem(TCanvas* canvas, TStaticListItem* item, const Look& look, const TRect& bounds, const TRect& icon,
                      TRect label);
-    void drawSubItems(TCanvas* canvas, TListItem* item, const TRect& bounds);
+    void drawSubItems(TCanvas* canvas, TListItem* item, const TRect& bounds, TColor color);
+    // A report with whole-row selection highlights the row across every column.
+    bool highlightsWholeRow() const { return ViewStyle() == vsReport && RowSelect(); }
     void swapImages(TCustomImageList* images, bool large);
 
     bool iconBorder_ = false;

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace pixel_contrast {
 
@@ -136,6 +138,107 @@ inline int InkWidth(const std::string& text, const TFont* font)
     canvas->SetBkMode(TRANSPARENT);
     canvas->TextOut(20, 5, text);
     return WidestInk(alone, {0, 0, 200, 40}, clWhite);
+}
+
+// The colour counted most often.
+inline TColor MostFrequent(const std::map<TColor, int>& counts)
+{
+    if (counts.empty())
+        return clNone;
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The colour most pixels of the rectangle have: the ground of a few words written on it.
+inline TColor MostCommon(TBitmap& picture, const TRect& r)
+{
+    std::map<TColor, int> counts;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, picture.Height()); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, picture.Width()); ++x)
+            ++counts[picture.Canvas()->Pixel(x, y)];
+    return MostFrequent(counts);
+}
+
+// How well the text in a rectangle that holds only text on one ground stands out from that
+// ground (its most common colour): 1 when no text shows.
+inline double TextOnCommonGround(TBitmap& picture, const TRect& r)
+{
+    return Strongest(picture, r, MostCommon(picture, r));
+}
+
+// How the weakest of a row (or column) of labels on one ground reads: the rectangle's ink
+// (pixels standing out 2:1 from its most common colour) split into labels where four or more
+// clear columns (rows, for labels stacked one above another) lie between, more than between
+// the letters of a label ("55:42" keeps its colon), and each label's strongest pixel against
+// the ground; the weakest of these, and how many labels there are.
+struct LabelsReading {
+    int labels = 0;
+    double weakest = 1.0;
+};
+
+inline LabelsReading EveryLabelOnCommonGround(TBitmap& picture, const TRect& r, bool stacked = false)
+{
+    const TColor ground = MostCommon(picture, r);
+    const int first = stacked ? r.top : r.left, last = stacked ? r.bottom : r.right;
+    const auto band = [&](int from, int to) {
+        return stacked ? TRect(r.left, from, r.right, to) : TRect(from, r.top, to, r.bottom);
+    };
+    const auto inked = [&](int at) { return Strongest(picture, band(at, at + 1), ground) >= 2.0; };
+    LabelsReading reading;
+    reading.weakest = 21.0;
+    for (int at = first; at < last;) {
+        if (!inked(at)) {
+            ++at;
+            continue;
+        }
+        int end = at + 1;
+        for (int clear = 0; end < last && clear < 4; ++end)
+            clear = inked(end) ? 0 : clear + 1;
+        ++reading.labels;
+        reading.weakest = std::min(reading.weakest, Strongest(picture, band(at, end), ground));
+        at = end;
+    }
+    if (reading.labels == 0)
+        reading.weakest = 1.0;
+    return reading;
+}
+
+// How a mark a user must find (a thumb, a line) shows on what is around it, from the same
+// picture painted with the mark and without it, compared in a rectangle. The mark's pixels are
+// those it changed, and its colour the one most of them have (a thumb's face, or its outline
+// where the face is the ground's own colour). It stands out by the median of that colour's
+// contrasts against the ground under each of its pixels: what most of the ground it covers
+// (on a gradient, each shade) gives it, a frame line or a tick under a few pixels aside.
+struct MarkShowing {
+    int markPixels = 0;
+    TColor mark = clNone;
+    double contrast = 1.0;
+    // Drawn, and standing out from its ground by the ratio.
+    bool StandsOut(double ratio = kReadable) const { return markPixels > 0 && contrast >= ratio; }
+};
+
+inline MarkShowing MarkOnGround(TBitmap& withMark, TBitmap& ground, const TRect& r)
+{
+    MarkShowing showing;
+    std::map<TColor, int> markColours;
+    std::vector<TColor> covered;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, withMark.Height()); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, withMark.Width()); ++x)
+            if (const TColor c = withMark.Canvas()->Pixel(x, y), g = ground.Canvas()->Pixel(x, y); c != g) {
+                ++markColours[c];
+                covered.push_back(g);
+            }
+    showing.markPixels = static_cast<int>(covered.size());
+    if (covered.empty())
+        return showing;
+    showing.mark = MostFrequent(markColours);
+    std::vector<double> contrasts;
+    for (const TColor g : covered)
+        contrasts.push_back(Ratio(showing.mark, g));
+    std::nth_element(contrasts.begin(), contrasts.begin() + contrasts.size() / 2, contrasts.end());
+    showing.contrast = contrasts[contrasts.size() / 2];
+    return showing;
 }
 
 } // namespace pixel_contrast

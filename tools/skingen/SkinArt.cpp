@@ -62,6 +62,14 @@ QColor StandingOut(const QColor& color, const QColor& ground, double ratio)
     return c;
 }
 
+QColor StandingOut(const QColor& color, std::initializer_list<QColor> grounds, double ratio)
+{
+    QColor c = color;
+    for (const QColor& ground : grounds)
+        c = StandingOut(c, ground, ratio);
+    return c;
+}
+
 QColor SkinArt::StateFill(PartState state) const
 {
     switch (state) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include <initializer_list>
 #include <utility>
 
 // Places parts left to right in rows on a fixed-width picture.
@@ -62,3 +63,6 @@ double Contrast(const QColor& a, const QColor& b);
 // The colour, darkened on a light ground or lightened on a dark one, just far enough to
 // stand out from the ground by the ratio (a line needs 3, a text 4.5).
 QColor StandingOut(const QColor& color, const QColor& ground, double ratio);
+// The same against several grounds of one kind (all light or all dark): the colour moved
+// until it stands out from each of them.
+QColor StandingOut(const QColor& color, std::initializer_list<QColor> grounds, double ratio);

@@ -582,8 +582,9 @@ private:
         return r;
     }
 
-    // A pointer shape (thumb, moving cursor) w x h on the key colour, pointing down.
-    QRect pointer(int w, int h, const QColor& fill)
+    // A pointer shape (thumb, moving cursor) w x h on the key colour, pointing down, outlined
+    // in the outline colour (the fill darkened when none is given).
+    QRect pointer(int w, int h, const QColor& fill, const QColor& outline = QColor())
     {
         const QRect r = keyed(w, h);
         const QPoint points[] = {{r.left(), r.top()},
@@ -592,7 +593,7 @@ private:
                                  {r.left() + w / 2, r.bottom()},
                                  {r.left(), r.top() + h * 2 / 3}};
         painter_.save();
-        painter_.setPen(fill.darker(160));
+        painter_.setPen(outline.isValid() ? outline : fill.darker(160));
         painter_.setBrush(fill);
         painter_.drawPolygon(points, 5);
         painter_.restore();
@@ -612,8 +613,14 @@ private:
     {
         const QRect small = box(32, 16, s.accentSoft), big = box(32, 16, Mix(p_.accent, p_.window, 0.5)),
                     critical = box(32, 16, QColor(214, 64, 56)), label = box(3, 24, QColor(214, 64, 56));
-        const QRect thumb = pointer(9, 22, art_.StateFill(PartState::Normal)),
-                    smallThumb = pointer(9, 10, art_.StateFill(PartState::Normal)), move = pointer(9, 22, p_.accent),
+        // The thumb is what a user finds and drags on the ruler: its face stands out from every
+        // shade of the trough under it, and its outline further still, towards black on a
+        // light trough and white on a dark one.
+        const std::initializer_list<QColor> troughShades = {p_.window, p_.window.darker(118), p_.window.lighter(112)};
+        const QColor thumbFace = StandingOut(art_.StateFill(PartState::Normal), troughShades, 3.0);
+        const QColor thumbOutline = StandingOut(thumbFace, troughShades, Contrast(thumbFace, p_.window) * 1.6);
+        const QRect thumb = pointer(9, 22, thumbFace, thumbOutline),
+                    smallThumb = pointer(9, 10, thumbFace, thumbOutline), move = pointer(9, 22, p_.accent),
                     smallMove = pointer(9, 10, p_.accent);
         const QRect marker = markerPicture(p_.accent), active = markerPicture(p_.accent.lighter(150)),
                     fixed = markerPicture(p_.text);
@@ -767,6 +774,9 @@ private:
         // The envelope's curve and points in the accent, deepened where it would melt into the
         // display's face.
         const QColor curve = StandingOut(p_.accent, p_.face, 3.0);
+        // The graphs' labels are small, and their thin strokes never reach the full colour: it
+        // stands well clear of the face, so that even a "0" reads.
+        const QColor labels = StandingOut(p_.text, p_.face, 7.0);
         addKeys("KZMAudioTransformDisplaySkinData", "audiotransformdisplay",
                 joined(joined(pictureKeys(s.rowFace, 4), audioScaleKeys(s.rowFace)),
                        joined({{"BezierLineColor", color(p_.accent)},
@@ -781,13 +791,13 @@ private:
                                {"CentralLineColor", color(p_.text)},
                                {"GainColor", color(p_.accent)},
                                {"PostAmplifyColor", color(p_.face.darker(150))}},
-                              fontKeys(p_.text))));
+                              fontKeys(labels))));
         addKeys("KZMTraffGraphic", "traffgraphic",
                 joined(pictureKeys(s.rowFace, 4), joined({{"AxisColor", color(p_.accent)},
                                                           {"AxisWidth", "1"},
                                                           {"GridColor", color(p_.face.darker(125))},
                                                           {"GridWidth", "1"}},
-                                                         fontKeys(p_.text))));
+                                                         fontKeys(labels))));
         addKeys("KZMSimpleDiagram", "simplediagram",
                 joined(pictureKeys(s.rowFace, 4), joined({{"BGColor", color(p_.window)},
                                                           {"GridColor", color(p_.face.darker(125))},
@@ -799,10 +809,15 @@ private:
 
     void buildListEntries(const SystemPictures& s)
     {
+        // The connector lines show the tree's structure on every row they cross: the two row
+        // bands and the selected row.
+        const QColor rowBand = Mix(p_.window, p_.face, 0.4);
+        const QColor connector =
+            StandingOut(Mix(p_.windowText, p_.window, 0.5), {p_.window, rowBand, s.accentSoft}, 3.0);
         const Keys treeColors = {{"Expand", rect(s.expand)},
                                  {"NotExpand", rect(s.collapse)},
                                  {"GridColor", color(p_.face.darker(115))},
-                                 {"LevelDrawColor", color(p_.face.darker(140))}};
+                                 {"LevelDrawColor", color(connector)}};
         addKeys("KZMTreeView", "exttreeview",
                 joined(joined(wholePictureKeys(s.item), treeColors), {{"fontname", "Arial"},
                                                                       {"fontheight", "13"},
@@ -819,7 +834,7 @@ private:
                                    {"RootItemFontStyle", "fsbold"},
                                    {"RootItemFontColor", color(p_.windowText)},
                                    {"ItemColor", color(p_.window)},
-                                   {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},
+                                   {"ItemSecondColor", color(rowBand)},
                                    {"ItemActiveColor", color(s.accentSoft)},
                                    {"ActiveFontColor", color(p_.accent)},
                                    {"SelectedFontColor", color(p_.accentText)},

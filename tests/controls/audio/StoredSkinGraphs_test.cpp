@@ -230,3 +230,73 @@ TEST_F(StoredSkinGraphs, TheEnvelopesZeroShowsWholeAndItsCurveStandsOutInEveryLo
         EXPECT_GE(strongest, 3.0) << "the curve in '" << look << "'";
     }
 }
+
+// The graphs' labels read 4.5:1 on the strip or face they are written on, in the plain look and
+// every stored skin: the envelope's X labels under its graph and Y labels left of it, the
+// traffic graph's value labels left of its plot and time labels under it: each label, by the
+// ink of its strongest stroke. A label row left without text fails too.
+TEST_F(StoredSkinGraphs, TheGraphsLabelsReadInEveryLook)
+{
+    std::vector<std::string> looks = {""};
+    looks.insert(looks.end(), files_.begin(), files_.end());
+    for (const std::string& look : looks) {
+        if (!look.empty())
+            load(look);
+        TspSkinData* skin = look.empty() ? nullptr : &skin_;
+        TKZMEnvelopeContainer envelope(nullptr);
+        envelope.SetBounds(0, 0, 290, 210);
+        envelope.SetSkinData(skin);
+        envelope.SetBottomScaleVisible(true);
+        envelope.SetLeftScaleVisible(true);
+        envelope.AddPoint(0.5, 1.0, false);
+        TKZMTraffGraphic chart(nullptr);
+        chart.SetBounds(0, 0, 300, 210);
+        chart.SetSkinData(skin);
+        chart.SetWidthCaption(30);
+        chart.Clock = [] { return 55 * 60 + 30.0; };
+        chart.SetPointToSecond(1);
+        chart.AddSeries("in", clRed, 20);
+        chart.SetAutoSize(false);
+        chart.SetMaxY(176.4);
+        for (int i = 0; i < 20; ++i)
+            chart.AppendPoints({40.0 + 6 * (i % 7)});
+        const auto envelopePicture = paint(envelope);
+        const auto chartPicture = paint(chart);
+        // Clear of the ticks (7 pixels at the graph's side of a strip) and of the strips' and
+        // the graphs' edges.
+        const TRect inside = envelope.InternalArea(), scale = envelope.ScaleRect();
+        const TRect chartArea = chart.ChartRect(), plot = chart.PlotRect();
+        const struct {
+            const char* labels;
+            TBitmap& picture;
+            TRect area;
+            bool stacked;
+        } cases[] = {
+            {"envelope's X labels",
+             *envelopePicture,
+             {inside.left + 2, inside.bottom + 7, inside.right - 2, scale.bottom - 2},
+             false},
+            {"envelope's Y labels",
+             *envelopePicture,
+             {scale.left + 2, inside.top + 2, inside.left - 7, inside.bottom - 2},
+             true},
+            {"traffic graph's value labels",
+             *chartPicture,
+             {chartArea.left + 1, chartArea.top, plot.left - 1, plot.bottom},
+             true},
+            {"traffic graph's time labels",
+             *chartPicture,
+             {plot.left, plot.bottom + 2, plot.right,
+              std::min(plot.bottom + chart.HeightCaption(), chartArea.bottom - 1)},
+             false},
+        };
+        for (const auto& [labels, picture, area, stacked] : cases) {
+            const pixel_contrast::LabelsReading reading =
+                pixel_contrast::EveryLabelOnCommonGround(picture, area, stacked);
+            const std::string where = std::string("the ") + labels + " in the " +
+                                      (look.empty() ? "plain" : std::filesystem::path(look).stem().string()) + " look";
+            EXPECT_GE(reading.labels, 2) << where;
+            EXPECT_GE(reading.weakest, pixel_contrast::kTextReadable) << where << " (" << reading.labels << " labels)";
+        }
+    }
+}

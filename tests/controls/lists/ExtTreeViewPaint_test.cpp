@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -226,6 +228,37 @@ TEST_F(PaintedTree, TheSelectedRowAndItsTextAreReadableInEveryLook)
                                                 ground),
                       pixel_contrast::kReadable)
                 << "check box on the selection";
+        }
+        tree.SetSkinData(nullptr);
+    }
+}
+
+// The connector lines show the tree's structure: they stand out 3:1 from every row they
+// cross, the plain and the alternate bands and the selected row, in the plain look and
+// every stored skin (lines lost on a dark skin's rows, or not drawn, fail).
+TEST_F(PaintedTree, TheConnectorLinesShowOnEveryRowInEveryLook)
+{
+    nodes->AddChild(parent, "another child");
+    parent->Expand(false);
+    second->SetSelected(true);
+    std::vector<std::string> looks = {""};
+    for (const auto& file : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
+        if (file.path().extension() == ".skn")
+            looks.push_back(file.path().stem().string());
+    std::sort(looks.begin(), looks.end());
+    for (const std::string& look : looks) {
+        std::unique_ptr<TspSkinData> skin = look.empty() ? nullptr : storedSkin(look);
+        tree.SetSkinData(skin.get());
+        tree.SetShowLines(true);
+        Painted with(tree);
+        tree.SetShowLines(false);
+        Painted without(tree);
+        for (Node* row : {parent, child, second}) {
+            const TRect band(0, rowTop(row), tree.GetSectionWidth(0), rowTop(row) + tree.ItemHeight());
+            const pixel_contrast::MarkShowing lines = pixel_contrast::MarkOnGround(with.image, without.image, band);
+            EXPECT_TRUE(lines.StandsOut())
+                << "the lines across '" << row->Text() << "' in the " << (look.empty() ? "plain" : look)
+                << " look stand out " << lines.contrast << ":1 (" << lines.markPixels << " pixels drawn)";
         }
         tree.SetSkinData(nullptr);
     }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -214,6 +216,53 @@ TEST(StaticListViewSkin, SelectionTakesTheSkinsColours)
             EXPECT_EQ(selection, skinData.SkinColors().Get("cBtnShadow"));
         else
             EXPECT_NE(selection, skinData.SkinColors().Get("cBtnShadow"));
+    }
+}
+
+// With whole-row selection the highlight runs on under every column, "transition" as well
+// as "Wipe", and the other columns' texts read on it 4.5:1 like the caption, while the list
+// has not the focus, in the plain look and every stored skin.
+TEST(StaticListViewSkin, AWholeRowSelectionHighlightsEveryColumnInEveryLook)
+{
+    std::vector<std::string> looks = {""};
+    for (const auto& file : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
+        if (file.path().extension() == ".skn")
+            looks.push_back(file.path().stem().string());
+    std::sort(looks.begin(), looks.end());
+    for (const std::string& look : looks) {
+        TspSkinData skinData;
+        TStaticListView view(nullptr);
+        view.SetBounds(0, 0, 300, 60);
+        view.SetHideSelection(false);
+        if (!look.empty()) {
+            ASSERT_TRUE(LoadStoredSkin(skinData, look));
+            view.SetSkinData(&skinData);
+        }
+        view.SetViewStyle(vsReport);
+        view.SetRowSelect(true);
+        view.Columns()->Add()->SetWidth(150);
+        view.Columns()->Add()->SetWidth(120);
+        TListItem* item = view.Items()->Add();
+        item->SetCaption("Wipe");
+        item->SubItems()->Add("");
+        item->SetSelected(true);
+        const auto picture = [&view, item](const std::string& kind) {
+            item->SubItems()->Put(0, kind);
+            auto image = std::make_unique<TBitmap>(view.Width(), view.Height());
+            view.PaintTo(image->Canvas(), 0, 0);
+            return image;
+        };
+        const auto ground = picture("");
+        const auto written = picture("transition");
+        const TRect label = item->DisplayRect(drLabel), row = item->DisplayRect(drBounds);
+        const TRect kind(label.right, row.top, label.right + 120, row.bottom);
+        const TColor highlight = ground->Canvas()->Pixel(label.right - 4, label.top + 1);
+        EXPECT_NE(highlight, ColorToRGB(view.Color())) << "no highlight under 'Wipe' in '" << look << "'";
+        for (const int x : {kind.left + 2, kind.left + kind.Width() / 2, kind.right - 2})
+            EXPECT_EQ(ground->Canvas()->Pixel(x, kind.top + 1), highlight)
+                << "the highlight stops before 'transition' (column " << x << ") in '" << look << "'";
+        EXPECT_GE(pixel_contrast::TextOnCommonGround(*written, kind), pixel_contrast::kTextReadable)
+            << "'transition' on the highlight in '" << look << "'";
     }
 }
 

@@ -60,18 +60,6 @@ int firstMajorTick(Image& image, TColor tick)
     return -1;
 }
 
-// How well the text in the box stands out from the box's most common colour, its ground.
-double textContrast(Image& image, const TRect& box)
-{
-    std::map<TColor, int> counts;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            ++counts[image.at(x, y)];
-    const auto ground = std::max_element(counts.begin(), counts.end(),
-                                         [](const auto& a, const auto& b) { return a.second < b.second; });
-    return pixel_contrast::Strongest(image.bitmap, box, ground->first);
-}
-
 // Each row's ground: its most common colour.
 std::vector<TColor> rowGrounds(Image& image)
 {
@@ -373,7 +361,8 @@ TEST_F(SkinnedRuler, CaptionsReadInEveryLook)
         Image image(ruler_);
         const int major = firstMajorTick(image, kTick);
         ASSERT_GT(major, 0) << look;
-        EXPECT_GE(textContrast(image, {major - major / 3, 7, major + major / 3, 24}), pixel_contrast::kReadable)
+        EXPECT_GE(pixel_contrast::TextOnCommonGround(image.bitmap, {major - major / 3, 7, major + major / 3, 24}),
+                  pixel_contrast::kReadable)
             << look;
     };
     check("plain");
@@ -509,6 +498,34 @@ TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
                 EXPECT_GE(kept, static_cast<int>(labels.size()) - 3)
                     << "labels away from " << caption << " in '" << look << "', " << height << " high";
             }
+        }
+    }
+}
+
+// The thumb, the mark a user finds and drags along the ruler, stands out 3:1 from the ruler
+// around it, in either thumb type, in the plain look and every stored skin (a
+// thumb the eye loses on a dark ruler, or one not drawn, fails).
+TEST_F(SkinnedRuler, TheThumbStandsOutFromTheRulerInEveryLook)
+{
+    std::vector<std::string> looks = {""};
+    looks.insert(looks.end(), paths_.begin(), paths_.end());
+    // The least height a ruler takes, as in the timeline; the thumb on its bare ground.
+    ruler_.SetBounds(0, 0, 1000, 24);
+    ruler_.SetSelectPos(4500);
+    for (const std::string& look : looks) {
+        if (!look.empty())
+            load(look);
+        for (const TKZMMTThumbType type : {ttCenter, ttTop}) {
+            ruler_.SetThumbType(type);
+            ruler_.SetShowThumb(true);
+            Image with(ruler_);
+            ruler_.SetShowThumb(false);
+            Image without(ruler_);
+            const pixel_contrast::MarkShowing thumb =
+                pixel_contrast::MarkOnGround(with.bitmap, without.bitmap, {470, 0, 530, 24});
+            EXPECT_TRUE(thumb.StandsOut())
+                << "the " << (type == ttTop ? "top" : "centred") << " thumb in '" << look << "' stands out "
+                << thumb.contrast << ":1 from the ruler (" << thumb.markPixels << " pixels drawn)";
         }
     }
 }
