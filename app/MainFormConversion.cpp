@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -284,7 +285,8 @@ void TfrmMain::StopAndCloseTick()
     SimpleConverter->Stop();
     if (!WaitForConverter(false))
         Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
-    Close();
+    closeWhenEnded_ = true;
+    EndConversion();
 }
 
 bool TfrmMain::WaitForConverter(bool pumpMessages)
@@ -304,6 +306,14 @@ void TfrmMain::FinishingTick(int state)
 {
     if (!WaitForConverter(true))
         Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
+    // Closed while the converter ended, the window goes without showing the end.
+    if (!closeWhenEnded_)
+        ShowConversionEnd(state);
+    EndConversion();
+}
+
+void TfrmMain::ShowConversionEnd(int state)
+{
     btnStartConvert->SetEnabled(true);
     btnStartConvert->SetCaption(texts_.StartCaption);
     preview_->SetConversionProgress(100, "100 %", texts_.ElapsedPrefix + statistic_.GetElapsedText(),
@@ -324,8 +334,14 @@ void TfrmMain::FinishingTick(int state)
     } else {
         ShowFinishedDialog(state);
     }
+}
+
+void TfrmMain::EndConversion()
+{
     ConvertionTimer->SetInterval(kTickMs);
     SetConversionState(csIdle);
+    if (std::exchange(closeWhenEnded_, false))
+        Close();
 }
 
 void TfrmMain::ShowFinishedDialog(int state)

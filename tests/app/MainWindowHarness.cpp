@@ -9,8 +9,10 @@
 #include "platform/vcl/Threads.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QWindow>
 
 namespace apptest {
 
@@ -116,6 +118,11 @@ void MainWindowHarness::Click(TControl* control)
     SetCursorPos(screen.x, screen.y);
     control->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
     control->Perform(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+}
+
+void MainWindowHarness::PostClose(TCustomForm& form)
+{
+    QCoreApplication::postEvent(WidgetOf(&form)->windowHandle(), new QCloseEvent);
 }
 
 void MainWindowHarness::ClickStart() { Click(Window().btnStartConvert); }
