@@ -316,8 +316,10 @@ void TfrmMain::ShowConversionEnd(int state)
 {
     btnStartConvert->SetEnabled(true);
     btnStartConvert->SetCaption(texts_.StartCaption);
-    preview_->SetConversionProgress(100, "100 %", texts_.ElapsedPrefix + statistic_.GetElapsedText(),
-                                    texts_.RemainingPrefix + "0:00:00");
+    // A stopped conversion keeps the progress it reached: only one that ran to its end is complete.
+    if (state != csStopped)
+        preview_->SetConversionProgress(100, "100 %", texts_.ElapsedPrefix + statistic_.GetElapsedText(),
+                                        texts_.RemainingPrefix + "0:00:00");
     Repaint();
     Sleep(kFinishedPauseMs);
     preview_->UpdatePositionDisplay();

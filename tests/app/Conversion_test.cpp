@@ -460,6 +460,96 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
     }
 }
 
+namespace {
+
+// The progress as the preview painted it.
+struct PaintedProgress {
+    int value = 0;
+    std::string percent;
+    std::string remaining;
+};
+
+// Notes what the progress gauge and the remaining time read each time either is painted.
+class ProgressPaints : public QObject {
+public:
+    explicit ProgressPaints(TSimplePlayerFrame& preview) : preview_(preview) { qApp->installEventFilter(this); }
+    ~ProgressPaints() override { qApp->removeEventFilter(this); }
+    ProgressPaints(const ProgressPaints&) = delete;
+    ProgressPaints& operator=(const ProgressPaints&) = delete;
+
+    std::vector<PaintedProgress> Seen;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        TspSkinGauge* gauge = preview_.ProgressGauge();
+        TspSkinStdLabel* remaining = preview_.RemainingLabel();
+        if (event->type() == QEvent::Paint && gauge && (watched == WidgetOf(gauge) || watched == WidgetOf(remaining)))
+            Seen.push_back({gauge->Value(), gauge->Caption(), remaining->Caption()});
+        return false;
+    }
+
+private:
+    TSimplePlayerFrame& preview_;
+};
+
+bool showsComplete(const PaintedProgress& p)
+{
+    return p.value >= 100 || p.percent == "100 %" || p.remaining == "Remaining: 0:00:00";
+}
+
+std::string describe(const std::vector<PaintedProgress>& seen)
+{
+    std::string text;
+    for (const PaintedProgress& p : seen)
+        text += "[" + std::to_string(p.value) + " " + p.percent + " " + p.remaining + "] ";
+    return text;
+}
+
+} // namespace
+
+// The cycle a user repeats: started, stopped part-way, started again and finished. Stopped,
+// the progress shows what it reached until it goes; finished, it shows complete.
+TEST(Conversion, AStoppedConversionNeverShowsComplete)
+{
+    MainWindowHarness harness;
+    harness.SetUserInteger("BuldHTML", 1);
+    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 8.0);
+    TfrmMain& window = harness.Start({"-th:1", clip});
+    harness.ChooseProfile("H.264 - large (854 x 480)");
+    harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
+    ProgressPaints paints(*window.SimplePlayerFrame);
+
+    harness.ClickStart();
+    // Painted part-way, with an estimate of the time left.
+    ASSERT_TRUE(MainWindowHarness::PumpUntil(
+        [&] {
+            return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000 && !paints.Seen.empty() &&
+                   paints.Seen.back().remaining != "Remaining: 0:00:00";
+        },
+        kConversionTimeoutMs));
+    // From the Stop until the overlay goes, the screen shows the last picture before the Stop
+    // and every one painted since.
+    const std::size_t shownAtStop = paints.Seen.size() - 1;
+    harness.ClickStart();
+    ASSERT_EQ(window.ConversionState(), TfrmMain::csStopped);
+    ASSERT_TRUE(waitUntilIdle(window));
+    EXPECT_LT(window.LastProgress(), 10000);
+    const std::vector<PaintedProgress> stopping(paints.Seen.begin() + static_cast<std::ptrdiff_t>(shownAtStop),
+                                                paints.Seen.end());
+    EXPECT_TRUE(std::none_of(stopping.begin(), stopping.end(), showsComplete)) << describe(stopping);
+    EXPECT_EQ(harness.Questions.back().text.rfind("The conversion was stopped.", 0), 0u);
+
+    paints.Seen.clear();
+    harness.ClickStart();
+    ASSERT_TRUE(waitUntilIdle(window));
+    EXPECT_EQ(harness.Questions.back().text.rfind("The conversion is complete.", 0), 0u);
+    ASSERT_FALSE(paints.Seen.empty());
+    const PaintedProgress& last = paints.Seen.back();
+    EXPECT_EQ(last.value, 100);
+    EXPECT_EQ(last.percent, "100 %");
+    EXPECT_EQ(last.remaining, "Remaining: 0:00:00");
+}
+
 TEST(Conversion, ASecondOpenWhileOneRunsIsRefused)
 {
     MainWindowHarness harness;
