@@ -508,10 +508,17 @@ void TfrmMain::HintPauseBack(TObject*) { Application->HintHidePause = Applicatio
 
 void TfrmMain::FormCloseQuery(TObject*, bool& canClose)
 {
-    if (ConversionState() != csConverting)
+    if (ConversionState() == csIdle)
         return;
-    ConvertionTimer->SetEnabled(false);
     canClose = false;
+    if (ConversionState() != csConverting) {
+        // The conversion is ending: its last tick waits for the converter, handling messages, or
+        // shows its dialog, and a close now would tear the window down under it. The window
+        // closes as soon as that tick is done.
+        closeWhenEnded_ = true;
+        return;
+    }
+    ConvertionTimer->SetEnabled(false);
     if (Ask(Text("OnClose"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrYes)
         SetConversionState(csStopAndClose);
     // The conversion may have ended while the question was open; its end must not run twice.

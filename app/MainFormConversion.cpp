@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -283,7 +284,8 @@ void TfrmMain::StopAndCloseTick()
     SimpleConverter->Stop();
     if (!WaitForConverter(false))
         Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
-    Close();
+    closeWhenEnded_ = true;
+    EndConversion();
 }
 
 bool TfrmMain::WaitForConverter(bool pumpMessages)
@@ -303,10 +305,20 @@ void TfrmMain::FinishingTick(int state)
 {
     if (!WaitForConverter(true))
         Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
+    // Closed while the converter ended, the window goes without showing the end.
+    if (!closeWhenEnded_)
+        ShowConversionEnd(state);
+    EndConversion();
+}
+
+void TfrmMain::ShowConversionEnd(int state)
+{
     btnStartConvert->SetEnabled(true);
     btnStartConvert->SetCaption(texts_.StartCaption);
-    preview_->SetConversionProgress(100, "100 %", texts_.ElapsedPrefix + statistic_.GetElapsedText(),
-                                    texts_.RemainingPrefix + "0:00:00");
+    // A stopped conversion keeps the progress it reached: only one that ran to its end is complete.
+    if (state != csStopped)
+        preview_->SetConversionProgress(100, "100 %", texts_.ElapsedPrefix + statistic_.GetElapsedText(),
+                                        texts_.RemainingPrefix + "0:00:00");
     Repaint();
     Sleep(kFinishedPauseMs);
     preview_->UpdatePositionDisplay();
@@ -323,8 +335,14 @@ void TfrmMain::FinishingTick(int state)
     } else {
         ShowFinishedDialog(state);
     }
+}
+
+void TfrmMain::EndConversion()
+{
     ConvertionTimer->SetInterval(kTickMs);
     SetConversionState(csIdle);
+    if (std::exchange(closeWhenEnded_, false))
+        Close();
 }
 
 void TfrmMain::ShowFinishedDialog(int state)

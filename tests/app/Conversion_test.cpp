@@ -20,9 +20,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -324,19 +326,21 @@ TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
         close(sender, action);
     };
 
-    // No keeps the conversion going.
-    harness.Answer = [](const Question&) { return mrNo; };
-    window.Close();
-    MainWindowHarness::Pump(200);
-    EXPECT_EQ(closes, 0);
-    EXPECT_EQ(window.ConversionState(), TfrmMain::csConverting);
+    // No, and Escape or the question's close box, keep the conversion going.
+    for (const int answer : {mrNo, mrCancel}) {
+        harness.Answer = [answer](const Question&) { return answer; };
+        MainWindowHarness::PostClose(window);
+        MainWindowHarness::Pump(200);
+        EXPECT_EQ(closes, 0) << answer;
+        EXPECT_EQ(window.ConversionState(), TfrmMain::csConverting) << answer;
+    }
 
     harness.Answer = [](const Question&) { return mrYes; };
-    window.Close();
+    MainWindowHarness::PostClose(window);
     ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return closes > 0; }, 15000));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(statusAtClose, 0);
-    EXPECT_EQ(harness.CountQuestions("A conversion is running."), 2);
+    EXPECT_EQ(harness.CountQuestions("A conversion is running."), 3);
     EXPECT_EQ(finishedDialogs(harness), 0);
     MainWindowHarness::Pump(200);
     EXPECT_EQ(finishedDialogs(harness), 0);
@@ -366,6 +370,184 @@ TEST(Conversion, AConversionEndingDuringTheCloseQuestionEndsOnce)
     EXPECT_EQ(window.ConversionState(), TfrmMain::csIdle);
     EXPECT_FALSE(window.ConvertionTimer->Enabled());
     EXPECT_EQ(finishedDialogs(harness), 1);
+}
+
+namespace {
+
+// When the user closes the window after pressing Stop.
+enum class CloseAt { RightAfterStop, AsTheEndBegins, InTheStoppedDialog, AfterTheStoppedDialog };
+
+struct StopThenClose {
+    const char* name;
+    CloseAt at;
+    std::int32_t converterError; // reported by the converter before the stop; 0 for none
+    int questionsBeforeClose;
+};
+
+} // namespace
+
+// Whenever the window is closed while a stopped conversion ends, it goes once the converter
+// has ended, and tells nothing after the close.
+TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
+{
+    const StopThenClose cases[] = {
+        {"right after Stop", CloseAt::RightAfterStop, 0, 0},
+        {"as the end begins", CloseAt::AsTheEndBegins, 0, 0},
+        {"as the end of a failed conversion begins", CloseAt::AsTheEndBegins, 42, 0},
+        {"while the stopped dialog is open", CloseAt::InTheStoppedDialog, 0, 1},
+        {"after the stopped dialog", CloseAt::AfterTheStoppedDialog, 0, 1},
+    };
+    testsupport::TempDir files;
+    const std::string made = makeClip(files.file("long.mp4"), 640, 480, 8.0);
+    for (const StopThenClose& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window's own handlers, wrapped below, outlive it.
+        TCloseEvent close;
+        TNotifyEvent tick;
+        int closes = 0;
+        std::size_t questionsAtClose = 0;
+        std::int32_t statusAtClose = -1;
+        bool closePosted = false;
+        bool converterBusyAsTheEndBegan = false;
+        MainWindowHarness harness;
+        harness.SetUserInteger("BuldHTML", 1);
+        const std::string clip = harness.Files.file("long.mp4");
+        std::filesystem::copy_file(made, clip);
+        TfrmMain& window = harness.Start({"-th:1", clip});
+        harness.ChooseProfile("H.264 - large (854 x 480)");
+        close = window.OnClose;
+        window.OnClose = [&](TObject* sender, TCloseAction& action) {
+            ++closes;
+            questionsAtClose = harness.Questions.size();
+            statusAtClose = window.SimpleConverter->get_Status();
+            close(sender, action);
+        };
+        tick = window.ConvertionTimer->OnTimer;
+        window.ConvertionTimer->OnTimer = [&](TObject* sender) {
+            if (c.at == CloseAt::AsTheEndBegins && window.ConversionState() == TfrmMain::csStopped && !closePosted) {
+                closePosted = true;
+                converterBusyAsTheEndBegan = window.SimpleConverter->get_Status() != 0;
+                MainWindowHarness::PostClose(window);
+            }
+            tick(sender);
+        };
+        harness.Answer = [&](const Question& q) {
+            if (c.at == CloseAt::InTheStoppedDialog) {
+                QCloseEvent closing;
+                QCoreApplication::sendEvent(WidgetOf(&window)->windowHandle(), &closing);
+            } else if (c.at == CloseAt::AfterTheStoppedDialog)
+                MainWindowHarness::PostClose(window);
+            return isFinishedDialog(q) ? mrCustomButton + 2 : mrOk;
+        };
+        harness.ClickStart();
+        ASSERT_TRUE(waitForProgress(window, 1000));
+        if (c.converterError != 0)
+            window.SimpleConverterError(window.SimpleConverter, c.converterError);
+        harness.ClickStart();
+        ASSERT_EQ(window.ConversionState(), TfrmMain::csStopped);
+        if (c.at == CloseAt::RightAfterStop)
+            MainWindowHarness::PostClose(window);
+
+        EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return closes > 0; }, kConversionTimeoutMs));
+        MainWindowHarness::Pump(700); // whatever the window would still do after its close
+        EXPECT_EQ(closes, 1);
+        EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
+        EXPECT_EQ(statusAtClose, 0);
+        EXPECT_EQ(static_cast<int>(questionsAtClose), c.questionsBeforeClose) << questionTexts(harness);
+        EXPECT_EQ(harness.Questions.size(), questionsAtClose) << questionTexts(harness);
+        if (c.at == CloseAt::AsTheEndBegins)
+            EXPECT_TRUE(converterBusyAsTheEndBegan) << "the converter had ended before the window's last tick";
+    }
+}
+
+namespace {
+
+// The progress as the preview painted it.
+struct PaintedProgress {
+    int value = 0;
+    std::string percent;
+    std::string remaining;
+};
+
+// Notes what the progress gauge and the remaining time read each time either is painted.
+class ProgressPaints : public QObject {
+public:
+    explicit ProgressPaints(TSimplePlayerFrame& preview) : preview_(preview) { qApp->installEventFilter(this); }
+    ~ProgressPaints() override { qApp->removeEventFilter(this); }
+    ProgressPaints(const ProgressPaints&) = delete;
+    ProgressPaints& operator=(const ProgressPaints&) = delete;
+
+    std::vector<PaintedProgress> Seen;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        TspSkinGauge* gauge = preview_.ProgressGauge();
+        TspSkinStdLabel* remaining = preview_.RemainingLabel();
+        if (event->type() == QEvent::Paint && gauge && (watched == WidgetOf(gauge) || watched == WidgetOf(remaining)))
+            Seen.push_back({gauge->Value(), gauge->Caption(), remaining->Caption()});
+        return false;
+    }
+
+private:
+    TSimplePlayerFrame& preview_;
+};
+
+bool showsComplete(const PaintedProgress& p)
+{
+    return p.value >= 100 || p.percent == "100 %" || p.remaining == "Remaining: 0:00:00";
+}
+
+std::string describe(const std::vector<PaintedProgress>& seen)
+{
+    std::string text;
+    for (const PaintedProgress& p : seen)
+        text += "[" + std::to_string(p.value) + " " + p.percent + " " + p.remaining + "] ";
+    return text;
+}
+
+} // namespace
+
+// The cycle a user repeats: started, stopped part-way, started again and finished. Stopped,
+// the progress shows what it reached until it goes; finished, it shows complete.
+TEST(Conversion, AStoppedConversionNeverShowsComplete)
+{
+    MainWindowHarness harness;
+    harness.SetUserInteger("BuldHTML", 1);
+    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 8.0);
+    TfrmMain& window = harness.Start({"-th:1", clip});
+    harness.ChooseProfile("H.264 - large (854 x 480)");
+    harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
+    ProgressPaints paints(*window.SimplePlayerFrame);
+
+    harness.ClickStart();
+    // Painted part-way, with an estimate of the time left.
+    ASSERT_TRUE(MainWindowHarness::PumpUntil(
+        [&] {
+            return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000 && !paints.Seen.empty() &&
+                   paints.Seen.back().remaining != "Remaining: 0:00:00";
+        },
+        kConversionTimeoutMs));
+    // From the Stop until the overlay goes, the screen shows the last picture before the Stop
+    // and every one painted since.
+    const std::size_t shownAtStop = paints.Seen.size() - 1;
+    harness.ClickStart();
+    ASSERT_EQ(window.ConversionState(), TfrmMain::csStopped);
+    ASSERT_TRUE(waitUntilIdle(window));
+    EXPECT_LT(window.LastProgress(), 10000);
+    const std::vector<PaintedProgress> stopping(paints.Seen.begin() + static_cast<std::ptrdiff_t>(shownAtStop),
+                                                paints.Seen.end());
+    EXPECT_TRUE(std::none_of(stopping.begin(), stopping.end(), showsComplete)) << describe(stopping);
+    EXPECT_EQ(harness.Questions.back().text.rfind("The conversion was stopped.", 0), 0u);
+
+    paints.Seen.clear();
+    harness.ClickStart();
+    ASSERT_TRUE(waitUntilIdle(window));
+    EXPECT_EQ(harness.Questions.back().text.rfind("The conversion is complete.", 0), 0u);
+    ASSERT_FALSE(paints.Seen.empty());
+    const PaintedProgress& last = paints.Seen.back();
+    EXPECT_EQ(last.value, 100);
+    EXPECT_EQ(last.percent, "100 %");
+    EXPECT_EQ(last.remaining, "Remaining: 0:00:00");
 }
 
 TEST(Conversion, ASecondOpenWhileOneRunsIsRefused)

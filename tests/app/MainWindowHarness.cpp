@@ -10,8 +10,10 @@
 #include "tests/support/Patience.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QWindow>
 
 namespace apptest {
 
@@ -117,6 +119,11 @@ void MainWindowHarness::Click(TControl* control)
     SetCursorPos(screen.x, screen.y);
     control->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
     control->Perform(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+}
+
+void MainWindowHarness::PostClose(TCustomForm& form)
+{
+    QCoreApplication::postEvent(WidgetOf(&form)->windowHandle(), new QCloseEvent);
 }
 
 void MainWindowHarness::ClickStart() { Click(Window().btnStartConvert); }

@@ -49,6 +49,9 @@ public:
 
     // Clicks a control as the mouse does: the pointer over it, button down and up.
     static void Click(TControl* control);
+    // Closes a window as its close box does: the window system's close event, handled with the
+    // next messages.
+    static void PostClose(TCustomForm& form);
     void ClickStart();
     // The profile box entry whose text is name; -1 when none.
     int ProfileEntry(const std::string& name);
