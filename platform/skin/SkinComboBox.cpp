@@ -93,16 +93,20 @@ TColor inkOn(std::initializer_list<TColor> inks, std::initializer_list<TColor> g
 }
 
 // Where the open list lies against its box: below it when it fits there, else above it when
-// it fits there, else on the roomier side, cut to that room (the list then scrolls). Never
-// over the box, so a second click on the box's arrow lands on the box.
+// it fits there, else beside the box (right of it, or left when there is no room), as much of
+// the screen's height as it needs. Never over the box, so a second click on the box's arrow
+// lands on the box, and every item shows.
 QRect dropDownPlace(const QRect& box, const QSize& list, const QRect& screen)
 {
-    const int below = screen.bottom() - box.bottom(), above = box.top() - screen.top();
     const int left = std::max(screen.left(), std::min(box.left(), screen.right() + 1 - list.width()));
-    if (list.height() <= below || (list.height() > above && below >= above))
-        return {left, box.bottom() + 1, list.width(), std::min(list.height(), below)};
-    const int height = std::min(list.height(), above);
-    return {left, box.top() - height, list.width(), height};
+    if (list.height() <= screen.bottom() - box.bottom())
+        return {left, box.bottom() + 1, list.width(), list.height()};
+    if (list.height() <= box.top() - screen.top())
+        return {left, box.top() - list.height(), list.width(), list.height()};
+    const int height = std::min(list.height(), screen.height());
+    const int top = std::max(screen.top(), std::min(box.top(), screen.bottom() + 1 - height));
+    const bool rightFits = box.right() + list.width() <= screen.right();
+    return {rightFits ? box.right() + 1 : box.left() - list.width(), top, list.width(), height};
 }
 
 } // namespace

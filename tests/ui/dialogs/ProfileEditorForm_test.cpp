@@ -132,6 +132,8 @@ QRect openAndCloseByTheArrow(TfrmSWFProfileEditor& editor, ZQ3::XMLProfileList& 
     box->DropDownMenu()->grab().save(
         QString::fromStdString(std::string(REELFORM_ARTIFACT_DIR) + "/profile-editor-list-" + box->Name + ".png"));
     EXPECT_FALSE(shown.intersects(onScreen(box))) << box->Name;
+    // Every item shows.
+    EXPECT_EQ(shown.height(), box->DropDownMenu()->sizeHint().height()) << box->Name;
     clickArrow(editor, box);
     EXPECT_FALSE(box->DroppedDown()) << box->Name;
     EXPECT_EQ(Shown(box), item) << box->Name;
@@ -152,8 +154,14 @@ TEST(ProfileEditorForm, AListOpensBelowItsBoxAndTheArrowClosesItUnchanged)
                  frame->cmbFrameSize, frame->cmbProfiles, frame->cmbVideoCodec, frame->cmbFrameRate,
                  frame->cmbSampleRate, frame->cmbChannels, frame->cmbAudioBitrate}) {
             const QRect shown = openAndCloseByTheArrow(editor, *list, box);
-            EXPECT_EQ(shown.top(), onScreen(box).bottom() + 1) << box->Name;
-            EXPECT_EQ(shown.left(), onScreen(box).left()) << box->Name;
+            const QRect place = onScreen(box), screen = WidgetOf(&editor)->screen()->availableGeometry();
+            if (shown.height() <= screen.bottom() - place.bottom()) {
+                EXPECT_EQ(shown.topLeft(), QPoint(place.left(), place.bottom() + 1)) << box->Name;
+            } else {
+                // Taller than the room below the box and above it: beside the box.
+                EXPECT_GT(shown.height(), place.top() - screen.top()) << box->Name;
+                EXPECT_EQ(shown.left(), place.right() + 1) << box->Name;
+            }
         }
         Click(editor.btnOk);
     });
