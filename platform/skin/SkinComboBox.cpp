@@ -221,7 +221,7 @@ TspSkinCustomComboBox::ListColors TspSkinCustomComboBox::listColors() const
 QString TspSkinCustomComboBox::dropDownStyle() const
 {
     const ListColors c = listColors();
-    return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; menu-scrollable: 1; } "
+    return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; } "
                           "QMenu::item:selected { background: %4; color: %5; }")
         .arg(SkinColorName(c.ground), SkinColorName(c.text), SkinColorName(c.border), SkinColorName(c.highlight),
              SkinColorName(c.highlightText));
@@ -279,14 +279,10 @@ void TspSkinCustomComboBox::DropDown()
     menu->popup(place.topLeft());
     // The menu's own placement pulls a list that does not fit back over the box.
     menu->setGeometry(place);
-    // The current item is marked. Making an item active also sets up the scrolling of a list
-    // cut to its room, scrolled to show that item.
+    // The current item is marked.
     const QList<QAction*> rows = menu->actions();
-    const bool current = itemIndex_ >= 0 && itemIndex_ < rows.size();
-    if (!rows.isEmpty())
-        menu->setActiveAction(rows.at(current ? itemIndex_ : 0));
-    if (!current)
-        menu->setActiveAction(nullptr);
+    if (itemIndex_ >= 0 && itemIndex_ < rows.size())
+        menu->setActiveAction(rows.at(itemIndex_));
     Invalidate();
 }
 
