@@ -1,6 +1,7 @@
 #include "foundation/DrawingHelpers.h"
 
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ColorContrast.h"
 #include "platform/vcl/Gdi.h"
 
 #include <algorithm>
@@ -190,22 +191,11 @@ TColor ColorChannelsCombine(TColor first, TColor second)
 
 namespace {
 
-// Relative luminance (0 black .. 1 white) of a colour, its channels linearised.
-double luminance(TColor color)
-{
-    const auto rgb = static_cast<COLORREF>(ColorToRGB(color));
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(GetRValue(rgb)) + 0.7152 * linear(GetGValue(rgb)) + 0.0722 * linear(GetBValue(rgb));
-}
-
 double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 } // namespace
 
-double ContrastRatio(TColor first, TColor second) { return contrast(luminance(first), luminance(second)); }
+double ContrastRatio(TColor first, TColor second) { return ColorContrast(first, second); }
 
 TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted)
 {
@@ -224,14 +214,14 @@ TColor ReadableTextColorOver(const TCanvas* canvas, const TRect& box, TColor wan
             if (ground == clNone || ground == previous)
                 continue;
             previous = ground;
-            const double l = luminance(ground);
+            const double l = ColorLuminance(ground);
             darkest = std::min(darkest, l);
             lightest = std::max(lightest, l);
         }
     if (previous == clNone)
         return wanted;
     const auto weakest = [&](TColor color) {
-        const double l = luminance(color);
+        const double l = ColorLuminance(color);
         return l > lightest ? contrast(l, lightest) : l < darkest ? contrast(l, darkest) : 1.0;
     };
     // What normal-sized text needs to read for everyone.
@@ -253,8 +243,8 @@ TColor ReadableTextColor(TColor wanted, TColor ground)
 {
     // Below this ratio small text on the ground is hard to make out.
     constexpr double kReadable = 4.5;
-    const double g = luminance(ground);
-    if (contrast(luminance(wanted), g) >= kReadable)
+    const double g = ColorLuminance(ground);
+    if (contrast(ColorLuminance(wanted), g) >= kReadable)
         return wanted;
     return contrast(0.0, g) >= contrast(1.0, g) ? clBlack : clWhite;
 }

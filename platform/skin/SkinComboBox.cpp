@@ -3,16 +3,19 @@
 #include "platform/skin/SkinDataControls.h"
 #include "platform/skin/SkinPlainDrawing.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ColorContrast.h"
 #include "platform/vcl/QtInterop.h"
 
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QWidgetAction>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -20,8 +23,10 @@ namespace {
 // pointer, chosen by a click.
 class OwnerDrawnRow : public QWidget {
 public:
-    OwnerDrawnRow(QWidget* parent, int height, std::function<void(TBitmap*, bool)> paint, std::function<void()> choose)
-        : QWidget(parent), paint_(std::move(paint)), choose_(std::move(choose))
+    // The current item's row opens highlighted; the highlight then follows the pointer.
+    OwnerDrawnRow(QWidget* parent, int height, bool current, std::function<void(TBitmap*, bool)> paint,
+                  std::function<void()> choose)
+        : QWidget(parent), paint_(std::move(paint)), choose_(std::move(choose)), hot_(current)
     {
         setMinimumHeight(height);
         setMouseTracking(true);
@@ -36,7 +41,12 @@ protected:
         paint_(&image, hot_);
         QPainter(this).drawImage(0, 0, *image.Surface());
     }
-    void enterEvent(QEnterEvent*) override { setHot(true); }
+    void enterEvent(QEnterEvent*) override
+    {
+        for (QObject* sibling : parentWidget()->children())
+            if (auto* row = dynamic_cast<OwnerDrawnRow*>(sibling))
+                row->setHot(row == this);
+    }
     void leaveEvent(QEvent*) override { setHot(false); }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -58,6 +68,46 @@ private:
 // Where the closed box's text starts in the plain look, and the room it leaves before the
 // drop button.
 constexpr int kPlainTextLeft = 3, kTextButtonGap = 2;
+
+// How far text stands out from its ground, and a mark or a border from what is around it.
+constexpr double kTextContrast = 4.5, kMarkContrast = 3.0;
+
+// The first ink that stands out from every ground by the ratio; when none does, the one
+// whose nearest ground is farthest.
+TColor inkOn(std::initializer_list<TColor> inks, std::initializer_list<TColor> grounds, double ratio)
+{
+    const auto least = [&](TColor ink) {
+        double worst = 21.0;
+        for (TColor ground : grounds)
+            worst = std::min(worst, ColorContrast(ink, ground));
+        return worst;
+    };
+    TColor best = *inks.begin();
+    for (TColor ink : inks) {
+        if (least(ink) >= ratio)
+            return ink;
+        if (least(ink) > least(best))
+            best = ink;
+    }
+    return best;
+}
+
+// Where the open list lies against its box: below it when it fits there, else above it when
+// it fits there, else beside the box (right of it, or left when there is no room), as much of
+// the screen's height as it needs. Never over the box, so a second click on the box's arrow
+// lands on the box, and every item shows.
+QRect dropDownPlace(const QRect& box, const QSize& list, const QRect& screen)
+{
+    const int left = std::max(screen.left(), std::min(box.left(), screen.right() + 1 - list.width()));
+    if (list.height() <= screen.bottom() - box.bottom())
+        return {left, box.bottom() + 1, list.width(), list.height()};
+    if (list.height() <= box.top() - screen.top())
+        return {left, box.top() - list.height(), list.width(), list.height()};
+    const int height = std::min(list.height(), screen.height());
+    const int top = std::max(screen.top(), std::min(box.top(), screen.bottom() + 1 - height));
+    const bool rightFits = box.right() + list.width() <= screen.right();
+    return {rightFits ? box.right() + 1 : box.left() - list.width(), top, list.width(), height};
+}
 
 } // namespace
 
@@ -137,11 +187,11 @@ void TspSkinCustomComboBox::paintRow(TBitmap* bitmap, int index, bool selected)
 {
     TCanvas* c = bitmap->Canvas();
     const TRect r{0, 0, bitmap->Width(), bitmap->Height()};
-    c->Brush()->SetColor(selected ? SkinColor("cHighLight", clHighlight) : SkinColor("cWindow", clWindow));
+    const ListColors colors = listColors();
+    c->Brush()->SetColor(selected ? colors.highlight : colors.ground);
     c->FillRect(r);
     c->SetFont(Font());
-    c->Font()->SetColor(selected ? SkinColor("cHighLightText", clHighlightText)
-                                 : SkinColor("cWindowText", clWindowText));
+    c->Font()->SetColor(selected ? colors.highlightText : colors.text);
     c->Brush()->SetStyle(bsClear);
     TOwnerDrawState state;
     if (selected)
@@ -149,6 +199,32 @@ void TspSkinCustomComboBox::paintRow(TBitmap* bitmap, int index, bool selected)
     if (index == itemIndex_)
         state << odChecked;
     OnDrawItem(c, index, r, state);
+}
+
+TspSkinCustomComboBox::ListColors TspSkinCustomComboBox::listColors() const
+{
+    // The list shows where it ends and which item is current, in every look: a border that
+    // stands out from the list and from the window around it, and a highlight that stands out
+    // from the list, each text readable on its ground.
+    ListColors c;
+    c.ground = SkinColor("cWindow", clWindow);
+    const TColor text = SkinColor("cWindowText", clWindowText);
+    c.text = inkOn({text, clBlack, clWhite}, {c.ground}, kTextContrast);
+    c.border = inkOn({text, SkinColor("cBtnShadow", clBtnShadow), clBlack, clWhite},
+                     {c.ground, SkinColor("cBtnFace", clBtnFace)}, kMarkContrast);
+    c.highlight = inkOn({SkinColor("cHighLight", clHighlight), text, clBlack, clWhite}, {c.ground}, kMarkContrast);
+    c.highlightText =
+        inkOn({SkinColor("cHighLightText", clHighlightText), c.ground, clBlack, clWhite}, {c.highlight}, kTextContrast);
+    return c;
+}
+
+QString TspSkinCustomComboBox::dropDownStyle() const
+{
+    const ListColors c = listColors();
+    return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; } "
+                          "QMenu::item:selected { background: %4; color: %5; }")
+        .arg(SkinColorName(c.ground), SkinColorName(c.text), SkinColorName(c.border), SkinColorName(c.highlight),
+             SkinColorName(c.highlightText));
 }
 
 void TspSkinCustomComboBox::addRow(QMenu* menu, int index)
@@ -161,7 +237,7 @@ void TspSkinCustomComboBox::addRow(QMenu* menu, int index)
     }
     auto* action = new QWidgetAction(menu);
     auto* row = new OwnerDrawnRow(
-        menu, itemHeight_,
+        menu, itemHeight_, index == itemIndex_,
         [this, index](TBitmap* image, bool hot) {
             CallFromEventLoop(this, [&] {
                 if (index < items_.Count() && OnDrawItem)
@@ -191,17 +267,22 @@ void TspSkinCustomComboBox::DropDown()
     auto* menu = new QMenu(Widget());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setMinimumWidth(Width());
-    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; } QMenu::item:selected { background: %3; "
-                                       "color: %4; }")
-                            .arg(SkinColorName(SkinColor("cWindow", clWindow)),
-                                 SkinColorName(SkinColor("cWindowText", clWindowText)),
-                                 SkinColorName(SkinColor("cHighLight", clHighlight)),
-                                 SkinColorName(SkinColor("cHighLightText", clHighlightText))));
+    menu->setStyleSheet(dropDownStyle());
     for (int i = 0; i < items_.Count(); ++i)
         addRow(menu, i);
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { CallFromEventLoop(this, [&] { closedUp(); }); });
     popup_->menu = menu;
-    menu->popup(Widget()->mapToGlobal(QPoint(0, Height())));
+    menu->ensurePolished();
+    QWidget* box = Widget();
+    const QRect place = dropDownPlace(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()), menu->sizeHint(),
+                                      box->screen()->availableGeometry());
+    menu->popup(place.topLeft());
+    // The menu's own placement pulls a list that does not fit back over the box.
+    menu->setGeometry(place);
+    // The current item is marked.
+    const QList<QAction*> rows = menu->actions();
+    if (itemIndex_ >= 0 && itemIndex_ < rows.size())
+        menu->setActiveAction(rows.at(itemIndex_));
     Invalidate();
 }
 

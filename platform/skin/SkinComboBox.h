@@ -10,6 +10,7 @@
 #include <memory>
 
 class QMenu;
+class QString;
 
 // Draws item Index of an owner-drawn combo box on the canvas inside the rectangle: a row
 // of the open list, or (State holding odComboBoxEdit) the text area of the closed box.
@@ -64,6 +65,12 @@ private:
     void pick(int index);
     void closedUp();
     void addRow(QMenu* menu, int index);
+    struct ListColors {
+        TColor ground, text, border, highlight, highlightText;
+    };
+    ListColors listColors() const;
+    // The open list's style sheet, in its colours.
+    QString dropDownStyle() const;
     // Paints a list row of an owner-drawn box into the bitmap.
     void paintRow(TBitmap* bitmap, int index, bool selected);
     void drawText(TBitmap* bitmap, const TRect& r);

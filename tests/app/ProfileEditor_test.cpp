@@ -2,6 +2,7 @@
 // profile set saved at exit.
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinSpinEdit.h"
+#include "profiles/AVProfile.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/Patience.h"
 #include "ui/dialogs/ProfileEditorForm.h"
@@ -174,6 +175,9 @@ TEST(ProfileEditor, SavingAProfileShowsItAndKeepsWhatAStartSelects)
         editor.SetModalResult(mrOk);
     });
     ASSERT_EQ(selectedEntry(window), "Custom");
+    ASSERT_NE(window.SelectedProfile(), nullptr);
+    const int customWidth = window.SelectedProfile()->GetWidth();
+    ASSERT_NE(customWidth, 640);
     // A new width saved as a profile of its own, with the mouse and the keyboard.
     withEditor(window, [](TfrmSWFProfileEditor& editor) {
         QWidget* shown = WidgetOf(&editor);
@@ -196,10 +200,16 @@ TEST(ProfileEditor, SavingAProfileShowsItAndKeepsWhatAStartSelects)
         QTest::mouseClick(WidgetOf(editor.btnOk), Qt::LeftButton);
     });
     EXPECT_EQ(selectedEntry(window), "Wide");
+    ASSERT_NE(window.SelectedProfile(), nullptr);
+    EXPECT_EQ(window.SelectedProfile()->GetWidth(), 640);
     harness.Stop();
     EXPECT_EQ(harness.CountQuestions("The profiles were changed. Save them?"), 1);
 
     TfrmMain& again = harness.Start();
     EXPECT_GT(harness.ProfileEntry("Wide"), 0);
     EXPECT_EQ(selectedEntry(again), atStart);
+    // The custom profile held the new width for the session only: a start finds it as it was.
+    harness.ChooseProfile("Custom");
+    ASSERT_NE(again.SelectedProfile(), nullptr);
+    EXPECT_EQ(again.SelectedProfile()->GetWidth(), customWidth);
 }

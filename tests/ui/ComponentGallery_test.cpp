@@ -11,11 +11,15 @@
 #include "controls/timeline/LineGroup.h"
 #include "controls/timeline/ScaleSlider.h"
 #include "controls/timeline/TimeLine.h"
+#include "platform/skin/SkinComboBox.h"
 #include "platform/skin/SkinData.h"
 #include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinForm.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/QtInterop.h"
+#include "tests/support/PixelContrast.h"
 #include "tests/support/ucp/UcpTestViews.h"
 #include "ui/SkinControlList.h"
 #include "ui/StoredSkinsData.h"
@@ -30,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMenu>
+#include <QPainter>
 
 #include <algorithm>
 #include <filesystem>
@@ -319,5 +325,117 @@ TEST(ComponentGallery, EveryFamilyPaintsInThePlainLookAndEveryStoredSkin)
             {"item view", &gallery.report.container}, {"edit", gallery.edit}};
         for (const auto& [name, control] : controls)
             EXPECT_GT(coloursIn(image, control->BoundsRect()), 3) << name << " in '" << look << "'";
+    }
+}
+
+namespace {
+
+// A skinned combo box of the look with its list open, on a form in the look's face colour.
+struct OpenDropDown {
+    explicit OpenDropDown(TspSkinData* skin)
+    {
+        form.SetBounds(0, 0, 240, 200);
+        (new TspDynamicSkinForm(&form))->SetSkinData(skin);
+        box = new TspSkinComboBox(&form);
+        box->SetParent(&form);
+        box->SetBounds(20, 40, 150, 21);
+        box->SetSkinData(skin);
+        for (const char* size : {"320 x 240", "640 x 360", "1280 x 720", "1920 x 1080"})
+            box->Items()->Add(size);
+        box->SetItemIndex(kCurrent);
+        form.Show();
+        box->DropDown();
+    }
+    ~OpenDropDown()
+    {
+        box->CloseUp();
+        form.Hide();
+    }
+
+    // The form with the open list laid over it where it shows.
+    QImage shot()
+    {
+        TBitmap formPicture(form.Width(), form.Height());
+        form.PaintTo(formPicture.Canvas(), 0, 0);
+        QImage picture = formPicture.Surface()->copy();
+        QPainter painter(&picture);
+        painter.drawImage(listPlace(), list());
+        return picture;
+    }
+    QImage list() const { return box->DropDownMenu()->grab().toImage(); }
+    // Where the list lies on the form.
+    QPoint listPlace()
+    {
+        return box->DropDownMenu()->geometry().topLeft() - WidgetOf(&form)->mapToGlobal(QPoint(0, 0));
+    }
+    QRect currentRow() const
+    {
+        QMenu* menu = box->DropDownMenu();
+        return menu->actionGeometry(menu->actions().at(kCurrent));
+    }
+
+    static constexpr int kCurrent = 1;
+    TForm form{nullptr};
+    TspSkinComboBox* box = nullptr;
+};
+
+TColor colorAt(const QImage& image, int x, int y)
+{
+    const QColor c = image.pixelColor(x, y);
+    return static_cast<TColor>(RGB(c.red(), c.green(), c.blue()));
+}
+
+// The strongest contrast a pixel of the rectangle has against the ground.
+double strongestIn(const QImage& image, const QRect& r, TColor ground)
+{
+    double best = 1.0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            best = std::max(best, pixel_contrast::Ratio(colorAt(image, x, y), ground));
+    return best;
+}
+
+} // namespace
+
+TEST(ComponentGallery, AnOpenDropDownShowsWhereItEndsAndItsCurrentItemInEveryLook)
+{
+    const std::string folder = REELFORM_ARTIFACT_DIR;
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> looks = {""};
+    for (const StoredSkinBlob& blob : StoredSkinBlobs())
+        looks.emplace_back(blob.name);
+    for (const std::string& look : looks) {
+        const std::string name = look.empty() ? "plain" : look;
+        const std::unique_ptr<TspSkinData> skin = storedSkin(look);
+        OpenDropDown open(skin.get());
+        ASSERT_NE(open.box->DropDownMenu(), nullptr) << name;
+        const QImage picture = open.shot();
+        const std::string file = folder + "/gallery-dropdown-" + name + ".png";
+        EXPECT_TRUE(picture.save(QString::fromStdString(file), "PNG")) << file;
+
+        const QImage list = open.list();
+        const QRect current = open.currentRow();
+        const QRect other = open.currentRow().translated(0, -current.height());
+        // The list's own ground: the far end of a row that is not current, where no text is.
+        const TColor ground = colorAt(list, other.right() - 2, other.center().y());
+        // What lies around the list: the form beside it.
+        const QPoint place = open.listPlace();
+        const TColor around = colorAt(picture, place.x() + list.width() + 4, place.y() + list.height() / 2);
+        const QPoint edges[] = {{0, list.height() / 2},
+                                {list.width() - 1, list.height() / 2},
+                                {list.width() / 2, 0},
+                                {list.width() / 2, list.height() - 1}};
+        for (const QPoint& edge : edges) {
+            const TColor border = colorAt(list, edge.x(), edge.y());
+            EXPECT_GE(pixel_contrast::Ratio(border, ground), pixel_contrast::kReadable)
+                << "the list's border at (" << edge.x() << ", " << edge.y() << ") on its ground in " << name;
+            EXPECT_GE(pixel_contrast::Ratio(border, around), pixel_contrast::kReadable)
+                << "the list's border at (" << edge.x() << ", " << edge.y() << ") on the window in " << name;
+        }
+        // The current item is marked, and its text reads on the mark.
+        const TColor mark = colorAt(list, current.right() - 2, current.center().y());
+        EXPECT_GE(pixel_contrast::Ratio(mark, ground), pixel_contrast::kReadable) << "the current item in " << name;
+        EXPECT_GE(strongestIn(list, current.adjusted(2, 1, -2, -1), mark), pixel_contrast::kTextReadable)
+            << "the current item's text in " << name;
     }
 }

@@ -129,7 +129,11 @@ constexpr int kBitrateSteps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128
 constexpr int kRowHeight = 21;
 constexpr int kVideoLabel = 8, kVideoBox = 92, kVideoBoxWidth = 176;
 constexpr int kAudioLabel = 280, kAudioBox = 378, kAudioBoxWidth = 164;
-constexpr int kProfileBox = 72, kProfileBoxWidth = 250, kSaveLeft = 330, kDeleteLeft = 456;
+constexpr int kProfileBox = 72, kProfileBoxWidth = 250, kSaveLeft = 330, kSaveWidth = 120, kDeleteLeft = 456;
+// Between a label and its control, between the width and the height's label, and between the
+// video bitrate and the Advanced button.
+constexpr int kLabelGap = 4, kHeightLabelGap = 8, kAdvancedGap = 16;
+constexpr int kHeightLabelWidth = 44;
 // Room right of the rightmost control.
 constexpr int kRightMargin = 8;
 constexpr int kRows[] = {44, 72, 100, 128, 156};
@@ -179,7 +183,7 @@ Control* place(TProfileEditorFrame* frame, const char* name, int left, int top, 
 // A label reaching up to the box of its row.
 TspSkinStdLabel* label(TProfileEditorFrame* frame, const char* name, int left, int boxLeft, int row)
 {
-    return place<TspSkinStdLabel>(frame, name, left, row + 2, boxLeft - left - 4, 16);
+    return place<TspSkinStdLabel>(frame, name, left, row + 2, boxLeft - left - kLabelGap, 16);
 }
 
 TspSkinSpinEdit* spin(TProfileEditorFrame* frame, const char* name, int left, int top, int width, int maxValue)
@@ -207,7 +211,7 @@ TProfileEditorFrame::TProfileEditorFrame(TComponent* owner) : TFrame(owner)
 
     lblProfile = place<TspSkinStdLabel>(this, "lblProfile", 8, 10, 60, 16);
     cmbProfiles = place<TspSkinComboBox>(this, "cmbProfiles", kProfileBox, 8, kProfileBoxWidth, kRowHeight);
-    btnSave = button(this, "btnSave", kSaveLeft, 6, 120);
+    btnSave = button(this, "btnSave", kSaveLeft, 6, kSaveWidth);
     btnDelete = button(this, "btnDelete", kDeleteLeft, 6, 86);
     btnSave->SetEnabled(false);
     btnDelete->SetEnabled(false);
@@ -218,7 +222,7 @@ TProfileEditorFrame::TProfileEditorFrame(TComponent* owner) : TFrame(owner)
     cmbFrameSize = place<TNumberComboBox>(this, "cmbFrameSize", kVideoBox, kRows[1], kVideoBoxWidth, kRowHeight);
     lblWidth = label(this, "lblWidth", kVideoLabel, kVideoBox, kRows[2]);
     spWidth = spin(this, "spWidth", kVideoBox, kRows[2], 64, 3860);
-    lblHeight = place<TspSkinStdLabel>(this, "lblHeight", 164, kRows[2] + 2, 44, 16);
+    lblHeight = place<TspSkinStdLabel>(this, "lblHeight", 164, kRows[2] + 2, kHeightLabelWidth, 16);
     spHeight = spin(this, "spHeight", 208, kRows[2], 60, 2160);
     lblFrameRate = label(this, "lblFrameRate", kVideoLabel, kVideoBox, kRows[3]);
     cmbFrameRate = place<TNumberComboBox>(this, "cmbFrameRate", kVideoBox, kRows[3], kVideoBoxWidth, kRowHeight);
@@ -333,13 +337,13 @@ void TProfileEditorFrame::SelectProfile(int index)
     spWidth->SetValue(profile->GetWidth());
     spHeight->SetValue(profile->GetHeight());
     spVideoBitrate->SetValue(profile->GetVideoBitrate() / 1000);
-    fitBoxesToItems();
+    fitToTexts();
     showButtons(cmbProfiles->ItemIndex() == 0);
     AfterSelectProfile(profile);
     Updating = false;
 }
 
-void TProfileEditorFrame::fitBoxesToItems()
+void TProfileEditorFrame::fitToTexts()
 {
     const auto widest = [](std::initializer_list<TspSkinComboBox*> boxes, int designed) {
         int width = designed;
@@ -347,22 +351,47 @@ void TProfileEditorFrame::fitBoxesToItems()
             width = std::max(width, box->ItemsFitWidth());
         return width;
     };
+    // Labels and buttons have grown to their captions; the controls right of them move along.
+    const auto widestLabel = [](std::initializer_list<TControl*> labels, int designed) {
+        int width = designed;
+        for (TControl* label : labels)
+            width = std::max(width, label->Width());
+        return width;
+    };
     // A column's boxes keep one width, so that the columns stay lined up.
     const std::initializer_list<TspSkinComboBox*> videoBoxes = {cmbVideoCodec, cmbFrameSize, cmbFrameRate};
     const std::initializer_list<TspSkinComboBox*> audioBoxes = {cmbAudioCodec, cmbSampleRate, cmbSampleSize,
                                                                 cmbChannels, cmbAudioBitrate};
-    const int profileWidth = widest({cmbProfiles}, kProfileBoxWidth);
+    const std::initializer_list<TControl*> audioLabels = {lblAudioCodec, lblSampleRate, lblSampleSize, lblChannels,
+                                                          lblAudioBitrate};
+
+    const int profileLeft = std::max(kProfileBox, lblProfile->Left() + lblProfile->Width() + kLabelGap);
+    cmbProfiles->SetBounds(profileLeft, cmbProfiles->Top(), widest({cmbProfiles}, kProfileBoxWidth),
+                           cmbProfiles->Height());
+    btnSave->SetLeft(cmbProfiles->Left() + cmbProfiles->Width() + kSaveLeft - kProfileBox - kProfileBoxWidth);
+    btnDelete->SetLeft(btnSave->Left() + btnSave->Width() + kDeleteLeft - kSaveLeft - kSaveWidth);
+
+    const int videoLeft = kVideoLabel +
+                          widestLabel({lblVideoCodec, lblFrameSize, lblWidth, lblFrameRate, lblVideoBitrate},
+                                      kVideoBox - kVideoLabel - kLabelGap) +
+                          kLabelGap;
     const int videoWidth = widest(videoBoxes, kVideoBoxWidth);
-    const int audioWidth = widest(audioBoxes, kAudioBoxWidth);
-    cmbProfiles->SetWidth(profileWidth);
-    btnSave->SetLeft(kSaveLeft + profileWidth - kProfileBoxWidth);
-    btnDelete->SetLeft(kDeleteLeft + profileWidth - kProfileBoxWidth);
     for (TspSkinComboBox* box : videoBoxes)
-        box->SetWidth(videoWidth);
-    // The audio column moves right by what the video column grew.
-    const int audioLeft = kAudioBox + videoWidth - kVideoBoxWidth;
-    for (TControl* audioLabel : {lblAudioCodec, lblSampleRate, lblSampleSize, lblChannels, lblAudioBitrate})
-        audioLabel->SetLeft(kAudioLabel + audioLeft - kAudioBox);
+        box->SetBounds(videoLeft, box->Top(), videoWidth, box->Height());
+    spWidth->SetLeft(videoLeft);
+    lblHeight->SetLeft(spWidth->Left() + spWidth->Width() + kHeightLabelGap);
+    spHeight->SetLeft(lblHeight->Left() + std::max(kHeightLabelWidth, lblHeight->TextFitSize().cx + kLabelGap));
+    spVideoBitrate->SetLeft(videoLeft);
+    btnAdvanced->SetLeft(spVideoBitrate->Left() + spVideoBitrate->Width() + kAdvancedGap);
+    const int videoRight = std::max(
+        {videoLeft + videoWidth, spHeight->Left() + spHeight->Width(), btnAdvanced->Left() + btnAdvanced->Width()});
+
+    // The audio column keeps its distance from the video column.
+    const int audioLabelLeft = videoRight + kAudioLabel - kVideoBox - kVideoBoxWidth;
+    for (TControl* audioLabel : audioLabels)
+        audioLabel->SetLeft(audioLabelLeft);
+    const int audioLeft = audioLabelLeft + widestLabel(audioLabels, kAudioBox - kAudioLabel - kLabelGap) + kLabelGap;
+    const int audioWidth = widest(audioBoxes, kAudioBoxWidth);
     for (TspSkinComboBox* box : audioBoxes)
         box->SetBounds(audioLeft, box->Top(), audioWidth, box->Height());
     // The frame's window widens to hold the rows.

@@ -179,9 +179,10 @@ private:
     void leaveWidth();
     void leaveHeight();
     void showButtons(bool customShown);
-    // The boxes widen to show their longest items whole, the controls right of them move
-    // along and the frame's window widens to hold them.
-    void fitBoxesToItems();
+    // The boxes widen to show their longest items whole, the controls right of them and of
+    // the labels and buttons grown to their captions move along, and the frame's window
+    // widens to hold them.
+    void fitToTexts();
 
     std::string texts_[5];
     std::string ListSnapshot;

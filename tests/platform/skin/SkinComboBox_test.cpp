@@ -107,4 +107,25 @@ TEST_F(ComboBox, OwnerDrawingPaintsTheClosedBoxAndTheListRows)
     EXPECT_EQ(events, (Events{"click 1", "click 0", "change 0"}));
 }
 
+TEST_F(ComboBox, AnOwnerDrawnListOpensWithItsCurrentRowHighlighted)
+{
+    std::vector<bool> selected(3, false);
+    combo.OnDrawItem = [&](TCanvas*, int index, const TRect&, TOwnerDrawState state) {
+        if (!state.Contains(odComboBoxEdit))
+            selected.at(static_cast<std::size_t>(index)) = state.Contains(odSelected);
+    };
+    combo.SetItemIndex(1);
+    combo.HandleNeeded();
+    combo.DropDown();
+    ASSERT_NE(combo.DropDownMenu(), nullptr);
+    for (int index = 0; index < 3; ++index) {
+        auto* row = qobject_cast<QWidgetAction*>(combo.DropDownMenu()->actions().at(index));
+        ASSERT_NE(row, nullptr);
+        row->defaultWidget()->resize(100, combo.ItemHeight());
+        row->defaultWidget()->grab();
+    }
+    EXPECT_EQ(selected, (std::vector<bool>{false, true, false}));
+    combo.CloseUp();
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/skin/SkinSpinEdit.h"
 #include "platform/skin/SkinStdControls.h"
 #include "tests/ui/dialogs/ProfileEditorTestSupport.h"
+#include "ui/LanguageDataModule.h"
 #include "ui/dialogs/ProfileEditorForm.h"
 #include "ui/dialogs/ProfileEditorFrame.h"
 #include "ui/dialogs/ProfileNameForm.h"
@@ -11,6 +12,9 @@
 #include "platform/vcl/QtInterop.h"
 
 #include <QFontMetrics>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -57,7 +61,149 @@ int rightmostInk(const TBitmap& image, int left, int right)
     return ink;
 }
 
+std::string describe(const TControl* control, int language)
+{
+    const TRect r = control->BoundsRect();
+    return control->Name + " \"" + control->Caption() + "\" at (" + std::to_string(r.left) + ", " +
+           std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " + std::to_string(r.bottom) +
+           ") in language " + std::to_string(language);
+}
+
+// Every caption of the parent's controls fits its control, and the controls stay apart and
+// inside their parent.
+void expectTextsFit(TWinControl* parent, int language)
+{
+    const TRect inside = parent->ClientRect();
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        const TRect r = c->BoundsRect();
+        EXPECT_TRUE(r.left >= inside.left && r.top >= inside.top && r.right <= inside.right &&
+                    r.bottom <= inside.bottom)
+            << describe(c, language) << " runs out of " << parent->Name;
+        for (int j = i + 1; j < parent->ControlCount(); ++j) {
+            TRect both;
+            const TRect other = parent->Controls(j)->BoundsRect();
+            EXPECT_FALSE(IntersectRect(&both, &r, &other))
+                << describe(c, language) << " and " << describe(parent->Controls(j), language) << " overlap";
+        }
+        if (auto* text = dynamic_cast<TspSkinStateControl*>(c); text && !text->Caption().empty()) {
+            EXPECT_GE(c->Width(), text->TextFitSize().cx) << describe(c, language);
+            EXPECT_GE(c->Height(), text->TextFitSize().cy) << describe(c, language);
+        }
+    }
+}
+
+QRect onScreen(TWinControl* control)
+{
+    QWidget* widget = WidgetOf(control);
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+// A click of the left button on the box's drop button, delivered through the window as the
+// window system delivers it (so an open list sees it first).
+void clickArrow(TfrmSWFProfileEditor& editor, TspSkinComboBox* box)
+{
+    QWidget* window = WidgetOf(&editor);
+    const QPoint arrow = WidgetOf(box)->mapTo(window, QPoint(box->Width() - box->Height() / 2, box->Height() / 2));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, arrow);
+    QApplication::processEvents();
+}
+
+void showActive(TfrmSWFProfileEditor& editor)
+{
+    QWidget* shown = WidgetOf(&editor);
+    shown->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
+}
+
+// Opens the box's list with a click on its arrow and closes it with a second one; the list
+// lies clear of its box, and the box, the profile and the list of profiles stay as they were.
+// Returns where the list lay.
+QRect openAndCloseByTheArrow(TfrmSWFProfileEditor& editor, ZQ3::XMLProfileList& list, TspSkinComboBox* box)
+{
+    const std::string item = Shown(box), profiles = ListXml(list);
+    const int profile = editor.SWFProfileFrame->GetSelectedIndex();
+    clickArrow(editor, box);
+    EXPECT_TRUE(box->DroppedDown()) << box->Name;
+    if (!box->DropDownMenu())
+        return {};
+    const QRect shown = box->DropDownMenu()->geometry();
+    std::filesystem::create_directories(REELFORM_ARTIFACT_DIR);
+    box->DropDownMenu()->grab().save(
+        QString::fromStdString(std::string(REELFORM_ARTIFACT_DIR) + "/profile-editor-list-" + box->Name + ".png"));
+    EXPECT_FALSE(shown.intersects(onScreen(box))) << box->Name;
+    // Every item shows.
+    EXPECT_EQ(shown.height(), box->DropDownMenu()->sizeHint().height()) << box->Name;
+    clickArrow(editor, box);
+    EXPECT_FALSE(box->DroppedDown()) << box->Name;
+    EXPECT_EQ(Shown(box), item) << box->Name;
+    EXPECT_EQ(editor.SWFProfileFrame->GetSelectedIndex(), profile) << box->Name;
+    EXPECT_TRUE(ListXml(list) == profiles) << box->Name << " changed the list of profiles";
+    return shown;
+}
+
 } // namespace
+
+TEST(ProfileEditorForm, AListOpensBelowItsBoxAndTheArrowClosesItUnchanged)
+{
+    const auto list = ShippedList();
+    execute(*list, {4}, [&](TfrmSWFProfileEditor& editor) {
+        showActive(editor);
+        TProfileEditorFrame* frame = editor.SWFProfileFrame;
+        for (TspSkinComboBox* box : std::initializer_list<TspSkinComboBox*>{
+                 frame->cmbFrameSize, frame->cmbProfiles, frame->cmbVideoCodec, frame->cmbFrameRate,
+                 frame->cmbSampleRate, frame->cmbChannels, frame->cmbAudioBitrate}) {
+            const QRect shown = openAndCloseByTheArrow(editor, *list, box);
+            const QRect place = onScreen(box), screen = WidgetOf(&editor)->screen()->availableGeometry();
+            if (shown.height() <= screen.bottom() - place.bottom()) {
+                EXPECT_EQ(shown.topLeft(), QPoint(place.left(), place.bottom() + 1)) << box->Name;
+            } else {
+                // Taller than the room below the box and above it: beside the box.
+                EXPECT_GT(shown.height(), place.top() - screen.top()) << box->Name;
+                EXPECT_EQ(shown.left(), place.right() + 1) << box->Name;
+            }
+        }
+        Click(editor.btnOk);
+    });
+}
+
+TEST(ProfileEditorForm, AListNearTheScreensBottomOpensAboveItsBox)
+{
+    const auto list = ShippedList();
+    execute(*list, {4}, [&](TfrmSWFProfileEditor& editor) {
+        QWidget* window = WidgetOf(&editor);
+        const QRect screen = window->screen()->availableGeometry();
+        window->move(window->x(), screen.bottom() - window->frameGeometry().height());
+        showActive(editor);
+        TspSkinComboBox* box = editor.SWFProfileFrame->cmbAudioBitrate;
+        // Less room below the box than its list needs, and room enough above it.
+        ASSERT_LT(screen.bottom() - onScreen(box).bottom(), 100);
+        ASSERT_GT(box->Items()->Count(), 5);
+        const QRect shown = openAndCloseByTheArrow(editor, *list, box);
+        EXPECT_EQ(shown.bottom(), onScreen(box).top() - 1);
+        Click(editor.btnOk);
+    });
+}
+
+TEST(ProfileEditorForm, EveryTextFitsItsControlInEveryLanguage)
+{
+    // The shipped language file, as the program loads it beside its executable.
+    TLanguageData languages(nullptr, REELFORM_SOURCE_DIR "/data/reelform");
+    ASSERT_EQ(languages.LangDispatcher->NumOfLanguages(), 7);
+    for (int language = 1; language <= 7; ++language) {
+        languages.LangDispatcher->SetActiveLanguage(language);
+        const auto list = ShippedList();
+        execute(*list, {4}, [language](TfrmSWFProfileEditor& editor) {
+            expectTextsFit(editor.SWFProfileFrame, language);
+            expectTextsFit(&editor, language);
+            std::filesystem::create_directories(REELFORM_ARTIFACT_DIR);
+            WidgetOf(&editor)->grab().save(QString::fromStdString(
+                std::string(REELFORM_ARTIFACT_DIR) + "/profile-editor-texts-" + std::to_string(language) + ".png"));
+            Click(editor.btnCancel);
+        });
+    }
+    languages.LangDispatcher->SetActiveLanguage(1);
+}
 
 TEST(ProfileEditorForm, TheWindowShowsTheFrameOverTheList)
 {
