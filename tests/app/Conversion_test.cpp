@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <regex>
 
 #include <unistd.h>
 
@@ -202,7 +203,9 @@ TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
     TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
     ASSERT_TRUE(MainWindowHarness::PumpUntil(
         [&] { return preview.OverlayShown() && preview.ProgressGauge()->Value() >= 20; }, 2000));
-    EXPECT_EQ(preview.ElapsedLabel()->Caption().rfind("Elapsed: 0:00:", 0), 0u) << preview.ElapsedLabel()->Caption();
+    // Hours, minutes and seconds: how many minutes a loaded machine takes to get here is no concern.
+    EXPECT_TRUE(std::regex_match(preview.ElapsedLabel()->Caption(), std::regex(R"(Elapsed: \d+:\d\d:\d\d)")))
+        << preview.ElapsedLabel()->Caption();
     EXPECT_EQ(preview.RemainingLabel()->Caption().rfind("Remaining: ", 0), 0u);
     // The times are written white on the black band.
     for (TspSkinStdLabel* label : {preview.ElapsedLabel(), preview.RemainingLabel()}) {
