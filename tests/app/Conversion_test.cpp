@@ -74,6 +74,18 @@ bool waitForProgress(TfrmMain& window, int progress)
         [&] { return window.btnStartConvert->Enabled() && window.LastProgress() >= progress; }, kConversionTimeoutMs);
 }
 
+// The window with an 8 s clip on one thread, converting to a larger H.264 picture (slow
+// enough to stop part-way), the web page on and the finished dialog answered "go on".
+TfrmMain& startLongClipWindow(MainWindowHarness& harness)
+{
+    harness.SetUserInteger("BuldHTML", 1);
+    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 8.0);
+    TfrmMain& window = harness.Start({"-th:1", clip});
+    harness.ChooseProfile("H.264 - large (854 x 480)");
+    harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
+    return window;
+}
+
 std::string questionTexts(const MainWindowHarness& harness)
 {
     std::vector<std::string> texts;
@@ -191,11 +203,7 @@ TEST(Conversion, AnUnknownConverterErrorIsReported)
 TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
 {
     MainWindowHarness harness;
-    harness.SetUserInteger("BuldHTML", 1);
-    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 8.0);
-    TfrmMain& window = harness.Start({"-th:1", clip});
-    harness.ChooseProfile("H.264 - large (854 x 480)");
-    harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
+    TfrmMain& window = startLongClipWindow(harness);
     harness.ClickStart();
     EXPECT_TRUE(window.SimpleConverter->get_OneThread());
     ASSERT_TRUE(waitForProgress(window, 2500));
@@ -515,11 +523,7 @@ std::string describe(const std::vector<PaintedProgress>& seen)
 TEST(Conversion, AStoppedConversionNeverShowsComplete)
 {
     MainWindowHarness harness;
-    harness.SetUserInteger("BuldHTML", 1);
-    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 8.0);
-    TfrmMain& window = harness.Start({"-th:1", clip});
-    harness.ChooseProfile("H.264 - large (854 x 480)");
-    harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
+    TfrmMain& window = startLongClipWindow(harness);
     ProgressPaints paints(*window.SimplePlayerFrame);
 
     harness.ClickStart();

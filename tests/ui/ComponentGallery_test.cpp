@@ -304,16 +304,22 @@ int coloursIn(const QImage& image, const TRect& r)
     return static_cast<int>(seen.size());
 }
 
+// The plain look ("") and every stored skin.
+std::vector<std::string> everyLook()
+{
+    std::vector<std::string> looks = {""};
+    for (const StoredSkinBlob& blob : StoredSkinBlobs())
+        looks.emplace_back(blob.name);
+    return looks;
+}
+
 } // namespace
 
 TEST(ComponentGallery, EveryFamilyPaintsInThePlainLookAndEveryStoredSkin)
 {
     const std::string folder = REELFORM_ARTIFACT_DIR;
     std::filesystem::create_directories(folder);
-    std::vector<std::string> looks = {""};
-    for (const StoredSkinBlob& blob : StoredSkinBlobs())
-        looks.emplace_back(blob.name);
-    for (const std::string& look : looks) {
+    for (const std::string& look : everyLook()) {
         const std::unique_ptr<TspSkinData> skin = storedSkin(look);
         Gallery gallery(skin.get());
         const QImage image = gallery.shot();
@@ -401,10 +407,7 @@ TEST(ComponentGallery, AnOpenDropDownShowsWhereItEndsAndItsCurrentItemInEveryLoo
 {
     const std::string folder = REELFORM_ARTIFACT_DIR;
     std::filesystem::create_directories(folder);
-    std::vector<std::string> looks = {""};
-    for (const StoredSkinBlob& blob : StoredSkinBlobs())
-        looks.emplace_back(blob.name);
-    for (const std::string& look : looks) {
+    for (const std::string& look : everyLook()) {
         const std::string name = look.empty() ? "plain" : look;
         const std::unique_ptr<TspSkinData> skin = storedSkin(look);
         OpenDropDown open(skin.get());

@@ -6,6 +6,7 @@
 #include "platform/skin/SkinKinds.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/controls/lists/StoredSkinFixture.h"
 #include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
@@ -241,11 +242,7 @@ TEST_F(PaintedTree, TheConnectorLinesShowOnEveryRowInEveryLook)
     nodes->AddChild(parent, "another child");
     parent->Expand(false);
     second->SetSelected(true);
-    std::vector<std::string> looks = {""};
-    for (const auto& file : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
-        if (file.path().extension() == ".skn")
-            looks.push_back(file.path().stem().string());
-    std::sort(looks.begin(), looks.end());
+    const std::vector<std::string> looks = EveryLook();
     for (const std::string& look : looks) {
         std::unique_ptr<TspSkinData> skin = look.empty() ? nullptr : storedSkin(look);
         tree.SetSkinData(skin.get());

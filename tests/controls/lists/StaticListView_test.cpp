@@ -224,11 +224,7 @@ TEST(StaticListViewSkin, SelectionTakesTheSkinsColours)
 // has not the focus, in the plain look and every stored skin.
 TEST(StaticListViewSkin, AWholeRowSelectionHighlightsEveryColumnInEveryLook)
 {
-    std::vector<std::string> looks = {""};
-    for (const auto& file : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
-        if (file.path().extension() == ".skn")
-            looks.push_back(file.path().stem().string());
-    std::sort(looks.begin(), looks.end());
+    const std::vector<std::string> looks = EveryLook();
     for (const std::string& look : looks) {
         TspSkinData skinData;
         TStaticListView view(nullptr);

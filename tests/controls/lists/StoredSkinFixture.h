@@ -32,14 +32,27 @@ inline bool LoadStoredSkin(TspSkinData& skinData, const std::string& name)
     return LoadStoredSkinFile(skinData, std::string(REELFORM_STORED_SKINS_DIR) + "/" + name + ".skn");
 }
 
-inline bool LoadFirstStoredSkin(TspSkinData& skinData)
+// The names of the stored skins the build has drawn, sorted.
+inline std::vector<std::string> StoredSkinNames()
 {
-    std::vector<std::string> files;
+    std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
         if (entry.path().extension() == ".skn")
-            files.push_back(entry.path().string());
-    if (files.empty())
-        return false;
-    std::sort(files.begin(), files.end());
-    return LoadStoredSkinFile(skinData, files.front());
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The plain look ("") and every stored skin.
+inline std::vector<std::string> EveryLook()
+{
+    std::vector<std::string> looks = StoredSkinNames();
+    looks.insert(looks.begin(), "");
+    return looks;
+}
+
+inline bool LoadFirstStoredSkin(TspSkinData& skinData)
+{
+    const std::vector<std::string> names = StoredSkinNames();
+    return !names.empty() && LoadStoredSkin(skinData, names.front());
 }
