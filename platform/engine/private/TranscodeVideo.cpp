@@ -46,22 +46,24 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 }
 
 // x264 keeps every picture of its look-ahead and of each frame thread in memory, more than
-// ten megabytes each for large pictures. Above 720p the look-ahead is short and the threads
-// share out each picture in slices instead of each encoding a picture of its own: one
-// picture in work whatever the processor count, which keeps a 1080p conversion under 300 MB
-// (also from a 10-bit source, whose own pictures take twice the room) at a little cost in
-// compression.
+// ten megabytes each for large pictures. Above 720p two frame threads and a look-ahead of two
+// pictures, analysed in the encoding call rather than on a thread of its own that buffers
+// pictures ahead, keep a 1080p conversion under 300 MB whatever the processor count (also from
+// a 10-bit source, whose own pictures take twice the room), at a little cost in compression.
 void boundMemory(AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDictionary** options)
 {
     if (!largeH264(c, codec))
         return;
-    av_dict_set(options, "rc-lookahead", "5", 0);
-    if (!oneThread)
-        c->thread_type = FF_THREAD_SLICE;
+    av_dict_set(options, "rc-lookahead", "2", 0);
+    av_dict_set(options, "x264-params", "sync-lookahead=0", 0);
+    if (!oneThread) {
+        c->thread_type = FF_THREAD_FRAME;
+        c->thread_count = 2;
+    }
 }
 
-// An encoder that keeps its caller until each picture is done: one without threads of its
-// own, or one whose threads all work on the same picture.
+// An encoder that keeps its caller until each picture is done, or for a good part of it: one
+// without threads of its own, or large-picture H.264, whose look-ahead runs in the call.
 bool holdsUpItsCaller(const AVCodecContext* c, const AVCodec* codec)
 {
     return worksOnOneThread(codec) || largeH264(c, codec);
