@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -28,7 +26,7 @@ std::unique_ptr<TspSkinData> storedSkin(const std::string& name)
                      [](const std::string& entry) { return std::make_unique<TKZMExtTreeViewSkinData>(entry); });
     TspCompressedStoredSkin stored;
     auto skin = std::make_unique<TspSkinData>();
-    EXPECT_TRUE(stored.LoadFromCompressFile(std::string(REELFORM_STORED_SKINS_DIR) + "/" + name + ".skn"));
+    EXPECT_TRUE(stored.LoadFromCompressFile(testsupport::StoredSkinFile(name)));
     EXPECT_TRUE(skin->LoadCompressedStoredSkin(stored));
     return skin;
 }
@@ -242,8 +240,7 @@ TEST_F(PaintedTree, TheConnectorLinesShowOnEveryRowInEveryLook)
     nodes->AddChild(parent, "another child");
     parent->Expand(false);
     second->SetSelected(true);
-    const std::vector<std::string> looks = EveryLook();
-    for (const std::string& look : looks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         std::unique_ptr<TspSkinData> skin = look.empty() ? nullptr : storedSkin(look);
         tree.SetSkinData(skin.get());
         tree.SetShowLines(true);
@@ -254,7 +251,7 @@ TEST_F(PaintedTree, TheConnectorLinesShowOnEveryRowInEveryLook)
             const TRect band(0, rowTop(row), tree.GetSectionWidth(0), rowTop(row) + tree.ItemHeight());
             const pixel_contrast::MarkShowing lines = pixel_contrast::MarkOnGround(with.image, without.image, band);
             EXPECT_TRUE(lines.StandsOut())
-                << "the lines across '" << row->Text() << "' in the " << (look.empty() ? "plain" : look)
+                << "the lines across '" << row->Text() << "' in the " << testsupport::LookName(look)
                 << " look stand out " << lines.contrast << ":1 (" << lines.markPixels << " pixels drawn)";
         }
         tree.SetSkinData(nullptr);
