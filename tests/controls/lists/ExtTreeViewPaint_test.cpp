@@ -216,12 +216,12 @@ TEST_F(PaintedTree, TheSelectedRowAndItsTextAreReadableInEveryLook)
         Painted p(tree);
         const int top = rowTop(second);
         const TColor ground = p.at(195, top + tree.ItemHeight() / 2);
-        EXPECT_EQ(ground, ColorToRGB(tree.ItemColors().ItemActive)) << look;
+        EXPECT_EQ(ground, ColorToRGB(tree.ItemColors().ItemActive)) << testsupport::LookName(look);
         const int textLeft = tree.GetItemOffSet(second, 0);
-        EXPECT_GE(pixel_contrast::Strongest(p.image, {textLeft, top + 1, textLeft + 40, top + tree.ItemHeight() - 1},
-                                            ground),
-                  pixel_contrast::kReadable)
-            << "text on the selection in '" << look << "'";
+        EXPECT_GE(
+            pixel_contrast::Strongest(p.image, {textLeft, top + 1, textLeft + 40, top + tree.ItemHeight() - 1}, ground),
+            pixel_contrast::kReadable)
+            << "text on the selection in the " << testsupport::LookName(look) << " look";
         const TRect box = tree.GetCheckRect(second);
         if (!*look) { // a skin draws its own check-box pictures
             EXPECT_GE(pixel_contrast::Strongest(p.image, {box.left, top + box.top, box.right, top + box.bottom},
