@@ -208,7 +208,7 @@ void TspSkinCheckRadioBox::SetWordWrap(bool wordWrap)
     Invalidate();
 }
 
-TRect TspSkinCheckRadioBox::captionRect() const { return {markRect().right + kCaptionGap, 0, Width(), Height()}; }
+TRect TspSkinCheckRadioBox::captionRect() const { return {MarkRect().right + kCaptionGap, 0, Width(), Height()}; }
 
 TSize TspSkinCheckRadioBox::TextFitSize() const
 {
@@ -227,7 +227,7 @@ TRect TspSkinCheckRadioBox::FocusRect() const
     return {room.left - 2, top, std::min(room.left + text.cx + 2, Width()), std::min(top + text.cy + 2, Height())};
 }
 
-TRect TspSkinCheckRadioBox::markRect() const
+TRect TspSkinCheckRadioBox::MarkRect() const
 {
     const int size = StateEntry() ? std::max(StateEntry()->SkinRect.Height(), 1) : 13;
     const int top = std::max((Height() - size) / 2, 0);
@@ -250,7 +250,7 @@ void TspSkinCheckRadioBox::drawCaption(TBitmap* bitmap, TColor plainColor)
 void TspSkinCheckRadioBox::CreateControlDefaultImage(TBitmap* bitmap)
 {
     DrawParentBackground(bitmap);
-    const TRect box = markRect();
+    const TRect box = MarkRect();
     TCanvas* c = bitmap->Canvas();
     c->Brush()->SetColor(SkinColor("cWindow", clWindow));
     c->Pen()->SetColor(SkinColor("cBtnShadow", clBtnShadow));
@@ -268,7 +268,7 @@ void TspSkinCheckRadioBox::CreateControlDefaultImage(TBitmap* bitmap)
 void TspSkinCheckRadioBox::CreateControlSkinImage(TBitmap* bitmap)
 {
     DrawParentBackground(bitmap);
-    const TRect box = markRect();
+    const TRect box = MarkRect();
     const TRect mark = Enabled() ? StateRect(checked_) : StateEntry()->CheckImageRect(checked_ ? 1 : 0, false, false);
     DrawEntryPicture(SkinData(), *StateEntry(), mark, bitmap, box);
     drawCaption(bitmap, 0);

@@ -149,6 +149,8 @@ public:
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool wordWrap);
     TSize TextFitSize() const override;
+    // Where the box (the round mark of a radio button) lies: at the left, centred in height.
+    TRect MarkRect() const;
 
 protected:
     void CreateControlDefaultImage(TBitmap* bitmap) override;
@@ -161,7 +163,6 @@ protected:
     TRect FocusRect() const override;
 
 private:
-    TRect markRect() const;
     // Where the caption goes beside the mark.
     TRect captionRect() const;
     void drawCaption(TBitmap* bitmap, TColor plainColor);

@@ -6,6 +6,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/Types.h"
+#include "tests/support/Looks.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ inline TextReading TextOnGround(TBitmap& withText, TBitmap& ground, const TRect&
 // which look (the plain look or a stored skin's name).
 inline std::string TextAt(const std::string& caption, const std::string& control, const std::string& look)
 {
-    return "'" + caption + "' on the " + control + " in the " + (look.empty() ? std::string("plain") : look) + " look";
+    return "'" + caption + "' on the " + control + " in the " + testsupport::LookName(look) + " look";
 }
 
 // The check every caption that should show passes: it is drawn (leaves ink) and reads on its

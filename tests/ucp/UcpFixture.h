@@ -5,6 +5,7 @@
 #include "platform/skin/SkinData.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Messages.h"
+#include "tests/support/Looks.h"
 #include "tests/support/ucp/UcpTestViews.h"
 #include "ucp/UcpAnimation.h"
 #include "ucp/UcpContainer.h"
@@ -62,7 +63,7 @@ inline std::unique_ptr<TspSkinData> LoadStoredSkin(const std::string& name = "Qu
     RegisterSkinKind(UcpSkinData::kKeyword,
                      [](const std::string& entry) { return std::make_unique<UcpSkinData>(entry); });
     auto skinData = std::make_unique<TspSkinData>();
-    skinData->LoadFromCompressFile(std::string(REELFORM_STORED_SKINS_DIR) + "/" + name + ".skn");
+    skinData->LoadFromCompressFile(testsupport::StoredSkinFile(name));
     return skinData;
 }
 

@@ -139,7 +139,7 @@ TEST_F(PainterFixture, AnotherSkinOrAReplacedPictureShowsAtTheNextPaint)
         painter.SetRectName("ItemViews.Default.Selected.Solid");
         painter.SetRgbaModeEnabled(rgba);
         const std::vector<TColor> before = paint(painter);
-        skin->LoadFromCompressFile(std::string(REELFORM_STORED_SKINS_DIR) + "/Dunmore.skn");
+        skin->LoadFromCompressFile(testsupport::StoredSkinFile("Dunmore"));
         painter.ChangeSkinData();
         const std::vector<TColor> after = paint(painter);
         EXPECT_NE(after, before) << rgba;

@@ -1,4 +1,5 @@
 #include "platform/vcl/GdiPlus.h"
+#include "tests/support/Looks.h"
 #include "tests/support/PixelContrast.h"
 #include "tests/ucp/UcpStackFixture.h"
 #include "ucp/UcpScButton.h"
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -228,18 +228,6 @@ TEST(UcpStackRendering, EitherFaceOfTheSelectionShowsTheSelectedRow)
 
 namespace {
 
-// The plain look and every stored skin the build has drawn.
-std::vector<std::string> everyLook()
-{
-    std::vector<std::string> skins;
-    for (const auto& file : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
-        if (file.path().extension() == ".skn")
-            skins.push_back(file.path().stem().string());
-    std::sort(skins.begin(), skins.end());
-    skins.insert(skins.begin(), "");
-    return skins;
-}
-
 // A report of one group, its second row selected, in columns of the three alignments: a
 // left-aligned name, a right-aligned size, a centred kind. The columns end where the rows
 // end, short of the window's right edge. Texts reach from the ascenders' tops to the
@@ -316,10 +304,10 @@ int alignedEdge(TAlignment alignment, const InkSpan& ink)
 // its ground; in the plain look and in every stored skin.
 TEST(UcpStackRendering, ColumnTextsLineUpWithTheirCaptionsInEveryLook)
 {
-    const std::vector<std::string> looks = everyLook();
+    const std::vector<std::string> looks = testsupport::EveryLook();
     ASSERT_EQ(looks.size(), 12u);
     for (const std::string& look : looks) {
-        const std::string name = look.empty() ? "plain" : look;
+        const std::string name = testsupport::LookName(look);
         AlignedReport texts(look, true, true), blank(look, false, true);
         const auto written = texts.Paint(), ground = blank.Paint();
         const TRect strip = texts.view->GetColumns()->GetHeaderArea();
@@ -354,7 +342,7 @@ TEST(UcpStackRendering, ColumnTextsLineUpWithTheirCaptionsInEveryLook)
 // column's cell differs from the same row unselected over most of its area.
 TEST(UcpStackRendering, TheSelectedRowIsHighlightedInEveryColumnInEveryLook)
 {
-    for (const std::string& look : everyLook()) {
+    for (const std::string& look : testsupport::EveryLook()) {
         AlignedReport selected(look, false, true), unselected(look, false, false);
         const auto on = selected.Paint(), off = unselected.Paint();
         const TRect row = selected.view->GetItemRectGrouped({1, 0});
@@ -365,7 +353,7 @@ TEST(UcpStackRendering, TheSelectedRowIsHighlightedInEveryColumnInEveryLook)
                 for (int x = cell.left; x < cell.right; ++x)
                     differing += on->Canvas()->Pixel(x, y) != off->Canvas()->Pixel(x, y);
             EXPECT_GE(differing * 10, cell.Width() * cell.Height() * 9)
-                << (look.empty() ? "plain" : look) << ", column " << c << ": " << differing << " of "
+                << testsupport::LookName(look) << ", column " << c << ": " << differing << " of "
                 << cell.Width() * cell.Height() << " pixels highlighted";
         }
     }

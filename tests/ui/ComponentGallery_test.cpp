@@ -19,6 +19,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/QtInterop.h"
+#include "tests/support/Looks.h"
 #include "tests/support/PixelContrast.h"
 #include "tests/support/ucp/UcpTestViews.h"
 #include "ui/SkinControlList.h"
@@ -304,33 +305,24 @@ int coloursIn(const QImage& image, const TRect& r)
     return static_cast<int>(seen.size());
 }
 
-// The plain look ("") and every stored skin.
-std::vector<std::string> everyLook()
-{
-    std::vector<std::string> looks = {""};
-    for (const StoredSkinBlob& blob : StoredSkinBlobs())
-        looks.emplace_back(blob.name);
-    return looks;
-}
-
 } // namespace
 
 TEST(ComponentGallery, EveryFamilyPaintsInThePlainLookAndEveryStoredSkin)
 {
     const std::string folder = REELFORM_ARTIFACT_DIR;
     std::filesystem::create_directories(folder);
-    for (const std::string& look : everyLook()) {
+    for (const std::string& look : testsupport::EveryLook()) {
         const std::unique_ptr<TspSkinData> skin = storedSkin(look);
         Gallery gallery(skin.get());
         const QImage image = gallery.shot();
-        const std::string file = folder + "/gallery-" + (look.empty() ? "plain" : look) + ".png";
+        const std::string file = folder + "/gallery-" + testsupport::LookName(look) + ".png";
         EXPECT_TRUE(image.save(QString::fromStdString(file), "PNG")) << file;
         const std::pair<const char*, const TControl*> controls[] = {
             {"timeline", gallery.timeline}, {"tree", gallery.tree},           {"panel list", gallery.panelList},
             {"list view", gallery.listView}, {"traffic graph", gallery.traffic}, {"envelope", gallery.envelope},
             {"item view", &gallery.report.container}, {"edit", gallery.edit}};
         for (const auto& [name, control] : controls)
-            EXPECT_GT(coloursIn(image, control->BoundsRect()), 3) << name << " in '" << look << "'";
+            EXPECT_GT(coloursIn(image, control->BoundsRect()), 3) << name << " in " << testsupport::LookName(look);
     }
 }
 
@@ -407,8 +399,8 @@ TEST(ComponentGallery, AnOpenDropDownShowsWhereItEndsAndItsCurrentItemInEveryLoo
 {
     const std::string folder = REELFORM_ARTIFACT_DIR;
     std::filesystem::create_directories(folder);
-    for (const std::string& look : everyLook()) {
-        const std::string name = look.empty() ? "plain" : look;
+    for (const std::string& look : testsupport::EveryLook()) {
+        const std::string name = testsupport::LookName(look);
         const std::unique_ptr<TspSkinData> skin = storedSkin(look);
         OpenDropDown open(skin.get());
         ASSERT_NE(open.box->DropDownMenu(), nullptr) << name;

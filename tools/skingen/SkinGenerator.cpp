@@ -100,6 +100,10 @@ private:
         return r;
     }
 
+    // The grounds of list and tree rows besides the window: the second band and the selected row.
+    QColor rowBand() const { return Mix(p_.window, p_.face, 0.4); }
+    QColor softAccent() const { return Mix(p_.window, p_.accent, 0.35); }
+
     void font(TspDataSkinStdControl& e, const QColor& color, bool bold = false)
     {
         e.FontName = "Arial";
@@ -210,31 +214,60 @@ private:
         e.FocusedSkinRect = toRect(f);
     }
 
-    // The marks of a check box or radio button: unchecked, checked and grayed (the mark in
-    // a muted colour), each normal, under the pointer and disabled.
+    // The marks of a check box or radio button: unchecked, checked and grayed (a square in a
+    // muted colour in a box, a muted dot in a round one), each normal, under the pointer and
+    // disabled. A user must find the box wherever it sits: on a window or panel (flat or
+    // shaded) and on the rows of lists and trees (both bands and the selected row). Its frame
+    // stands out from all of these, and the marks from the box's face.
     void checkMark(TspDataSkinStdControl& e, bool round)
     {
         enum Mark { Unchecked, Checked, Grayed };
+        // A gradient style shades a raised face from a lighter top to a darker bottom, and a
+        // sunken one (the box's) the other way round.
+        const bool shaded = p_.style == SkinStyle::Gradient;
+        const auto raised = [shaded](const QColor& c) {
+            return shaded ? std::pair{c.lighter(132), c.darker(118)} : std::pair{c, c};
+        };
+        const auto sunken = [shaded](const QColor& c) {
+            return shaded ? std::pair{c.darker(118), c.lighter(112)} : std::pair{c, c};
+        };
+        const QColor activeFill = Mix(p_.window, p_.accent, 0.2);
+        const std::pair<QColor, QColor> panelShades = raised(p_.face), boxShades = sunken(p_.window),
+                                        activeShades = sunken(activeFill);
+        const QColor frame =
+            StandingOut(Mix(p_.windowText, p_.window, 0.5),
+                        {p_.face, panelShades.first, panelShades.second, p_.window, rowBand(), softAccent()}, 3.0);
+        const auto standingOnFills = [&](const QColor& color) {
+            return StandingOut(
+                color,
+                {p_.window, boxShades.first, boxShades.second, activeFill, activeShades.first, activeShades.second},
+                3.0);
+        };
+        const QColor checkedInk = standingOnFills(p_.accent),
+                     grayedInk = standingOnFills(Mix(p_.accent, p_.window, 0.5));
         const auto mark = [&](PartState state, Mark kind) {
             const QRect r = atlas_.Take(16, 16);
-            const QColor fill = state == PartState::Active     ? Mix(p_.window, p_.accent, 0.2)
-                                : state == PartState::Disabled ? p_.face
-                                                               : p_.window;
+            const bool disabled = state == PartState::Disabled;
+            const QColor fill = state == PartState::Active ? activeFill : disabled ? p_.face : p_.window;
+            const QColor edge = disabled ? Mix(frame, p_.face, 0.5) : frame;
+            painter_.save();
             if (round) {
-                painter_.save();
                 painter_.setRenderHint(QPainter::Antialiasing);
                 painter_.setBrush(fill);
-                painter_.setPen(p_.face.darker(170));
+                painter_.setPen(edge);
                 painter_.drawEllipse(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5));
-                painter_.restore();
             } else {
-                art_.SquareBox(painter_, r, fill, true);
+                // The box in the skin's style, inside a one-pixel frame.
+                art_.SquareBox(painter_, r.adjusted(1, 1, -1, -1), fill, true);
+                painter_.setPen(edge);
+                painter_.drawRect(r.adjusted(0, 0, -1, -1));
             }
-            const QColor ink = state == PartState::Disabled ? Mix(p_.text, p_.face, 0.55)
-                               : kind == Grayed             ? Mix(p_.accent, p_.window, 0.5)
-                                                            : p_.accent;
-            if (kind != Unchecked)
+            painter_.restore();
+            const QColor ink = disabled ? Mix(p_.text, p_.face, 0.55) : kind == Grayed ? grayedInk : checkedInk;
+            if (kind == Checked || (kind == Grayed && round))
                 art_.DrawGlyph(painter_, r.adjusted(-2, -2, 2, 2), round ? Glyph::Dot : Glyph::Check, ink);
+            else if (kind == Grayed)
+                painter_.fillRect(r.adjusted(4, 4, -4, -4), ink);
             return r;
         };
         ninePart(e, mark(PartState::Normal, Unchecked), 0);
@@ -443,7 +476,7 @@ private:
     SystemPictures drawSystemPictures()
     {
         SystemPictures s;
-        s.accentSoft = Mix(p_.window, p_.accent, 0.35);
+        s.accentSoft = softAccent();
         s.trough = box(64, 24, p_.window, true);
         s.thumb = box(12, 20, art_.StateFill(PartState::Normal));
         s.thumbActive = box(12, 20, art_.StateFill(PartState::Active));
@@ -811,9 +844,8 @@ private:
     {
         // The connector lines show the tree's structure on every row they cross: the two row
         // bands and the selected row.
-        const QColor rowBand = Mix(p_.window, p_.face, 0.4);
         const QColor connector =
-            StandingOut(Mix(p_.windowText, p_.window, 0.5), {p_.window, rowBand, s.accentSoft}, 3.0);
+            StandingOut(Mix(p_.windowText, p_.window, 0.5), {p_.window, rowBand(), s.accentSoft}, 3.0);
         const Keys treeColors = {{"Expand", rect(s.expand)},
                                  {"NotExpand", rect(s.collapse)},
                                  {"GridColor", color(p_.face.darker(115))},
@@ -834,7 +866,7 @@ private:
                                    {"RootItemFontStyle", "fsbold"},
                                    {"RootItemFontColor", color(p_.windowText)},
                                    {"ItemColor", color(p_.window)},
-                                   {"ItemSecondColor", color(rowBand)},
+                                   {"ItemSecondColor", color(rowBand())},
                                    {"ItemActiveColor", color(s.accentSoft)},
                                    {"ActiveFontColor", color(p_.accent)},
                                    {"SelectedFontColor", color(p_.accentText)},
@@ -847,7 +879,7 @@ private:
                                                         fontKeys(p_.windowText))));
         addKeys("KZMPanelListView", "panellistview",
                 joined(pictureKeys(s.item, 3), joined({{"ItemColor", color(p_.window)},
-                                                       {"ItemSecondColor", color(Mix(p_.window, p_.face, 0.4))},
+                                                       {"ItemSecondColor", color(rowBand())},
                                                        {"ItemActiveColor", color(s.accentSoft)},
                                                        {"GridColor", color(p_.face.darker(115))}},
                                                       fontKeys(p_.windowText))));

@@ -10,6 +10,7 @@
 #include "platform/skin/SkinListView.h"
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/support/Looks.h"
 #include "tests/support/PixelContrast.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/controls/audio/SkinKindHarness.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -30,17 +30,14 @@ protected:
     {
         registerKind<TKZMAudioTransformDisplaySkinData>();
         registerKind<TKZMTraffGraphicSkinData>();
-        for (const auto& entry : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
-            if (entry.path().extension() == ".skn")
-                files_.push_back(entry.path().string());
-        ASSERT_FALSE(files_.empty());
-        std::sort(files_.begin(), files_.end());
-        load(files_.front());
+        const std::vector<std::string> skins = testsupport::StoredSkinNames();
+        ASSERT_FALSE(skins.empty());
+        load(skins.front());
     }
-    void load(const std::string& file)
+    void load(const std::string& skin)
     {
         TspCompressedStoredSkin stored;
-        ASSERT_TRUE(stored.LoadFromCompressFile(file));
+        ASSERT_TRUE(stored.LoadFromCompressFile(testsupport::StoredSkinFile(skin))) << skin;
         ASSERT_TRUE(skin_.LoadCompressedStoredSkin(stored));
     }
     static std::unique_ptr<TBitmap> paint(TspSkinControl& control)
@@ -49,7 +46,6 @@ protected:
         control.PaintToBitmap(bitmap.get());
         return bitmap;
     }
-    std::vector<std::string> files_;
     TspSkinData skin_;
 };
 
@@ -123,9 +119,7 @@ TEST_F(StoredSkinGraphs, TheColourEditorShowsItsPreviewBlendsPlainAndSkinned)
 // along the chart, but for one left out where it would run into its neighbour.
 TEST_F(StoredSkinGraphs, TheTrafficGraphsTimeLabelsKeepApartInEveryLook)
 {
-    std::vector<std::string> looks = {""};
-    looks.insert(looks.end(), files_.begin(), files_.end());
-    for (const std::string& look : looks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         if (!look.empty())
             load(look);
         TKZMTraffGraphic chart(nullptr);
@@ -175,7 +169,7 @@ TEST_F(StoredSkinGraphs, TheTrafficGraphsTimeLabelsKeepApartInEveryLook)
                 if ((ink && x - last > 2) || (x == bitmap->Width() && first >= 0)) {
                     if (first >= 0) {
                         EXPECT_LE(last - first + 1, label)
-                            << "at " << first << " after " << points << " points in '" << look << "'";
+                            << "at " << first << " after " << points << " points in " << testsupport::LookName(look);
                         ++labels;
                     }
                     first = x;
@@ -184,7 +178,7 @@ TEST_F(StoredSkinGraphs, TheTrafficGraphsTimeLabelsKeepApartInEveryLook)
                     last = x;
             }
             EXPECT_GE(labels, plot.Width() / labelStep - 1)
-                << "time labels shown after " << points << " points in '" << look << "'";
+                << "time labels shown after " << points << " points in " << testsupport::LookName(look);
         }
     }
 }
@@ -194,9 +188,7 @@ TEST_F(StoredSkinGraphs, TheTrafficGraphsTimeLabelsKeepApartInEveryLook)
 // ground it is drawn on; in the plain look and every stored skin.
 TEST_F(StoredSkinGraphs, TheEnvelopesZeroShowsWholeAndItsCurveStandsOutInEveryLook)
 {
-    std::vector<std::string> looks = {""};
-    looks.insert(looks.end(), files_.begin(), files_.end());
-    for (const std::string& look : looks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         if (!look.empty())
             load(look);
         TKZMEnvelopeContainer envelope(nullptr);
@@ -219,7 +211,7 @@ TEST_F(StoredSkinGraphs, TheEnvelopesZeroShowsWholeAndItsCurveStandsOutInEveryLo
         const TRect zero(area.left, area.bottom + 8, area.left + 14, curve->Height() - 3);
         const TColor ground = curve->Canvas()->Pixel(area.left + 20, curve->Height() - 5);
         EXPECT_GE(pixel_contrast::WidestInk(*curve, zero, ground), pixel_contrast::InkWidth("0", &font) - 1)
-            << "'" << look << "'";
+            << testsupport::LookName(look);
         envelope.SetEnvelopeVisible(false);
         auto bare = paint(envelope);
         double strongest = 1.0;
@@ -227,7 +219,7 @@ TEST_F(StoredSkinGraphs, TheEnvelopesZeroShowsWholeAndItsCurveStandsOutInEveryLo
             for (int x = area.left; x < area.right; ++x)
                 strongest = std::max(strongest,
                                      pixel_contrast::Ratio(curve->Canvas()->Pixel(x, y), bare->Canvas()->Pixel(x, y)));
-        EXPECT_GE(strongest, 3.0) << "the curve in '" << look << "'";
+        EXPECT_GE(strongest, 3.0) << "the curve in " << testsupport::LookName(look);
     }
 }
 
@@ -237,9 +229,7 @@ TEST_F(StoredSkinGraphs, TheEnvelopesZeroShowsWholeAndItsCurveStandsOutInEveryLo
 // ink of its strongest stroke. A label row left without text fails too.
 TEST_F(StoredSkinGraphs, TheGraphsLabelsReadInEveryLook)
 {
-    std::vector<std::string> looks = {""};
-    looks.insert(looks.end(), files_.begin(), files_.end());
-    for (const std::string& look : looks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         if (!look.empty())
             load(look);
         TspSkinData* skin = look.empty() ? nullptr : &skin_;
@@ -293,8 +283,7 @@ TEST_F(StoredSkinGraphs, TheGraphsLabelsReadInEveryLook)
         for (const auto& [labels, picture, area, stacked] : cases) {
             const pixel_contrast::LabelsReading reading =
                 pixel_contrast::EveryLabelOnCommonGround(picture, area, stacked);
-            const std::string where = std::string("the ") + labels + " in the " +
-                                      (look.empty() ? "plain" : std::filesystem::path(look).stem().string()) + " look";
+            const std::string where = std::string("the ") + labels + " in the " + testsupport::LookName(look) + " look";
             EXPECT_GE(reading.labels, 2) << where;
             EXPECT_GE(reading.weakest, pixel_contrast::kTextReadable) << where << " (" << reading.labels << " labels)";
         }

@@ -4,13 +4,12 @@
 #include "controls/audio/WaveformContainer.h"
 #include "platform/skin/SkinKinds.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/support/Looks.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -369,14 +368,10 @@ TEST_F(WaveformPainting, AStoredSkinGivesTheColours)
 {
     RegisterSkinKind(TKZMAudioTransformDisplaySkinData::kKeyword,
                      [](const std::string& name) { return std::make_unique<TKZMAudioTransformDisplaySkinData>(name); });
-    std::vector<std::filesystem::path> skins;
-    for (const auto& entry : std::filesystem::directory_iterator(REELFORM_STORED_SKINS_DIR))
-        if (entry.path().extension() == ".skn")
-            skins.push_back(entry.path());
+    const std::vector<std::string> skins = testsupport::StoredSkinNames();
     ASSERT_FALSE(skins.empty());
-    std::sort(skins.begin(), skins.end());
     TspSkinData skin;
-    ASSERT_TRUE(skin.LoadFromCompressFile(skins.front().string()));
+    ASSERT_TRUE(skin.LoadFromCompressFile(testsupport::StoredSkinFile(skins.front())));
     container_.SetSkinData(&skin);
     const TKZMAudioTransformDisplaySkinData* entry = container_.DisplayEntry();
     ASSERT_NE(entry, nullptr);

@@ -7,12 +7,11 @@
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/controls/lists/StoredSkinFixture.h"
+#include "tests/support/BoxOutline.h"
 #include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -28,7 +27,7 @@ std::unique_ptr<TspSkinData> storedSkin(const std::string& name)
                      [](const std::string& entry) { return std::make_unique<TKZMExtTreeViewSkinData>(entry); });
     TspCompressedStoredSkin stored;
     auto skin = std::make_unique<TspSkinData>();
-    EXPECT_TRUE(stored.LoadFromCompressFile(std::string(REELFORM_STORED_SKINS_DIR) + "/" + name + ".skn"));
+    EXPECT_TRUE(stored.LoadFromCompressFile(testsupport::StoredSkinFile(name)));
     EXPECT_TRUE(skin->LoadCompressedStoredSkin(stored));
     return skin;
 }
@@ -217,12 +216,12 @@ TEST_F(PaintedTree, TheSelectedRowAndItsTextAreReadableInEveryLook)
         Painted p(tree);
         const int top = rowTop(second);
         const TColor ground = p.at(195, top + tree.ItemHeight() / 2);
-        EXPECT_EQ(ground, ColorToRGB(tree.ItemColors().ItemActive)) << look;
+        EXPECT_EQ(ground, ColorToRGB(tree.ItemColors().ItemActive)) << testsupport::LookName(look);
         const int textLeft = tree.GetItemOffSet(second, 0);
-        EXPECT_GE(pixel_contrast::Strongest(p.image, {textLeft, top + 1, textLeft + 40, top + tree.ItemHeight() - 1},
-                                            ground),
-                  pixel_contrast::kReadable)
-            << "text on the selection in '" << look << "'";
+        EXPECT_GE(
+            pixel_contrast::Strongest(p.image, {textLeft, top + 1, textLeft + 40, top + tree.ItemHeight() - 1}, ground),
+            pixel_contrast::kReadable)
+            << "text on the selection in the " << testsupport::LookName(look) << " look";
         const TRect box = tree.GetCheckRect(second);
         if (!*look) { // a skin draws its own check-box pictures
             EXPECT_GE(pixel_contrast::Strongest(p.image, {box.left, top + box.top, box.right, top + box.bottom},
@@ -242,8 +241,7 @@ TEST_F(PaintedTree, TheConnectorLinesShowOnEveryRowInEveryLook)
     nodes->AddChild(parent, "another child");
     parent->Expand(false);
     second->SetSelected(true);
-    const std::vector<std::string> looks = EveryLook();
-    for (const std::string& look : looks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         std::unique_ptr<TspSkinData> skin = look.empty() ? nullptr : storedSkin(look);
         tree.SetSkinData(skin.get());
         tree.SetShowLines(true);
@@ -254,9 +252,69 @@ TEST_F(PaintedTree, TheConnectorLinesShowOnEveryRowInEveryLook)
             const TRect band(0, rowTop(row), tree.GetSectionWidth(0), rowTop(row) + tree.ItemHeight());
             const pixel_contrast::MarkShowing lines = pixel_contrast::MarkOnGround(with.image, without.image, band);
             EXPECT_TRUE(lines.StandsOut())
-                << "the lines across '" << row->Text() << "' in the " << (look.empty() ? "plain" : look)
+                << "the lines across '" << row->Text() << "' in the " << testsupport::LookName(look)
                 << " look stand out " << lines.contrast << ":1 (" << lines.markPixels << " pixels drawn)";
         }
+        tree.SetSkinData(nullptr);
+    }
+}
+
+// Every check box, unchecked, checked and partly checked, shows on the row it sits on: on
+// either band and on the selected row its four sides stand out 3:1 from the row, its mark 3:1
+// from the box, and the text beside it reads 4.5:1; in the plain look and every stored skin.
+TEST_F(PaintedTree, EveryCheckBoxAndItsMarkShowOnEveryRowInEveryLook)
+{
+    tree.SetShowCheckBoxes(true);
+    const char* const stateNames[] = {"unchecked", "checked", "partly checked"};
+    for (const std::string& look : testsupport::EveryLook()) {
+        std::unique_ptr<TspSkinData> skin = look.empty() ? nullptr : storedSkin(look);
+        tree.SetSkinData(skin.get());
+        // A group of a checked and an unchecked child, partly checked itself, after as many
+        // rows as put the box under test on one band or the other; selected, or not.
+        for (const int state : {0, 1, 2})
+            for (const int rowsBefore : {0, 1})
+                for (const bool selected : {false, true}) {
+                    nodes->Clear();
+                    for (int i = 0; i < rowsBefore; ++i)
+                        nodes->Add(nullptr, "before");
+                    Node* group = nodes->Add(nullptr, "group");
+                    Node* checked = nodes->AddChild(group, "checked");
+                    Node* unchecked = nodes->AddChild(group, "unchecked");
+                    group->Expand(false);
+                    checked->SetChecked(1);
+                    Node* row = state == 2 ? group : state == 1 ? checked : unchecked;
+                    ASSERT_EQ(row->Checked(), state);
+                    row->SetSelected(selected);
+                    const std::string box = std::string(stateNames[state]) + " box on " +
+                                            (selected ? "a selected" : "an unselected") + " row " +
+                                            std::to_string(row->GetAbsoluteIndex());
+                    const std::string where = box + " in the " + testsupport::LookName(look) + " look";
+                    const int top = rowTop(row);
+                    const TRect check = tree.GetCheckRect(row);
+                    const TRect place(check.left, top + check.top, check.right, top + check.bottom);
+                    Painted with(tree);
+                    const auto rowGround = pixel_contrast::PlainGround(with.image, with.at(190, top + 1));
+                    const pixel_contrast::OutlineShowing outline =
+                        pixel_contrast::OutlineOnGround(with.image, *rowGround, place);
+                    EXPECT_TRUE(outline.StandsOut()) << "the " << where << ": its " << outline.weakestSide
+                                                     << " side stands out " << outline.contrast << ":1 from the row";
+                    const std::string text = row->Text();
+                    row->SetText("");
+                    Painted bare(tree);
+                    row->SetText(text);
+                    const TRect beside(place.right, top, tree.GetSectionWidth(0), top + tree.ItemHeight());
+                    EXPECT_TRUE(
+                        pixel_contrast::ReadsOnGround(pixel_contrast::TextOnGround(with.image, bare.image, beside),
+                                                      text, "tree beside the " + box, look));
+                    if (state == 0)
+                        continue;
+                    checked->SetChecked(0); // the row's box, and the group's, without a mark
+                    Painted empty(tree);
+                    const pixel_contrast::MarkShowing mark =
+                        pixel_contrast::MarkOnGround(with.image, empty.image, place);
+                    EXPECT_TRUE(mark.StandsOut()) << "the mark of the " << where << " stands out " << mark.contrast
+                                                  << ":1 from the box (" << mark.markPixels << " pixels drawn)";
+                }
         tree.SetSkinData(nullptr);
     }
 }

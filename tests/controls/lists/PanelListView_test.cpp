@@ -5,6 +5,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/SystemInfo.h"
 #include "tests/controls/lists/StoredSkinFixture.h"
+#include "tests/support/BoxOutline.h"
 #include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
@@ -376,31 +377,57 @@ TEST_F(ListFixture, InAStoredSkinRowsAndHeaderTakeTheEntrysLook)
     EXPECT_NE(skinned->Canvas()->Pixel(100, 8), plain->Canvas()->Pixel(100, 8));
 }
 
-// The selected row's text stands out from the highlight, in the plain look and in a light
-// flat, a light gradient and a dark stored skin; the plain look draws its check boxes too.
-TEST_F(ListFixture, TheSelectedTextAndTheCheckBoxesAreReadableInEveryLook)
+// Every row's check box, checked or not, shows on its row, the selected one too: its four
+// sides stand out 3:1 from the row, its mark 3:1 from the box, and the row's text reads 4.5:1;
+// in the plain look and every stored skin.
+TEST_F(ListFixture, TheCheckBoxesTheirMarksAndTheTextsShowOnEveryRowInEveryLook)
 {
     fill(3);
     list.SetSelectedIndex(1);
     list.SetShowCheckBoxes(true);
-    list.Items()->GetItem(1)->SetChecked(true);
-    for (const char* look : {"", "Kestrin", "Verdanth", "Corvale"}) {
+    const auto rowTop = [](int row) { return 17 + row * 16; };
+    for (const std::string& look : testsupport::EveryLook()) {
         TspSkinData skinData;
-        if (*look) {
+        if (!look.empty()) {
             ASSERT_TRUE(LoadStoredSkin(skinData, look)) << look;
         }
-        list.SetSkinData(*look ? &skinData : nullptr);
-        const auto image = paint();
-        for (int row : {0, 1}) {
-            const int top = 17 + row * 16;
-            const TColor ground = image->Canvas()->Pixel(190, top + 8);
-            const TRect box(5, top + 1, 5 + 16, top + 15), text(5 + 16 + 5, top + 1, 80, top + 15);
-            if (!*look) { // a skin draws its own check-box pictures
-                EXPECT_GE(pixel_contrast::Strongest(*image, box, ground), pixel_contrast::kReadable)
-                    << "check box of row " << row;
+        list.SetSkinData(look.empty() ? nullptr : &skinData);
+        // The box starts at the row's left margin, centred in the row: the skin's picture, or
+        // the plain box as high as the row.
+        const auto* entry = skinData.FindControl<TspDataSkinStdControl>("checkbox");
+        const TSize box = look.empty() ? TSize{16, 16} : TSize{entry->SkinRect.Width(), entry->SkinRect.Height()};
+        for (const bool checked : {false, true}) {
+            for (int row = 0; row < 3; ++row)
+                list.Items()->GetItem(row)->SetChecked(checked);
+            const auto with = paint();
+            for (int row = 0; row < 3; ++row) {
+                TKZMPanelListItem* item = list.Items()->GetItem(row);
+                const std::string shown = std::string(checked ? "checked" : "unchecked") + " box on " +
+                                          (row == 1 ? "the selected row" : "row " + std::to_string(row));
+                const std::string where = shown + " in the " + testsupport::LookName(look) + " look";
+                const int top = rowTop(row) + (16 - box.cy) / 2;
+                const TRect place(5, top, 5 + box.cx, top + box.cy);
+                const auto rowGround = pixel_contrast::PlainGround(*with, with->Canvas()->Pixel(190, rowTop(row) + 1));
+                const pixel_contrast::OutlineShowing outline =
+                    pixel_contrast::OutlineOnGround(*with, *rowGround, place);
+                EXPECT_TRUE(outline.StandsOut()) << "the " << where << ": its " << outline.weakestSide
+                                                 << " side stands out " << outline.contrast << ":1 from the row";
+                const std::string text = item->Text();
+                item->SetText("");
+                const auto bare = paint();
+                item->SetText(text);
+                EXPECT_TRUE(pixel_contrast::ReadsOnGround(
+                    pixel_contrast::TextOnGround(*with, *bare, {place.right, rowTop(row), 200, rowTop(row) + 16}), text,
+                    "panel list beside the " + shown, look));
+                if (!checked)
+                    continue;
+                item->SetChecked(false);
+                const auto empty = paint();
+                item->SetChecked(true);
+                const pixel_contrast::MarkShowing mark = pixel_contrast::MarkOnGround(*with, *empty, place);
+                EXPECT_TRUE(mark.StandsOut()) << "the mark of the " << where << " stands out " << mark.contrast
+                                              << ":1 from the box (" << mark.markPixels << " pixels drawn)";
             }
-            EXPECT_GE(pixel_contrast::Strongest(*image, text, ground), pixel_contrast::kReadable)
-                << "text of row " << row << " in '" << look << "'";
         }
         list.SetSkinData(nullptr);
     }

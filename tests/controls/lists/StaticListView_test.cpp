@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -224,8 +222,7 @@ TEST(StaticListViewSkin, SelectionTakesTheSkinsColours)
 // has not the focus, in the plain look and every stored skin.
 TEST(StaticListViewSkin, AWholeRowSelectionHighlightsEveryColumnInEveryLook)
 {
-    const std::vector<std::string> looks = EveryLook();
-    for (const std::string& look : looks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         TspSkinData skinData;
         TStaticListView view(nullptr);
         view.SetBounds(0, 0, 300, 60);
@@ -253,12 +250,13 @@ TEST(StaticListViewSkin, AWholeRowSelectionHighlightsEveryColumnInEveryLook)
         const TRect label = item->DisplayRect(drLabel), row = item->DisplayRect(drBounds);
         const TRect kind(label.right, row.top, label.right + 120, row.bottom);
         const TColor highlight = ground->Canvas()->Pixel(label.right - 4, label.top + 1);
-        EXPECT_NE(highlight, ColorToRGB(view.Color())) << "no highlight under 'Wipe' in '" << look << "'";
+        EXPECT_NE(highlight, ColorToRGB(view.Color()))
+            << "no highlight under 'Wipe' in " << testsupport::LookName(look);
         for (const int x : {kind.left + 2, kind.left + kind.Width() / 2, kind.right - 2})
             EXPECT_EQ(ground->Canvas()->Pixel(x, kind.top + 1), highlight)
-                << "the highlight stops before 'transition' (column " << x << ") in '" << look << "'";
+                << "the highlight stops before 'transition' (column " << x << ") in " << testsupport::LookName(look);
         EXPECT_GE(pixel_contrast::TextOnCommonGround(*written, kind), pixel_contrast::kTextReadable)
-            << "'transition' on the highlight in '" << look << "'";
+            << "'transition' on the highlight in " << testsupport::LookName(look);
     }
 }
 

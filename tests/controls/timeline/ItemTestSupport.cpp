@@ -3,10 +3,9 @@
 #include "controls/timeline/SelectionSkinData.h"
 #include "controls/timeline/TimelineSkinData.h"
 #include "platform/skin/SkinKinds.h"
+#include "tests/support/Looks.h"
 
-#include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace timeline_test {
 
@@ -66,22 +65,10 @@ bool LoadStoredSkin(TspSkinData& skin, const std::string& name)
     registerKind<TKZMGroupLineSkinData>();
     registerKind<TKZMEnvelopeSkinData>();
     registerKind<TKZMTimelineSkinData>();
-    const std::vector<std::string> names = StoredSkinNames();
+    const std::vector<std::string> names = testsupport::StoredSkinNames();
     if (name.empty() && names.empty())
         return false;
-    return skin.LoadFromCompressFile(std::string(REELFORM_SKINS_DIR) + "/" + (name.empty() ? names.front() : name) +
-                                     ".skn");
-}
-
-std::vector<std::string> StoredSkinNames()
-{
-    std::vector<std::string> names;
-    for (const auto& file : std::filesystem::directory_iterator(REELFORM_SKINS_DIR)) {
-        if (file.path().extension() == ".skn")
-            names.push_back(file.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return skin.LoadFromCompressFile(testsupport::StoredSkinFile(name.empty() ? names.front() : name));
 }
 
 TColor MiddleOf(TspSkinData& skin, int pictureIndex, const TRect& r)

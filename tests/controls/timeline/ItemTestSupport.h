@@ -42,8 +42,6 @@ struct Block {
 // A stored skin (the first one when no name is given), loaded with the timeline's skin kinds
 // registered.
 bool LoadStoredSkin(TspSkinData& skin, const std::string& name = "");
-// The names of the stored skins, in name order.
-std::vector<std::string> StoredSkinNames();
 // The picture's pixel at the middle of a rectangle.
 TColor MiddleOf(TspSkinData& skin, int pictureIndex, const TRect& r);
 

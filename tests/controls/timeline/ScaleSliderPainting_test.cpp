@@ -2,12 +2,12 @@
 #include "controls/timeline/TimelineSkinData.h"
 #include "platform/skin/SkinKinds.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/support/Looks.h"
 #include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -283,18 +283,13 @@ protected:
     {
         RegisterSkinKind(TKZMScaleSliderSkinData3::kKeyword,
                          [](const std::string& name) { return std::make_unique<TKZMScaleSliderSkinData3>(name); });
-        const std::filesystem::path dir(REELFORM_SKINS_DIR);
-        for (const auto& file : std::filesystem::directory_iterator(dir))
-            if (file.path().extension() == ".skn")
-                paths_.push_back(file.path().string());
-        std::sort(paths_.begin(), paths_.end());
-        ASSERT_FALSE(paths_.empty());
+        ASSERT_FALSE(skins_.empty());
     }
-    void load(const std::string& path)
+    void load(const std::string& skin)
     {
-        ASSERT_TRUE(skin_.LoadFromCompressFile(path));
+        ASSERT_TRUE(skin_.LoadFromCompressFile(testsupport::StoredSkinFile(skin))) << skin;
         ruler_.SetSkinData(&skin_);
-        ASSERT_NE(ruler_.ScaleEntry(), nullptr) << path;
+        ASSERT_NE(ruler_.ScaleEntry(), nullptr) << skin;
     }
     TKZMScaleSliderSkinData3& entry() { return *const_cast<TKZMScaleSliderSkinData3*>(ruler_.ScaleEntry()); }
     TBitmap* picture() { return skin_.Picture(entry().PictureIndex); }
@@ -318,7 +313,7 @@ protected:
         return {};
     }
 
-    std::vector<std::string> paths_;
+    const std::vector<std::string> skins_ = testsupport::StoredSkinNames();
     TspSkinData skin_;
     TKZMScaleSlider3 ruler_{nullptr};
 };
@@ -327,25 +322,25 @@ TEST_F(SkinnedRuler, EveryStoredSkinDrawsTheRulerFromItsPictures)
 {
     // 60 pixels high: the areas (rows 4..56) and the thumb reach below the captions.
     layOut(ruler_, 60);
-    for (const std::string& path : paths_) {
-        load(path);
+    for (const std::string& skin : skins_) {
+        load(skin);
         const TKZMScaleSliderSkinData3& e = entry();
         Image image(ruler_);
         // Ticks over the skin background.
-        EXPECT_EQ(image.at(10, 2), kTick) << path;
+        EXPECT_EQ(image.at(10, 2), kTick) << skin;
         // The areas and the critical label stretched from their pictures.
-        EXPECT_TRUE(fromColumn(image.at(50, 45), e.SelectAreaRect, 16)) << path;
-        EXPECT_TRUE(fromColumn(image.at(250, 45), e.BigSelectAreaRect, 16)) << path;
-        EXPECT_TRUE(fromColumn(image.at(550, 45), e.CriticalSelectAreaRect, 16)) << path;
-        EXPECT_TRUE(fromColumn(image.at(400, 45), e.CriticalLabelRect, 1)) << path;
-        EXPECT_FALSE(fromColumn(image.at(250, 45), e.CriticalSelectAreaRect, 16)) << path;
+        EXPECT_TRUE(fromColumn(image.at(50, 45), e.SelectAreaRect, 16)) << skin;
+        EXPECT_TRUE(fromColumn(image.at(250, 45), e.BigSelectAreaRect, 16)) << skin;
+        EXPECT_TRUE(fromColumn(image.at(550, 45), e.CriticalSelectAreaRect, 16)) << skin;
+        EXPECT_TRUE(fromColumn(image.at(400, 45), e.CriticalLabelRect, 1)) << skin;
+        EXPECT_FALSE(fromColumn(image.at(250, 45), e.CriticalSelectAreaRect, 16)) << skin;
         // The thumb centred on pixel 500 (ttCenter), marker 0 centred on (800, YForMarker).
         const int w = e.CursorRect.Width(), h = e.CursorRect.Height();
-        EXPECT_EQ(image.at(500, (60 - h) / 2 + h - 6), source(e.CursorRect, w / 2, h - 6)) << path;
+        EXPECT_EQ(image.at(500, (60 - h) / 2 + h - 6), source(e.CursorRect, w / 2, h - 6)) << skin;
         const TPoint m = opaquePixel(e.MarkerRect, e.TransparentColor);
         EXPECT_EQ(image.at(800 - e.MarkerRect.Width() / 2 + m.x, e.YForMarker - e.MarkerRect.Height() / 2 + m.y),
                   source(e.MarkerRect, m.x, m.y))
-            << path;
+            << skin;
         EXPECT_EQ(ruler_.GetThumbWidth(), w);
     }
 }
@@ -365,17 +360,17 @@ TEST_F(SkinnedRuler, CaptionsReadInEveryLook)
                   pixel_contrast::kReadable)
             << look;
     };
-    check("plain");
-    for (const std::string& path : paths_) {
-        load(path);
-        check(path);
+    for (const std::string& look : testsupport::EveryLook()) {
+        if (!look.empty())
+            load(look);
+        check(testsupport::LookName(look));
     }
 }
 
 TEST_F(SkinnedRuler, SmallThumbForTheTopType)
 {
     layOut(ruler_, 60);
-    load(paths_.front());
+    load(skins_.front());
     ruler_.SetThumbType(ttTop);
     const TKZMScaleSliderSkinData3& e = entry();
     Image image(ruler_);
@@ -389,7 +384,7 @@ TEST_F(SkinnedRuler, SmallThumbForTheTopType)
 TEST_F(SkinnedRuler, AbsurdRectanglesGiveThePlainLook)
 {
     layOut(ruler_, 60);
-    load(paths_.front());
+    load(skins_.front());
     entry().CursorRect = {-5, -5, 3, 3};
     entry().MarkerRect = {0, 0, 100000, 9};
     entry().SelectAreaRect = {10, 10, 5, 5};
@@ -413,8 +408,7 @@ TEST_F(SkinnedRuler, AbsurdRectanglesGiveThePlainLook)
 TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
 {
     ruler_.SetShowThumb(false);
-    std::vector<std::string> looks = {""};
-    looks.insert(looks.end(), paths_.begin(), paths_.end());
+    const std::vector<std::string> looks = testsupport::EveryLook();
     // The least height a ruler takes, and one with room for a row of labels and one of captions.
     for (const auto& [look, height] : [&] {
              std::vector<std::pair<std::string, int>> cases;
@@ -430,15 +424,15 @@ TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
         ruler_.Markers.Clear();
         Image plain(ruler_);
         const int major = firstMajorTick(plain, kTick);
-        ASSERT_GT(major, 0) << look;
+        ASSERT_GT(major, 0) << testsupport::LookName(look);
         for (const bool top : {true, false}) {
             ruler_.SetMainScaleTicks(top);
             ruler_.Markers.Clear();
             Image bare(ruler_);
             const std::vector<std::pair<int, int>> labels = timeLabels(bare, top);
             EXPECT_GE(static_cast<int>(labels.size()), 1000 / major - 1)
-                << "time labels " << (top ? "under" : "over") << " the ticks in '" << look << "', " << height
-                << " high";
+                << "time labels " << (top ? "under" : "over") << " the ticks in " << testsupport::LookName(look) << ", "
+                << height << " high";
             // Each caption starts a little left of a label's middle (9 units a pixel).
             TKZMMarker3* cut = ruler_.Markers.AddMarker((major - 20) * 9);
             TKZMMarker3* chorus = ruler_.Markers.AddMarker((3 * major - 10) * 9);
@@ -462,16 +456,16 @@ TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
                         if (with.at(x, y) != without.at(x, y) && ink(with, x, y))
                             box = TRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
                                         std::max(box.bottom, y + 1));
-                ASSERT_LT(box.left, box.right) << caption << " in '" << look << "'";
-                EXPECT_GT(box.top, 0) << caption << " cut at the top in '" << look << "'";
-                EXPECT_LT(box.bottom, h) << caption << " cut at the bottom in '" << look << "'";
+                ASSERT_LT(box.left, box.right) << caption << " in " << testsupport::LookName(look);
+                EXPECT_GT(box.top, 0) << caption << " cut at the top in " << testsupport::LookName(look);
+                EXPECT_LT(box.bottom, h) << caption << " cut at the bottom in " << testsupport::LookName(look);
                 // No label's ink, in the caption's rows, within two columns of it.
                 int labelInk = 0;
                 for (int y = box.top; y < box.bottom; ++y)
                     for (int x = box.left - 2; x < box.right + 2; ++x)
                         labelInk += with.at(x, y) == without.at(x, y) && ink(with, x, y);
-                EXPECT_EQ(labelInk, 0) << caption << (top ? " under" : " over") << " the labels in '" << look << "', "
-                                       << height << " high";
+                EXPECT_EQ(labelInk, 0) << caption << (top ? " under" : " over") << " the labels in "
+                                       << testsupport::LookName(look) << ", " << height << " high";
                 // The marker's columns: where the captionless ruler differs from the bare one.
                 std::vector<bool> marked(1000, false);
                 for (int y = 0; y < h; ++y)
@@ -492,11 +486,12 @@ TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
                     for (int y = 0; y < h; ++y)
                         for (int x = left; x < right; ++x)
                             changed += with.at(x, y) != bare.at(x, y);
-                    EXPECT_EQ(changed, 0) << "the label at " << left << ".." << right << " beside " << caption
-                                          << " in '" << look << "', " << height << " high";
+                    EXPECT_EQ(changed, 0) << "the label at " << left << ".." << right << " beside " << caption << " in "
+                                          << testsupport::LookName(look) << ", " << height << " high";
                 }
                 EXPECT_GE(kept, static_cast<int>(labels.size()) - 3)
-                    << "labels away from " << caption << " in '" << look << "', " << height << " high";
+                    << "labels away from " << caption << " in " << testsupport::LookName(look) << ", " << height
+                    << " high";
             }
         }
     }
@@ -507,12 +502,10 @@ TEST_F(SkinnedRuler, MarkerCaptionsKeepClearOfTheTimeLabels)
 // thumb the eye loses on a dark ruler, or one not drawn, fails).
 TEST_F(SkinnedRuler, TheThumbStandsOutFromTheRulerInEveryLook)
 {
-    std::vector<std::string> looks = {""};
-    looks.insert(looks.end(), paths_.begin(), paths_.end());
     // The least height a ruler takes, as in the timeline; the thumb on its bare ground.
     ruler_.SetBounds(0, 0, 1000, 24);
     ruler_.SetSelectPos(4500);
-    for (const std::string& look : looks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         if (!look.empty())
             load(look);
         for (const TKZMMTThumbType type : {ttCenter, ttTop}) {
@@ -524,8 +517,8 @@ TEST_F(SkinnedRuler, TheThumbStandsOutFromTheRulerInEveryLook)
             const pixel_contrast::MarkShowing thumb =
                 pixel_contrast::MarkOnGround(with.bitmap, without.bitmap, {470, 0, 530, 24});
             EXPECT_TRUE(thumb.StandsOut())
-                << "the " << (type == ttTop ? "top" : "centred") << " thumb in '" << look << "' stands out "
-                << thumb.contrast << ":1 from the ruler (" << thumb.markPixels << " pixels drawn)";
+                << "the " << (type == ttTop ? "top" : "centred") << " thumb in " << testsupport::LookName(look)
+                << " stands out " << thumb.contrast << ":1 from the ruler (" << thumb.markPixels << " pixels drawn)";
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/PicturePixels.h"
+#include "tests/support/Looks.h"
 #include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
@@ -372,10 +373,7 @@ TEST(TimeLinePainting, TheGroupCaptionStandsOutInEveryLook)
 // colour against each pixel it is written over.
 TEST(TimeLinePainting, EveryCaptionReadsOnItsGroundInEveryLook)
 {
-    std::vector<std::string> looks = {""};
-    for (const std::string& name : timeline_test::StoredSkinNames())
-        looks.push_back(name);
-    for (const std::string& look : looks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         const auto skin = lookSkin(look);
         Scene s(skin.get());
         s.second->SetCaption("Music");
