@@ -104,7 +104,7 @@ TEST(UcpStackRendering, EveryTextIsReadableInEveryLook)
         };
         for (const Text& t : texts)
             EXPECT_GE(pixel_contrast::Strongest(*picture, t.box, c->Pixel(t.ground.x, t.ground.y)),
-                      pixel_contrast::kReadable)
+                      pixel_contrast::kTextReadable)
                 << t.what << " in '" << look << "'";
     }
 }

@@ -219,15 +219,15 @@ TEST_F(PaintedTree, TheSelectedRowAndItsTextAreReadableInEveryLook)
         const TColor ground = p.at(195, top + tree.ItemHeight() / 2);
         EXPECT_EQ(ground, ColorToRGB(tree.ItemColors().ItemActive)) << look;
         const int textLeft = tree.GetItemOffSet(second, 0);
-        EXPECT_GE(pixel_contrast::Strongest(p.image, {textLeft, top + 1, textLeft + 40, top + tree.ItemHeight() - 1},
-                                            ground),
-                  pixel_contrast::kReadable)
+        EXPECT_GE(
+            pixel_contrast::Strongest(p.image, {textLeft, top + 1, textLeft + 40, top + tree.ItemHeight() - 1}, ground),
+            pixel_contrast::kTextReadable)
             << "text on the selection in '" << look << "'";
         const TRect box = tree.GetCheckRect(second);
         if (!*look) { // a skin draws its own check-box pictures
-            EXPECT_GE(pixel_contrast::Strongest(p.image, {box.left, top + box.top, box.right, top + box.bottom},
-                                                ground),
-                      pixel_contrast::kReadable)
+            EXPECT_GE(
+                pixel_contrast::Strongest(p.image, {box.left, top + box.top, box.right, top + box.bottom}, ground),
+                pixel_contrast::kMarkVisible)
                 << "check box on the selection";
         }
         tree.SetSkinData(nullptr);

@@ -396,10 +396,10 @@ TEST_F(ListFixture, TheSelectedTextAndTheCheckBoxesAreReadableInEveryLook)
             const TColor ground = image->Canvas()->Pixel(190, top + 8);
             const TRect box(5, top + 1, 5 + 16, top + 15), text(5 + 16 + 5, top + 1, 80, top + 15);
             if (!*look) { // a skin draws its own check-box pictures
-                EXPECT_GE(pixel_contrast::Strongest(*image, box, ground), pixel_contrast::kReadable)
+                EXPECT_GE(pixel_contrast::Strongest(*image, box, ground), pixel_contrast::kMarkVisible)
                     << "check box of row " << row;
             }
-            EXPECT_GE(pixel_contrast::Strongest(*image, text, ground), pixel_contrast::kReadable)
+            EXPECT_GE(pixel_contrast::Strongest(*image, text, ground), pixel_contrast::kTextReadable)
                 << "text of row " << row << " in '" << look << "'";
         }
         list.SetSkinData(nullptr);

@@ -198,7 +198,7 @@ TEST(RulerPainting, TheLastCaptionStaysWhole)
     ASSERT_GT(last, 1060);
     const auto inked = [&](int x) {
         for (int y = 7; y < 26; ++y)
-            if (pixel_contrast::Ratio(image.at(x, y), kFace) >= pixel_contrast::kReadable)
+            if (pixel_contrast::Ratio(image.at(x, y), kFace) >= pixel_contrast::kMarkVisible)
                 return true;
         return false;
     };
@@ -362,7 +362,7 @@ TEST_F(SkinnedRuler, CaptionsReadInEveryLook)
         const int major = firstMajorTick(image, kTick);
         ASSERT_GT(major, 0) << look;
         EXPECT_GE(pixel_contrast::TextOnCommonGround(image.bitmap, {major - major / 3, 7, major + major / 3, 24}),
-                  pixel_contrast::kReadable)
+                  pixel_contrast::kTextReadable)
             << look;
     };
     check("plain");

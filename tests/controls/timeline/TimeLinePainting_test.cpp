@@ -315,7 +315,7 @@ TEST(TimeLinePainting, TheHeadShowsTheTracksCaption)
         // Right of the line's head control, inside the head's frame.
         EXPECT_TRUE(pixel_contrast::ReadsOnGround(
             pixel_contrast::TextOnGround(shot, bare, {24, top + 5, kHead - 6, bottom - 5}), caption,
-            "timeline track's head", look, pixel_contrast::kReadable));
+            "timeline track's head", look, pixel_contrast::kTextReadable));
         // Up to the cursor (+400) the plain track's body, without clips, is bare.
         if (!*look) {
             EXPECT_EQ(marksAcross(shot, kHead + 2, kHead + 390, top, bottom), 0);
@@ -336,7 +336,7 @@ TEST(TimeLinePainting, TheHeadButtonsShowTheirSigns)
             TBitmap& face = *faces.back();
             const TColor ground = face.Canvas()->Pixel(3, face.Height() / 2);
             EXPECT_GE(pixel_contrast::Strongest(face, {3, 3, face.Width() - 3, face.Height() - 3}, ground),
-                      pixel_contrast::kReadable)
+                      pixel_contrast::kMarkVisible)
                 << "button " << i << " in '" << look << "'";
         }
         for (int i = 0; i < 3; ++i) {
@@ -362,7 +362,7 @@ TEST(TimeLinePainting, TheGroupCaptionStandsOutInEveryLook)
         const int top = s.rowsTop() + group.top, bottom = s.rowsTop() + group.bottom;
         const TColor ground = shot.Canvas()->Pixel(kHead + 390, top + 4);
         EXPECT_GE(pixel_contrast::Strongest(shot, {kHead + 290, top + 3, kHead + 390, bottom - 3}, ground),
-                  pixel_contrast::kReadable)
+                  pixel_contrast::kTextReadable)
             << look;
     }
 }
