@@ -574,45 +574,62 @@ private:
                                   {"WaveColor", color(p_.accent)}}));
     }
 
-    // A picture on the transparent key colour, for the parts copied transparently.
-    QRect keyed(int w, int h)
+    // A part copied transparently: drawn onto a clear picture as any other part, then set on the
+    // key colour with hard edges. A pixel the drawing covers at least half takes its colour
+    // whole, the rest becomes the key: a smoothed edge would blend the key into pixels that are
+    // drawn, and a clear pixel would be copied as black.
+    QRect keyedPart(int w, int h, const std::function<void(QPainter&, const QRect&)>& draw)
     {
+        QImage part(w, h, QImage::Format_ARGB32);
+        part.fill(Qt::transparent);
+        {
+            QPainter painter(&part);
+            draw(painter, part.rect());
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QColor c = part.pixelColor(x, y);
+                part.setPixelColor(x, y, c.alpha() >= 128 ? QColor(c.red(), c.green(), c.blue()) : kTransparentKey);
+            }
         const QRect r = atlas_.Take(w, h);
-        painter_.fillRect(r, kTransparentKey);
+        painter_.drawImage(r.topLeft(), part);
         return r;
     }
 
-    // A pointer shape (thumb, moving cursor) w x h on the key colour, pointing down, outlined
-    // in the outline colour (the fill darkened when none is given).
+    QRect keyedBox(int w, int h, const QColor& fill)
+    {
+        return keyedPart(w, h, [&](QPainter& painter, const QRect& r) { art_.Box(painter, r, fill); });
+    }
+
+    // A pointer shape (thumb, moving cursor) w x h, pointing down, outlined in the outline
+    // colour (the fill darkened when none is given).
     QRect pointer(int w, int h, const QColor& fill, const QColor& outline = QColor())
     {
-        const QRect r = keyed(w, h);
-        const QPoint points[] = {{r.left(), r.top()},
-                                 {r.right(), r.top()},
-                                 {r.right(), r.top() + h * 2 / 3},
-                                 {r.left() + w / 2, r.bottom()},
-                                 {r.left(), r.top() + h * 2 / 3}};
-        painter_.save();
-        painter_.setPen(outline.isValid() ? outline : fill.darker(160));
-        painter_.setBrush(fill);
-        painter_.drawPolygon(points, 5);
-        painter_.restore();
-        return r;
+        return keyedPart(w, h, [&](QPainter& painter, const QRect& r) {
+            const QPoint points[] = {{r.left(), r.top()},
+                                     {r.right(), r.top()},
+                                     {r.right(), r.top() + h * 2 / 3},
+                                     {r.left() + w / 2, r.bottom()},
+                                     {r.left(), r.top() + h * 2 / 3}};
+            painter.setPen(outline.isValid() ? outline : fill.darker(160));
+            painter.setBrush(fill);
+            painter.drawPolygon(points, 5);
+        });
     }
 
     QRect markerPicture(const QColor& c)
     {
-        const QRect r = keyed(9, 9);
-        art_.DrawGlyph(painter_, r.adjusted(-4, -4, 4, 4), Glyph::ArrowDown, c);
-        return r;
+        return keyedPart(9, 9, [&](QPainter& painter, const QRect& r) {
+            art_.DrawGlyph(painter, r.adjusted(-4, -4, 4, 4), Glyph::ArrowDown, c);
+        });
     }
 
     // The time ruler: a trough with three shaded areas, a critical label, the thumb and
     // the moving cursor in both thumb types, and three marker looks.
     void buildRulerEntry(const SystemPictures& s)
     {
-        const QRect small = box(32, 16, s.accentSoft), big = box(32, 16, Mix(p_.accent, p_.window, 0.5)),
-                    critical = box(32, 16, QColor(214, 64, 56)), label = box(3, 24, QColor(214, 64, 56));
+        const QRect small = keyedBox(32, 16, s.accentSoft), big = keyedBox(32, 16, Mix(p_.accent, p_.window, 0.5)),
+                    critical = keyedBox(32, 16, QColor(214, 64, 56)), label = keyedBox(3, 24, QColor(214, 64, 56));
         // The thumb is what a user finds and drags on the ruler: its face stands out from every
         // shade of the trough under it, and its outline further still, towards black on a
         // light trough and white on a dark one.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -526,6 +528,63 @@ TEST_F(SkinnedRuler, TheThumbStandsOutFromTheRulerInEveryLook)
             EXPECT_TRUE(thumb.StandsOut())
                 << "the " << (type == ttTop ? "top" : "centred") << " thumb in '" << look << "' stands out "
                 << thumb.contrast << ":1 from the ruler (" << thumb.markPixels << " pixels drawn)";
+        }
+    }
+}
+
+// Every part a skin's ruler copies transparently (the areas, the critical mark, the thumbs, the
+// moving cursor and the three marker looks) leaves its transparent colour out whole: no pixel
+// of the key, nor one so near it that the key shows through more than the part (each channel
+// within 96 of the key's), reaches the ruler, in any stored skin. Nor is any pixel of such a
+// part clear in the picture: the copy leaves out only the key, and would show a clear pixel
+// as black.
+TEST_F(SkinnedRuler, NoPixelOfTheTransparentColourReachesTheRuler)
+{
+    layOut(ruler_, 60);
+    ruler_.Markers.AddMarker(7650)->Fixed = true; // pixel 850
+    ruler_.Markers.AddMarker(8100);               // pixel 900, the active one
+    ruler_.Markers.SetActivedMarker(2);
+    for (const std::string& path : paths_) {
+        load(path);
+        const TKZMScaleSliderSkinData3& e = entry();
+        const std::pair<const char*, TRect> parts[] = {{"SelectAreaRect", e.SelectAreaRect},
+                                                       {"BigSelectAreaRect", e.BigSelectAreaRect},
+                                                       {"CriticalSelectAreaRect", e.CriticalSelectAreaRect},
+                                                       {"CriticalLabelRect", e.CriticalLabelRect},
+                                                       {"CursorRect", e.CursorRect},
+                                                       {"SmallCursorRect", e.SmallCursorRect},
+                                                       {"MoveCursorRect", e.MoveCursorRect},
+                                                       {"SmallMoveCursorRect", e.SmallMoveCursorRect},
+                                                       {"MarkerRect", e.MarkerRect},
+                                                       {"ActivedMarkerRect", e.ActivedMarkerRect},
+                                                       {"FixedMarkerRect", e.FixedMarkerRect}};
+        for (const auto& [name, r] : parts) {
+            int clear = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    clear += qAlpha(picture()->Surface()->pixel(x, y)) < 255;
+            EXPECT_EQ(clear, 0) << clear << " clear pixels in the " << name << " picture of '" << path << "'";
+        }
+        const TColor key = ColorToRGB(e.TransparentColor);
+        for (const TKZMMTThumbType type : {ttCenter, ttTop}) {
+            ruler_.SetThumbType(type);
+            ruler_.BeginMoveCursor();
+            ruler_.DrawMoveCursor(6300); // pixel 700
+            Image image(ruler_);
+            ruler_.EndMoveCursor();
+            int nearKey = 0;
+            TPoint first;
+            for (int y = 0; y < image.bitmap.Height(); ++y)
+                for (int x = 0; x < image.bitmap.Width(); ++x) {
+                    const TColor c = image.at(x, y);
+                    if (std::abs(GetRValue(c) - GetRValue(key)) <= 96 &&
+                        std::abs(GetGValue(c) - GetGValue(key)) <= 96 &&
+                        std::abs(GetBValue(c) - GetBValue(key)) <= 96 && nearKey++ == 0)
+                        first = {x, y};
+                }
+            EXPECT_EQ(nearKey, 0) << nearKey << " pixels of the transparent colour or near it on the ruler of '" << path
+                                  << "' (" << (type == ttTop ? "top" : "centred") << " thumb), the first at ("
+                                  << first.x << ", " << first.y << ")";
         }
     }
 }
