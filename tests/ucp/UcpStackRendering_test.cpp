@@ -370,3 +370,32 @@ TEST(UcpStackRendering, TheSelectedRowIsHighlightedInEveryColumnInEveryLook)
         }
     }
 }
+
+// A report row reads as one row in every look: where two of its cells meet, each pixel across
+// the row's height is the row's own colour at that height (as in the middle of its second
+// cell), with no notch or seam at the join, in a plain and in a selected row.
+TEST(UcpStackRendering, AReportRowJoinsItsCellsWithoutASeamInEveryLook)
+{
+    for (const std::string& look : everyLook()) {
+        AlignedReport report(look, false, true);
+        const auto picture = report.Paint();
+        TCanvas* c = picture->Canvas();
+        for (const int item : {0, 1}) {
+            const TRect row = report.view->GetItemRectGrouped({item, 0});
+            const TRect second = report.Cell(1, row);
+            const int middle = (second.left + second.right) / 2;
+            for (const int join : {report.Cell(0, row).right, second.right}) {
+                int seam = 0;
+                TPoint first;
+                for (int y = row.top; y < row.bottom; ++y)
+                    for (int x = join - 4; x < join + 4; ++x)
+                        if (pixel_contrast::Ratio(c->Pixel(x, y), c->Pixel(middle, y)) >= 1.1 && seam++ == 0)
+                            first = {x, y};
+                EXPECT_EQ(seam, 0) << (look.empty() ? "plain" : look) << ", row " << item << ": " << seam
+                                   << " pixels stand out at the join at " << join << ", the first at (" << first.x
+                                   << ", " << first.y << "): " << std::hex << c->Pixel(first.x, first.y) << " by "
+                                   << c->Pixel(middle, first.y);
+            }
+        }
+    }
+}

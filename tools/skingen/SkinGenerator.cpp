@@ -432,12 +432,34 @@ private:
         buildListEntries(s);
     }
 
+    // A row of an item view in one state: a square strip (the row is copied without a
+    // transparent colour) and its three thirds, the pictures of a report row's first, middle
+    // and last cells. Cut from one strip, the cells of a row join without a seam: only the
+    // first has the strip's left edge, only the last its right edge.
+    struct RowStrip {
+        QRect whole, first, middle, last;
+        // The picture of a cell at the position "L", "C" or "R".
+        QRect Cell(const std::string& position) const
+        {
+            return position == "L" ? first : position == "C" ? middle : last;
+        }
+    };
+
+    RowStrip rowStrip(const QColor& fill)
+    {
+        constexpr int cell = 32, height = 20;
+        const QRect whole = squareBox(3 * cell, height, fill);
+        const auto third = [&](int i) { return QRect(whole.left() + i * cell, whole.top(), cell, height); };
+        return {whole, third(0), third(1), third(2)};
+    }
+
     // The pictures and colours the component library's entries share.
     struct SystemPictures {
         QColor accentSoft;
         QRect trough, thumb, thumbActive, selection, fade, boundary, marker, rowFace, header, headerActive,
             headerDisabled, item, itemSelected, itemActive, expand, collapse, lane, laneSelected, group, groupSelected,
             selectionChosen;
+        RowStrip row, rowSelected, rowActive, rowDisabled;
     };
 
     SystemPictures drawSystemPictures()
@@ -471,6 +493,10 @@ private:
         art_.SquareBox(painter_, s.collapse, p_.window);
         art_.DrawGlyph(painter_, s.expand.adjusted(-2, -2, 2, 2), Glyph::ArrowDown, p_.windowText);
         art_.DrawGlyph(painter_, s.collapse.adjusted(-2, -2, 2, 2), Glyph::ArrowUp, p_.windowText);
+        s.row = rowStrip(p_.window);
+        s.rowSelected = rowStrip(art_.TextFaceFill(p_.accent));
+        s.rowActive = rowStrip(s.accentSoft);
+        s.rowDisabled = rowStrip(Mix(s.accentSoft, p_.window, 0.5));
         return s;
     }
 
@@ -702,12 +728,12 @@ private:
         // tests and documentation; states none, Activated, Activated.Pressed, Disabled.
         std::vector<Element> framework = {{"Views.Default.Background", s.item, 3},
                                           {"Views.Default.Borders", s.rowFace, 2},
-                                          {"ItemViews.Default.Solid", s.item, 3},
-                                          {"ItemViews.Default.Selected.Solid", s.itemSelected, 3},
-                                          {"ItemViews.Default.Focused.Solid", s.itemActive, 3},
-                                          {"ItemViews.Default.Selected.Focused.Solid", s.itemSelected, 3},
-                                          {"ItemViews.Default.Activated.Solid", s.itemActive, 3},
-                                          {"ItemViews.Default.Disabled.Solid", s.fade, 3}};
+                                          {"ItemViews.Default.Solid", s.row.whole, 3},
+                                          {"ItemViews.Default.Selected.Solid", s.rowSelected.whole, 3},
+                                          {"ItemViews.Default.Focused.Solid", s.rowActive.whole, 3},
+                                          {"ItemViews.Default.Selected.Focused.Solid", s.rowSelected.whole, 3},
+                                          {"ItemViews.Default.Activated.Solid", s.rowActive.whole, 3},
+                                          {"ItemViews.Default.Disabled.Solid", s.rowDisabled.whole, 3}};
         const std::pair<std::string, QRect> buttonStates[] = {{"", s.header},
                                                               {"Activated.", s.headerActive},
                                                               {"Activated.Pressed.", s.thumbActive},
@@ -722,15 +748,15 @@ private:
         for (const char* position : {"L", "C", "R", "Solid"}) {
             for (const auto& [state, face] : buttonStates)
                 framework.push_back({"Views.Default.ColumnHeader." + state + position, face, 3});
-            const std::pair<std::string, QRect> rowStates[] = {{"", s.item},
-                                                               {"Selected.", s.itemSelected},
-                                                               {"Focused.", s.itemActive},
-                                                               {"Selected.Focused.", s.itemSelected},
-                                                               {"Activated.", s.itemActive},
-                                                               {"Disabled.", s.fade}};
+            const std::pair<std::string, const RowStrip*> rowStates[] = {{"", &s.row},
+                                                                         {"Selected.", &s.rowSelected},
+                                                                         {"Focused.", &s.rowActive},
+                                                                         {"Selected.Focused.", &s.rowSelected},
+                                                                         {"Activated.", &s.rowActive},
+                                                                         {"Disabled.", &s.rowDisabled}};
             if (std::string(position) != "Solid")
-                for (const auto& [state, face] : rowStates)
-                    framework.push_back({"ItemViews.Default." + state + position, face, 3});
+                for (const auto& [state, strip] : rowStates)
+                    framework.push_back({"ItemViews.Default." + state + position, strip->Cell(position), 3});
         }
         ucp("UcpItemView", true, framework);
         ucp("UcpGroupHeader", false,
