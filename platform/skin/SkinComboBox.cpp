@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 
 namespace {
 
@@ -68,29 +67,6 @@ private:
 // Where the closed box's text starts in the plain look, and the room it leaves before the
 // drop button.
 constexpr int kPlainTextLeft = 3, kTextButtonGap = 2;
-
-// How far text stands out from its ground, and a mark or a border from what is around it.
-constexpr double kTextContrast = 4.5, kMarkContrast = 3.0;
-
-// The first ink that stands out from every ground by the ratio; when none does, the one
-// whose nearest ground is farthest.
-TColor inkOn(std::initializer_list<TColor> inks, std::initializer_list<TColor> grounds, double ratio)
-{
-    const auto least = [&](TColor ink) {
-        double worst = 21.0;
-        for (TColor ground : grounds)
-            worst = std::min(worst, ColorContrast(ink, ground));
-        return worst;
-    };
-    TColor best = *inks.begin();
-    for (TColor ink : inks) {
-        if (least(ink) >= ratio)
-            return ink;
-        if (least(ink) > least(best))
-            best = ink;
-    }
-    return best;
-}
 
 // Where the open list lies against its box: below it when it fits there, else above it when
 // it fits there, else beside the box (right of it, or left when there is no room), as much of
@@ -209,12 +185,13 @@ TspSkinCustomComboBox::ListColors TspSkinCustomComboBox::listColors() const
     ListColors c;
     c.ground = SkinColor("cWindow", clWindow);
     const TColor text = SkinColor("cWindowText", clWindowText);
-    c.text = inkOn({text, clBlack, clWhite}, {c.ground}, kTextContrast);
-    c.border = inkOn({text, SkinColor("cBtnShadow", clBtnShadow), clBlack, clWhite},
-                     {c.ground, SkinColor("cBtnFace", clBtnFace)}, kMarkContrast);
-    c.highlight = inkOn({SkinColor("cHighLight", clHighlight), text, clBlack, clWhite}, {c.ground}, kMarkContrast);
-    c.highlightText =
-        inkOn({SkinColor("cHighLightText", clHighlightText), c.ground, clBlack, clWhite}, {c.highlight}, kTextContrast);
+    c.text = InkStandingOut({text, clBlack, clWhite}, {c.ground}, kTextContrast);
+    c.border = InkStandingOut({text, SkinColor("cBtnShadow", clBtnShadow), clBlack, clWhite},
+                              {c.ground, SkinColor("cBtnFace", clBtnFace)}, kMarkContrast);
+    c.highlight =
+        InkStandingOut({SkinColor("cHighLight", clHighlight), text, clBlack, clWhite}, {c.ground}, kMarkContrast);
+    c.highlightText = InkStandingOut({SkinColor("cHighLightText", clHighlightText), c.ground, clBlack, clWhite},
+                                     {c.highlight}, kTextContrast);
     return c;
 }
 
