@@ -658,7 +658,8 @@ private:
                     critical = keyedBox(32, 16, QColor(214, 64, 56)), label = keyedBox(3, 24, QColor(214, 64, 56));
         // The thumb is what a user finds and drags on the ruler: its face stands out from every
         // shade of the trough under it, and its outline further still, towards black on a
-        // light trough and white on a dark one.
+        // light trough and white on a dark one (as far as black or white goes, where the face
+        // already stands out so far that 1.6 times as much would be more than 21:1).
         const std::initializer_list<QColor> troughShades = {p_.window, p_.window.darker(118), p_.window.lighter(112)};
         const QColor thumbFace = StandingOut(art_.StateFill(PartState::Normal), troughShades, 3.0);
         const QColor thumbOutline = StandingOut(thumbFace, troughShades, Contrast(thumbFace, p_.window) * 1.6);
