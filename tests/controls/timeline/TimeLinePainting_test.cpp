@@ -367,6 +367,46 @@ TEST(TimeLinePainting, TheGroupCaptionStandsOutInEveryLook)
     }
 }
 
+// The group's expander is a mark a user must find and click, in every look and whether the
+// group's header is selected or not: a tenth of its box at least stands out 3:1 from the row
+// around it, its sign stands out 3:1 from the box, and the sign of a collapsed group differs
+// from an expanded one's.
+TEST(TimeLinePainting, TheGroupExpanderShowsAndTellsItsStateInEveryLook)
+{
+    for (const char* look : kLooks) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        for (const bool headerSelected : {false, true}) {
+            s.group->SelectHeader(headerSelected);
+            const std::string where = std::string("the expander in the ") + (*look ? look : "plain") + " look" +
+                                      (headerSelected ? " with its header selected" : "");
+            std::vector<TColor> signs[2];
+            for (const bool expanded : {true, false}) {
+                s.group->ExpandCollapse(expanded);
+                TBitmap& shot = s.shot();
+                const TRect row = s.group->DrawRect();
+                TRect box = s.group->ExpanderRect();
+                OffsetRect(&box, row.left, s.rowsTop() + row.top);
+                const TColor ground = shot.Canvas()->Pixel(box.right + 2, box.top + 1);
+                int standing = 0;
+                for (int y = box.top; y < box.bottom; ++y)
+                    for (int x = box.left; x < box.right; ++x) {
+                        standing +=
+                            pixel_contrast::Ratio(shot.Canvas()->Pixel(x, y), ground) >= pixel_contrast::kMarkVisible;
+                        signs[expanded].push_back(shot.Canvas()->Pixel(x, y));
+                    }
+                EXPECT_GE(standing * 10, box.Width() * box.Height())
+                    << where << (expanded ? ", expanded" : ", collapsed") << ": " << standing << " of "
+                    << box.Width() * box.Height() << " pixels stand out 3:1 from the row";
+                const TColor face = pixel_contrast::MostCommon(shot, box);
+                EXPECT_GE(pixel_contrast::Strongest(shot, box, face), pixel_contrast::kMarkVisible)
+                    << where << (expanded ? ", expanded" : ", collapsed") << ": its sign on the box";
+            }
+            EXPECT_NE(signs[0], signs[1]) << where << ": collapsed and expanded look alike";
+        }
+    }
+}
+
 // Every caption of the rows, the track heads' and the clips' (plain, selected, with fades),
 // reads at 4.5:1 on the ground under it, in the plain look and in every stored skin: its
 // colour against each pixel it is written over.
