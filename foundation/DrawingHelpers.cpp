@@ -5,7 +5,6 @@
 #include "platform/vcl/Gdi.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <tuple>
@@ -189,12 +188,6 @@ TColor ColorChannelsCombine(TColor first, TColor second)
         RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2));
 }
 
-namespace {
-
-double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
-
-} // namespace
-
 double ContrastRatio(TColor first, TColor second) { return ColorContrast(first, second); }
 
 TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted)
@@ -205,48 +198,24 @@ TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted)
 
 TColor ReadableTextColorOver(const TCanvas* canvas, const TRect& box, TColor wanted, const std::vector<TColor>& others)
 {
-    // The darkest and the lightest ground pixel: a colour stands out least from the nearer.
-    double darkest = 1.0, lightest = 0.0;
-    TColor previous = clNone;
+    std::vector<TColor> grounds;
     for (int y = box.top; y < box.bottom; y += 2)
-        for (int x = box.left; x < box.right; x += 2) {
-            const TColor ground = canvas->Pixel(x, y);
-            if (ground == clNone || ground == previous)
-                continue;
-            previous = ground;
-            const double l = ColorLuminance(ground);
-            darkest = std::min(darkest, l);
-            lightest = std::max(lightest, l);
-        }
-    if (previous == clNone)
+        for (int x = box.left; x < box.right; x += 2)
+            if (const TColor ground = canvas->Pixel(x, y); ground != clNone)
+                grounds.push_back(ground);
+    if (grounds.empty())
         return wanted;
-    const auto weakest = [&](TColor color) {
-        const double l = ColorLuminance(color);
-        return l > lightest ? contrast(l, lightest) : l < darkest ? contrast(l, darkest) : 1.0;
-    };
-    // What normal-sized text needs to read for everyone.
-    constexpr double kReadable = 4.5;
-    if (weakest(wanted) >= kReadable)
-        return wanted;
-    for (TColor color : others)
-        if (weakest(color) >= kReadable)
-            return color;
-    TColor best = wanted;
-    for (TColor color : others)
-        best = weakest(color) > weakest(best) ? color : best;
-    for (TColor color : {clBlack, clWhite})
-        best = weakest(color) > weakest(best) ? color : best;
-    return best;
+    std::sort(grounds.begin(), grounds.end());
+    grounds.erase(std::unique(grounds.begin(), grounds.end()), grounds.end());
+    std::vector<TColor> inks = {wanted};
+    inks.insert(inks.end(), others.begin(), others.end());
+    inks.insert(inks.end(), {clBlack, clWhite});
+    return InkStandingOut(inks, grounds, kTextContrast);
 }
 
 TColor ReadableTextColor(TColor wanted, TColor ground)
 {
-    // Below this ratio small text on the ground is hard to make out.
-    constexpr double kReadable = 4.5;
-    const double g = ColorLuminance(ground);
-    if (contrast(ColorLuminance(wanted), g) >= kReadable)
-        return wanted;
-    return contrast(0.0, g) >= contrast(1.0, g) ? clBlack : clWhite;
+    return InkStandingOut({wanted, clBlack, clWhite}, {ground}, kTextContrast);
 }
 
 } // namespace KZMUTILS

@@ -53,14 +53,14 @@ TColor ColorChannelsChange(TColor color, int redDelta, int greenDelta, int blueD
 // Per channel the mean of both colours, truncated.
 TColor ColorChannelsCombine(TColor first, TColor second);
 // The text colour to write on the ground: the wanted one while it stands out from the ground
-// 4.5:1, else black or white, whichever stands out more.
+// 4.5:1, else black or white, whichever does (InkStandingOut).
 TColor ReadableTextColor(TColor wanted, TColor ground);
 // ReadableTextColor against the canvas's pixel at (x, y); the wanted colour off the surface.
 TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted);
 // The colour a text reads in over the canvas's pixels in the box (every other one looked
-// at): the wanted one when it stands out 4.5:1 from each of them, else the first of the
-// others that does, else whichever of all these, black and white stands out most; the wanted
-// colour when the box lies off the surface.
+// at), by InkStandingOut: the wanted one when it stands out 4.5:1 from each of them, else the
+// first of the others that does, else black or white when one does, else whichever of all
+// these stands out most; the wanted colour when the box lies off the surface.
 TColor ReadableTextColorOver(const TCanvas* canvas, const TRect& box, TColor wanted,
                              const std::vector<TColor>& others = {});
 // How far two colours stand apart in brightness: 1 for the same, 21 for black and white.

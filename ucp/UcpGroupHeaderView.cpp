@@ -280,9 +280,14 @@ void UcpStandardGroupHeaderView::DrawGroupHeader(UcpGroup* group, UcpDrawDescrip
         graphics.DrawLine(&grey, r.left, r.bottom, r.right, r.bottom);
     }
     const auto* standard = dynamic_cast<const UcpStandardGroup*>(group);
+    const std::string text = standard ? standard->GetCaption() : std::string();
     const TRect caption = CaptionRect(r);
-    UcpDrawTahomaText(canvas, standard ? standard->GetCaption() : std::string(), caption,
-                      UcpTextColor(GetSkinData(), GetSkinDataName(), canvas, caption, kHeaderGrey), false);
+    // The ink is chosen for the ground under the letters: the view's frame line the header
+    // starts on is none of it.
+    UcpDrawTahomaText(
+        canvas, text, caption,
+        UcpTextColor(GetSkinData(), GetSkinDataName(), canvas, UcpTahomaTextInk(text, caption, false), kHeaderGrey),
+        false);
     if (UcpScButton* button = GetExpandButton()) {
         button->IconName = group->GetExpanded() ? "IconExpanded" : "IconCollapsed";
         button->Draw(descriptor);

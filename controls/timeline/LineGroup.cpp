@@ -6,6 +6,7 @@
 #include "controls/timeline/SelectionSkinData.h"
 #include "platform/skin/SkinData.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ColorContrast.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void TKZMLineGroup3::DrawItem(TBitmap* bitmap, Gdiplus::Graphics* graphics)
         const TKZMGroupLineSkinData* entry = skinEntry();
         const bool lit = selected_ || headerSelected_;
         if (!entry) {
-            timeline::Fill(canvas, r, enabled_ && lit ? ColorChannelsChange(clBtnFace, 30) : clBtnFace);
+            timeline::Fill(canvas, r, plainFace());
             DrawFrameRect(canvas, ColorToRGB(clBtnShadow), true, r);
         } else if (skinPicture_) {
             canvas->CopyRect(r, skinPicture_->Canvas(), TRect(0, 0, skinPicture_->Width(), skinPicture_->Height()));
@@ -167,6 +168,11 @@ void TKZMLineGroup3::DrawItem(TBitmap* bitmap, Gdiplus::Graphics* graphics)
         }
     }
     DrawInternalArea(bitmap, graphics, r);
+}
+
+TColor TKZMLineGroup3::plainFace() const
+{
+    return enabled_ && (selected_ || headerSelected_) ? ColorChannelsChange(clBtnFace, 30) : clBtnFace;
 }
 
 TRect TKZMLineGroup3::expanderPart(const TKZMGroupLineSkinData& entry) const
@@ -200,11 +206,17 @@ void TKZMLineGroup3::drawExpander(TBitmap* bitmap, const TRect& box)
     TCanvas* canvas = bitmap->Canvas();
     const TKZMGroupLineSkinData* entry = skinEntry();
     if (!entry) {
-        timeline::Fill(canvas, box, headerSelected_ ? ColorChannelsChange(clBtnFace, 90) : clBtnShadow);
+        // A box that stands out from the row, in the button shadow where that does, and its
+        // minus or plus in an ink that stands out from the box: a box and bars both in the
+        // button shadow, or a lightened box on a lightened row, would not be seen.
+        const TColor fill =
+            InkStandingOut({clBtnShadow, cl3DDkShadow, clBtnText, clBlack, clWhite}, {plainFace()}, kMarkContrast);
+        const TColor sign = InkStandingOut({clBtnFace, clWindow, clBlack, clWhite}, {fill}, kMarkContrast);
+        timeline::Fill(canvas, box, fill);
         DrawFrameRect(canvas, ColorToRGB(clBtnFace), true, box);
-        timeline::Fill(canvas, TRect(box.left + 2, box.top + 4, box.left + 7, box.top + 5), clBtnShadow);
+        timeline::Fill(canvas, TRect(box.left + 2, box.top + 4, box.left + 7, box.top + 5), sign);
         if (!expanded_)
-            timeline::Fill(canvas, TRect(box.left + 4, box.top + 2, box.left + 5, box.top + 7), clBtnShadow);
+            timeline::Fill(canvas, TRect(box.left + 4, box.top + 2, box.left + 5, box.top + 7), sign);
         return;
     }
     const TRect part = expanderPart(*entry);

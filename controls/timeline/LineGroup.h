@@ -46,6 +46,8 @@ public:
 private:
     const TKZMGroupLineSkinData* skinEntry() const;
     TRect expanderPart(const TKZMGroupLineSkinData& entry) const;
+    // The row's ground without a skin: the button face, lightened while the group or its header is selected.
+    TColor plainFace() const;
     void drawExpander(TBitmap* bitmap, const TRect& box);
 
     int lineCount_ = 0;

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 
 namespace {
 
@@ -69,44 +68,26 @@ private:
 // drop button.
 constexpr int kPlainTextLeft = 3, kTextButtonGap = 2;
 
-// How far text stands out from its ground, and a mark or a border from what is around it.
-constexpr double kTextContrast = 4.5, kMarkContrast = 3.0;
-
-// The first ink that stands out from every ground by the ratio; when none does, the one
-// whose nearest ground is farthest.
-TColor inkOn(std::initializer_list<TColor> inks, std::initializer_list<TColor> grounds, double ratio)
-{
-    const auto least = [&](TColor ink) {
-        double worst = 21.0;
-        for (TColor ground : grounds)
-            worst = std::min(worst, ColorContrast(ink, ground));
-        return worst;
-    };
-    TColor best = *inks.begin();
-    for (TColor ink : inks) {
-        if (least(ink) >= ratio)
-            return ink;
-        if (least(ink) > least(best))
-            best = ink;
-    }
-    return best;
-}
-
 // Where the open list lies against its box: below it when it fits there, else above it when
-// it fits there, else beside the box (right of it, or left when there is no room), as much of
-// the screen's height as it needs. Never over the box, so a second click on the box's arrow
-// lands on the box, and every item shows.
+// it fits there, else beside the box (right of it, or left), as much of the screen's height as
+// it needs. Never over the box, so a second click on the box's arrow lands on the box, and
+// every item shows. A list too wide for either side lies against the screen's left edge, over
+// the box's left part: on the screen, and clear of the arrow at the box's right end as far as
+// the screen lets it.
 QRect dropDownPlace(const QRect& box, const QSize& list, const QRect& screen)
 {
-    const int left = std::max(screen.left(), std::min(box.left(), screen.right() + 1 - list.width()));
+    const int width = std::min(list.width(), screen.width());
+    const int left = std::max(screen.left(), std::min(box.left(), screen.right() + 1 - width));
     if (list.height() <= screen.bottom() - box.bottom())
-        return {left, box.bottom() + 1, list.width(), list.height()};
+        return {left, box.bottom() + 1, width, list.height()};
     if (list.height() <= box.top() - screen.top())
-        return {left, box.top() - list.height(), list.width(), list.height()};
+        return {left, box.top() - list.height(), width, list.height()};
     const int height = std::min(list.height(), screen.height());
     const int top = std::max(screen.top(), std::min(box.top(), screen.bottom() + 1 - height));
-    const bool rightFits = box.right() + list.width() <= screen.right();
-    return {rightFits ? box.right() + 1 : box.left() - list.width(), top, list.width(), height};
+    const int beside = width <= screen.right() - box.right() ? box.right() + 1
+                       : width <= box.left() - screen.left() ? box.left() - width
+                                                             : screen.left();
+    return {beside, top, width, height};
 }
 
 } // namespace
@@ -209,12 +190,13 @@ TspSkinCustomComboBox::ListColors TspSkinCustomComboBox::listColors() const
     ListColors c;
     c.ground = SkinColor("cWindow", clWindow);
     const TColor text = SkinColor("cWindowText", clWindowText);
-    c.text = inkOn({text, clBlack, clWhite}, {c.ground}, kTextContrast);
-    c.border = inkOn({text, SkinColor("cBtnShadow", clBtnShadow), clBlack, clWhite},
-                     {c.ground, SkinColor("cBtnFace", clBtnFace)}, kMarkContrast);
-    c.highlight = inkOn({SkinColor("cHighLight", clHighlight), text, clBlack, clWhite}, {c.ground}, kMarkContrast);
-    c.highlightText =
-        inkOn({SkinColor("cHighLightText", clHighlightText), c.ground, clBlack, clWhite}, {c.highlight}, kTextContrast);
+    c.text = InkStandingOut({text, clBlack, clWhite}, {c.ground}, kTextContrast);
+    c.border = InkStandingOut({text, SkinColor("cBtnShadow", clBtnShadow), clBlack, clWhite},
+                              {c.ground, SkinColor("cBtnFace", clBtnFace)}, kMarkContrast);
+    c.highlight =
+        InkStandingOut({SkinColor("cHighLight", clHighlight), text, clBlack, clWhite}, {c.ground}, kMarkContrast);
+    c.highlightText = InkStandingOut({SkinColor("cHighLightText", clHighlightText), c.ground, clBlack, clWhite},
+                                     {c.highlight}, kTextContrast);
     return c;
 }
 

@@ -17,7 +17,7 @@ namespace pixel_contrast {
 struct OutlineShowing {
     std::string weakestSide;
     double contrast = 1.0;
-    bool StandsOut(double ratio = kReadable) const { return contrast >= ratio; }
+    bool StandsOut(double ratio = kMarkVisible) const { return contrast >= ratio; }
 };
 
 inline OutlineShowing OutlineOnGround(TBitmap& withBox, TBitmap& ground, const TRect& box)

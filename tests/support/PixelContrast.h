@@ -43,8 +43,9 @@ inline double Strongest(TBitmap& picture, const TRect& r, TColor ground)
     return best;
 }
 
-// A text a person reads without effort stands out at least this much.
-constexpr double kReadable = 3.0;
+// What a mark a user must find or drag (a thumb, a line, a border, a sign) must reach against
+// what is around it. A text is no mark: it needs kTextReadable.
+constexpr double kMarkVisible = 3.0;
 // What normal-sized text must reach against its ground to read for everyone.
 constexpr double kTextReadable = 4.5;
 
@@ -216,7 +217,7 @@ struct MarkShowing {
     TColor mark = clNone;
     double contrast = 1.0;
     // Drawn, and standing out from its ground by the ratio.
-    bool StandsOut(double ratio = kReadable) const { return markPixels > 0 && contrast >= ratio; }
+    bool StandsOut(double ratio = kMarkVisible) const { return markPixels > 0 && contrast >= ratio; }
 };
 
 inline MarkShowing MarkOnGround(TBitmap& withMark, TBitmap& ground, const TRect& r)

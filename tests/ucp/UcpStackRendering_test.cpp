@@ -80,11 +80,11 @@ TEST(UcpStackRendering, WithoutASkinTheReportHasItsPlainLook)
 }
 
 // The column captions, the group captions and the texts of plain and selected rows stand out
-// from their grounds in the plain look and in a light flat, a light gradient and a dark skin.
+// from their grounds in the plain look and in every stored skin.
 TEST(UcpStackRendering, EveryTextIsReadableInEveryLook)
 {
-    for (const char* look : {"", "Kestrin", "Verdanth", "Corvale"}) {
-        RenderedReport r(*look != 0, look);
+    for (const std::string& look : testsupport::EveryLook()) {
+        RenderedReport r(!look.empty(), look.c_str());
         r.groups[0]->SetCaption("First group");
         r.columns[1]->SetCaption("Second");
         const auto picture = r.Paint();
@@ -104,8 +104,8 @@ TEST(UcpStackRendering, EveryTextIsReadableInEveryLook)
         };
         for (const Text& t : texts)
             EXPECT_GE(pixel_contrast::Strongest(*picture, t.box, c->Pixel(t.ground.x, t.ground.y)),
-                      pixel_contrast::kReadable)
-                << t.what << " in '" << look << "'";
+                      pixel_contrast::kTextReadable)
+                << t.what << " in the " << testsupport::LookName(look) << " look";
     }
 }
 
@@ -355,6 +355,35 @@ TEST(UcpStackRendering, TheSelectedRowIsHighlightedInEveryColumnInEveryLook)
             EXPECT_GE(differing * 10, cell.Width() * cell.Height() * 9)
                 << testsupport::LookName(look) << ", column " << c << ": " << differing << " of "
                 << cell.Width() * cell.Height() << " pixels highlighted";
+        }
+    }
+}
+
+// A report row reads as one row in every look: where two of its cells meet, each pixel across
+// the row's height is the row's own colour at that height (as in the middle of its second
+// cell), with no notch or seam at the join, in a plain and in a selected row.
+TEST(UcpStackRendering, AReportRowJoinsItsCellsWithoutASeamInEveryLook)
+{
+    for (const std::string& look : testsupport::EveryLook()) {
+        AlignedReport report(look, false, true);
+        const auto picture = report.Paint();
+        TCanvas* c = picture->Canvas();
+        for (const int item : {0, 1}) {
+            const TRect row = report.view->GetItemRectGrouped({item, 0});
+            const TRect second = report.Cell(1, row);
+            const int middle = (second.left + second.right) / 2;
+            for (const int join : {report.Cell(0, row).right, second.right}) {
+                int seam = 0;
+                TPoint first;
+                for (int y = row.top; y < row.bottom; ++y)
+                    for (int x = join - 4; x < join + 4; ++x)
+                        if (pixel_contrast::Ratio(c->Pixel(x, y), c->Pixel(middle, y)) >= 1.1 && seam++ == 0)
+                            first = {x, y};
+                EXPECT_EQ(seam, 0) << testsupport::LookName(look) << ", row " << item << ": " << seam
+                                   << " pixels stand out at the join at " << join << ", the first at (" << first.x
+                                   << ", " << first.y << "): " << std::hex << c->Pixel(first.x, first.y) << " by "
+                                   << c->Pixel(middle, first.y);
+            }
         }
     }
 }

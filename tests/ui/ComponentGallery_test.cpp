@@ -422,14 +422,14 @@ TEST(ComponentGallery, AnOpenDropDownShowsWhereItEndsAndItsCurrentItemInEveryLoo
                                 {list.width() / 2, list.height() - 1}};
         for (const QPoint& edge : edges) {
             const TColor border = colorAt(list, edge.x(), edge.y());
-            EXPECT_GE(pixel_contrast::Ratio(border, ground), pixel_contrast::kReadable)
+            EXPECT_GE(pixel_contrast::Ratio(border, ground), pixel_contrast::kMarkVisible)
                 << "the list's border at (" << edge.x() << ", " << edge.y() << ") on its ground in " << name;
-            EXPECT_GE(pixel_contrast::Ratio(border, around), pixel_contrast::kReadable)
+            EXPECT_GE(pixel_contrast::Ratio(border, around), pixel_contrast::kMarkVisible)
                 << "the list's border at (" << edge.x() << ", " << edge.y() << ") on the window in " << name;
         }
         // The current item is marked, and its text reads on the mark.
         const TColor mark = colorAt(list, current.right() - 2, current.center().y());
-        EXPECT_GE(pixel_contrast::Ratio(mark, ground), pixel_contrast::kReadable) << "the current item in " << name;
+        EXPECT_GE(pixel_contrast::Ratio(mark, ground), pixel_contrast::kMarkVisible) << "the current item in " << name;
         EXPECT_GE(strongestIn(list, current.adjusted(2, 1, -2, -1), mark), pixel_contrast::kTextReadable)
             << "the current item's text in " << name;
     }

@@ -1,10 +1,12 @@
 #include "SkinArt.h"
 
+#include "platform/vcl/ColorContrast.h"
+#include "platform/vcl/QtInterop.h"
+
 #include <QLinearGradient>
 #include <QPainterPath>
 
 #include <algorithm>
-#include <cmath>
 
 SkinAtlas::SkinAtlas(int width, int height) : image_(width, height, QImage::Format_ARGB32)
 {
@@ -32,42 +34,35 @@ QColor Mix(const QColor& a, const QColor& b, double t)
                             static_cast<float>(a.blueF() * (1 - t) + b.blueF() * t));
 }
 
-namespace {
-
-// Relative luminance, 0 black .. 1 white, of the linearised channels.
-double luminance(const QColor& c)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-} // namespace
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double Contrast(const QColor& a, const QColor& b) { return ColorContrast(FromQColor(a), FromQColor(b)); }
 
 QColor StandingOut(const QColor& color, const QColor& ground, double ratio)
 {
-    // Towards black or white, whichever stands out more from the ground: either end does.
-    const QColor end =
-        Contrast(Qt::black, ground) >= Contrast(Qt::white, ground) ? QColor(Qt::black) : QColor(Qt::white);
-    QColor c = color;
-    for (int step = 1; step <= 20 && Contrast(c, ground) < ratio; ++step)
-        c = Mix(color, end, step / 20.0);
-    return c;
+    return StandingOut(color, {ground}, ratio);
 }
 
 QColor StandingOut(const QColor& color, std::initializer_list<QColor> grounds, double ratio)
 {
-    QColor c = color;
-    for (const QColor& ground : grounds)
-        c = StandingOut(c, ground, ratio);
-    return c;
+    const auto weakest = [&](const QColor& c) {
+        double least = 21.0;
+        for (const QColor& ground : grounds)
+            least = std::min(least, Contrast(c, ground));
+        return least;
+    };
+    // The colour itself, then in twentieths of the way towards black and towards white, the
+    // nearest step that stands out from every ground by the ratio; when none does (grounds
+    // on both sides leave no room, or no colour reaches the ratio), the step that comes nearest.
+    QColor best = color;
+    double bestContrast = weakest(color);
+    for (int step = 1; step <= 20 && bestContrast < ratio; ++step)
+        for (const QColor& end : {QColor(Qt::black), QColor(Qt::white)}) {
+            const QColor c = Mix(color, end, step / 20.0);
+            if (const double contrast = weakest(c); contrast > bestContrast && bestContrast < ratio) {
+                best = c;
+                bestContrast = contrast;
+            }
+        }
+    return best;
 }
 
 QColor SkinArt::StateFill(PartState state) const

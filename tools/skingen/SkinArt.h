@@ -58,11 +58,12 @@ private:
 };
 
 QColor Mix(const QColor& a, const QColor& b, double amountOfB);
-// How far two colours stand apart in brightness: 1 for the same, 21 for black and white.
+// How far two colours stand apart in brightness (ColorContrast): 1 for the same, 21 for black
+// and white.
 double Contrast(const QColor& a, const QColor& b);
-// The colour, darkened on a light ground or lightened on a dark one, just far enough to
-// stand out from the ground by the ratio (a line needs 3, a text 4.5).
-QColor StandingOut(const QColor& color, const QColor& ground, double ratio);
-// The same against several grounds of one kind (all light or all dark): the colour moved
-// until it stands out from each of them.
+// The colour moved towards black or white, whichever gets there sooner, just far enough to
+// stand out from every ground by the ratio (a line needs 3, a text 4.5); the grounds may lie on
+// both sides of it. When no such colour exists (grounds light and dark leave no room between
+// them, or a ratio above 21), the colour on the way that stands out most from the nearest ground.
 QColor StandingOut(const QColor& color, std::initializer_list<QColor> grounds, double ratio);
+QColor StandingOut(const QColor& color, const QColor& ground, double ratio);

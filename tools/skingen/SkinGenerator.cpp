@@ -465,12 +465,34 @@ private:
         buildListEntries(s);
     }
 
+    // A row of an item view in one state: a square strip (the row is copied without a
+    // transparent colour) and its three thirds, the pictures of a report row's first, middle
+    // and last cells. Cut from one strip, the cells of a row join without a seam: only the
+    // first has the strip's left edge, only the last its right edge.
+    struct RowStrip {
+        QRect whole, first, middle, last;
+        // The picture of a cell at the position "L", "C" or "R".
+        QRect Cell(const std::string& position) const
+        {
+            return position == "L" ? first : position == "C" ? middle : last;
+        }
+    };
+
+    RowStrip rowStrip(const QColor& fill)
+    {
+        constexpr int cell = 32, height = 20;
+        const QRect whole = squareBox(3 * cell, height, fill);
+        const auto third = [&](int i) { return QRect(whole.left() + i * cell, whole.top(), cell, height); };
+        return {whole, third(0), third(1), third(2)};
+    }
+
     // The pictures and colours the component library's entries share.
     struct SystemPictures {
         QColor accentSoft;
         QRect trough, thumb, thumbActive, selection, fade, boundary, marker, rowFace, header, headerActive,
             headerDisabled, item, itemSelected, itemActive, expand, collapse, lane, laneSelected, group, groupSelected,
             selectionChosen;
+        RowStrip row, rowSelected, rowActive, rowDisabled;
     };
 
     SystemPictures drawSystemPictures()
@@ -504,6 +526,10 @@ private:
         art_.SquareBox(painter_, s.collapse, p_.window);
         art_.DrawGlyph(painter_, s.expand.adjusted(-2, -2, 2, 2), Glyph::ArrowDown, p_.windowText);
         art_.DrawGlyph(painter_, s.collapse.adjusted(-2, -2, 2, 2), Glyph::ArrowUp, p_.windowText);
+        s.row = rowStrip(p_.window);
+        s.rowSelected = rowStrip(art_.TextFaceFill(p_.accent));
+        s.rowActive = rowStrip(s.accentSoft);
+        s.rowDisabled = rowStrip(Mix(s.accentSoft, p_.window, 0.5));
         return s;
     }
 
@@ -607,48 +633,66 @@ private:
                                   {"WaveColor", color(p_.accent)}}));
     }
 
-    // A picture on the transparent key colour, for the parts copied transparently.
-    QRect keyed(int w, int h)
+    // A part copied transparently: drawn onto a clear picture as any other part, then set on the
+    // key colour with hard edges. A pixel the drawing covers at least half takes its colour
+    // whole, the rest becomes the key: a smoothed edge would blend the key into pixels that are
+    // drawn, and a clear pixel would be copied as black.
+    QRect keyedPart(int w, int h, const std::function<void(QPainter&, const QRect&)>& draw)
     {
+        QImage part(w, h, QImage::Format_ARGB32);
+        part.fill(Qt::transparent);
+        {
+            QPainter painter(&part);
+            draw(painter, part.rect());
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QColor c = part.pixelColor(x, y);
+                part.setPixelColor(x, y, c.alpha() >= 128 ? QColor(c.red(), c.green(), c.blue()) : kTransparentKey);
+            }
         const QRect r = atlas_.Take(w, h);
-        painter_.fillRect(r, kTransparentKey);
+        painter_.drawImage(r.topLeft(), part);
         return r;
     }
 
-    // A pointer shape (thumb, moving cursor) w x h on the key colour, pointing down, outlined
-    // in the outline colour (the fill darkened when none is given).
+    QRect keyedBox(int w, int h, const QColor& fill)
+    {
+        return keyedPart(w, h, [&](QPainter& painter, const QRect& r) { art_.Box(painter, r, fill); });
+    }
+
+    // A pointer shape (thumb, moving cursor) w x h, pointing down, outlined in the outline
+    // colour (the fill darkened when none is given).
     QRect pointer(int w, int h, const QColor& fill, const QColor& outline = QColor())
     {
-        const QRect r = keyed(w, h);
-        const QPoint points[] = {{r.left(), r.top()},
-                                 {r.right(), r.top()},
-                                 {r.right(), r.top() + h * 2 / 3},
-                                 {r.left() + w / 2, r.bottom()},
-                                 {r.left(), r.top() + h * 2 / 3}};
-        painter_.save();
-        painter_.setPen(outline.isValid() ? outline : fill.darker(160));
-        painter_.setBrush(fill);
-        painter_.drawPolygon(points, 5);
-        painter_.restore();
-        return r;
+        return keyedPart(w, h, [&](QPainter& painter, const QRect& r) {
+            const QPoint points[] = {{r.left(), r.top()},
+                                     {r.right(), r.top()},
+                                     {r.right(), r.top() + h * 2 / 3},
+                                     {r.left() + w / 2, r.bottom()},
+                                     {r.left(), r.top() + h * 2 / 3}};
+            painter.setPen(outline.isValid() ? outline : fill.darker(160));
+            painter.setBrush(fill);
+            painter.drawPolygon(points, 5);
+        });
     }
 
     QRect markerPicture(const QColor& c)
     {
-        const QRect r = keyed(9, 9);
-        art_.DrawGlyph(painter_, r.adjusted(-4, -4, 4, 4), Glyph::ArrowDown, c);
-        return r;
+        return keyedPart(9, 9, [&](QPainter& painter, const QRect& r) {
+            art_.DrawGlyph(painter, r.adjusted(-4, -4, 4, 4), Glyph::ArrowDown, c);
+        });
     }
 
     // The time ruler: a trough with three shaded areas, a critical label, the thumb and
     // the moving cursor in both thumb types, and three marker looks.
     void buildRulerEntry(const SystemPictures& s)
     {
-        const QRect small = box(32, 16, s.accentSoft), big = box(32, 16, Mix(p_.accent, p_.window, 0.5)),
-                    critical = box(32, 16, QColor(214, 64, 56)), label = box(3, 24, QColor(214, 64, 56));
+        const QRect small = keyedBox(32, 16, s.accentSoft), big = keyedBox(32, 16, Mix(p_.accent, p_.window, 0.5)),
+                    critical = keyedBox(32, 16, QColor(214, 64, 56)), label = keyedBox(3, 24, QColor(214, 64, 56));
         // The thumb is what a user finds and drags on the ruler: its face stands out from every
         // shade of the trough under it, and its outline further still, towards black on a
-        // light trough and white on a dark one.
+        // light trough and white on a dark one (as far as black or white goes, where the face
+        // already stands out so far that 1.6 times as much would be more than 21:1).
         const std::initializer_list<QColor> troughShades = {p_.window, p_.window.darker(118), p_.window.lighter(112)};
         const QColor thumbFace = StandingOut(art_.StateFill(PartState::Normal), troughShades, 3.0);
         const QColor thumbOutline = StandingOut(thumbFace, troughShades, Contrast(thumbFace, p_.window) * 1.6);
@@ -718,12 +762,12 @@ private:
         // tests and documentation; states none, Activated, Activated.Pressed, Disabled.
         std::vector<Element> framework = {{"Views.Default.Background", s.item, 3},
                                           {"Views.Default.Borders", s.rowFace, 2},
-                                          {"ItemViews.Default.Solid", s.item, 3},
-                                          {"ItemViews.Default.Selected.Solid", s.itemSelected, 3},
-                                          {"ItemViews.Default.Focused.Solid", s.itemActive, 3},
-                                          {"ItemViews.Default.Selected.Focused.Solid", s.itemSelected, 3},
-                                          {"ItemViews.Default.Activated.Solid", s.itemActive, 3},
-                                          {"ItemViews.Default.Disabled.Solid", s.fade, 3}};
+                                          {"ItemViews.Default.Solid", s.row.whole, 3},
+                                          {"ItemViews.Default.Selected.Solid", s.rowSelected.whole, 3},
+                                          {"ItemViews.Default.Focused.Solid", s.rowActive.whole, 3},
+                                          {"ItemViews.Default.Selected.Focused.Solid", s.rowSelected.whole, 3},
+                                          {"ItemViews.Default.Activated.Solid", s.rowActive.whole, 3},
+                                          {"ItemViews.Default.Disabled.Solid", s.rowDisabled.whole, 3}};
         const std::pair<std::string, QRect> buttonStates[] = {{"", s.header},
                                                               {"Activated.", s.headerActive},
                                                               {"Activated.Pressed.", s.thumbActive},
@@ -738,15 +782,15 @@ private:
         for (const char* position : {"L", "C", "R", "Solid"}) {
             for (const auto& [state, face] : buttonStates)
                 framework.push_back({"Views.Default.ColumnHeader." + state + position, face, 3});
-            const std::pair<std::string, QRect> rowStates[] = {{"", s.item},
-                                                               {"Selected.", s.itemSelected},
-                                                               {"Focused.", s.itemActive},
-                                                               {"Selected.Focused.", s.itemSelected},
-                                                               {"Activated.", s.itemActive},
-                                                               {"Disabled.", s.fade}};
+            const std::pair<std::string, const RowStrip*> rowStates[] = {{"", &s.row},
+                                                                         {"Selected.", &s.rowSelected},
+                                                                         {"Focused.", &s.rowActive},
+                                                                         {"Selected.Focused.", &s.rowSelected},
+                                                                         {"Activated.", &s.rowActive},
+                                                                         {"Disabled.", &s.rowDisabled}};
             if (std::string(position) != "Solid")
-                for (const auto& [state, face] : rowStates)
-                    framework.push_back({"ItemViews.Default." + state + position, face, 3});
+                for (const auto& [state, strip] : rowStates)
+                    framework.push_back({"ItemViews.Default." + state + position, strip->Cell(position), 3});
         }
         ucp("UcpItemView", true, framework);
         ucp("UcpGroupHeader", false,

@@ -10,6 +10,8 @@
 #include "platform/vcl/GdiPlus.h"
 #include "platform/vcl/GdiplusText.h"
 
+#include <algorithm>
+
 int UcpScrollBarExtent(bool vertical) { return GetSystemMetrics(vertical ? SM_CXVSCROLL : SM_CYHSCROLL); }
 
 int UcpWheelScrollLines()
@@ -39,6 +41,27 @@ void UcpDrawTahomaText(TCanvas* canvas, const std::string& text, const TRect& r,
     const Gdiplus::RectF layout{static_cast<Gdiplus::REAL>(r.left), static_cast<Gdiplus::REAL>(r.top),
                                 static_cast<Gdiplus::REAL>(r.Width()), static_cast<Gdiplus::REAL>(r.Height())};
     graphics.DrawString(text, -1, &font, layout, &format, &brush);
+}
+
+TRect UcpTahomaTextInk(const std::string& text, const TRect& r, bool centred)
+{
+    if (text.empty() || r.IsEmpty())
+        return {};
+    // The line written alone, black on white, at the same place in a picture of the rectangle.
+    TBitmap alone(r.Width(), r.Height());
+    TCanvas* canvas = alone.Canvas();
+    canvas->Brush()->SetColor(clWhite);
+    canvas->FillRect(TRect(0, 0, r.Width(), r.Height()));
+    UcpDrawTahomaText(canvas, text, TRect(0, 0, r.Width(), r.Height()), clBlack, centred);
+    TRect ink(r.Width(), r.Height(), 0, 0);
+    for (int y = 0; y < r.Height(); ++y)
+        for (int x = 0; x < r.Width(); ++x)
+            if (canvas->Pixel(x, y) != clWhite)
+                ink = TRect(std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                            std::max(ink.bottom, y + 1));
+    if (ink.IsEmpty())
+        return {};
+    return TRect(r.left + ink.left, r.top + ink.top, r.left + ink.right, r.top + ink.bottom);
 }
 
 void UcpBeginDrag(TWinControl* control)

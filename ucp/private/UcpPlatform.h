@@ -23,6 +23,9 @@ int UcpWheelScrollLines();
 void UcpBindScrollButtons(TspSkinScrollBar* bar, TNotifyEvent up, TNotifyEvent down);
 // One line in "Tahoma" 11 pt, centred vertically; centred or at the left horizontally.
 void UcpDrawTahomaText(TCanvas* canvas, const std::string& text, const TRect& r, TColor color, bool centred);
+// The box the letters of that line take in the rectangle: the ground the text is read on,
+// without the frame lines and separators around it. Empty when no letter shows.
+TRect UcpTahomaTextInk(const std::string& text, const TRect& r, bool centred);
 // Starts the in-program drag of the control at once.
 void UcpBeginDrag(TWinControl* control);
 // The drag window: a borderless, disabled, black form that never takes the focus or

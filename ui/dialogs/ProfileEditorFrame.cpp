@@ -125,18 +125,24 @@ constexpr int kSampleSizes[] = {8, 16, 24, 32};
 // Audio bitrates probed, in kbit/s per channel.
 constexpr int kBitrateSteps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
 
-// Layout: a row of the profile box and its buttons, then a video and an audio column.
+// Layout: a row of the profile box and its buttons, then a video and an audio column, each of
+// labels and the controls right of them. The gaps: between a label and its control, between
+// the profile box and the Save button, between the two buttons, between the video and the
+// audio column, between the width and the height's label, and between the video bitrate and
+// the Advanced button; room right of the rightmost control.
+constexpr int kLabelGap = 4, kBoxButtonGap = 8, kButtonGap = 6, kColumnGap = 12, kHeightLabelGap = 8, kAdvancedGap = 16,
+              kRightMargin = 8;
 constexpr int kRowHeight = 21;
-constexpr int kVideoLabel = 8, kVideoBox = 92, kVideoBoxWidth = 176;
-constexpr int kAudioLabel = 280, kAudioBox = 378, kAudioBoxWidth = 164;
-constexpr int kProfileBox = 72, kProfileBoxWidth = 250, kSaveLeft = 330, kSaveWidth = 120, kDeleteLeft = 456;
-// Between a label and its control, between the width and the height's label, and between the
-// video bitrate and the Advanced button.
-constexpr int kLabelGap = 4, kHeightLabelGap = 8, kAdvancedGap = 16;
-constexpr int kHeightLabelWidth = 44;
-// Room right of the rightmost control.
-constexpr int kRightMargin = 8;
 constexpr int kRows[] = {44, 72, 100, 128, 156};
+// Where the designed controls start and how wide they are, before the texts widen them.
+constexpr int kProfileBox = 72, kProfileBoxWidth = 250, kSaveWidth = 120, kDeleteWidth = 86;
+constexpr int kSaveLeft = kProfileBox + kProfileBoxWidth + kBoxButtonGap,
+              kDeleteLeft = kSaveLeft + kSaveWidth + kButtonGap;
+constexpr int kVideoLabel = 8, kVideoLabelWidth = 80, kVideoBox = kVideoLabel + kVideoLabelWidth + kLabelGap,
+              kVideoBoxWidth = 176;
+constexpr int kAudioLabel = kVideoBox + kVideoBoxWidth + kColumnGap, kAudioLabelWidth = 94,
+              kAudioBox = kAudioLabel + kAudioLabelWidth + kLabelGap, kAudioBoxWidth = 164;
+constexpr int kHeightLabelWidth = 44;
 
 // A whole decimal integer, or nothing.
 std::optional<int> wholeNumber(const std::string& text)
@@ -200,6 +206,38 @@ TspSkinButton* button(TProfileEditorFrame* frame, const char* name, int left, in
     return made;
 }
 
+// The width that shows every box's longest item whole, and at least the designed one.
+int itemsFitWidth(std::initializer_list<TspSkinComboBox*> boxes, int designed)
+{
+    int width = designed;
+    for (TspSkinComboBox* box : boxes)
+        width = std::max(width, box->ItemsFitWidth());
+    return width;
+}
+
+// A column: its labels at the left, which have grown to their captions, and right of the
+// widest of them (at least the designed width) its boxes, all one width so that they stay
+// lined up. Where the boxes start and how wide they are.
+struct ColumnBoxes {
+    int left, width;
+};
+
+ColumnBoxes lineUp(std::initializer_list<TControl*> labels, int left, int labelWidth,
+                   std::initializer_list<TspSkinComboBox*> boxes, int boxWidth)
+{
+    int labelsRight = left + labelWidth;
+    for (TControl* label : labels) {
+        label->SetLeft(left);
+        labelsRight = std::max(labelsRight, left + label->Width());
+    }
+    const ColumnBoxes placed{labelsRight + kLabelGap, itemsFitWidth(boxes, boxWidth)};
+    for (TspSkinComboBox* box : boxes)
+        box->SetBounds(placed.left, box->Top(), placed.width, box->Height());
+    return placed;
+}
+
+int rightOf(const TControl* control) { return control->Left() + control->Width(); }
+
 } // namespace
 
 TProfileEditorFrame::TProfileEditorFrame(TComponent* owner) : TFrame(owner)
@@ -212,7 +250,7 @@ TProfileEditorFrame::TProfileEditorFrame(TComponent* owner) : TFrame(owner)
     lblProfile = place<TspSkinStdLabel>(this, "lblProfile", 8, 10, 60, 16);
     cmbProfiles = place<TspSkinComboBox>(this, "cmbProfiles", kProfileBox, 8, kProfileBoxWidth, kRowHeight);
     btnSave = button(this, "btnSave", kSaveLeft, 6, kSaveWidth);
-    btnDelete = button(this, "btnDelete", kDeleteLeft, 6, 86);
+    btnDelete = button(this, "btnDelete", kDeleteLeft, 6, kDeleteWidth);
     btnSave->SetEnabled(false);
     btnDelete->SetEnabled(false);
 
@@ -222,14 +260,15 @@ TProfileEditorFrame::TProfileEditorFrame(TComponent* owner) : TFrame(owner)
     cmbFrameSize = place<TNumberComboBox>(this, "cmbFrameSize", kVideoBox, kRows[1], kVideoBoxWidth, kRowHeight);
     lblWidth = label(this, "lblWidth", kVideoLabel, kVideoBox, kRows[2]);
     spWidth = spin(this, "spWidth", kVideoBox, kRows[2], 64, 3860);
-    lblHeight = place<TspSkinStdLabel>(this, "lblHeight", 164, kRows[2] + 2, kHeightLabelWidth, 16);
-    spHeight = spin(this, "spHeight", 208, kRows[2], 60, 2160);
+    lblHeight = place<TspSkinStdLabel>(this, "lblHeight", rightOf(spWidth) + kHeightLabelGap, kRows[2] + 2,
+                                       kHeightLabelWidth, 16);
+    spHeight = spin(this, "spHeight", lblHeight->Left() + kHeightLabelWidth, kRows[2], 60, 2160);
     lblFrameRate = label(this, "lblFrameRate", kVideoLabel, kVideoBox, kRows[3]);
     cmbFrameRate = place<TNumberComboBox>(this, "cmbFrameRate", kVideoBox, kRows[3], kVideoBoxWidth, kRowHeight);
     lblVideoBitrate = label(this, "lblVideoBitrate", kVideoLabel, kVideoBox, kRows[4]);
     spVideoBitrate = spin(this, "spVideoBitrate", kVideoBox, kRows[4], 80, 16000);
     spVideoBitrate->SetValue(32);
-    btnAdvanced = button(this, "btnAdvanced", 188, kRows[4] - 1, 80);
+    btnAdvanced = button(this, "btnAdvanced", rightOf(spVideoBitrate) + kAdvancedGap, kRows[4] - 1, 80);
     btnAdvanced->SetHeight(23);
     btnAdvanced->SetEnabled(false);
 
@@ -345,59 +384,43 @@ void TProfileEditorFrame::SelectProfile(int index)
 
 void TProfileEditorFrame::fitToTexts()
 {
-    const auto widest = [](std::initializer_list<TspSkinComboBox*> boxes, int designed) {
-        int width = designed;
-        for (TspSkinComboBox* box : boxes)
-            width = std::max(width, box->ItemsFitWidth());
-        return width;
-    };
-    // Labels and buttons have grown to their captions; the controls right of them move along.
-    const auto widestLabel = [](std::initializer_list<TControl*> labels, int designed) {
-        int width = designed;
-        for (TControl* label : labels)
-            width = std::max(width, label->Width());
-        return width;
-    };
-    // A column's boxes keep one width, so that the columns stay lined up.
-    const std::initializer_list<TspSkinComboBox*> videoBoxes = {cmbVideoCodec, cmbFrameSize, cmbFrameRate};
-    const std::initializer_list<TspSkinComboBox*> audioBoxes = {cmbAudioCodec, cmbSampleRate, cmbSampleSize,
-                                                                cmbChannels, cmbAudioBitrate};
-    const std::initializer_list<TControl*> audioLabels = {lblAudioCodec, lblSampleRate, lblSampleSize, lblChannels,
-                                                          lblAudioBitrate};
-
-    const int profileLeft = std::max(kProfileBox, lblProfile->Left() + lblProfile->Width() + kLabelGap);
-    cmbProfiles->SetBounds(profileLeft, cmbProfiles->Top(), widest({cmbProfiles}, kProfileBoxWidth),
-                           cmbProfiles->Height());
-    btnSave->SetLeft(cmbProfiles->Left() + cmbProfiles->Width() + kSaveLeft - kProfileBox - kProfileBoxWidth);
-    btnDelete->SetLeft(btnSave->Left() + btnSave->Width() + kDeleteLeft - kSaveLeft - kSaveWidth);
-
-    const int videoLeft = kVideoLabel +
-                          widestLabel({lblVideoCodec, lblFrameSize, lblWidth, lblFrameRate, lblVideoBitrate},
-                                      kVideoBox - kVideoLabel - kLabelGap) +
-                          kLabelGap;
-    const int videoWidth = widest(videoBoxes, kVideoBoxWidth);
-    for (TspSkinComboBox* box : videoBoxes)
-        box->SetBounds(videoLeft, box->Top(), videoWidth, box->Height());
-    spWidth->SetLeft(videoLeft);
-    lblHeight->SetLeft(spWidth->Left() + spWidth->Width() + kHeightLabelGap);
-    spHeight->SetLeft(lblHeight->Left() + std::max(kHeightLabelWidth, lblHeight->TextFitSize().cx + kLabelGap));
-    spVideoBitrate->SetLeft(videoLeft);
-    btnAdvanced->SetLeft(spVideoBitrate->Left() + spVideoBitrate->Width() + kAdvancedGap);
-    const int videoRight = std::max(
-        {videoLeft + videoWidth, spHeight->Left() + spHeight->Width(), btnAdvanced->Left() + btnAdvanced->Width()});
-
-    // The audio column keeps its distance from the video column.
-    const int audioLabelLeft = videoRight + kAudioLabel - kVideoBox - kVideoBoxWidth;
-    for (TControl* audioLabel : audioLabels)
-        audioLabel->SetLeft(audioLabelLeft);
-    const int audioLeft = audioLabelLeft + widestLabel(audioLabels, kAudioBox - kAudioLabel - kLabelGap) + kLabelGap;
-    const int audioWidth = widest(audioBoxes, kAudioBoxWidth);
-    for (TspSkinComboBox* box : audioBoxes)
-        box->SetBounds(audioLeft, box->Top(), audioWidth, box->Height());
+    const int profileRight = fitProfileRow();
+    const int audioRight = fitAudioColumn(fitVideoColumn() + kColumnGap);
     // The frame's window widens to hold the rows.
-    const int needed = std::max(btnDelete->Left() + btnDelete->Width(), audioLeft + audioWidth) + kRightMargin;
+    const int needed = std::max(profileRight, audioRight) + kRightMargin;
     if (Parent() && needed > Width())
         Parent()->SetClientWidth(Parent()->ClientWidth() + needed - Width());
+}
+
+int TProfileEditorFrame::fitProfileRow()
+{
+    const int left = std::max(kProfileBox, rightOf(lblProfile) + kLabelGap);
+    cmbProfiles->SetBounds(left, cmbProfiles->Top(), itemsFitWidth({cmbProfiles}, kProfileBoxWidth),
+                           cmbProfiles->Height());
+    btnSave->SetLeft(rightOf(cmbProfiles) + kBoxButtonGap);
+    btnDelete->SetLeft(rightOf(btnSave) + kButtonGap);
+    return rightOf(btnDelete);
+}
+
+int TProfileEditorFrame::fitVideoColumn()
+{
+    const ColumnBoxes boxes =
+        lineUp({lblVideoCodec, lblFrameSize, lblWidth, lblFrameRate, lblVideoBitrate}, kVideoLabel, kVideoLabelWidth,
+               {cmbVideoCodec, cmbFrameSize, cmbFrameRate}, kVideoBoxWidth);
+    spWidth->SetLeft(boxes.left);
+    lblHeight->SetLeft(rightOf(spWidth) + kHeightLabelGap);
+    spHeight->SetLeft(lblHeight->Left() + std::max(kHeightLabelWidth, lblHeight->TextFitSize().cx + kLabelGap));
+    spVideoBitrate->SetLeft(boxes.left);
+    btnAdvanced->SetLeft(rightOf(spVideoBitrate) + kAdvancedGap);
+    return std::max({boxes.left + boxes.width, rightOf(spHeight), rightOf(btnAdvanced)});
+}
+
+int TProfileEditorFrame::fitAudioColumn(int left)
+{
+    const ColumnBoxes boxes =
+        lineUp({lblAudioCodec, lblSampleRate, lblSampleSize, lblChannels, lblAudioBitrate}, left, kAudioLabelWidth,
+               {cmbAudioCodec, cmbSampleRate, cmbSampleSize, cmbChannels, cmbAudioBitrate}, kAudioBoxWidth);
+    return boxes.left + boxes.width;
 }
 
 void TProfileEditorFrame::AfterSelectProfile(ZQ3::AVProfile*) {}

@@ -181,8 +181,13 @@ private:
     void showButtons(bool customShown);
     // The boxes widen to show their longest items whole, the controls right of them and of
     // the labels and buttons grown to their captions move along, and the frame's window
-    // widens to hold them.
+    // widens to hold them: the profile row, the video column, then the audio column right
+    // of it.
     void fitToTexts();
+    // Each lays its controls out and answers where its rightmost control ends.
+    int fitProfileRow();
+    int fitVideoColumn();
+    int fitAudioColumn(int left);
 
     std::string texts_[5];
     std::string ListSnapshot;

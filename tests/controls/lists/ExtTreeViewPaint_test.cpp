@@ -204,11 +204,11 @@ TEST_F(PaintedTree, AStoredSkinPaintsFromItsEntry)
 }
 
 // The selected row stands out from the others and its text from the highlight, in the plain
-// look (no skin) and in a light flat, a light gradient and a dark stored skin.
+// look (no skin) and in every stored skin.
 TEST_F(PaintedTree, TheSelectedRowAndItsTextAreReadableInEveryLook)
 {
-    for (const char* look : {"", "Kestrin", "Verdanth", "Corvale"}) {
-        std::unique_ptr<TspSkinData> skin = *look ? storedSkin(look) : nullptr;
+    for (const std::string& look : testsupport::EveryLook()) {
+        std::unique_ptr<TspSkinData> skin = look.empty() ? nullptr : storedSkin(look);
         tree.SetSkinData(skin.get());
         second->SetSelected(true);
         tree.SetShowCheckBoxes(true);
@@ -220,13 +220,13 @@ TEST_F(PaintedTree, TheSelectedRowAndItsTextAreReadableInEveryLook)
         const int textLeft = tree.GetItemOffSet(second, 0);
         EXPECT_GE(
             pixel_contrast::Strongest(p.image, {textLeft, top + 1, textLeft + 40, top + tree.ItemHeight() - 1}, ground),
-            pixel_contrast::kReadable)
+            pixel_contrast::kTextReadable)
             << "text on the selection in the " << testsupport::LookName(look) << " look";
         const TRect box = tree.GetCheckRect(second);
-        if (!*look) { // a skin draws its own check-box pictures
-            EXPECT_GE(pixel_contrast::Strongest(p.image, {box.left, top + box.top, box.right, top + box.bottom},
-                                                ground),
-                      pixel_contrast::kReadable)
+        if (look.empty()) { // a skin draws its own check-box pictures
+            EXPECT_GE(
+                pixel_contrast::Strongest(p.image, {box.left, top + box.top, box.right, top + box.bottom}, ground),
+                pixel_contrast::kMarkVisible)
                 << "check box on the selection";
         }
         tree.SetSkinData(nullptr);

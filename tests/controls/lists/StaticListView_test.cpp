@@ -120,7 +120,7 @@ TEST_F(StaticFixture, AnUnfocusedSelectionKeepsItsCaptionReadable)
     view.Items()->Item(1)->SetSelected(true); // unfocused: the shadow colour under the caption
     auto b = paint();
     const TRect label = rect(1, drLabel);
-    EXPECT_GE(pixel_contrast::Strongest(*b, label, ColorToRGB(clBtnShadow)), pixel_contrast::kReadable);
+    EXPECT_GE(pixel_contrast::Strongest(*b, label, ColorToRGB(clBtnShadow)), pixel_contrast::kTextReadable);
 }
 
 TEST_F(StaticFixture, TheReportShowsTheSubItemsInTheirColumns)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -198,7 +200,7 @@ TEST(RulerPainting, TheLastCaptionStaysWhole)
     ASSERT_GT(last, 1060);
     const auto inked = [&](int x) {
         for (int y = 7; y < 26; ++y)
-            if (pixel_contrast::Ratio(image.at(x, y), kFace) >= pixel_contrast::kReadable)
+            if (pixel_contrast::Ratio(image.at(x, y), kFace) >= pixel_contrast::kMarkVisible)
                 return true;
         return false;
     };
@@ -357,7 +359,7 @@ TEST_F(SkinnedRuler, CaptionsReadInEveryLook)
         const int major = firstMajorTick(image, kTick);
         ASSERT_GT(major, 0) << look;
         EXPECT_GE(pixel_contrast::TextOnCommonGround(image.bitmap, {major - major / 3, 7, major + major / 3, 24}),
-                  pixel_contrast::kReadable)
+                  pixel_contrast::kTextReadable)
             << look;
     };
     for (const std::string& look : testsupport::EveryLook()) {
@@ -519,6 +521,63 @@ TEST_F(SkinnedRuler, TheThumbStandsOutFromTheRulerInEveryLook)
             EXPECT_TRUE(thumb.StandsOut())
                 << "the " << (type == ttTop ? "top" : "centred") << " thumb in " << testsupport::LookName(look)
                 << " stands out " << thumb.contrast << ":1 from the ruler (" << thumb.markPixels << " pixels drawn)";
+        }
+    }
+}
+
+// Every part a skin's ruler copies transparently (the areas, the critical mark, the thumbs, the
+// moving cursor and the three marker looks) leaves its transparent colour out whole: no pixel
+// of the key, nor one so near it that the key shows through more than the part (each channel
+// within 96 of the key's), reaches the ruler, in any stored skin. Nor is any pixel of such a
+// part clear in the picture: the copy leaves out only the key, and would show a clear pixel
+// as black.
+TEST_F(SkinnedRuler, NoPixelOfTheTransparentColourReachesTheRuler)
+{
+    layOut(ruler_, 60);
+    ruler_.Markers.AddMarker(7650)->Fixed = true; // pixel 850
+    ruler_.Markers.AddMarker(8100);               // pixel 900, the active one
+    ruler_.Markers.SetActivedMarker(2);
+    for (const std::string& skin : skins_) {
+        load(skin);
+        const TKZMScaleSliderSkinData3& e = entry();
+        const std::pair<const char*, TRect> parts[] = {{"SelectAreaRect", e.SelectAreaRect},
+                                                       {"BigSelectAreaRect", e.BigSelectAreaRect},
+                                                       {"CriticalSelectAreaRect", e.CriticalSelectAreaRect},
+                                                       {"CriticalLabelRect", e.CriticalLabelRect},
+                                                       {"CursorRect", e.CursorRect},
+                                                       {"SmallCursorRect", e.SmallCursorRect},
+                                                       {"MoveCursorRect", e.MoveCursorRect},
+                                                       {"SmallMoveCursorRect", e.SmallMoveCursorRect},
+                                                       {"MarkerRect", e.MarkerRect},
+                                                       {"ActivedMarkerRect", e.ActivedMarkerRect},
+                                                       {"FixedMarkerRect", e.FixedMarkerRect}};
+        for (const auto& [name, r] : parts) {
+            int clear = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    clear += qAlpha(picture()->Surface()->pixel(x, y)) < 255;
+            EXPECT_EQ(clear, 0) << clear << " clear pixels in the " << name << " picture of " << skin;
+        }
+        const TColor key = ColorToRGB(e.TransparentColor);
+        for (const TKZMMTThumbType type : {ttCenter, ttTop}) {
+            ruler_.SetThumbType(type);
+            ruler_.BeginMoveCursor();
+            ruler_.DrawMoveCursor(6300); // pixel 700
+            Image image(ruler_);
+            ruler_.EndMoveCursor();
+            int nearKey = 0;
+            TPoint first;
+            for (int y = 0; y < image.bitmap.Height(); ++y)
+                for (int x = 0; x < image.bitmap.Width(); ++x) {
+                    const TColor c = image.at(x, y);
+                    if (std::abs(GetRValue(c) - GetRValue(key)) <= 96 &&
+                        std::abs(GetGValue(c) - GetGValue(key)) <= 96 &&
+                        std::abs(GetBValue(c) - GetBValue(key)) <= 96 && nearKey++ == 0)
+                        first = {x, y};
+                }
+            EXPECT_EQ(nearKey, 0) << nearKey << " pixels of the transparent colour or near it on the ruler of " << skin
+                                  << " (" << (type == ttTop ? "top" : "centred") << " thumb), the first at ("
+                                  << first.x << ", " << first.y << ")";
         }
     }
 }

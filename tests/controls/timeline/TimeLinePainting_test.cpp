@@ -272,9 +272,6 @@ TEST(TimeLinePainting, StoredSkinScene)
 
 namespace {
 
-// The plain look, a light flat, a light gradient and a dark stored skin.
-const char* const kLooks[] = {"", "Kestrin", "Verdanth", "Corvale"};
-
 std::unique_ptr<TspSkinData> lookSkin(const std::string& name)
 {
     if (name.empty())
@@ -302,7 +299,7 @@ int marksAcross(TBitmap& shot, int from, int to, int top, int bottom)
 // clips, so the free stretch of the row carries no text.
 TEST(TimeLinePainting, TheHeadShowsTheTracksCaption)
 {
-    for (const char* look : kLooks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         const auto skin = lookSkin(look);
         Scene s(skin.get());
         const std::string caption = s.first->Caption();
@@ -316,9 +313,9 @@ TEST(TimeLinePainting, TheHeadShowsTheTracksCaption)
         // Right of the line's head control, inside the head's frame.
         EXPECT_TRUE(pixel_contrast::ReadsOnGround(
             pixel_contrast::TextOnGround(shot, bare, {24, top + 5, kHead - 6, bottom - 5}), caption,
-            "timeline track's head", look, pixel_contrast::kReadable));
+            "timeline track's head", look, pixel_contrast::kTextReadable));
         // Up to the cursor (+400) the plain track's body, without clips, is bare.
-        if (!*look) {
+        if (look.empty()) {
             EXPECT_EQ(marksAcross(shot, kHead + 2, kHead + 390, top, bottom), 0);
         }
     }
@@ -327,7 +324,7 @@ TEST(TimeLinePainting, TheHeadShowsTheTracksCaption)
 // The zoom buttons show their signs: no two are alike, and each sign stands out.
 TEST(TimeLinePainting, TheHeadButtonsShowTheirSigns)
 {
-    for (const char* look : kLooks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         const auto skin = lookSkin(look);
         Scene s(skin.get());
         std::vector<std::unique_ptr<TBitmap>> faces;
@@ -337,8 +334,8 @@ TEST(TimeLinePainting, TheHeadButtonsShowTheirSigns)
             TBitmap& face = *faces.back();
             const TColor ground = face.Canvas()->Pixel(3, face.Height() / 2);
             EXPECT_GE(pixel_contrast::Strongest(face, {3, 3, face.Width() - 3, face.Height() - 3}, ground),
-                      pixel_contrast::kReadable)
-                << "button " << i << " in '" << look << "'";
+                      pixel_contrast::kMarkVisible)
+                << "button " << i << " in the " << testsupport::LookName(look) << " look";
         }
         for (int i = 0; i < 3; ++i) {
             TBitmap& a = *faces[static_cast<std::size_t>(i)];
@@ -347,7 +344,7 @@ TEST(TimeLinePainting, TheHeadButtonsShowTheirSigns)
             for (int y = 0; y < std::min(a.Height(), b.Height()); ++y)
                 for (int x = 0; x < std::min(a.Width(), b.Width()); ++x)
                     differing += a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y);
-            EXPECT_GT(differing, 0) << i << " in '" << look << "'";
+            EXPECT_GT(differing, 0) << i << " in the " << testsupport::LookName(look) << " look";
         }
     }
 }
@@ -355,7 +352,7 @@ TEST(TimeLinePainting, TheHeadButtonsShowTheirSigns)
 // The group's caption stands out from its row in every look.
 TEST(TimeLinePainting, TheGroupCaptionStandsOutInEveryLook)
 {
-    for (const char* look : kLooks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         const auto skin = lookSkin(look);
         Scene s(skin.get());
         TBitmap& shot = s.shot();
@@ -363,8 +360,48 @@ TEST(TimeLinePainting, TheGroupCaptionStandsOutInEveryLook)
         const int top = s.rowsTop() + group.top, bottom = s.rowsTop() + group.bottom;
         const TColor ground = shot.Canvas()->Pixel(kHead + 390, top + 4);
         EXPECT_GE(pixel_contrast::Strongest(shot, {kHead + 290, top + 3, kHead + 390, bottom - 3}, ground),
-                  pixel_contrast::kReadable)
-            << look;
+                  pixel_contrast::kTextReadable)
+            << testsupport::LookName(look);
+    }
+}
+
+// The group's expander is a mark a user must find and click, in every look and whether the
+// group's header is selected or not: a tenth of its box at least stands out 3:1 from the row
+// around it, its sign stands out 3:1 from the box, and the sign of a collapsed group differs
+// from an expanded one's.
+TEST(TimeLinePainting, TheGroupExpanderShowsAndTellsItsStateInEveryLook)
+{
+    for (const std::string& look : testsupport::EveryLook()) {
+        const auto skin = lookSkin(look);
+        Scene s(skin.get());
+        for (const bool headerSelected : {false, true}) {
+            s.group->SelectHeader(headerSelected);
+            const std::string where = std::string("the expander in the ") + testsupport::LookName(look) + " look" +
+                                      (headerSelected ? " with its header selected" : "");
+            std::vector<TColor> signs[2];
+            for (const bool expanded : {true, false}) {
+                s.group->ExpandCollapse(expanded);
+                TBitmap& shot = s.shot();
+                const TRect row = s.group->DrawRect();
+                TRect box = s.group->ExpanderRect();
+                OffsetRect(&box, row.left, s.rowsTop() + row.top);
+                const TColor ground = shot.Canvas()->Pixel(box.right + 2, box.top + 1);
+                int standing = 0;
+                for (int y = box.top; y < box.bottom; ++y)
+                    for (int x = box.left; x < box.right; ++x) {
+                        standing +=
+                            pixel_contrast::Ratio(shot.Canvas()->Pixel(x, y), ground) >= pixel_contrast::kMarkVisible;
+                        signs[expanded].push_back(shot.Canvas()->Pixel(x, y));
+                    }
+                EXPECT_GE(standing * 10, box.Width() * box.Height())
+                    << where << (expanded ? ", expanded" : ", collapsed") << ": " << standing << " of "
+                    << box.Width() * box.Height() << " pixels stand out 3:1 from the row";
+                const TColor face = pixel_contrast::MostCommon(shot, box);
+                EXPECT_GE(pixel_contrast::Strongest(shot, box, face), pixel_contrast::kMarkVisible)
+                    << where << (expanded ? ", expanded" : ", collapsed") << ": its sign on the box";
+            }
+            EXPECT_NE(signs[0], signs[1]) << where << ": collapsed and expanded look alike";
+        }
     }
 }
 
@@ -405,7 +442,7 @@ TEST(TimeLinePainting, EveryCaptionReadsOnItsGroundInEveryLook)
 // whole: its left edge and bottom-left corner as the picture draws them, no stub of another.
 TEST(TimeLinePainting, ClipsStandOutFromTheirTrackAndTheSelectedOneFromTheOthers)
 {
-    for (const char* look : kLooks) {
+    for (const std::string& look : testsupport::EveryLook()) {
         const auto skin = lookSkin(look);
         Scene s(skin.get());
         TKZMSelection3* other = s.second->AddSelection();
@@ -418,14 +455,14 @@ TEST(TimeLinePainting, ClipsStandOutFromTheirTrackAndTheSelectedOneFromTheOthers
         const TRect a = other->GetItemRect(true), b = chosen->GetItemRect(true);
         const int y = (a.top + a.bottom) / 2;
         const TColor track = px((a.right + b.left) / 2, y), clip = px(a.left + 10, y), selected = px(b.left + 10, y);
-        EXPECT_NE(clip, track) << look;
-        EXPECT_NE(selected, clip) << look;
+        EXPECT_NE(clip, track) << testsupport::LookName(look);
+        EXPECT_NE(selected, clip) << testsupport::LookName(look);
         if (!skin)
             continue;
-        EXPECT_NE(selected, track) << look;
+        EXPECT_NE(selected, track) << testsupport::LookName(look);
         const auto* entry =
             dynamic_cast<const TKZMSelectionSkinData*>(skin->Control(skin->GetControlIndex(other->SkinName())));
-        ASSERT_NE(entry, nullptr) << look;
+        ASSERT_NE(entry, nullptr) << testsupport::LookName(look);
         TCanvas* picture = skin->Picture(entry->PictureIndex)->Canvas();
         const auto inPart = [&](TColor c, const TRect& part) {
             for (int py = part.top; py < part.bottom; ++py)
@@ -435,22 +472,22 @@ TEST(TimeLinePainting, ClipsStandOutFromTheirTrackAndTheSelectedOneFromTheOthers
             return false;
         };
         const auto leftColumn = [](const TRect& r) { return TRect(r.left, r.top, r.left + 1, r.bottom); };
-        EXPECT_TRUE(inPart(clip, entry->SkinRect)) << look;
-        EXPECT_TRUE(inPart(selected, entry->ActivedRect)) << look;
-        EXPECT_TRUE(inPart(px(a.left, y), leftColumn(entry->SkinRect))) << look;
+        EXPECT_TRUE(inPart(clip, entry->SkinRect)) << testsupport::LookName(look);
+        EXPECT_TRUE(inPart(selected, entry->ActivedRect)) << testsupport::LookName(look);
+        EXPECT_TRUE(inPart(px(a.left, y), leftColumn(entry->SkinRect))) << testsupport::LookName(look);
         // The clip's last row: the lane shows below it. Its bottom-left corner continues the
         // clip's edges, no stub of another colour.
         int bottom = y;
         while (bottom < a.bottom + 5 && px(a.left + 10, bottom + 1) != track)
             ++bottom;
         const TColor corner = px(a.left, bottom);
-        EXPECT_TRUE(corner == px(a.left, y) || corner == px(a.left + 10, bottom)) << look;
+        EXPECT_TRUE(corner == px(a.left, y) || corner == px(a.left + 10, bottom)) << testsupport::LookName(look);
         // The lane of a track left unselected begins with its picture's left edge too.
         const auto* lane =
             dynamic_cast<const TKZMSelectionSkinData*>(skin->Control(skin->GetControlIndex(s.first->SkinName())));
-        ASSERT_NE(lane, nullptr) << look;
+        ASSERT_NE(lane, nullptr) << testsupport::LookName(look);
         const int firstY = s.rowsTop() + (s.first->DrawRect().top + s.first->DrawRect().bottom) / 2;
-        EXPECT_TRUE(inPart(px(kHead, firstY), leftColumn(lane->SkinRect))) << look;
+        EXPECT_TRUE(inPart(px(kHead, firstY), leftColumn(lane->SkinRect))) << testsupport::LookName(look);
     }
 }
 
@@ -482,6 +519,6 @@ TEST(TimeLinePainting, ARowZoomedOutOfViewShowsNoPictureOfTheFormerScale)
         rows->Assign(&s.shot());
         return rows;
     };
-    EXPECT_TRUE(testsupport::SamePicture(*lastRowsAfterSteps(true), *lastRowsAfterSteps(false))) << look;
+    EXPECT_TRUE(testsupport::SamePicture(*lastRowsAfterSteps(true), *lastRowsAfterSteps(false))) << testsupport::LookName(look);
     }
 }

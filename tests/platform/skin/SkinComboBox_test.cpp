@@ -1,5 +1,6 @@
 #include "platform/skin/SkinComboBox.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/QtInterop.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidgetAction>
 
 #include <string>
@@ -126,6 +128,50 @@ TEST_F(ComboBox, AnOwnerDrawnListOpensWithItsCurrentRowHighlighted)
     }
     EXPECT_EQ(selected, (std::vector<bool>{false, true, false}));
     combo.CloseUp();
+}
+
+// A list taller than the room above and below its box and wider than the room on either side
+// of it opens all on the screen, wherever the box stands: near the screen's left edge, in the
+// middle, near its right edge; it leaves the arrow at the box's right end clear where the
+// screen has the room.
+TEST(ComboBoxPlace, AListThatFitsOnNeitherSideOfItsBoxStaysOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int boxWidth = screen.width() * 3 / 5;
+    const struct {
+        int left;
+        bool arrowClear;
+    } places[] = {{screen.left() + 10, false},
+                  {screen.left() + (screen.width() - boxWidth) / 2, true},
+                  {screen.right() - boxWidth - 10, true}};
+    for (const auto& [left, arrowClear] : places) {
+        TForm form(nullptr);
+        form.SetBorderStyle(bsNone);
+        form.SetBounds(left, screen.top() + screen.height() / 2 - 20, boxWidth, 40);
+        auto* box = new TspSkinComboBox(&form);
+        box->SetParent(&form);
+        box->SetBounds(0, 10, boxWidth, 21);
+        for (int i = 0; i < 25; ++i)
+            box->Items()->Add("item " + std::to_string(i));
+        form.Show();
+        box->DropDown();
+        ASSERT_NE(box->DropDownMenu(), nullptr);
+        const QRect shown = box->DropDownMenu()->geometry();
+        const QRect place(WidgetOf(box)->mapToGlobal(QPoint(0, 0)), WidgetOf(box)->size());
+        EXPECT_GT(shown.height(), std::max(place.top() - screen.top(), screen.bottom() - place.bottom()))
+            << "the list fits above or below the box at " << left;
+        EXPECT_GT(shown.width(), std::max(place.left() - screen.left(), screen.right() - place.right()))
+            << "the list fits beside the box at " << left;
+        EXPECT_TRUE(screen.contains(shown))
+            << "the list at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+            << " leaves the screen " << screen.width() << "x" << screen.height() << " (box at " << left << ")";
+        if (arrowClear) {
+            EXPECT_FALSE(shown.contains(QPoint(place.right() - 3, place.center().y())))
+                << "the list covers the box's arrow (box at " << left << ")";
+        }
+        box->CloseUp();
+        form.Hide();
+    }
 }
 
 } // namespace
