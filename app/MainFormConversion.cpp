@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <utility>
 
 namespace {
 
@@ -107,6 +106,10 @@ void TfrmMain::btnStartConvertClick(TObject*)
         ConvertionTimer->SetEnabled(true);
         return;
     }
+    // Pressed while the window waits (a source opening, the preview loading), a start would
+    // hold that wait under its questions: it is refused.
+    if (Application->Waiting())
+        return;
     if (preview_->IsPlaying())
         preview_->TogglePlay();
     if (!videoFile_ || !videoFile_->IsOpen()) {
@@ -242,9 +245,14 @@ void TfrmMain::SimpleConverterStop(TObject*, std::int32_t)
     if (ConversionState() != csConverting)
         return;
     ConvertionTimer->SetEnabled(false);
-    SetConversionState(csFinished);
-    if (FormMessageDlg)
-        FormMessageDlg->Close();
+    if (Closing()) {
+        // The user is being asked whether to stop the conversion and close: it has ended, so
+        // the question goes and the window closes.
+        SetConversionState(csStopAndClose);
+        CloseOpenMessageDlgs();
+    } else {
+        SetConversionState(csFinished);
+    }
     ConvertionTimer->SetInterval(kFinishTickMs);
     ConvertionTimer->SetEnabled(true);
 }
@@ -263,6 +271,7 @@ void TfrmMain::ConvertingTick()
 {
     if (Hidden()) {
         SetApplicationTitle(statistic_.GetPercentText() + " - " + texts_.Converting);
+        const TNestedWait wait;
         Application->ProcessMessages();
     } else {
         if (statistic_.HasAdvanced() && convertionPreview_)
@@ -284,12 +293,13 @@ void TfrmMain::StopAndCloseTick()
     SimpleConverter->Stop();
     if (!WaitForConverter(false))
         Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
-    closeWhenEnded_ = true;
     EndConversion();
+    Close();
 }
 
 bool TfrmMain::WaitForConverter(bool pumpMessages)
 {
+    const TNestedWait wait;
     const std::uint32_t start = GetTickCount();
     while (SimpleConverter->get_Status() != 0) {
         if (GetTickCount() - start >= kConverterWaitMs)
@@ -306,7 +316,7 @@ void TfrmMain::FinishingTick(int state)
     if (!WaitForConverter(true))
         Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
     // Closed while the converter ended, the window goes without showing the end.
-    if (!closeWhenEnded_)
+    if (!ClosePending())
         ShowConversionEnd(state);
     EndConversion();
 }
@@ -341,8 +351,6 @@ void TfrmMain::EndConversion()
 {
     ConvertionTimer->SetInterval(kTickMs);
     SetConversionState(csIdle);
-    if (std::exchange(closeWhenEnded_, false))
-        Close();
 }
 
 void TfrmMain::ShowFinishedDialog(int state)

@@ -359,28 +359,39 @@ TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
     window.OnClose = close; // the counters above go before the harness closes the window
 }
 
+// The conversion ends while the close question is still open: the question has lost its
+// matter, so whatever its late answer, the window closes, and nothing is shown after it.
 TEST(Conversion, AConversionEndingDuringTheCloseQuestionEndsOnce)
 {
     MainWindowHarness harness;
     harness.SetUserInteger("BuldHTML", 1);
     const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
     TfrmMain& window = harness.Start({clip});
+    int closes = 0;
+    const TCloseEvent close = window.OnClose;
+    window.OnClose = [&](TObject* sender, TCloseAction& action) {
+        ++closes;
+        close(sender, action);
+    };
     harness.ClickStart();
     ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
     harness.Answer = [&](const Question& q) {
         if (q.text.find("A conversion is running.") != std::string::npos) {
-            // The conversion ends while the question is open (its finished dialog included).
+            // The conversion ends while the question is open.
             EXPECT_TRUE(waitUntilIdle(window));
             return mrNo;
         }
         return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes;
     };
     window.Close();
+    EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return closes > 0; }, 5000));
     MainWindowHarness::Pump(500);
-    EXPECT_TRUE(window.Visible());
+    EXPECT_EQ(closes, 1);
     EXPECT_EQ(window.ConversionState(), TfrmMain::csIdle);
     EXPECT_FALSE(window.ConvertionTimer->Enabled());
-    EXPECT_EQ(finishedDialogs(harness), 1);
+    EXPECT_EQ(harness.Questions.size(), 1u) << questionTexts(harness);
+    EXPECT_EQ(finishedDialogs(harness), 0);
+    window.OnClose = close;
 }
 
 namespace {
@@ -443,11 +454,15 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
             tick(sender);
         };
         harness.Answer = [&](const Question& q) {
-            if (c.at == CloseAt::InTheStoppedDialog) {
-                QCloseEvent closing;
-                QCoreApplication::sendEvent(WidgetOf(&window)->windowHandle(), &closing);
-            } else if (c.at == CloseAt::AfterTheStoppedDialog)
-                MainWindowHarness::PostClose(window);
+            if (c.at == CloseAt::InTheStoppedDialog || c.at == CloseAt::AfterTheStoppedDialog) {
+                if (c.at == CloseAt::InTheStoppedDialog) {
+                    QCloseEvent closing;
+                    QCoreApplication::sendEvent(WidgetOf(&window)->windowHandle(), &closing);
+                } else {
+                    MainWindowHarness::PostClose(window);
+                }
+                EXPECT_EQ(closes, 0) << "no close while the stopped dialog is open";
+            }
             return isFinishedDialog(q) ? mrCustomButton + 2 : mrOk;
         };
         harness.ClickStart();
