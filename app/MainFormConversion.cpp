@@ -325,8 +325,10 @@ void TfrmMain::ShowConversionEnd(int state)
 {
     btnStartConvert->SetEnabled(true);
     btnStartConvert->SetCaption(texts_.StartCaption);
-    // A stopped conversion keeps the progress it reached: only one that ran to its end is complete.
-    if (state != csStopped)
+    // Only a conversion that ran to its end shows complete; one stopped by the user or ended by
+    // a converter error keeps the progress it reached.
+    const bool complete = state == csFinished && converterError_ == 0;
+    if (complete)
         preview_->SetConversionProgress(100, "100 %", texts_.ElapsedPrefix + statistic_.GetElapsedText(),
                                         texts_.RemainingPrefix + "0:00:00");
     Repaint();
@@ -335,7 +337,7 @@ void TfrmMain::ShowConversionEnd(int state)
     preview_->HideConversionOverlay();
     EnableControls(true);
     if (Hidden()) {
-        SetApplicationTitle("100 % - " + texts_.Finished);
+        SetApplicationTitle(complete ? "100 % - " + texts_.Finished : Caption());
         Repaint();
     }
     if (converterError_ != 0) {

@@ -572,6 +572,83 @@ TEST(Conversion, AStoppedConversionNeverShowsComplete)
     EXPECT_EQ(last.remaining, "Remaining: 0:00:00");
 }
 
+namespace {
+
+// How a conversion ends before its end.
+enum class EndedBy { TheStopButton, AConverterError };
+
+void endPartWay(MainWindowHarness& harness, TfrmMain& window, EndedBy by)
+{
+    if (by == EndedBy::TheStopButton) {
+        harness.ClickStart();
+        return;
+    }
+    // The converter reports an error and stops by itself.
+    window.SimpleConverterError(window.SimpleConverter, 42);
+    window.SimpleConverter->Stop();
+}
+
+} // namespace
+
+// Stopped with the button or ended by a converter error, a conversion keeps the progress it
+// reached: on the preview's gauge, and in the title while the window is minimised.
+TEST(Conversion, OnlyAConversionThatRanToItsEndShowsComplete)
+{
+    for (const EndedBy by : {EndedBy::TheStopButton, EndedBy::AConverterError}) {
+        SCOPED_TRACE(by == EndedBy::TheStopButton ? "stopped" : "converter error");
+        MainWindowHarness harness;
+        TfrmMain& window = startLongClipWindow(harness);
+        std::vector<std::string> titles;
+        const auto noteTitle = [&] {
+            if (titles.empty() || titles.back() != Application->Title)
+                titles.push_back(Application->Title);
+        };
+        // The finished dialog goes on, the question whether to replace the first run's output Yes.
+        harness.Answer = [&](const Question& q) {
+            noteTitle();
+            return isFinishedDialog(q) ? mrCustomButton + 2 : q.buttons.Contains(mbYes) ? mrYes : mrOk;
+        };
+        {
+            ProgressPaints paints(*window.SimplePlayerFrame);
+            harness.ClickStart();
+            ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
+            ASSERT_TRUE(MainWindowHarness::PumpUntil(
+                [&] {
+                    return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000 &&
+                           !paints.Seen.empty() && paints.Seen.back().remaining != "Remaining: 0:00:00";
+                },
+                kConversionTimeoutMs));
+            const std::size_t shownAtTheEnd = paints.Seen.size() - 1;
+            endPartWay(harness, window, by);
+            ASSERT_TRUE(waitUntilIdle(window));
+            const std::vector<PaintedProgress> ending(
+                paints.Seen.begin() + static_cast<std::ptrdiff_t>(shownAtTheEnd), paints.Seen.end());
+            EXPECT_TRUE(std::none_of(ending.begin(), ending.end(), showsComplete)) << describe(ending);
+        }
+        window.SetWindowState(wsMinimized);
+        MainWindowHarness::Pump(100);
+        harness.ClickStart();
+        ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
+        ASSERT_TRUE(MainWindowHarness::PumpUntil(
+            [&] {
+                noteTitle();
+                return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000;
+            },
+            kConversionTimeoutMs));
+        endPartWay(harness, window, by);
+        ASSERT_TRUE(MainWindowHarness::PumpUntil(
+            [&] {
+                noteTitle();
+                return window.ConversionState() == TfrmMain::csIdle;
+            },
+            kConversionTimeoutMs));
+        noteTitle();
+        EXPECT_TRUE(std::none_of(titles.begin(), titles.end(),
+                                 [](const std::string& title) { return title.starts_with("100 %"); }))
+            << testing::PrintToString(titles);
+    }
+}
+
 TEST(Conversion, ASecondOpenWhileOneRunsIsRefused)
 {
     MainWindowHarness harness;
