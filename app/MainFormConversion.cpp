@@ -70,6 +70,18 @@ KZMComPtr<IKZMVideoFormat> conversionVideoFormat(ZQ3::AVProfile& profile, KZMVid
     return format;
 }
 
+// The picture the format makes of the source, (0, 0, width, height); the source's own size
+// without a format.
+TRect pictureOf(IKZMVideoFormat* format, KZMVideoFile& source)
+{
+    std::int32_t width = source.GetWidth(), height = source.GetHeight();
+    if (format) {
+        format->get_Width(&width);
+        format->get_Height(&height);
+    }
+    return {0, 0, width, height};
+}
+
 bool makeFolder(const std::string& folder)
 {
     std::error_code error;
@@ -172,7 +184,7 @@ int TfrmMain::ApplyProfileToConverter()
         return kNoProfile;
     SimpleConverter->set_DestinationFileType(10);
     const KZMComPtr<IKZMVideoFormat> video = conversionVideoFormat(*profile, *videoFile_);
-    const TRect picture = OutputPicture();
+    const TRect picture = pictureOf(video.get(), *videoFile_);
     outWidth_ = picture.Width();
     outHeight_ = picture.Height();
     const auto videoUnknown = KZMComPtr<IUnknown>::query(video);
@@ -201,13 +213,8 @@ TRect TfrmMain::OutputPicture()
 {
     if (!videoFile_ || !videoFile_->IsOpen())
         return {};
-    std::int32_t width = videoFile_->GetWidth(), height = videoFile_->GetHeight();
-    if (ZQ3::AVProfile* profile = SelectedProfile())
-        if (const KZMComPtr<IKZMVideoFormat> video = conversionVideoFormat(*profile, *videoFile_)) {
-            video->get_Width(&width);
-            video->get_Height(&height);
-        }
-    return {0, 0, width, height};
+    ZQ3::AVProfile* profile = SelectedProfile();
+    return pictureOf(profile ? conversionVideoFormat(*profile, *videoFile_).get() : nullptr, *videoFile_);
 }
 
 void TfrmMain::ApplyCropParams()

@@ -6,12 +6,14 @@
 #include "foundation/Definitions.h"
 #include "foundation/Registry.h"
 #include "platform/engine/Converter.h"
+#include "platform/engine/MediaFormat.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Threads.h"
 #include "platform/vcl/Windowing.h"
+#include "profiles/AVProfile.h"
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/Patience.h"
@@ -647,6 +649,60 @@ TEST(Conversion, OnlyAConversionThatRanToItsEndShowsComplete)
                                  [](const std::string& title) { return title.starts_with("100 %"); }))
             << testing::PrintToString(titles);
     }
+}
+
+namespace {
+
+// A profile's video format that counts the copies made of it.
+class CountedVideoFormat : public kzm::Object<IKZMVideoFormat> {
+public:
+    explicit CountedVideoFormat(KZMComPtr<IKZMVideoFormat> format) : format_(std::move(format)) {}
+    int copies = 0;
+
+    HRESULT get_Width(std::int32_t* v) override { return format_->get_Width(v); }
+    HRESULT set_Width(std::int32_t v) override { return format_->set_Width(v); }
+    HRESULT get_Height(std::int32_t* v) override { return format_->get_Height(v); }
+    HRESULT set_Height(std::int32_t v) override { return format_->set_Height(v); }
+    HRESULT get_FrameRate(double* v) override { return format_->get_FrameRate(v); }
+    HRESULT set_FrameRate(double v) override { return format_->set_FrameRate(v); }
+    HRESULT get_Bitrate(std::int32_t* v) override { return format_->get_Bitrate(v); }
+    HRESULT set_Bitrate(std::int32_t v) override { return format_->set_Bitrate(v); }
+    HRESULT get_AspectRatioX(std::int32_t* v) override { return format_->get_AspectRatioX(v); }
+    HRESULT set_AspectRatioX(std::int32_t v) override { return format_->set_AspectRatioX(v); }
+    HRESULT get_AspectRatioY(std::int32_t* v) override { return format_->get_AspectRatioY(v); }
+    HRESULT set_AspectRatioY(std::int32_t v) override { return format_->set_AspectRatioY(v); }
+    HRESULT get_CodecName(std::string* v) override { return format_->get_CodecName(v); }
+    HRESULT get_fccHandler(std::uint32_t* v) override { return format_->get_fccHandler(v); }
+    HRESULT get_InternalCodecType(std::int32_t* v) override { return format_->get_InternalCodecType(v); }
+    HRESULT get_Rotation(std::int32_t* v) override { return format_->get_Rotation(v); }
+    HRESULT CreateDuplicate(IUnknown** copy) override
+    {
+        ++copies;
+        return format_->CreateDuplicate(copy);
+    }
+    HRESULT SetDefaultProperties() override { return format_->SetDefaultProperties(); }
+    HRESULT get_ColorSpace(std::uint32_t* v) override { return format_->get_ColorSpace(v); }
+    HRESULT set_ColorSpace(std::uint32_t v) override { return format_->set_ColorSpace(v); }
+
+private:
+    KZMComPtr<IKZMVideoFormat> format_;
+};
+
+} // namespace
+
+TEST(Conversion, EachStartBuildsItsVideoFormatOnce)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
+    TfrmMain& window = harness.Start({clip});
+    ZQ3::AVProfile* profile = window.SelectedProfile();
+    ASSERT_NE(profile, nullptr);
+    const auto counted = kzm::make<CountedVideoFormat>(profile->GetVideoFormatHandler()->GetFormat());
+    profile->GetVideoFormatHandler()->Format = KZMComPtr<IKZMVideoFormat>(counted.get());
+    harness.ClickStart();
+    ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
+    EXPECT_EQ(counted->copies, 1);
+    ASSERT_TRUE(waitUntilIdle(window));
 }
 
 TEST(Conversion, ASecondOpenWhileOneRunsIsRefused)
