@@ -259,9 +259,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     const int missed = kStopRuns - static_cast<int>(stops.size());
     ReportFigure("Stop to the window ready again",
-                 missed > 0 ? "missed: " + std::to_string(missed) + " of " + std::to_string(kStopRuns) +
-                                  " runs never ready"
-                            : Figure(BenchMedian(stops), "ms"),
+                 missed > 0
+                     ? "missed: " + std::to_string(missed) + " of " + std::to_string(kStopRuns) + " runs never ready"
+                     : Figure(BenchMedian(stops), "ms"),
                  "< 1000 ms");
     return 0;
 }

@@ -616,15 +616,15 @@ TEST(Conversion, OnlyAConversionThatRanToItsEndShowsComplete)
             ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
             ASSERT_TRUE(MainWindowHarness::PumpUntil(
                 [&] {
-                    return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000 &&
-                           !paints.Seen.empty() && paints.Seen.back().remaining != "Remaining: 0:00:00";
+                    return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000 && !paints.Seen.empty() &&
+                           paints.Seen.back().remaining != "Remaining: 0:00:00";
                 },
                 kConversionTimeoutMs));
             const std::size_t shownAtTheEnd = paints.Seen.size() - 1;
             endPartWay(harness, window, by);
             ASSERT_TRUE(waitUntilIdle(window));
-            const std::vector<PaintedProgress> ending(
-                paints.Seen.begin() + static_cast<std::ptrdiff_t>(shownAtTheEnd), paints.Seen.end());
+            const std::vector<PaintedProgress> ending(paints.Seen.begin() + static_cast<std::ptrdiff_t>(shownAtTheEnd),
+                                                      paints.Seen.end());
             EXPECT_TRUE(std::none_of(ending.begin(), ending.end(), showsComplete)) << describe(ending);
         }
         window.SetWindowState(wsMinimized);
@@ -645,9 +645,9 @@ TEST(Conversion, OnlyAConversionThatRanToItsEndShowsComplete)
             },
             kConversionTimeoutMs));
         noteTitle();
-        EXPECT_TRUE(std::none_of(titles.begin(), titles.end(),
-                                 [](const std::string& title) { return title.starts_with("100 %"); }))
-            << testing::PrintToString(titles);
+        EXPECT_TRUE(std::none_of(titles.begin(), titles.end(), [](const std::string& title) {
+            return title.starts_with("100 %");
+        })) << testing::PrintToString(titles);
     }
 }
 

@@ -92,7 +92,8 @@ private:
 // Counts the window's closes and the questions asked once the close reached it.
 class CloseCount : public QObject {
 public:
-    CloseCount(MainWindowHarness& harness, TfrmMain& window) : harness_(harness), window_(window), close_(window.OnClose)
+    CloseCount(MainWindowHarness& harness, TfrmMain& window)
+        : harness_(harness), window_(window), close_(window.OnClose)
     {
         window.OnClose = [this](TObject* sender, TCloseAction& action) {
             ++closes;
@@ -164,9 +165,8 @@ TEST(WindowWaits, ClosedWhileWaitingTheWindowGoesSilently)
     for (const ClosedWhileWaiting& c : cases) {
         SCOPED_TRACE(c.name);
         MainWindowHarness harness;
-        TfrmMain& window = harness.Start(c.in == CloseIn::FinishingStep
-                                             ? std::vector<std::string>{"-th:1", longClip}
-                                             : std::vector<std::string>{});
+        TfrmMain& window = harness.Start(c.in == CloseIn::FinishingStep ? std::vector<std::string>{"-th:1", longClip}
+                                                                        : std::vector<std::string>{});
         CloseCount count(harness, window);
         bool closedInTheWait = false;
         std::optional<EveryTurn> closer;
@@ -259,10 +259,8 @@ TEST(WindowWaits, CommandsWhileASourceOpensAreRefused)
          [](MainWindowHarness&, TfrmMain& w, const std::string&) { MainWindowHarness::Click(w.btnBrowseOutputFile); }},
         {"a watermark image browsed",
          [](MainWindowHarness&, TfrmMain& w, const std::string&) { MainWindowHarness::Click(w.btnImageBrowse); }},
-        {"the profile editor chosen",
-         [](MainWindowHarness&, TfrmMain& w, const std::string&) {
-             w.SetItemIndexSilently(w.cmbFormatProfile, 0, true);
-         }},
+        {"the profile editor chosen", [](MainWindowHarness&, TfrmMain& w,
+                                         const std::string&) { w.SetItemIndexSilently(w.cmbFormatProfile, 0, true); }},
         {"the About box", [](MainWindowHarness&, TfrmMain& w, const std::string&) { w.actAbout->Execute(); }},
     };
     for (const CommandWhileOpening& command : commands) {
@@ -386,8 +384,7 @@ TEST(WindowWaits, TheCloseQuestionGoesWhenTheConversionEnds)
     harness.ClickStart();
     ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
     MainWindowHarness::PostClose(window);
-    EXPECT_TRUE(
-        MainWindowHarness::PumpUntil([&] { return count.closes > 0 || staleQuestion; }, kConversionTimeoutMs));
+    EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return count.closes > 0 || staleQuestion; }, kConversionTimeoutMs));
     MainWindowHarness::Pump(700);
 
     ASSERT_FALSE(dialogsShown.empty());
