@@ -47,6 +47,7 @@ bool showDesktopDialog(TFileDialog& setup)
         dialog.setDefaultSuffix(QString::fromStdString(setup.DefaultExt).remove(0, setup.DefaultExt[0] == '.'));
     if (!setup.FileName.empty())
         dialog.selectFile(QString::fromStdString(setup.FileName));
+    const TNestedWait wait;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     setup.FileName = dialog.selectedFiles().front().toStdString();

@@ -301,6 +301,10 @@ std::string TfrmMain::Text(const std::string& key) const { return Lang->GetTextO
 
 int TfrmMain::Ask(const std::string& text, int kind, TMsgDlgButtons buttons, tagTKZMMsgDlgParams* params)
 {
+    // A window about to close asks nothing more: the question goes unasked, as if closed.
+    if (ClosePending())
+        return mrCancel;
+    const TNestedWait wait;
     if (AskUser)
         return AskUser(text, kind, buttons, params);
     return params ? KZMMessageDlgEx(text, kind, buttons, params) : KZMMessageDlg(text, kind, buttons);
@@ -396,7 +400,8 @@ void TfrmMain::FormShow(TObject*)
 void TfrmMain::OnStartTimer(TObject*)
 {
     StartTimer->SetEnabled(false);
-    if (!IsWindowVisible(Handle())) {
+    // The source is opened once the window shows, and not under a question or a wait of it.
+    if (!IsWindowVisible(Handle()) || Application->Waiting()) {
         StartTimer->SetEnabled(true);
         return;
     }
@@ -508,23 +513,25 @@ void TfrmMain::HintPauseBack(TObject*) { Application->HintHidePause = Applicatio
 
 void TfrmMain::FormCloseQuery(TObject*, bool& canClose)
 {
-    if (ConversionState() == csIdle)
+    const int state = ConversionState();
+    if (state == csIdle)
         return;
     canClose = false;
-    if (ConversionState() != csConverting) {
-        // The conversion is ending: its last tick waits for the converter, handling messages, or
-        // shows its dialog, and a close now would tear the window down under it. The window
-        // closes as soon as that tick is done.
-        closeWhenEnded_ = true;
+    if (state != csConverting) {
+        // The conversion is ending already: its tick on the way stops the converter, waits for
+        // it, shows nothing and closes the window.
+        SetConversionState(csStopAndClose);
         return;
     }
     ConvertionTimer->SetEnabled(false);
-    if (Ask(Text("OnClose"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrYes)
+    const bool stop = Ask(Text("OnClose"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrYes;
+    // A conversion that ended while the question was open took the question down and closes
+    // the window itself (SimpleConverterStop): the answer no longer counts.
+    if (ConversionState() != csConverting)
+        return;
+    if (stop)
         SetConversionState(csStopAndClose);
-    // The conversion may have ended while the question was open; its end must not run twice.
-    const int state = ConversionState();
-    if (state == csConverting || state == csStopAndClose)
-        ConvertionTimer->SetEnabled(true);
+    ConvertionTimer->SetEnabled(true);
 }
 
 void TfrmMain::FormClose(TObject*, TCloseAction&)

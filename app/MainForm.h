@@ -283,7 +283,6 @@ private:
     void FinishingTick(int state);
     void ShowConversionEnd(int state);
     void ShowFinishedDialog(int state);
-    // Back to idle; the window closes here when it was closed while the conversion ended.
     void EndConversion();
 
     std::unique_ptr<ZQ3::XMLProfileList> profileList_;
@@ -309,9 +308,6 @@ private:
     bool customPreset_ = false;
     bool profilesChanged_ = false;
     bool convertionPreview_ = true;
-    // A close that came while the conversion ended: it runs once the end is done.
-    bool closeWhenEnded_ = false;
-    bool opening_ = false;
     bool openCancelled_ = false;
     // The remembered profile choice: the chosen entry minus one.
     int rememberedChoice_ = 0;

@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <utility>
 
 namespace {
 
@@ -71,6 +70,18 @@ KZMComPtr<IKZMVideoFormat> conversionVideoFormat(ZQ3::AVProfile& profile, KZMVid
     return format;
 }
 
+// The picture the format makes of the source, (0, 0, width, height); the source's own size
+// without a format.
+TRect pictureOf(IKZMVideoFormat* format, KZMVideoFile& source)
+{
+    std::int32_t width = source.GetWidth(), height = source.GetHeight();
+    if (format) {
+        format->get_Width(&width);
+        format->get_Height(&height);
+    }
+    return {0, 0, width, height};
+}
+
 bool makeFolder(const std::string& folder)
 {
     std::error_code error;
@@ -107,6 +118,10 @@ void TfrmMain::btnStartConvertClick(TObject*)
         ConvertionTimer->SetEnabled(true);
         return;
     }
+    // Pressed while the window waits (a source opening, the preview loading), a start would
+    // hold that wait under its questions: it is refused.
+    if (Application->Waiting())
+        return;
     if (preview_->IsPlaying())
         preview_->TogglePlay();
     if (!videoFile_ || !videoFile_->IsOpen()) {
@@ -169,7 +184,7 @@ int TfrmMain::ApplyProfileToConverter()
         return kNoProfile;
     SimpleConverter->set_DestinationFileType(10);
     const KZMComPtr<IKZMVideoFormat> video = conversionVideoFormat(*profile, *videoFile_);
-    const TRect picture = OutputPicture();
+    const TRect picture = pictureOf(video.get(), *videoFile_);
     outWidth_ = picture.Width();
     outHeight_ = picture.Height();
     const auto videoUnknown = KZMComPtr<IUnknown>::query(video);
@@ -198,13 +213,8 @@ TRect TfrmMain::OutputPicture()
 {
     if (!videoFile_ || !videoFile_->IsOpen())
         return {};
-    std::int32_t width = videoFile_->GetWidth(), height = videoFile_->GetHeight();
-    if (ZQ3::AVProfile* profile = SelectedProfile())
-        if (const KZMComPtr<IKZMVideoFormat> video = conversionVideoFormat(*profile, *videoFile_)) {
-            video->get_Width(&width);
-            video->get_Height(&height);
-        }
-    return {0, 0, width, height};
+    ZQ3::AVProfile* profile = SelectedProfile();
+    return pictureOf(profile ? conversionVideoFormat(*profile, *videoFile_).get() : nullptr, *videoFile_);
 }
 
 void TfrmMain::ApplyCropParams()
@@ -242,9 +252,14 @@ void TfrmMain::SimpleConverterStop(TObject*, std::int32_t)
     if (ConversionState() != csConverting)
         return;
     ConvertionTimer->SetEnabled(false);
-    SetConversionState(csFinished);
-    if (FormMessageDlg)
-        FormMessageDlg->Close();
+    if (Closing()) {
+        // The user is being asked whether to stop the conversion and close: it has ended, so
+        // the question goes and the window closes.
+        SetConversionState(csStopAndClose);
+        CloseOpenMessageDlgs();
+    } else {
+        SetConversionState(csFinished);
+    }
     ConvertionTimer->SetInterval(kFinishTickMs);
     ConvertionTimer->SetEnabled(true);
 }
@@ -263,6 +278,7 @@ void TfrmMain::ConvertingTick()
 {
     if (Hidden()) {
         SetApplicationTitle(statistic_.GetPercentText() + " - " + texts_.Converting);
+        const TNestedWait wait;
         Application->ProcessMessages();
     } else {
         if (statistic_.HasAdvanced() && convertionPreview_)
@@ -284,12 +300,13 @@ void TfrmMain::StopAndCloseTick()
     SimpleConverter->Stop();
     if (!WaitForConverter(false))
         Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
-    closeWhenEnded_ = true;
     EndConversion();
+    Close();
 }
 
 bool TfrmMain::WaitForConverter(bool pumpMessages)
 {
+    const TNestedWait wait;
     const std::uint32_t start = GetTickCount();
     while (SimpleConverter->get_Status() != 0) {
         if (GetTickCount() - start >= kConverterWaitMs)
@@ -306,7 +323,7 @@ void TfrmMain::FinishingTick(int state)
     if (!WaitForConverter(true))
         Ask(Text("MsgConverterBusy"), mtWarning, TMsgDlgButtons{mbOK});
     // Closed while the converter ended, the window goes without showing the end.
-    if (!closeWhenEnded_)
+    if (!ClosePending())
         ShowConversionEnd(state);
     EndConversion();
 }
@@ -315,8 +332,10 @@ void TfrmMain::ShowConversionEnd(int state)
 {
     btnStartConvert->SetEnabled(true);
     btnStartConvert->SetCaption(texts_.StartCaption);
-    // A stopped conversion keeps the progress it reached: only one that ran to its end is complete.
-    if (state != csStopped)
+    // Only a conversion that ran to its end shows complete; one stopped by the user or ended by
+    // a converter error keeps the progress it reached.
+    const bool complete = state == csFinished && converterError_ == 0;
+    if (complete)
         preview_->SetConversionProgress(100, "100 %", texts_.ElapsedPrefix + statistic_.GetElapsedText(),
                                         texts_.RemainingPrefix + "0:00:00");
     Repaint();
@@ -325,7 +344,7 @@ void TfrmMain::ShowConversionEnd(int state)
     preview_->HideConversionOverlay();
     EnableControls(true);
     if (Hidden()) {
-        SetApplicationTitle("100 % - " + texts_.Finished);
+        SetApplicationTitle(complete ? "100 % - " + texts_.Finished : Caption());
         Repaint();
     }
     if (converterError_ != 0) {
@@ -341,8 +360,6 @@ void TfrmMain::EndConversion()
 {
     ConvertionTimer->SetInterval(kTickMs);
     SetConversionState(csIdle);
-    if (std::exchange(closeWhenEnded_, false))
-        Close();
 }
 
 void TfrmMain::ShowFinishedDialog(int state)

@@ -87,7 +87,8 @@ void TfrmMain::actHelpExecute(TObject*) { KZMHelp::Show(""); }
 
 void TfrmMain::actAboutExecute(TObject*)
 {
-    if (!FormAbout)
+    // Not over a wait of the window (a source opening): the About box would hold it.
+    if (!FormAbout || Application->Waiting())
         return;
     const std::string folder = AppPath();
     FormAbout->SetDocuments(folder + "About.rtf", folder + "EULA.rtf");

@@ -5,7 +5,8 @@
 
 void TfrmMain::SourceOpenProgress(std::int32_t percent, std::int16_t& cancel)
 {
-    if (IsOpenProgressCancelled()) {
+    // Closed meanwhile, the window stops the open as Cancel does, and goes once it has ended.
+    if (IsOpenProgressCancelled() || ClosePending()) {
         openCancelled_ = true;
         cancel = 1;
         return;

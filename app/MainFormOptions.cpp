@@ -121,7 +121,9 @@ void TfrmMain::cmbFormatProfileClick(TObject*)
     const bool listedCustom = customPreset_;
     const int shown = rememberedChoice_ + (customPreset_ ? 0 : 1);
     int profile = shown;
-    const bool chosen = RunProfileEditor(profile);
+    // Under a wait of the window (a source opening) the editor does not open: the box goes
+    // back to the profile it showed.
+    const bool chosen = !Application->Waiting() && RunProfileEditor(profile);
     if (!chosen)
         profile = shown;
     // A cancelled editor may still have made the custom profile one of the box's entries;

@@ -8,7 +8,6 @@
 #include "app/MinimizeName.h"
 #include "app/SourceInfoText.h"
 #include "app/preview/VideoFile.h"
-#include "app/preview/OpeningProgressForm.h"
 #include "app/preview/SourceProblem.h"
 #include "app/webpage/BrowserOpener.h"
 #include "foundation/DriveUtils.h"
@@ -65,7 +64,8 @@ double shownFrameRate(double rate) { return std::trunc(rate * 1000 + 0.5) * 0.00
 
 void TfrmMain::btnBrowseInputFileClick(TObject*)
 {
-    if (opening_ || IsOpenInProgress())
+    // Under a wait of the window (a source opening, the preview loading) no dialog opens.
+    if (Application->Waiting())
         return;
     TFileDialog dialog;
     dialog.Filter = kSourceFilter;
@@ -82,15 +82,14 @@ void TfrmMain::btnBrowseInputFileClick(TObject*)
 
 void TfrmMain::OpenSourceFile(const std::string& path, bool rememberFolder)
 {
-    // One open at a time: the opening pumps messages, so a drop or a click may arrive meanwhile.
-    if (path.empty() || opening_ || IsOpenInProgress())
+    // Asked for inside a wait of the window (a drop or a click handled while a source opens or
+    // a question is open), an open would close the source the waiting code holds: refused.
+    if (path.empty() || Application->Waiting())
         return;
-    opening_ = true;
     preview_->StopPreview();
     if (rememberFolder)
         OutputName.RememberSourceFolder(path, *userRegistry_);
     const std::int32_t code = OpenVideoFile(path);
-    opening_ = false;
     Repaint();
     if (code != kOpened) {
         if (code == kOpenProtected) {
@@ -226,6 +225,8 @@ std::string TfrmMain::GetProfileDescription()
 
 void TfrmMain::btnBrowseOutputFileClick(TObject*)
 {
+    if (Application->Waiting())
+        return;
     TFileDialog dialog;
     dialog.Kind = TFileDialog::fdSave;
     dialog.Title = texts_.DlgOpenDestination;

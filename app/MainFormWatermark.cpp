@@ -23,6 +23,8 @@ void TfrmMain::SetWatermarkAlignment(std::uint8_t alignment) { imageManager_->Al
 
 void TfrmMain::btnImageBrowseClick(TObject*)
 {
+    if (Application->Waiting())
+        return;
     TFileDialog dialog;
     dialog.Filter = "Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg,*.jpeg)|*.jpg;*.jpeg|"
                     "All Image files|*.bmp;*.jpg;*.jpeg|All files (*.*)|*.*";

@@ -160,7 +160,7 @@ ProgramTimes convertThroughProgram(const std::string& clip)
 
 // A conversion stopped with the button a tenth of the way in: the time from the click on Stop
 // to the window ready for the next one (its half-second pause on the progress included); -1
-// when it does not get there.
+// when it does not get there (a run that missed its goal).
 double stopThroughProgram(const std::string& clip)
 {
     TfrmMain& window = openWithProfile(clip);
@@ -240,15 +240,28 @@ int main(int argc, char** argv)
                 kProfile, best.conversion, best.total, tool);
     ReportFigure("conversion through the program (480p to H.264 360p)", Figure(best.conversion, "s", 2),
                  "within 10% of ffmpeg", tool > 0 ? best.conversion / tool : -1);
-    ReportFigure("program ready again after the conversion", Figure(best.total, "s", 2), "-");
+    ReportFigure("program ready again after the conversion",
+                 best.total < 0 ? std::string("missed: never ready") : Figure(best.total, "s", 2), "-");
 
+    // A run that never got the window ready is a missed goal, not a time of its own.
+    constexpr int kStopRuns = 3;
     std::vector<double> stops;
-    for (int run = 0; run < 3; ++run)
-        stops.push_back(stopThroughProgram(clip));
-    std::printf("Stop to the window ready again (ms):");
-    for (double ms : stops)
-        std::printf(" %.1f", ms);
+    std::printf("Stop to the window ready again:");
+    for (int run = 0; run < kStopRuns; ++run) {
+        const double ms = stopThroughProgram(clip);
+        if (ms < 0) {
+            std::printf(" never ready");
+            continue;
+        }
+        std::printf(" %.1f ms", ms);
+        stops.push_back(ms);
+    }
     std::printf("\n");
-    ReportFigure("Stop to the window ready again", Figure(BenchMedian(stops), "ms"), "< 1000 ms");
+    const int missed = kStopRuns - static_cast<int>(stops.size());
+    ReportFigure("Stop to the window ready again",
+                 missed > 0
+                     ? "missed: " + std::to_string(missed) + " of " + std::to_string(kStopRuns) + " runs never ready"
+                     : Figure(BenchMedian(stops), "ms"),
+                 "< 1000 ms");
     return 0;
 }

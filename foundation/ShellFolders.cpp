@@ -5,6 +5,7 @@
 
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 
 #include <QDialogButtonBox>
@@ -451,8 +452,11 @@ bool SelectDirectory(const std::string& caption, std::string& folder, const KZMS
     if (!folder.empty())
         dialog.setDirectory(QString::fromStdString(folder));
     dialog.UpdateChoice();
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    {
+        const TNestedWait wait;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
     std::string chosen = dialog.Candidate().toStdString();
     if (chosen.empty())
         return false;

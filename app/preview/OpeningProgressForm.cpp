@@ -80,6 +80,7 @@ void ShowOpenProgress(std::int32_t percent)
     const bool inRange = static_cast<std::uint32_t>(percent) < static_cast<std::uint32_t>(full);
     window->ggProgress->SetValue(inRange ? percent : full);
     window->Repaint();
+    const TNestedWait wait;
     Application->ProcessMessages();
 }
 
@@ -91,20 +92,16 @@ void CloseOpenProgress()
         return;
     if (!openProgress->Cancelled() && openProgress->Visible()) {
         openProgress->ggProgress->SetValue(openProgress->ggProgress->MaxValue());
+        const TNestedWait wait;
         Application->ProcessMessages();
         Sleep(kFullBarPauseMs);
     }
-    // The messages handled above may have ended the open already.
     TfrmProgress* window = std::exchange(openProgress, nullptr);
-    if (!window)
-        return;
     auto* owner = dynamic_cast<TCustomForm*>(window->Owner());
     window->Close();
     delete window;
     if (owner)
         owner->Repaint();
 }
-
-bool IsOpenInProgress() { return openProgress != nullptr; }
 
 TfrmProgress* OpenProgressWindow() { return openProgress; }

@@ -4,8 +4,8 @@
 // goes when the open is over; at most one exists.
 //
 // While it shows, the open pumps the message queue at every report, so the rest of the
-// user interface stays live, a second open request included. Opening is not re-entrant:
-// the main window asks IsOpenInProgress and refuses a new open while one runs.
+// user interface stays live: each report is a wait of the window (TNestedWait), so the main
+// window is not closed under the open, and refuses another open meanwhile.
 #include "platform/lang/SiLang.h"
 #include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
@@ -16,8 +16,7 @@
 class TfrmProgress : public TForm {
 public:
     explicit TfrmProgress(TComponent* owner);
-    // A window freed by its owner (the main form closing during an open) is no longer
-    // the open's window.
+    // A window freed by its owner is no longer the open's window.
     ~TfrmProgress() override;
 
     TspSkinGauge* ggProgress;
@@ -41,8 +40,5 @@ bool IsOpenProgressCancelled();
 // The open is over: a full bar for a moment (unless cancelled), then the window goes.
 // Nothing without a window.
 void CloseOpenProgress();
-// An open is reporting its progress (its window is up and the message queue is handled
-// from inside it): no other open may start now.
-bool IsOpenInProgress();
 // The window of the running open, or null.
 TfrmProgress* OpenProgressWindow();

@@ -104,7 +104,10 @@ bool CVFPlayerWP::WaitForPlayer(const std::function<bool(std::int32_t)>& reached
     Waiter waiter{&reached, &loop};
     waiters_.push_back(&waiter);
     QTimer::singleShot(kPlayerWaitMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    {
+        const TNestedWait wait;
+        loop.exec();
+    }
     std::erase(waiters_, &waiter);
     if (reached(PlayerState()))
         return true;
@@ -217,7 +220,10 @@ void CVFPlayerWP::StopVideo()
     player_->Seek(0);
     if (PlayerState() == kzmPlayerStopped) {
         player_->Play();
-        Application->ProcessMessages();
+        {
+            const TNestedWait wait;
+            Application->ProcessMessages();
+        }
         player_->Pause();
         if (!WaitForPlayer([](std::int32_t state) { return state == kzmPlayerPaused; }))
             return;

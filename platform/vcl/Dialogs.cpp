@@ -1,5 +1,6 @@
 #include "platform/vcl/Dialogs.h"
 
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/QtInterop.h"
 
 #include <QAbstractButton>
@@ -93,7 +94,10 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
     // Without Cancel, No or a single button the window system picks (Abort).
     if (QAbstractButton* escape = cancel ? cancel : no ? no : results.size() == 1 ? results.begin()->first : nullptr)
         box->setEscapeButton(escape);
-    box->exec();
+    {
+        const TNestedWait wait;
+        box->exec();
+    }
     if (!box)
         return mrCancel;
     const auto pressed = results.find(box->clickedButton());

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -41,6 +42,9 @@ bool HoldsMouse(TCustomForm* form)
         control = DraggedControl();
     return control && GetParentForm(control) == form;
 }
+
+// A close held back by a wait, carried out from the message loop.
+constexpr UINT CM_DEFERREDCLOSE = CM_BASE + 90;
 
 std::string ShortHint(const std::string& hint)
 {
@@ -299,10 +303,23 @@ void TCustomForm::Close()
         SetModalResult(mrCancel);
         return;
     }
-    if (!CloseQuery())
+    if (Application->Waiting()) {
+        closePending_ = true;
         return;
+    }
+    closePending_ = false;
     TCloseAction action = caHide;
-    DoClose(action);
+    {
+        // Closing() holds while the handlers run, and goes back also when one of them throws.
+        struct ClosingScope {
+            bool& flag;
+            const bool before;
+            ~ClosingScope() { flag = before; }
+        } scope{closing_, std::exchange(closing_, true)};
+        if (!CloseQuery())
+            return;
+        DoClose(action);
+    }
     if (action == caNone)
         return;
     if (Application->MainForm() == this)
@@ -316,6 +333,14 @@ void TCustomForm::Close()
 }
 
 void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE); }
+
+void TCustomForm::PostHeldBack()
+{
+    if (closePending_)
+        PostMessage(Handle(), CM_DEFERREDCLOSE);
+    if (std::exchange(releasePending_, false))
+        PostMessage(Handle(), CM_RELEASE);
+}
 
 void TCustomForm::CloseModal()
 {
@@ -354,6 +379,7 @@ TModalResult TCustomForm::ShowModal()
     widget_->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     modalLoop_ = &loop;
+    const TNestedWait wait;
     Show();
     if (modalResult_ == mrNone && !Application->Terminated())
         loop.exec(QEventLoop::DialogExec);
@@ -405,7 +431,18 @@ void TCustomForm::Dispatch(TMessage& m)
     switch (m.Msg) {
     case WM_CLOSE: Close(); return;
     case CM_DIALOGKEY: m.Result = offerDialogKey(this, m); return;
-    case CM_RELEASE: delete this; return;
+    case CM_RELEASE:
+        if (Application->Waiting()) {
+            releasePending_ = true;
+            return;
+        }
+        delete this;
+        return;
+    case CM_DEFERREDCLOSE:
+        // Not when a close has run since it was posted.
+        if (closePending_)
+            Close();
+        return;
     case CM_TEXTCHANGED:
         if (widget_)
             widget_->setWindowTitle(ToQString(Caption()));
@@ -449,6 +486,12 @@ void TDataModule::DoCreate()
     if (OnCreate)
         OnCreate(this);
 }
+
+// ---------------------------------------------------------------- TNestedWait
+
+TNestedWait::TNestedWait() { ++Application->waits_; }
+
+TNestedWait::~TNestedWait() { Application->EndWait(); }
 
 // ---------------------------------------------------------------- TApplication
 
@@ -543,6 +586,14 @@ void TApplication::Terminate()
     // Outside its exec, Qt's exit would end every event loop started later at once.
     if (running_)
         QCoreApplication::exit(0);
+}
+
+void TApplication::EndWait()
+{
+    if (--waits_ > 0)
+        return;
+    for (TCustomForm* form : std::vector<TCustomForm*>(Screen->forms_))
+        form->PostHeldBack();
 }
 
 void TApplication::ProcessMessages()

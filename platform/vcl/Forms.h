@@ -96,10 +96,16 @@ public:
     virtual TModalResult ShowModal();
     bool Modal() const { return modalLoop_ != nullptr; }
     // Asks OnCloseQuery, then hides, minimises or frees the form as OnClose decides;
-    // closing the main form ends the application.
+    // closing the main form ends the application. Asked while a handler waits in a nested
+    // loop (TNestedWait), the close is remembered and carried out from the message loop once
+    // the outermost wait has ended; a modal form's close ends its own loop at once.
     void Close();
     bool CloseQuery();
-    // Frees the form once the messages being handled are done.
+    // A close asked while a handler waited, not carried out yet.
+    bool ClosePending() const { return closePending_; }
+    // A close is under way: its OnCloseQuery or OnClose runs.
+    bool Closing() const { return closing_; }
+    // Frees the form once the messages being handled, and the waits, are done.
     void Release();
     bool Active() const;
     bool Showing() const override;
@@ -164,6 +170,12 @@ private:
     TRect sizeMoveStart_;
     TPoint sizeMovePoint_;
     void CloseModal();
+    friend class TApplication;
+    // The waits have ended: the close and the release they held back go to the message loop.
+    void PostHeldBack();
+    bool closePending_ = false;
+    bool releasePending_ = false;
+    bool closing_ = false;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = TBorderIcons() << biSystemMenu << biMinimize << biMaximize;
     TPosition position_ = poDesigned;
@@ -197,6 +209,19 @@ public:
     TNotifyEvent OnDestroy;
 };
 
+// A handler waiting in a nested message loop: a modal window, ProcessMessages called from a
+// handler, an event loop run until something happens. Every nested loop is entered through
+// this guard. While one runs, the code that waits holds what a close would free, so no form
+// is closed or freed: a Close or Release asked meanwhile is carried out from the message
+// loop once the outermost wait has ended (and its handler has returned).
+class TNestedWait {
+public:
+    TNestedWait();
+    ~TNestedWait();
+    TNestedWait(const TNestedWait&) = delete;
+    TNestedWait& operator=(const TNestedWait&) = delete;
+};
+
 using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
 // A hint is about to show: the handler may change the text and the request, or refuse it.
 using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
@@ -226,8 +251,11 @@ public:
     // Forgets Terminate: windows made anew in the same process (their program started
     // again) get a living application.
     void ResetTermination() { terminated_ = false; }
-    // Handles the messages waiting, then returns.
+    // Handles the messages waiting, then returns. A handler that calls it waits in a nested
+    // loop, and enters a TNestedWait for it.
     void ProcessMessages();
+    // A handler waits in a nested message loop (TNestedWait): no form closes meanwhile.
+    bool Waiting() const { return waits_ > 0; }
     // A hidden window of the application (messages posted to it reach OnMessage).
     HWND Handle();
     std::string ExeName() const;
@@ -277,6 +305,9 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    friend class TNestedWait;
+    // The outermost wait has ended: the closes and releases held back go to the message loop.
+    void EndWait();
     void Created(TObject* made);
     void EnsureQt();
     void ShowHintNow();
@@ -292,6 +323,7 @@ private:
     THintWindowClass hintWindowClass_;
     std::unique_ptr<THintWindow> hintWindow_;
     bool qtReady_ = false;
+    int waits_ = 0;
 };
 
 // One monitor: its whole area and the part windows may use (without panels and docks).

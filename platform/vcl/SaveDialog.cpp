@@ -26,6 +26,7 @@ bool showDesktopDialog(TSaveDialog& setup)
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!setup.FileName.empty())
         dialog.selectFile(ToQString(setup.FileName));
+    const TNestedWait wait;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     setup.FileName = FromQString(dialog.selectedFiles().front());

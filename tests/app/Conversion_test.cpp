@@ -6,12 +6,14 @@
 #include "foundation/Definitions.h"
 #include "foundation/Registry.h"
 #include "platform/engine/Converter.h"
+#include "platform/engine/MediaFormat.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Threads.h"
 #include "platform/vcl/Windowing.h"
+#include "profiles/AVProfile.h"
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/Patience.h"
@@ -359,28 +361,39 @@ TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
     window.OnClose = close; // the counters above go before the harness closes the window
 }
 
+// The conversion ends while the close question is still open: the question has lost its
+// matter, so whatever its late answer, the window closes, and nothing is shown after it.
 TEST(Conversion, AConversionEndingDuringTheCloseQuestionEndsOnce)
 {
     MainWindowHarness harness;
     harness.SetUserInteger("BuldHTML", 1);
     const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
     TfrmMain& window = harness.Start({clip});
+    int closes = 0;
+    const TCloseEvent close = window.OnClose;
+    window.OnClose = [&](TObject* sender, TCloseAction& action) {
+        ++closes;
+        close(sender, action);
+    };
     harness.ClickStart();
     ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
     harness.Answer = [&](const Question& q) {
         if (q.text.find("A conversion is running.") != std::string::npos) {
-            // The conversion ends while the question is open (its finished dialog included).
+            // The conversion ends while the question is open.
             EXPECT_TRUE(waitUntilIdle(window));
             return mrNo;
         }
         return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes;
     };
     window.Close();
+    EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return closes > 0; }, 5000));
     MainWindowHarness::Pump(500);
-    EXPECT_TRUE(window.Visible());
+    EXPECT_EQ(closes, 1);
     EXPECT_EQ(window.ConversionState(), TfrmMain::csIdle);
     EXPECT_FALSE(window.ConvertionTimer->Enabled());
-    EXPECT_EQ(finishedDialogs(harness), 1);
+    EXPECT_EQ(harness.Questions.size(), 1u) << questionTexts(harness);
+    EXPECT_EQ(finishedDialogs(harness), 0);
+    window.OnClose = close;
 }
 
 namespace {
@@ -443,11 +456,15 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
             tick(sender);
         };
         harness.Answer = [&](const Question& q) {
-            if (c.at == CloseAt::InTheStoppedDialog) {
-                QCloseEvent closing;
-                QCoreApplication::sendEvent(WidgetOf(&window)->windowHandle(), &closing);
-            } else if (c.at == CloseAt::AfterTheStoppedDialog)
-                MainWindowHarness::PostClose(window);
+            if (c.at == CloseAt::InTheStoppedDialog || c.at == CloseAt::AfterTheStoppedDialog) {
+                if (c.at == CloseAt::InTheStoppedDialog) {
+                    QCloseEvent closing;
+                    QCoreApplication::sendEvent(WidgetOf(&window)->windowHandle(), &closing);
+                } else {
+                    MainWindowHarness::PostClose(window);
+                }
+                EXPECT_EQ(closes, 0) << "no close while the stopped dialog is open";
+            }
             return isFinishedDialog(q) ? mrCustomButton + 2 : mrOk;
         };
         harness.ClickStart();
@@ -555,6 +572,137 @@ TEST(Conversion, AStoppedConversionNeverShowsComplete)
     EXPECT_EQ(last.value, 100);
     EXPECT_EQ(last.percent, "100 %");
     EXPECT_EQ(last.remaining, "Remaining: 0:00:00");
+}
+
+namespace {
+
+// How a conversion ends before its end.
+enum class EndedBy { TheStopButton, AConverterError };
+
+void endPartWay(MainWindowHarness& harness, TfrmMain& window, EndedBy by)
+{
+    if (by == EndedBy::TheStopButton) {
+        harness.ClickStart();
+        return;
+    }
+    // The converter reports an error and stops by itself.
+    window.SimpleConverterError(window.SimpleConverter, 42);
+    window.SimpleConverter->Stop();
+}
+
+} // namespace
+
+// Stopped with the button or ended by a converter error, a conversion keeps the progress it
+// reached: on the preview's gauge, and in the title while the window is minimised.
+TEST(Conversion, OnlyAConversionThatRanToItsEndShowsComplete)
+{
+    for (const EndedBy by : {EndedBy::TheStopButton, EndedBy::AConverterError}) {
+        SCOPED_TRACE(by == EndedBy::TheStopButton ? "stopped" : "converter error");
+        MainWindowHarness harness;
+        TfrmMain& window = startLongClipWindow(harness);
+        std::vector<std::string> titles;
+        const auto noteTitle = [&] {
+            if (titles.empty() || titles.back() != Application->Title)
+                titles.push_back(Application->Title);
+        };
+        // The finished dialog goes on, the question whether to replace the first run's output Yes.
+        harness.Answer = [&](const Question& q) {
+            noteTitle();
+            return isFinishedDialog(q) ? mrCustomButton + 2 : q.buttons.Contains(mbYes) ? mrYes : mrOk;
+        };
+        {
+            ProgressPaints paints(*window.SimplePlayerFrame);
+            harness.ClickStart();
+            ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
+            ASSERT_TRUE(MainWindowHarness::PumpUntil(
+                [&] {
+                    return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000 && !paints.Seen.empty() &&
+                           paints.Seen.back().remaining != "Remaining: 0:00:00";
+                },
+                kConversionTimeoutMs));
+            const std::size_t shownAtTheEnd = paints.Seen.size() - 1;
+            endPartWay(harness, window, by);
+            ASSERT_TRUE(waitUntilIdle(window));
+            const std::vector<PaintedProgress> ending(paints.Seen.begin() + static_cast<std::ptrdiff_t>(shownAtTheEnd),
+                                                      paints.Seen.end());
+            EXPECT_TRUE(std::none_of(ending.begin(), ending.end(), showsComplete)) << describe(ending);
+        }
+        window.SetWindowState(wsMinimized);
+        MainWindowHarness::Pump(100);
+        harness.ClickStart();
+        ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
+        ASSERT_TRUE(MainWindowHarness::PumpUntil(
+            [&] {
+                noteTitle();
+                return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000;
+            },
+            kConversionTimeoutMs));
+        endPartWay(harness, window, by);
+        ASSERT_TRUE(MainWindowHarness::PumpUntil(
+            [&] {
+                noteTitle();
+                return window.ConversionState() == TfrmMain::csIdle;
+            },
+            kConversionTimeoutMs));
+        noteTitle();
+        EXPECT_TRUE(std::none_of(titles.begin(), titles.end(), [](const std::string& title) {
+            return title.starts_with("100 %");
+        })) << testing::PrintToString(titles);
+    }
+}
+
+namespace {
+
+// A profile's video format that counts the copies made of it.
+class CountedVideoFormat : public kzm::Object<IKZMVideoFormat> {
+public:
+    explicit CountedVideoFormat(KZMComPtr<IKZMVideoFormat> format) : format_(std::move(format)) {}
+    int copies = 0;
+
+    HRESULT get_Width(std::int32_t* v) override { return format_->get_Width(v); }
+    HRESULT set_Width(std::int32_t v) override { return format_->set_Width(v); }
+    HRESULT get_Height(std::int32_t* v) override { return format_->get_Height(v); }
+    HRESULT set_Height(std::int32_t v) override { return format_->set_Height(v); }
+    HRESULT get_FrameRate(double* v) override { return format_->get_FrameRate(v); }
+    HRESULT set_FrameRate(double v) override { return format_->set_FrameRate(v); }
+    HRESULT get_Bitrate(std::int32_t* v) override { return format_->get_Bitrate(v); }
+    HRESULT set_Bitrate(std::int32_t v) override { return format_->set_Bitrate(v); }
+    HRESULT get_AspectRatioX(std::int32_t* v) override { return format_->get_AspectRatioX(v); }
+    HRESULT set_AspectRatioX(std::int32_t v) override { return format_->set_AspectRatioX(v); }
+    HRESULT get_AspectRatioY(std::int32_t* v) override { return format_->get_AspectRatioY(v); }
+    HRESULT set_AspectRatioY(std::int32_t v) override { return format_->set_AspectRatioY(v); }
+    HRESULT get_CodecName(std::string* v) override { return format_->get_CodecName(v); }
+    HRESULT get_fccHandler(std::uint32_t* v) override { return format_->get_fccHandler(v); }
+    HRESULT get_InternalCodecType(std::int32_t* v) override { return format_->get_InternalCodecType(v); }
+    HRESULT get_Rotation(std::int32_t* v) override { return format_->get_Rotation(v); }
+    HRESULT CreateDuplicate(IUnknown** copy) override
+    {
+        ++copies;
+        return format_->CreateDuplicate(copy);
+    }
+    HRESULT SetDefaultProperties() override { return format_->SetDefaultProperties(); }
+    HRESULT get_ColorSpace(std::uint32_t* v) override { return format_->get_ColorSpace(v); }
+    HRESULT set_ColorSpace(std::uint32_t v) override { return format_->set_ColorSpace(v); }
+
+private:
+    KZMComPtr<IKZMVideoFormat> format_;
+};
+
+} // namespace
+
+TEST(Conversion, EachStartBuildsItsVideoFormatOnce)
+{
+    MainWindowHarness harness;
+    const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
+    TfrmMain& window = harness.Start({clip});
+    ZQ3::AVProfile* profile = window.SelectedProfile();
+    ASSERT_NE(profile, nullptr);
+    const auto counted = kzm::make<CountedVideoFormat>(profile->GetVideoFormatHandler()->GetFormat());
+    profile->GetVideoFormatHandler()->Format = KZMComPtr<IKZMVideoFormat>(counted.get());
+    harness.ClickStart();
+    ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
+    EXPECT_EQ(counted->copies, 1);
+    ASSERT_TRUE(waitUntilIdle(window));
 }
 
 TEST(Conversion, ASecondOpenWhileOneRunsIsRefused)

@@ -439,3 +439,10 @@ int KZMMessageDlgEx(const std::string& text, int kind, TMsgDlgButtons buttons, t
         params->Checked = dialog->CheckBoxChecked();
     return result;
 }
+
+void CloseOpenMessageDlgs()
+{
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto* dialog = dynamic_cast<TFormMessageDlg*>(Screen->Forms(i)); dialog && dialog->Modal())
+            dialog->Close();
+}

@@ -68,6 +68,9 @@ struct tagTKZMMsgDlgParams {
 int KZMMessageDlg(const std::string& text, int kind, TMsgDlgButtons buttons);
 // The same with the extended set and the optional parameters (params may be null).
 int KZMMessageDlgEx(const std::string& text, int kind, TMsgDlgButtons buttons, tagTKZMMsgDlgParams* params);
+// Ends every message dialog on screen as its close box does (result 2): for a question whose
+// matter has gone while it was open.
+void CloseOpenMessageDlgs();
 
 class TFormMessageDlg : public TForm {
 public:

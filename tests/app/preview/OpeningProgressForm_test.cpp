@@ -29,7 +29,6 @@ void clickCancel(TfrmProgress* window)
 TEST_F(OpenProgress, NoWindowUntilTheFirstReport)
 {
     EXPECT_EQ(OpenProgressWindow(), nullptr);
-    EXPECT_FALSE(IsOpenInProgress());
     EXPECT_FALSE(IsOpenProgressCancelled());
     CloseOpenProgress(); // nothing to close
     EXPECT_EQ(OpenProgressWindow(), nullptr);
@@ -52,7 +51,6 @@ TEST_F(OpenProgress, ReportsMoveTheGauge)
     EXPECT_EQ(window->ClientHeight(), 110);
     CloseOpenProgress();
     EXPECT_EQ(OpenProgressWindow(), nullptr);
-    EXPECT_FALSE(IsOpenInProgress());
 }
 
 TEST_F(OpenProgress, CancelIsReportedUntilTheWindowCloses)
@@ -71,12 +69,13 @@ TEST_F(OpenProgress, CancelIsReportedUntilTheWindowCloses)
     EXPECT_FALSE(IsOpenProgressCancelled());
 }
 
-// The messages handled during an open may ask for another open: it must be refused.
+// The messages handled during an open are handled in a wait: another open asked for then is
+// refused.
 TEST_F(OpenProgress, NoSecondOpenWhileOneRuns)
 {
     int opens = 0, refused = 0;
     const auto openSource = [&] {
-        if (IsOpenInProgress()) {
+        if (Application->Waiting()) {
             ++refused;
             return;
         }
@@ -90,7 +89,7 @@ TEST_F(OpenProgress, NoSecondOpenWhileOneRuns)
     openSource();
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(refused, 1);
-    EXPECT_FALSE(IsOpenInProgress());
+    EXPECT_FALSE(Application->Waiting());
     openSource();
     EXPECT_EQ(opens, 2);
 }
@@ -111,6 +110,6 @@ TEST_F(OpenProgress, AWindowFreedByItsOwnerIsForgotten)
 {
     ShowOpenProgress(10);
     delete OpenProgressWindow(); // as the main form does with what it owns when it goes
-    EXPECT_FALSE(IsOpenInProgress());
+    EXPECT_EQ(OpenProgressWindow(), nullptr);
     CloseOpenProgress(); // nothing left to close
 }

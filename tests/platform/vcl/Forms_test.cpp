@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 using namespace vcltest;
 
@@ -101,6 +102,74 @@ TEST(FormTest, CloseActions)
             delete form;
         }
     }
+}
+
+namespace {
+
+// What a handler of the form waits in while the close or the release reaches the form.
+enum class WaitIn { ProcessMessages, AnotherFormsModalLoop, ALoopOfItsOwn, AWaitInsideAWait };
+
+// Handles the messages waiting, in a nested loop of the kind; `during` runs while it waits,
+// after the messages posted before it.
+void waitIn(WaitIn kind, const std::function<void()>& during)
+{
+    const TNestedWait wait;
+    switch (kind) {
+    case WaitIn::ProcessMessages: Application->ProcessMessages(); break;
+    case WaitIn::AnotherFormsModalLoop: {
+        TForm dialog(nullptr);
+        dialog.OnShow = [&](TObject*) { PostMessage(dialog.Handle(), WM_CLOSE); };
+        dialog.ShowModal();
+        break;
+    }
+    case WaitIn::ALoopOfItsOwn: {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&loop] { QTimer::singleShot(0, &loop, &QEventLoop::quit); });
+        loop.exec();
+        break;
+    }
+    case WaitIn::AWaitInsideAWait: waitIn(WaitIn::ProcessMessages, [] {}); break;
+    }
+    during();
+}
+
+} // namespace
+
+// A form is never closed or freed under a handler that waits in a nested loop: the close of
+// the window system (or a release) that arrives meanwhile is carried out once the outermost
+// wait has ended, from the message loop, once.
+TEST(NestedWaitTest, AFormClosesOnlyOnceTheWaitsHaveEnded)
+{
+    for (const WaitIn kind :
+         {WaitIn::ProcessMessages, WaitIn::AnotherFormsModalLoop, WaitIn::ALoopOfItsOwn, WaitIn::AWaitInsideAWait})
+        for (const bool release : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "wait " << int(kind) << (release ? ", released" : ", closed"));
+            auto* form = new TForm(nullptr);
+            FreeWatch watch;
+            form->FreeNotification(&watch);
+            int closes = 0;
+            form->OnClose = [&](TObject*, TCloseAction& action) {
+                EXPECT_TRUE(form->Closing());
+                ++closes;
+                action = caFree;
+            };
+            form->Show();
+            if (release)
+                form->Release();
+            else
+                PostMessage(form->Handle(), WM_CLOSE);
+            waitIn(kind, [&] {
+                EXPECT_EQ(closes, 0);
+                EXPECT_FALSE(watch.freed);
+                EXPECT_EQ(form->ClosePending(), !release);
+            });
+            EXPECT_FALSE(Application->Waiting());
+            EXPECT_FALSE(watch.freed) << "not before the message loop runs";
+            EXPECT_TRUE(PumpUntil([&] { return watch.freed; }));
+            EXPECT_EQ(closes, release ? 0 : 1);
+            if (!watch.freed)
+                delete form;
+        }
 }
 
 TEST(FormTest, CaptionClientSizeAndCentredPosition)

@@ -1,0 +1,399 @@
+// The main window while one of its handlers waits in a nested loop (a source opening, the
+// preview loading, a question, the converter finishing): a close of the window system that
+// comes meanwhile is carried out once the wait is over, with nothing shown after it; the
+// window's other commands are refused without holding the wait.
+#include "app/FileDialogs.h"
+#include "app/MainActions.h"
+#include "app/preview/OpeningProgressForm.h"
+#include "app/preview/PreviewFrame.h"
+#include "platform/engine/Converter.h"
+#include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinStdControls.h"
+#include "platform/vcl/QtInterop.h"
+#include "platform/vcl/Windowing.h"
+#include "tests/app/MainWindowHarness.h"
+#include "tests/support/Patience.h"
+#include "tests/support/media/TestClip.h"
+#include "ui/dialogs/AboutForm.h"
+#include "ui/dialogs/MessageField.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+// One namespace for the whole file: unity batches compile it with the other tests of the folder.
+namespace windowwaits {
+
+using apptest::MainWindowHarness;
+using apptest::Question;
+
+const std::string kPrompt = "Choose a video file with Browse... or drop it here";
+constexpr int kConversionTimeoutMs = 120000;
+
+std::string writeClip(const std::string& path, const testmedia::ClipRecipe& recipe)
+{
+    EXPECT_EQ(testmedia::makeClip(path, recipe), "");
+    return path;
+}
+
+std::string writeClip(const std::string& path, int width, int height, double seconds)
+{
+    testmedia::ClipRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.seconds = seconds;
+    return writeClip(path, recipe);
+}
+
+// The window system's close, handled now: the user closes the window in the middle of the
+// wait that runs.
+void closeNow(TCustomForm& form)
+{
+    QCloseEvent closing;
+    QCoreApplication::sendEvent(WidgetOf(&form)->windowHandle(), &closing);
+}
+
+// The path chosen in the source file dialog.
+void browse(TfrmMain& window, const std::string& path)
+{
+    SetFileDialogRunner([&](TFileDialog& dialog) {
+        dialog.FileName = path;
+        return true;
+    });
+    MainWindowHarness::Click(window.btnBrowseInputFile);
+    SetFileDialogRunner(nullptr);
+}
+
+// Runs `step` at every turn of whatever loop handles the messages, until it answers true.
+class EveryTurn {
+public:
+    explicit EveryTurn(std::function<bool()> step)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, step = std::move(step)] {
+            if (step())
+                timer_.stop();
+        });
+        timer_.start(0);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// Counts the window's closes and the questions asked once the close reached it.
+class CloseCount : public QObject {
+public:
+    CloseCount(MainWindowHarness& harness, TfrmMain& window)
+        : harness_(harness), window_(window), close_(window.OnClose)
+    {
+        window.OnClose = [this](TObject* sender, TCloseAction& action) {
+            ++closes;
+            close_(sender, action);
+        };
+        WidgetOf(&window)->windowHandle()->installEventFilter(this);
+    }
+    ~CloseCount() override
+    {
+        if (frmMain == &window_)
+            window_.OnClose = close_;
+    }
+    CloseCount(const CloseCount&) = delete;
+    CloseCount& operator=(const CloseCount&) = delete;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && !arrived) {
+            arrived = true;
+            questionsAtClose = harness_.Questions.size();
+        }
+        return false;
+    }
+
+    int closes = 0;
+    bool arrived = false;
+    std::size_t questionsAtClose = 0;
+
+private:
+    MainWindowHarness& harness_;
+    TfrmMain& window_;
+    TCloseEvent close_;
+};
+
+std::string questionTexts(const MainWindowHarness& harness)
+{
+    std::vector<std::string> texts;
+    for (const Question& q : harness.Questions)
+        texts.push_back(q.text);
+    return testing::PrintToString(texts);
+}
+
+// Where the user's close lands.
+enum class CloseIn { OpeningProgress, PreviewLoad, RightAfterTheOpening, IndexingQuestion, FinishingStep };
+
+struct ClosedWhileWaiting {
+    const char* name;
+    CloseIn in;
+};
+
+// Whatever the window waits in when the close comes, it closes once, once the wait is over,
+// shows nothing after the close and ends the program.
+TEST(WindowWaits, ClosedWhileWaitingTheWindowGoesSilently)
+{
+    const ClosedWhileWaiting cases[] = {
+        {"during the opening progress", CloseIn::OpeningProgress},
+        {"while the preview loads", CloseIn::PreviewLoad},
+        {"right after the opening window went", CloseIn::RightAfterTheOpening},
+        {"while the opening asks whether to index", CloseIn::IndexingQuestion},
+        {"while the finishing step waits for the converter", CloseIn::FinishingStep},
+    };
+    testsupport::TempDir files;
+    const std::string clip = writeClip(files.file("clip.mp4"), 320, 240, 2.0);
+    const std::string longClip = writeClip(files.file("long.mp4"), 640, 480, 8.0);
+    testmedia::ClipRecipe unindexedRecipe;
+    unindexedRecipe.container = testmedia::Container::WmvNoIndex;
+    const std::string unindexed = writeClip(files.file("unindexed.wmv"), unindexedRecipe);
+
+    for (const ClosedWhileWaiting& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowHarness harness;
+        TfrmMain& window = harness.Start(c.in == CloseIn::FinishingStep ? std::vector<std::string>{"-th:1", longClip}
+                                                                        : std::vector<std::string>{});
+        CloseCount count(harness, window);
+        bool closedInTheWait = false;
+        std::optional<EveryTurn> closer;
+        if (c.in == CloseIn::FinishingStep) {
+            harness.ChooseProfile("H.264 - large (854 x 480)");
+            harness.ClickStart();
+            ASSERT_TRUE(MainWindowHarness::PumpUntil(
+                [&] { return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000; },
+                kConversionTimeoutMs));
+            harness.ClickStart();
+            ASSERT_EQ(window.ConversionState(), TfrmMain::csStopped);
+            // Comes as the finishing tick waits for the stopped converter, handling messages.
+            const TNotifyEvent tick = window.ConvertionTimer->OnTimer;
+            window.ConvertionTimer->OnTimer = [&, tick](TObject* sender) {
+                if (!count.arrived && window.ConversionState() == TfrmMain::csStopped) {
+                    closedInTheWait = window.SimpleConverter->get_Status() != 0;
+                    MainWindowHarness::PostClose(window);
+                }
+                tick(sender);
+            };
+        } else if (c.in == CloseIn::IndexingQuestion) {
+            harness.Answer = [&](const Question&) {
+                closeNow(window);
+                closedInTheWait = true;
+                return mrNo;
+            };
+            browse(window, unindexed);
+        } else {
+            closer.emplace([&, progressSeen = false]() mutable {
+                progressSeen = progressSeen || OpenProgressWindow();
+                bool now = false;
+                switch (c.in) {
+                case CloseIn::OpeningProgress: now = OpenProgressWindow() != nullptr; break;
+                // The path shows in the source box just before the preview loads it.
+                case CloseIn::PreviewLoad: now = window.txtInputFile->Text() == clip && Application->Waiting(); break;
+                default: now = progressSeen && !OpenProgressWindow(); break;
+                }
+                if (!now)
+                    return false;
+                closedInTheWait = Application->Waiting();
+                if (c.in == CloseIn::RightAfterTheOpening)
+                    MainWindowHarness::PostClose(window);
+                else
+                    closeNow(window);
+                return true;
+            });
+            browse(window, clip);
+            if (c.in != CloseIn::RightAfterTheOpening)
+                ASSERT_TRUE(count.arrived) << "the close came while the source opened";
+            if (c.in == CloseIn::OpeningProgress)
+                EXPECT_EQ(window.txtInputFile->Text(), kPrompt) << "the close stops the opening as Cancel does";
+        }
+
+        EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return count.closes > 0; }, kConversionTimeoutMs));
+        MainWindowHarness::Pump(700); // whatever the window would still do after its close
+        if (c.in != CloseIn::RightAfterTheOpening)
+            EXPECT_TRUE(closedInTheWait) << "the close came while the window waited";
+        EXPECT_TRUE(count.arrived);
+        EXPECT_EQ(count.closes, 1);
+        EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
+        EXPECT_EQ(harness.Questions.size(), count.questionsAtClose) << questionTexts(harness);
+        EXPECT_EQ(OpenProgressWindow(), nullptr);
+    }
+}
+
+// A command of the window given while a source opens.
+struct CommandWhileOpening {
+    const char* name;
+    std::function<void(MainWindowHarness&, TfrmMain&, const std::string& other)> give;
+};
+
+// Commands given while a source opens are refused: no dialog holds the opening, no other
+// source replaces it, and the opening runs to its end.
+TEST(WindowWaits, CommandsWhileASourceOpensAreRefused)
+{
+    testsupport::TempDir files;
+    const std::string first = writeClip(files.file("first.mp4"), 160, 120, 1.0);
+    const std::string opened = writeClip(files.file("opened.mp4"), 320, 240, 1.0);
+    const std::string other = writeClip(files.file("other.mp4"), 160, 120, 1.0);
+    const CommandWhileOpening commands[] = {
+        {"Start", [](MainWindowHarness& h, TfrmMain&, const std::string&) { h.ClickStart(); }},
+        {"another source browsed",
+         [](MainWindowHarness&, TfrmMain& w, const std::string&) { MainWindowHarness::Click(w.btnBrowseInputFile); }},
+        {"a source dropped",
+         [](MainWindowHarness&, TfrmMain& w, const std::string& o) {
+             PostMessage(w.txtInputFile->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({o})), 0);
+             QCoreApplication::sendPostedEvents();
+         }},
+        {"the output browsed",
+         [](MainWindowHarness&, TfrmMain& w, const std::string&) { MainWindowHarness::Click(w.btnBrowseOutputFile); }},
+        {"a watermark image browsed",
+         [](MainWindowHarness&, TfrmMain& w, const std::string&) { MainWindowHarness::Click(w.btnImageBrowse); }},
+        {"the profile editor chosen", [](MainWindowHarness&, TfrmMain& w,
+                                         const std::string&) { w.SetItemIndexSilently(w.cmbFormatProfile, 0, true); }},
+        {"the About box", [](MainWindowHarness&, TfrmMain& w, const std::string&) { w.actAbout->Execute(); }},
+    };
+    for (const CommandWhileOpening& command : commands) {
+        SCOPED_TRACE(command.name);
+        MainWindowHarness harness;
+        TfrmMain& window = harness.Start({first});
+        window.chAddImage->SetChecked(true);
+        const int profileEntry = window.cmbFormatProfile->ItemIndex();
+        // A window that opened anyway is noted and closed, so that the test goes on.
+        std::vector<std::string> windowsShown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                windowsShown.push_back(modal->windowTitle().toStdString());
+                modal->close();
+            }
+        });
+        closer.start(20);
+        int dialogsRun = 0;
+        bool given = false;
+        const EveryTurn giver([&] {
+            if (!OpenProgressWindow())
+                return false;
+            SetFileDialogRunner([&](TFileDialog& dialog) {
+                ++dialogsRun;
+                dialog.FileName = other;
+                return true;
+            });
+            command.give(harness, window, other);
+            given = true;
+            return true;
+        });
+        browse(window, opened);
+        SetFileDialogRunner(nullptr);
+        MainWindowHarness::Pump(100);
+
+        ASSERT_TRUE(given) << "the opening handled messages";
+        EXPECT_EQ(window.txtInputFile->Text(), opened);
+        EXPECT_EQ(dialogsRun, 0);
+        EXPECT_TRUE(windowsShown.empty()) << testing::PrintToString(windowsShown);
+        EXPECT_TRUE(harness.Questions.empty()) << questionTexts(harness);
+        EXPECT_EQ(window.ConversionState(), TfrmMain::csIdle);
+        EXPECT_EQ(window.cmbFormatProfile->ItemIndex(), profileEntry);
+    }
+}
+
+// Start pressed before the source named on the command line opens: the warning that there
+// is no source yet shows, and the source opens once it is answered, not under it.
+TEST(WindowWaits, TheNamedSourceOpensAfterTheWarningNotUnderIt)
+{
+    MainWindowHarness harness;
+    const std::string clip = writeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
+    std::string sourceWhenAnswered;
+    bool openedUnderTheWarning = false;
+    harness.Answer = [&](const Question&) {
+        TfrmMain& window = *frmMain;
+        // The user reads the warning for a while; the window's timers run meanwhile.
+        const EveryTurn watch([&] {
+            openedUnderTheWarning = openedUnderTheWarning || OpenProgressWindow();
+            return false;
+        });
+        MainWindowHarness::Pump(600);
+        sourceWhenAnswered = window.txtInputFile->Text();
+        return mrOk;
+    };
+    // Pressed as soon as the window shows, before its start-up work.
+    const EveryTurn presser([&] {
+        if (!frmMain || !frmMain->StartTimer->Enabled())
+            return false;
+        harness.ClickStart();
+        return true;
+    });
+    TfrmMain& window = harness.Start({clip});
+    MainWindowHarness::PumpUntil([&] { return window.txtInputFile->Text() == clip; }, 5000);
+
+    ASSERT_EQ(harness.Questions.size(), 1u) << questionTexts(harness);
+    EXPECT_EQ(harness.Questions[0].text, kPrompt);
+    EXPECT_FALSE(openedUnderTheWarning);
+    EXPECT_EQ(sourceWhenAnswered, kPrompt);
+    EXPECT_EQ(window.txtInputFile->Text(), clip);
+}
+
+// Asked whether to stop the conversion and close, the user sees the question go when the
+// conversion ends meanwhile: the window closes, with nothing shown after it.
+TEST(WindowWaits, TheCloseQuestionGoesWhenTheConversionEnds)
+{
+    MainWindowHarness harness;
+    harness.SetUserInteger("BuldHTML", 1);
+    const std::string clip = writeClip(harness.Files.file("clip.mp4"), 640, 480, 2.0);
+    TfrmMain& window = harness.Start({"-th:1", clip});
+    harness.ChooseProfile("H.264 - large (854 x 480)");
+    CloseCount count(harness, window);
+    // The program's own message dialog.
+    window.AskUser = nullptr;
+    std::vector<std::string> dialogsShown;
+    bool staleQuestion = false;
+    QElapsedTimer sinceTheEnd;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        TFormMessageDlg* open = nullptr;
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* dialog = dynamic_cast<TFormMessageDlg*>(Screen->Forms(i)); dialog && dialog->Modal())
+                open = dialog;
+        if (!open)
+            return;
+        const std::string text = open->edMsg->Browser()->toPlainText().toStdString();
+        if (dialogsShown.empty() || dialogsShown.back() != text)
+            dialogsShown.push_back(text);
+        // A question left open long after the conversion ended is answered for the user.
+        if (window.SimpleConverter->get_Status() != 0 || window.ConversionState() == TfrmMain::csConverting)
+            return;
+        if (!sinceTheEnd.isValid())
+            sinceTheEnd.start();
+        if (sinceTheEnd.elapsed() > testsupport::PatienceMs(3000)) {
+            staleQuestion = true;
+            open->SetModalResult(mrYes);
+        }
+    });
+    watcher.start(10);
+
+    harness.ClickStart();
+    ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
+    MainWindowHarness::PostClose(window);
+    EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return count.closes > 0 || staleQuestion; }, kConversionTimeoutMs));
+    MainWindowHarness::Pump(700);
+
+    ASSERT_FALSE(dialogsShown.empty());
+    EXPECT_EQ(dialogsShown, std::vector<std::string>{dialogsShown.front()}) << "nothing after the question";
+    EXPECT_EQ(dialogsShown.front().rfind("A conversion is running.", 0), 0u) << dialogsShown.front();
+    EXPECT_FALSE(staleQuestion) << "the question stayed after the conversion ended";
+    EXPECT_EQ(count.closes, 1);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(window.SimpleConverter->get_Status(), 0);
+}
+
+} // namespace windowwaits
