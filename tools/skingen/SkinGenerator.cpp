@@ -777,7 +777,22 @@ private:
                                                               {"Activated.", s.headerActive},
                                                               {"Activated.Pressed.", s.thumbActive},
                                                               {"Disabled.", s.headerDisabled}};
-        for (const auto& [state, face] : buttonStates) {
+        // The button sub-control (a group header's expand button) is a mark a user must find
+        // and click on the view: its face, every shade of it, stands out from every shade of the
+        // view's background (Views.Default.Background) under it. The item views premultiply
+        // their pictures by 255/256, a shade darker than drawn here: a little more than 3:1
+        // keeps it 3:1 on the screen.
+        const std::pair<QColor, QColor> view = art_.FaceEnds(p_.window, false);
+        const auto subControlButton = [&](PartState state) {
+            return squareBox(20, 20,
+                             art_.FaceStandingOut(art_.StateFill(state), {p_.window, view.first, view.second}, 3.1));
+        };
+        const std::pair<std::string, QRect> subControlStates[] = {
+            {"", subControlButton(PartState::Normal)},
+            {"Activated.", subControlButton(PartState::Active)},
+            {"Activated.Pressed.", subControlButton(PartState::Down)},
+            {"Disabled.", s.headerDisabled}};
+        for (const auto& [state, face] : subControlStates) {
             framework.push_back({"SubControls.Common.DefaultButton." + state + "Solid", face, 3});
             framework.push_back({"SubControls.Icons.IconExpanded." + state + "Solid", s.expand, 3});
             framework.push_back({"SubControls.Icons.IconCollapsed." + state + "Solid", s.collapse, 3});
