@@ -42,8 +42,10 @@ TEST(FaceStandingOut, EveryShadeOfTheFaceStandsOut)
 {
     const QColor window(44, 50, 60), face(64, 72, 86);
     for (const SkinStyle style : {SkinStyle::Flat, SkinStyle::Gradient}) {
-        const SkinPalette palette{"dark", style, 0, face, face, Qt::white, Qt::white, window, Qt::white, Qt::blue,
-                                  Qt::white};
+        SkinPalette palette;
+        palette.style = style;
+        palette.face = face;
+        palette.window = window;
         const SkinArt art(palette);
         const auto [windowTop, windowBottom] = art.FaceEnds(window, false);
         const QColor fill = art.FaceStandingOut(face, {window, windowTop, windowBottom}, 3.0);

@@ -156,8 +156,9 @@ TEST(UcpStackRendering, TheExpandButtonShowsAndTellsItsStateInEveryLook)
             const int y = (button.top + button.bottom) / 2;
             const auto header = pixel_contrast::PlainGround(*picture, picture->Canvas()->Pixel(button.left - 2, y));
             const pixel_contrast::OutlineShowing showing = pixel_contrast::OutlineOnGround(*picture, *header, face);
-            EXPECT_TRUE(showing.StandsOut()) << where << ": the " << showing.weakestSide << " side of its face stands out "
-                                             << showing.contrast << ":1 from the header";
+            EXPECT_TRUE(showing.StandsOut())
+                << where << ": the " << showing.weakestSide << " side of its face stands out " << showing.contrast
+                << ":1 from the header";
             EXPECT_GE(pixel_contrast::Strongest(*picture, middle, picture->Canvas()->Pixel(face.left, y)),
                       pixel_contrast::kMarkVisible)
                 << where << ": its sign on the face";

@@ -71,7 +71,8 @@ QColor nearestStandingOut(const QColor& color, const std::function<double(const 
 
 QColor StandingOut(const QColor& color, std::initializer_list<QColor> grounds, double ratio)
 {
-    return nearestStandingOut(color, [&](const QColor& c) { return weakestContrast({c}, grounds); }, ratio);
+    return nearestStandingOut(
+        color, [&](const QColor& c) { return weakestContrast({c}, grounds); }, ratio);
 }
 
 QColor StandingOut(const QColor& color, const QColor& ground, double ratio)

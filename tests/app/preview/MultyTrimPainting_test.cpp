@@ -353,15 +353,21 @@ TEST(TrimBarPainting, NoPixelOfTheTransparentColourReachesTheBarInAnyStoredSkin)
         ASSERT_NE(e, nullptr) << name;
         TBitmap* picture = skin.Picture(e->PictureIndex);
         ASSERT_NE(picture, nullptr) << name;
-        const std::pair<const char*, TRect> parts[] = {
-            {"buttonrect", e->ButtonRect},           {"activebuttonrect", e->ActiveButtonRect},
-            {"SmallButtonRect", e->SmallButtonRect}, {"ActiveSmallButtonRect", e->ActiveSmallButtonRect},
-            {"LeftBoundaryRect", e->LeftBoundaryRect}, {"RightBoundaryRect", e->RightBoundaryRect},
-            {"LeftFadeRect", e->LeftFadeRect},       {"RightFadeRect", e->RightFadeRect},
-            {"MarkerRect", e->MarkerRect},           {"ActiveMarkerRect", e->ActiveMarkerRect},
-            {"FixedMarkerRect", e->FixedMarkerRect}, {"ResizeBorderRect", e->ResizeBorderRect},
-            {"ZoomRectLeft", e->ZoomRectLeft},       {"ZoomRectRight", e->ZoomRectRight},
-            {"ZoomMoveRect", e->ZoomMoveRect}};
+        const std::pair<const char*, TRect> parts[] = {{"buttonrect", e->ButtonRect},
+                                                       {"activebuttonrect", e->ActiveButtonRect},
+                                                       {"SmallButtonRect", e->SmallButtonRect},
+                                                       {"ActiveSmallButtonRect", e->ActiveSmallButtonRect},
+                                                       {"LeftBoundaryRect", e->LeftBoundaryRect},
+                                                       {"RightBoundaryRect", e->RightBoundaryRect},
+                                                       {"LeftFadeRect", e->LeftFadeRect},
+                                                       {"RightFadeRect", e->RightFadeRect},
+                                                       {"MarkerRect", e->MarkerRect},
+                                                       {"ActiveMarkerRect", e->ActiveMarkerRect},
+                                                       {"FixedMarkerRect", e->FixedMarkerRect},
+                                                       {"ResizeBorderRect", e->ResizeBorderRect},
+                                                       {"ZoomRectLeft", e->ZoomRectLeft},
+                                                       {"ZoomRectRight", e->ZoomRectRight},
+                                                       {"ZoomMoveRect", e->ZoomMoveRect}};
         for (const auto& [part, r] : parts) {
             const int clear = testsupport::ClearPixels(*picture, r);
             EXPECT_EQ(clear, 0) << clear << " clear pixels in the " << part << " picture of " << name;

@@ -561,10 +561,10 @@ TEST_F(SkinnedRuler, NoPixelOfTheTransparentColourReachesTheRuler)
             Image image(ruler_);
             ruler_.EndMoveCursor();
             const testsupport::NearKey nearKey = testsupport::PixelsNearKey(image.bitmap, e.TransparentColor);
-            EXPECT_EQ(nearKey.pixels, 0) << nearKey.pixels << " pixels of the transparent colour or near it on the ruler of "
-                                         << skin << " (" << (type == ttTop ? "top" : "centred")
-                                         << " thumb), the first at (" << nearKey.first.x << ", " << nearKey.first.y
-                                         << ")";
+            EXPECT_EQ(nearKey.pixels, 0) << nearKey.pixels
+                                         << " pixels of the transparent colour or near it on the ruler of " << skin
+                                         << " (" << (type == ttTop ? "top" : "centred") << " thumb), the first at ("
+                                         << nearKey.first.x << ", " << nearKey.first.y << ")";
         }
     }
 }
