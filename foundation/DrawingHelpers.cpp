@@ -196,7 +196,7 @@ TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted)
     return ground == clNone ? wanted : ReadableTextColor(wanted, ground);
 }
 
-TColor ReadableTextColorOver(const TCanvas* canvas, const TRect& box, TColor wanted, const std::vector<TColor>& others)
+TColor InkStandingOutOver(const TCanvas* canvas, const TRect& box, const std::vector<TColor>& inks, double ratio)
 {
     std::vector<TColor> grounds;
     for (int y = box.top; y < box.bottom; y += 2)
@@ -204,13 +204,18 @@ TColor ReadableTextColorOver(const TCanvas* canvas, const TRect& box, TColor wan
             if (const TColor ground = canvas->Pixel(x, y); ground != clNone)
                 grounds.push_back(ground);
     if (grounds.empty())
-        return wanted;
+        return inks.empty() ? clNone : inks.front();
     std::sort(grounds.begin(), grounds.end());
     grounds.erase(std::unique(grounds.begin(), grounds.end()), grounds.end());
+    return InkStandingOut(inks, grounds, ratio);
+}
+
+TColor ReadableTextColorOver(const TCanvas* canvas, const TRect& box, TColor wanted, const std::vector<TColor>& others)
+{
     std::vector<TColor> inks = {wanted};
     inks.insert(inks.end(), others.begin(), others.end());
     inks.insert(inks.end(), {clBlack, clWhite});
-    return InkStandingOut(inks, grounds, kTextContrast);
+    return InkStandingOutOver(canvas, box, inks, kTextContrast);
 }
 
 TColor ReadableTextColor(TColor wanted, TColor ground)

@@ -63,6 +63,9 @@ TColor ReadableTextColorOn(const TCanvas* canvas, int x, int y, TColor wanted);
 // these stands out most; the wanted colour when the box lies off the surface.
 TColor ReadableTextColorOver(const TCanvas* canvas, const TRect& box, TColor wanted,
                              const std::vector<TColor>& others = {});
+// The ink that stands out by the ratio from the canvas's pixels in the box (every other one
+// looked at), by InkStandingOut; the first ink when the box lies off the surface.
+TColor InkStandingOutOver(const TCanvas* canvas, const TRect& box, const std::vector<TColor>& inks, double ratio);
 // How far two colours stand apart in brightness: 1 for the same, 21 for black and white.
 double ContrastRatio(TColor first, TColor second);
 

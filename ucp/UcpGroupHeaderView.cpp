@@ -290,6 +290,7 @@ void UcpStandardGroupHeaderView::DrawGroupHeader(UcpGroup* group, UcpDrawDescrip
         false);
     if (UcpScButton* button = GetExpandButton()) {
         button->IconName = group->GetExpanded() ? "IconExpanded" : "IconCollapsed";
+        button->PlainSign = group->GetExpanded() ? UcpPlainSign::Minus : UcpPlainSign::Plus;
         button->Draw(descriptor);
     }
 }

@@ -1,11 +1,31 @@
 #include "ucp/UcpScButton.h"
 
 #include "foundation/ClipString.h"
+#include "foundation/DrawingHelpers.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ColorContrast.h"
 #include "ucp/UcpDrawDescriptor.h"
 #include "ucp/UcpGraphicContainers.h"
 #include "ucp/UcpSkinPainter.h"
 #include "ucp/private/UcpText.h"
+
+#include <algorithm>
+
+namespace {
+
+// A bar two pixels thick across the middle of the rectangle, and for a plus one down it too.
+void drawPlainSign(TCanvas* canvas, const TRect& r, UcpPlainSign sign)
+{
+    const TColor ink = KZMUTILS::InkStandingOutOver(canvas, r, {clBlack, clWhite}, kMarkContrast);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(ink);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    canvas->FillRect(TRect(r.left, y - 1, r.right, y + 1));
+    if (sign == UcpPlainSign::Plus)
+        canvas->FillRect(TRect(x - 1, r.top, x + 1, r.bottom));
+}
+
+} // namespace
 
 UcpScButton::UcpScButton() : background_(std::make_unique<UcpSkinPainter>()), icon_(std::make_unique<UcpSkinPainter>())
 {
@@ -81,8 +101,11 @@ void UcpScButton::DrawBackground(UcpDrawDescriptor* descriptor, UcpStateFlags st
     TCanvas* canvas = descriptor->GetBitmap() ? descriptor->GetBitmap()->Canvas() : nullptr;
     if (!canvas || r.IsEmpty())
         return;
+    // A grey face on a grey view would leave the button to its frame alone.
+    const TColor face =
+        KZMUTILS::InkStandingOutOver(canvas, r, {static_cast<TColor>(0x808080), clWhite, clBlack}, kMarkContrast);
     canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(static_cast<TColor>(0x808080));
+    canvas->Brush()->SetColor(face);
     canvas->Pen()->SetStyle(psSolid);
     canvas->Pen()->SetColor(clBlack);
     canvas->Rectangle(r);
@@ -96,9 +119,10 @@ void UcpScButton::DrawContent(UcpDrawDescriptor* descriptor, UcpStateFlags state
     TCanvas* canvas = bitmap->Canvas();
     const TRect r = descriptor->GetDrawRect();
     const int w = r.Width(), h = r.Height();
-    const bool hasIcon = graphicContainer_ || !IconName.empty();
+    const bool hasIcon = graphicContainer_ || !IconName.empty() || PlainSign != UcpPlainSign::None;
     TGraphic* picture = graphicContainer_ ? graphicContainer_->GetGraphic() : nullptr;
     int iconWidth = 0, iconHeight = 0;
+    bool plainSign = false;
     if (picture) {
         iconWidth = picture->Width();
         iconHeight = picture->Height();
@@ -108,6 +132,9 @@ void UcpScButton::DrawContent(UcpDrawDescriptor* descriptor, UcpStateFlags state
         const TPoint bounds = icon_->GetSkinRectBounds();
         iconWidth = bounds.x;
         iconHeight = bounds.y;
+        plainSign = (iconWidth <= 0 || iconHeight <= 0) && PlainSign != UcpPlainSign::None;
+        if (plainSign)
+            iconWidth = iconHeight = std::min(w, h) / 2;
     }
     int contentWidth = canvas->TextWidth(Caption);
     if (hasIcon)
@@ -120,6 +147,8 @@ void UcpScButton::DrawContent(UcpDrawDescriptor* descriptor, UcpStateFlags state
         if (picture) {
             if (!picture->Empty())
                 canvas->Draw(at.x, at.y, picture);
+        } else if (plainSign) {
+            drawPlainSign(canvas, TRect(at.x, at.y, at.x + iconWidth, at.y + iconHeight), PlainSign);
         } else if (iconWidth > 0 && iconHeight > 0) {
             descriptor->PushState();
             descriptor->GetDrawRect() = TRect(at.x, at.y, at.x + iconWidth, at.y + iconHeight);

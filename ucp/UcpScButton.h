@@ -2,7 +2,8 @@
 // The ready-made sub-control: a skinned push button with an optional icon and a
 // caption. Background "SubControls.Common.<prefix>.<states>Solid", icon
 // "SubControls.Icons.<IconName>.<states>Solid"; without a background element it draws
-// grey with a black frame.
+// grey with a black frame (white or black where grey would not stand out from what lies
+// under it), and without an icon element its plain sign, if it has one.
 #include "ucp/UcpStates.h"
 #include "ucp/UcpSubControls.h"
 
@@ -11,6 +12,9 @@
 
 class UcpGraphicContainer;
 class UcpSkinPainter;
+
+// What a button shows in place of an icon the skin has no element for.
+enum class UcpPlainSign { None, Minus, Plus };
 
 class UcpScButton : public UcpSubControl {
 public:
@@ -43,6 +47,8 @@ public:
     // 0 left, 1 right, 2 centred.
     int Alignment = 2;
     std::string IconName;
+    // Drawn half as large as the button, in black or white, whichever stands out from the face.
+    UcpPlainSign PlainSign = UcpPlainSign::None;
 
 private:
     void report(UcpScMouseEventDescription::EventKind kind, TMouseButton button, TShiftState shift, int x, int y);

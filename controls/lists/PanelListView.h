@@ -121,6 +121,8 @@ private:
     // The row's item: the stored one, or the temporary one filled by OnData; null when
     // there is none to show.
     TKZMPanelListItem* rowItem(int index);
+    // The check box's height: the skin's checked picture's, else the plain box's (as wide as
+    // the check-box size, at most a row high).
     int checkBoxHeight() const;
     int column0ContentWidth(const TKZMPanelListItem& item, int textWidth) const;
     int column0X(const TKZMPanelListItem& item, TCanvas* canvas) const;

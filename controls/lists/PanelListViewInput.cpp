@@ -38,7 +38,7 @@ void TKZMPanelListView::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 bool TKZMPanelListView::pressOnCheckBox(int row, int x, int y)
 {
-    if (!showCheckBoxes_ || !entryNamed(checkBoxEntry_))
+    if (!showCheckBoxes_)
         return false;
     TKZMPanelListItem* item = rowItem(row);
     if (!item || row >= items_->Count())

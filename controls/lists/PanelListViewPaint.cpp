@@ -116,7 +116,7 @@ void TKZMPanelListView::DrawImageFromList(TCustomImageList* list, int index, TBi
 int TKZMPanelListView::checkBoxHeight() const
 {
     const TspDataSkinStdControl* check = entryNamed(checkBoxEntry_);
-    return check ? std::max(check->CheckedSkinRect.Height(), 0) : 0;
+    return check ? std::max(check->CheckedSkinRect.Height(), 0) : std::min(checkBoxSize_, itemHeight_);
 }
 
 // ---- header
@@ -200,7 +200,7 @@ void TKZMPanelListView::drawCheckBox(TBitmap* bitmap, const TKZMPanelListItem& i
     const TspDataSkinStdControl* check = entryNamed(checkBoxEntry_);
     if (!check) {
         // Without a skin picture the box is drawn plainly, centred in its room.
-        const int size = std::min(checkBoxSize_, itemHeight_);
+        const int size = checkBoxHeight();
         const int top = y + (itemHeight_ - size) / 2;
         TCanvas* canvas = bitmap->Canvas();
         canvas->SetClipRect(clientRect_);

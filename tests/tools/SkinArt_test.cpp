@@ -35,3 +35,24 @@ TEST(StandingOut, StandsOutFromGroundsOnBothSides)
     EXPECT_LT(Contrast(line, white), 3.6);
     EXPECT_EQ(StandingOut(grey, white, 30.0), black);
 }
+
+// A raised face made to stand out from its grounds does so in every shade its style paints: a
+// gradient's light top and dark bottom as well as its fill; a fill that already does is kept.
+TEST(FaceStandingOut, EveryShadeOfTheFaceStandsOut)
+{
+    const QColor window(44, 50, 60), face(64, 72, 86);
+    for (const SkinStyle style : {SkinStyle::Flat, SkinStyle::Gradient}) {
+        SkinPalette palette;
+        palette.style = style;
+        palette.face = face;
+        palette.window = window;
+        const SkinArt art(palette);
+        const auto [windowTop, windowBottom] = art.FaceEnds(window, false);
+        const QColor fill = art.FaceStandingOut(face, {window, windowTop, windowBottom}, 3.0);
+        const auto [top, bottom] = art.FaceEnds(fill, false);
+        for (const QColor& shade : {fill, top, bottom})
+            EXPECT_GE(weakest(shade, {window, windowTop, windowBottom}), 3.0)
+                << shade.name().toStdString() << " in style " << static_cast<int>(style);
+        EXPECT_EQ(art.FaceStandingOut(Qt::white, {window}, 3.0), QColor(Qt::white));
+    }
+}

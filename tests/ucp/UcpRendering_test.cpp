@@ -105,6 +105,7 @@ TEST(UcpRendering, WithoutASkinEverythingHasItsPlainLook)
     EXPECT_EQ(c->Pixel(0, 100), clBlack);
     const TRect headerRect = r.h.view->GetHeaderRect(0);
     const TRect button = r.header.GetExpandButton()->GetControlRect(headerRect);
-    EXPECT_EQ(c->Pixel(button.left + 5, button.top + 5), static_cast<TColor>(0x808080));
+    // White on the grey view, where the button's plain grey would not stand out.
+    EXPECT_EQ(c->Pixel(button.left + 5, button.top + 5), clWhite);
     EXPECT_EQ(c->Pixel(button.left, button.top), clBlack);
 }

@@ -1,6 +1,7 @@
 #include "platform/vcl/GdiPlus.h"
+#include "tests/support/BoxOutline.h"
 #include "tests/support/Looks.h"
-#include "tests/support/PixelContrast.h"
+#include "tests/support/PicturePixels.h"
 #include "tests/ucp/UcpStackFixture.h"
 #include "ucp/UcpScButton.h"
 
@@ -124,12 +125,47 @@ TEST(UcpStackRendering, AHorizontallyScrolledExpandButtonReactsWhereItIsDrawn)
             EXPECT_EQ(picture->Canvas()->Pixel(button.left + 2, button.top + 10),
                       ElementColour(r.skin.get(), "SubControls.Common.DefaultButton.Solid", true, 2, 14));
         } else {
-            EXPECT_EQ(picture->Canvas()->Pixel(button.left + 5, button.top + 5), static_cast<TColor>(0x808080));
+            EXPECT_EQ(picture->Canvas()->Pixel(button.left + 5, button.top + 5), clWhite);
         }
         r.Click(button.left - 10, button.top + 10);
         EXPECT_TRUE(r.groups[1]->GetExpanded()) << skinned;
         r.Click(button.left + 10, button.top + 10);
         EXPECT_FALSE(r.groups[1]->GetExpanded()) << skinned;
+    }
+}
+
+// A group header's expand button is a mark a user must find and click: its face stands out
+// 3:1 from the header's ground beside it, on every side (the band two pixels in from its edge,
+// clear of its outline and of the sign in its middle), a sign in its middle stands out 3:1 from
+// the face, and the sign of a collapsed group differs from an expanded one's; in the plain look
+// and every skin.
+TEST(UcpStackRendering, TheExpandButtonShowsAndTellsItsStateInEveryLook)
+{
+    for (const std::string& look : testsupport::EveryLook()) {
+        RenderedReport r(!look.empty(), look);
+        r.ScrollXTo(1000);
+        const TRect button = r.ButtonRect(0);
+        const TRect face(button.left + 2, button.top + 2, button.right - 2, button.bottom - 2);
+        const TRect middle(button.left + 3, button.top + 3, button.right - 3, button.bottom - 3);
+        std::vector<TColor> signs[2];
+        for (const bool expanded : {true, false}) {
+            r.groups[0]->SetExpanded(expanded);
+            const auto picture = r.Paint();
+            const std::string where = std::string("the button of the ") + (expanded ? "expanded" : "collapsed") +
+                                      " group in the " + testsupport::LookName(look) + " look";
+            const int y = (button.top + button.bottom) / 2;
+            const auto header = pixel_contrast::PlainGround(*picture, picture->Canvas()->Pixel(button.left - 2, y));
+            const pixel_contrast::OutlineShowing showing = pixel_contrast::OutlineOnGround(*picture, *header, face);
+            EXPECT_TRUE(showing.StandsOut())
+                << where << ": the " << showing.weakestSide << " side of its face stands out " << showing.contrast
+                << ":1 from the header";
+            EXPECT_GE(pixel_contrast::Strongest(*picture, middle, picture->Canvas()->Pixel(face.left, y)),
+                      pixel_contrast::kMarkVisible)
+                << where << ": its sign on the face";
+            signs[expanded] = testsupport::RectPixels(*picture, middle);
+        }
+        EXPECT_NE(signs[0], signs[1]) << "the button in the " << testsupport::LookName(look)
+                                      << " look: collapsed and expanded look alike";
     }
 }
 

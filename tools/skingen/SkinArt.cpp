@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <functional>
 
 SkinAtlas::SkinAtlas(int width, int height) : image_(width, height, QImage::Format_ARGB32)
 {
@@ -36,22 +37,23 @@ QColor Mix(const QColor& a, const QColor& b, double t)
 
 double Contrast(const QColor& a, const QColor& b) { return ColorContrast(FromQColor(a), FromQColor(b)); }
 
-QColor StandingOut(const QColor& color, const QColor& ground, double ratio)
-{
-    return StandingOut(color, {ground}, ratio);
-}
+namespace {
 
-QColor StandingOut(const QColor& color, std::initializer_list<QColor> grounds, double ratio)
+// The weakest contrast of any of the colours with any of the grounds.
+double weakestContrast(std::initializer_list<QColor> colors, std::initializer_list<QColor> grounds)
 {
-    const auto weakest = [&](const QColor& c) {
-        double least = 21.0;
+    double least = 21.0;
+    for (const QColor& c : colors)
         for (const QColor& ground : grounds)
             least = std::min(least, Contrast(c, ground));
-        return least;
-    };
-    // The colour itself, then in twentieths of the way towards black and towards white, the
-    // nearest step that stands out from every ground by the ratio; when none does (grounds
-    // on both sides leave no room, or no colour reaches the ratio), the step that comes nearest.
+    return least;
+}
+
+// The colour itself, then in twentieths of the way towards black and towards white, the
+// nearest step whose weakest contrast reaches the ratio; when none does (grounds on both sides
+// leave no room, or no colour reaches the ratio), the step that comes nearest.
+QColor nearestStandingOut(const QColor& color, const std::function<double(const QColor&)>& weakest, double ratio)
+{
     QColor best = color;
     double bestContrast = weakest(color);
     for (int step = 1; step <= 20 && bestContrast < ratio; ++step)
@@ -63,6 +65,19 @@ QColor StandingOut(const QColor& color, std::initializer_list<QColor> grounds, d
             }
         }
     return best;
+}
+
+} // namespace
+
+QColor StandingOut(const QColor& color, std::initializer_list<QColor> grounds, double ratio)
+{
+    return nearestStandingOut(
+        color, [&](const QColor& c) { return weakestContrast({c}, grounds); }, ratio);
+}
+
+QColor StandingOut(const QColor& color, const QColor& ground, double ratio)
+{
+    return StandingOut(color, {ground}, ratio);
 }
 
 QColor SkinArt::StateFill(PartState state) const
@@ -87,17 +102,28 @@ void SkinArt::SquareBox(QPainter& painter, const QRect& r, const QColor& fill, b
     drawBox(painter, r, fill, sunken, 0);
 }
 
-std::pair<QColor, QColor> SkinArt::faceEnds(const QColor& fill, bool sunken) const
+std::pair<QColor, QColor> SkinArt::FaceEnds(const QColor& fill, bool sunken) const
 {
     if (p_.style != SkinStyle::Gradient)
         return {fill, fill};
     return sunken ? std::pair{fill.darker(118), fill.lighter(112)} : std::pair{fill.lighter(132), fill.darker(118)};
 }
 
+QColor SkinArt::FaceStandingOut(const QColor& fill, std::initializer_list<QColor> grounds, double ratio) const
+{
+    return nearestStandingOut(
+        fill,
+        [&](const QColor& c) {
+            const auto [top, bottom] = FaceEnds(c, false);
+            return weakestContrast({c, top, bottom}, grounds);
+        },
+        ratio);
+}
+
 QColor SkinArt::TextFaceFill(const QColor& fill) const
 {
     const auto weakest = [this](const QColor& text, const QColor& c) {
-        const auto [top, bottom] = faceEnds(c, false);
+        const auto [top, bottom] = FaceEnds(c, false);
         return std::min(Contrast(text, top), Contrast(text, bottom));
     };
     const QColor black(Qt::black), white(Qt::white);
@@ -127,7 +153,7 @@ void SkinArt::drawBox(QPainter& painter, const QRect& r, const QColor& fill, boo
         break;
     case SkinStyle::Gradient: {
         QLinearGradient gradient(box.topLeft(), box.bottomLeft());
-        const auto [top, bottom] = faceEnds(fill, sunken);
+        const auto [top, bottom] = FaceEnds(fill, sunken);
         gradient.setColorAt(0, top);
         gradient.setColorAt(1, bottom);
         painter.fillPath(path, gradient);

@@ -41,6 +41,13 @@ public:
     // stands out 4.5:1 from all of the face the style paints (a gradient's light top and dark
     // bottom), else the fill moved away from the better of the two, just far enough for it.
     QColor TextFaceFill(const QColor& fill) const;
+    // A raised box's fill whose face, in every shade the style paints it, stands out from every
+    // ground by the ratio: the fill itself when it does, else moved towards black or white as
+    // StandingOut moves a colour.
+    QColor FaceStandingOut(const QColor& fill, std::initializer_list<QColor> grounds, double ratio) const;
+    // The colours a raised or sunken face runs between, top to bottom (the fill twice in a style
+    // without gradients).
+    std::pair<QColor, QColor> FaceEnds(const QColor& fill, bool sunken) const;
     // A box with the outline of the accent colour (focus, active text entry).
     void AccentOutline(QPainter& painter, const QRect& r) const;
 
@@ -50,8 +57,6 @@ public:
     const SkinPalette& Palette() const { return p_; }
 
 private:
-    // The colours a raised or sunken face runs between, top to bottom.
-    std::pair<QColor, QColor> faceEnds(const QColor& fill, bool sunken) const;
     void drawBox(QPainter& painter, const QRect& r, const QColor& fill, bool sunken, int radius) const;
 
     const SkinPalette& p_;

@@ -535,15 +535,20 @@ private:
 
     void buildTimelineEntries(const SystemPictures& s)
     {
+        // The trim bar copies its thumb, range ends and markers by the key colour: each its
+        // own picture set on the key.
+        const QRect thumb = keyedBox(12, 20, art_.StateFill(PartState::Normal)),
+                    thumbActive = keyedBox(12, 20, art_.StateFill(PartState::Active)),
+                    boundary = keyedBox(6, 20, p_.accent), marker = markerPicture(p_.accent);
         addKeys("KZMMultyTrim", "multytrim",
                 joined(pictureKeys(s.trough, 4),
                        // The track and the selection's nine parts lie within their rectangles
                        // (relative to them); the thumb and the markers sit on the track.
                        {{"trackarea", "4,2,60,22"},
-                        {"buttonrect", rect(s.thumb)},
-                        {"activebuttonrect", rect(s.thumbActive)},
-                        {"SmallButtonRect", rect(s.thumb)},
-                        {"ActiveSmallButtonRect", rect(s.thumbActive)},
+                        {"buttonrect", rect(thumb)},
+                        {"activebuttonrect", rect(thumbActive)},
+                        {"SmallButtonRect", rect(thumb)},
+                        {"ActiveSmallButtonRect", rect(thumbActive)},
                         {"SelectionRect", rect(s.selection)},
                         {"ClSelRect", "3,3,29,13"},
                         {"LTSelPoint", "3,3"},
@@ -551,11 +556,11 @@ private:
                         {"LBSelPoint", "3,13"},
                         {"RBSelPoint", "29,13"},
                         {"FadeRect", rect(s.fade)},
-                        {"LeftBoundaryRect", rect(s.boundary)},
-                        {"RightBoundaryRect", rect(s.boundary)},
-                        {"MarkerRect", rect(s.marker)},
-                        {"ActiveMarkerRect", rect(s.marker)},
-                        {"FixedMarkerRect", rect(s.marker)},
+                        {"LeftBoundaryRect", rect(boundary)},
+                        {"RightBoundaryRect", rect(boundary)},
+                        {"MarkerRect", rect(marker)},
+                        {"ActiveMarkerRect", rect(marker)},
+                        {"FixedMarkerRect", rect(marker)},
                         {"YForThumb", "12"},
                         {"YForBoundaryRect", "2"},
                         {"YForMarker", "5"},
@@ -563,7 +568,7 @@ private:
                         {"ExternalSelectionMouseInterval", "3"},
                         {"TriangleColor", color(p_.accent)},
                         {"TriangleBorderColor", color(p_.text)},
-                        {"TransparentColor", color(QColor(255, 0, 255))},
+                        {"TransparentColor", color(kTransparentKey)},
                         {"YBetweenScale", "2"}}));
         addKeys("KZMTimeline", "timeline",
                 joined(pictureKeys(s.rowFace, 4), {{"CursorColor", color(p_.accent)},
@@ -772,7 +777,22 @@ private:
                                                               {"Activated.", s.headerActive},
                                                               {"Activated.Pressed.", s.thumbActive},
                                                               {"Disabled.", s.headerDisabled}};
-        for (const auto& [state, face] : buttonStates) {
+        // The button sub-control (a group header's expand button) is a mark a user must find
+        // and click on the view: its face, every shade of it, stands out from every shade of the
+        // view's background (Views.Default.Background) under it. The item views premultiply
+        // their pictures by 255/256, a shade darker than drawn here: a little more than 3:1
+        // keeps it 3:1 on the screen.
+        const std::pair<QColor, QColor> view = art_.FaceEnds(p_.window, false);
+        const auto subControlButton = [&](PartState state) {
+            return squareBox(20, 20,
+                             art_.FaceStandingOut(art_.StateFill(state), {p_.window, view.first, view.second}, 3.1));
+        };
+        const std::pair<std::string, QRect> subControlStates[] = {
+            {"", subControlButton(PartState::Normal)},
+            {"Activated.", subControlButton(PartState::Active)},
+            {"Activated.Pressed.", subControlButton(PartState::Down)},
+            {"Disabled.", s.headerDisabled}};
+        for (const auto& [state, face] : subControlStates) {
             framework.push_back({"SubControls.Common.DefaultButton." + state + "Solid", face, 3});
             framework.push_back({"SubControls.Icons.IconExpanded." + state + "Solid", s.expand, 3});
             framework.push_back({"SubControls.Icons.IconCollapsed." + state + "Solid", s.collapse, 3});

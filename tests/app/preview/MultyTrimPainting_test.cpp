@@ -3,6 +3,8 @@
 #include "platform/skin/StoredSkins.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/KeyedParts.h"
+#include "tests/support/Looks.h"
 #include "tests/support/TempDir.h"
 #include "ui/SkinControlList.h"
 #include "ui/StoredSkinsData.h"
@@ -323,4 +325,73 @@ TEST(TrimBarPainting, StoredSkin)
     EXPECT_EQ(image.at(thumb, middle), pictureAt(entry->ButtonRect)) << "thumb";
     bar.SetValue(0);
     EXPECT_EQ(Image(bar).at(thumb, middle), pictureAt(entry->FadeRect)) << "the middle of the selection";
+}
+
+// Every part a stored skin's trim bar copies by its transparent colour (the thumbs, the range
+// ends, the fade handles, the markers, the zoom parts) leaves that colour out whole: no pixel of
+// such a part is clear in the picture (the copy would show it as black), and no pixel of the
+// key, nor one blended from a smoothed edge and the key, reaches the bar, whichever thumb,
+// marker and range end it shows.
+TEST(TrimBarPainting, NoPixelOfTheTransparentColourReachesTheBarInAnyStoredSkin)
+{
+    RegisterSystemSkinKinds();
+    for (const std::string& name : testsupport::StoredSkinNames()) {
+        TspSkinData skin;
+        ASSERT_TRUE(skin.LoadFromCompressFile(testsupport::StoredSkinFile(name))) << name;
+        TKZMMultyTrim bar(nullptr);
+        bar.SetBounds(0, 0, 300, 20);
+        bar.SetMaxValue(1000);
+        bar.SetValue(500);
+        bar.SetShowBoundaryThumb(true);
+        bar.Selections.Insert(0)->SetRange(200, 800);
+        bar.Markers.Insert(0)->SetValue(300);
+        bar.Markers.Insert(1)->SetValue(400);
+        bar.Markers.Insert(2)->SetValue(650);
+        bar.Markers.GetMarker(2)->SetFixed(true);
+        bar.SetSkinData(&skin);
+        const TKZMMultyTrimSkinData* e = bar.TrimEntry();
+        ASSERT_NE(e, nullptr) << name;
+        TBitmap* picture = skin.Picture(e->PictureIndex);
+        ASSERT_NE(picture, nullptr) << name;
+        const std::pair<const char*, TRect> parts[] = {{"buttonrect", e->ButtonRect},
+                                                       {"activebuttonrect", e->ActiveButtonRect},
+                                                       {"SmallButtonRect", e->SmallButtonRect},
+                                                       {"ActiveSmallButtonRect", e->ActiveSmallButtonRect},
+                                                       {"LeftBoundaryRect", e->LeftBoundaryRect},
+                                                       {"RightBoundaryRect", e->RightBoundaryRect},
+                                                       {"LeftFadeRect", e->LeftFadeRect},
+                                                       {"RightFadeRect", e->RightFadeRect},
+                                                       {"MarkerRect", e->MarkerRect},
+                                                       {"ActiveMarkerRect", e->ActiveMarkerRect},
+                                                       {"FixedMarkerRect", e->FixedMarkerRect},
+                                                       {"ResizeBorderRect", e->ResizeBorderRect},
+                                                       {"ZoomRectLeft", e->ZoomRectLeft},
+                                                       {"ZoomRectRight", e->ZoomRectRight},
+                                                       {"ZoomMoveRect", e->ZoomMoveRect}};
+        for (const auto& [part, r] : parts) {
+            const int clear = testsupport::ClearPixels(*picture, r);
+            EXPECT_EQ(clear, 0) << clear << " clear pixels in the " << part << " picture of " << name;
+        }
+        // A click on the marker at 400 makes it the selected one.
+        const int marker = bar.ValueToPixel(400, mtbFull, false, true);
+        bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(marker, e->YForMarker));
+        bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(marker, e->YForMarker));
+        ASSERT_EQ(bar.SelectedMarker(), 1) << name;
+        const int thumb = bar.ValueToPixel(500, mtbFull, false, true);
+        for (const TKZMMTThumbType type : {ttCenter, ttTop})
+            for (const bool dragged : {false, true}) {
+                bar.SetThumbType(type);
+                const int y = (bar.ThumbTop() + bar.ThumbBottom()) / 2;
+                if (dragged)
+                    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(thumb, y));
+                Image image(bar);
+                if (dragged)
+                    bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(thumb, y));
+                const testsupport::NearKey nearKey = testsupport::PixelsNearKey(image.bitmap, e->TransparentColor);
+                EXPECT_EQ(nearKey.pixels, 0)
+                    << nearKey.pixels << " pixels of the transparent colour or near it on the trim bar of " << name
+                    << " (" << (type == ttTop ? "top" : "centred") << (dragged ? " thumb dragged" : " thumb")
+                    << "), the first at (" << nearKey.first.x << ", " << nearKey.first.y << ")";
+            }
+    }
 }

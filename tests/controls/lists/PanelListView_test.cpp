@@ -6,6 +6,7 @@
 #include "platform/vcl/SystemInfo.h"
 #include "tests/controls/lists/StoredSkinFixture.h"
 #include "tests/support/BoxOutline.h"
+#include "tests/support/ControlMouse.h"
 #include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
@@ -428,6 +429,45 @@ TEST_F(ListFixture, TheCheckBoxesTheirMarksAndTheTextsShowOnEveryRowInEveryLook)
                 EXPECT_TRUE(mark.StandsOut()) << "the mark of the " << where << " stands out " << mark.contrast
                                               << ":1 from the box (" << mark.markPixels << " pixels drawn)";
             }
+        }
+        list.SetSkinData(nullptr);
+    }
+}
+
+// A click of the window system's mouse on a row's check box toggles it, and a second click
+// toggles it back, in the plain look and every stored skin; a click beside the box selects the
+// row and leaves its check alone.
+TEST_F(ListFixture, AClickOnACheckBoxTogglesItInEveryLook)
+{
+    fill(3);
+    list.SetShowCheckBoxes(true);
+    list.Items()->GetItem(1)->SetChecked(true);
+    const auto click = [&](int x, int y) {
+        testsupport::SendMouse(&list, QEvent::MouseButtonPress, x, y);
+        testsupport::SendMouse(&list, QEvent::MouseButtonRelease, x, y);
+    };
+    for (const std::string& look : testsupport::EveryLook()) {
+        TspSkinData skinData;
+        if (!look.empty()) {
+            ASSERT_TRUE(LoadStoredSkin(skinData, look)) << look;
+        }
+        list.SetSkinData(look.empty() ? nullptr : &skinData);
+        list.SetSelectedIndex(-1);
+        // The box starts at the row's left margin, centred in the row.
+        const auto* entry = skinData.FindControl<TspDataSkinStdControl>("checkbox");
+        const int boxMiddle = 5 + (look.empty() ? 16 : entry->SkinRect.Width()) / 2;
+        for (int row = 0; row < 3; ++row) {
+            TKZMPanelListItem* item = list.Items()->GetItem(row);
+            const bool before = item->Checked();
+            const int y = 17 + row * 16 + 8;
+            const std::string where = "row " + std::to_string(row) + " in the " + testsupport::LookName(look) + " look";
+            click(boxMiddle, y);
+            EXPECT_NE(item->Checked(), before) << "the first click on the box of " << where;
+            click(boxMiddle, y);
+            EXPECT_EQ(item->Checked(), before) << "the second click on the box of " << where;
+            click(150, y);
+            EXPECT_EQ(item->Checked(), before) << "a click beside the box of " << where;
+            EXPECT_EQ(list.SelectedIndex(), row) << "a click beside the box of " << where;
         }
         list.SetSkinData(nullptr);
     }

@@ -2,12 +2,11 @@
 #include "controls/timeline/TimelineSkinData.h"
 #include "platform/skin/SkinKinds.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/support/KeyedParts.h"
 #include "tests/support/Looks.h"
 #include "tests/support/PixelContrast.h"
 
 #include <gtest/gtest.h>
-
-#include <QImage>
 
 #include <algorithm>
 #include <map>
@@ -552,32 +551,20 @@ TEST_F(SkinnedRuler, NoPixelOfTheTransparentColourReachesTheRuler)
                                                        {"ActivedMarkerRect", e.ActivedMarkerRect},
                                                        {"FixedMarkerRect", e.FixedMarkerRect}};
         for (const auto& [name, r] : parts) {
-            int clear = 0;
-            for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x)
-                    clear += qAlpha(picture()->Surface()->pixel(x, y)) < 255;
+            const int clear = testsupport::ClearPixels(*picture(), r);
             EXPECT_EQ(clear, 0) << clear << " clear pixels in the " << name << " picture of " << skin;
         }
-        const TColor key = ColorToRGB(e.TransparentColor);
         for (const TKZMMTThumbType type : {ttCenter, ttTop}) {
             ruler_.SetThumbType(type);
             ruler_.BeginMoveCursor();
             ruler_.DrawMoveCursor(6300); // pixel 700
             Image image(ruler_);
             ruler_.EndMoveCursor();
-            int nearKey = 0;
-            TPoint first;
-            for (int y = 0; y < image.bitmap.Height(); ++y)
-                for (int x = 0; x < image.bitmap.Width(); ++x) {
-                    const TColor c = image.at(x, y);
-                    if (std::abs(GetRValue(c) - GetRValue(key)) <= 96 &&
-                        std::abs(GetGValue(c) - GetGValue(key)) <= 96 &&
-                        std::abs(GetBValue(c) - GetBValue(key)) <= 96 && nearKey++ == 0)
-                        first = {x, y};
-                }
-            EXPECT_EQ(nearKey, 0) << nearKey << " pixels of the transparent colour or near it on the ruler of " << skin
-                                  << " (" << (type == ttTop ? "top" : "centred") << " thumb), the first at ("
-                                  << first.x << ", " << first.y << ")";
+            const testsupport::NearKey nearKey = testsupport::PixelsNearKey(image.bitmap, e.TransparentColor);
+            EXPECT_EQ(nearKey.pixels, 0) << nearKey.pixels
+                                         << " pixels of the transparent colour or near it on the ruler of " << skin
+                                         << " (" << (type == ttTop ? "top" : "centred") << " thumb), the first at ("
+                                         << nearKey.first.x << ", " << nearKey.first.y << ")";
         }
     }
 }
