@@ -314,6 +314,27 @@ struct MediaReader::Impl {
     }
 };
 
+struct MediaReader::StreamExtent {
+    std::int64_t first = INT64_MAX; // the earliest start and the latest end, in stream units
+    std::int64_t end = INT64_MIN;
+    std::int64_t bytes = 0;
+
+    void add(const AVPacket& packet, std::int64_t time)
+    {
+        bytes += packet.size;
+        if (time == AV_NOPTS_VALUE)
+            return;
+        const std::int64_t length = std::max<std::int64_t>(0, packet.duration);
+        first = std::min(first, time);
+        end = std::max(end, time > INT64_MAX - length ? INT64_MAX : time + length);
+    }
+
+    double durationMs(AVRational timeBase) const
+    {
+        return end > first ? (double(end) - double(first)) * av_q2d(timeBase) * 1000.0 : 0.0;
+    }
+};
+
 MediaReader::MediaReader() : impl_(std::make_unique<Impl>()) {}
 MediaReader::~MediaReader() = default;
 
@@ -577,14 +598,16 @@ HRESULT MediaReader::buildKeyFrameIndex(const ProgressFn& progress)
     av_seek_frame(d.fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
     const std::int64_t size = std::max<std::int64_t>(1, avio_size(d.fmt->pb));
     AVStream* stream = d.fmt->streams[d.videoIndex];
+    std::vector<StreamExtent> extents(d.fmt->nb_streams);
     int lastPercent = -1;
     HRESULT result = S_OK;
     while (av_read_frame(d.fmt, d.packet) >= 0) {
-        if (d.packet->stream_index == d.videoIndex && (d.packet->flags & AV_PKT_FLAG_KEY) && d.packet->pos >= 0) {
-            const std::int64_t ts = d.packet->pts != AV_NOPTS_VALUE ? d.packet->pts : d.packet->dts;
-            if (ts != AV_NOPTS_VALUE)
-                av_add_index_entry(stream, d.packet->pos, ts, 0, 0, AVINDEX_KEYFRAME);
-        }
+        const std::int64_t ts = d.packet->pts != AV_NOPTS_VALUE ? d.packet->pts : d.packet->dts;
+        if (d.packet->stream_index == d.videoIndex && (d.packet->flags & AV_PKT_FLAG_KEY) && d.packet->pos >= 0 &&
+            ts != AV_NOPTS_VALUE)
+            av_add_index_entry(stream, d.packet->pos, ts, 0, 0, AVINDEX_KEYFRAME);
+        if (d.packet->stream_index >= 0 && unsigned(d.packet->stream_index) < extents.size())
+            extents[unsigned(d.packet->stream_index)].add(*d.packet, ts);
         const int percent = static_cast<int>(std::clamp<std::int64_t>(avio_tell(d.fmt->pb) * 100 / size, 0, 99));
         av_packet_unref(d.packet);
         if (percent != lastPercent) {
@@ -599,11 +622,30 @@ HRESULT MediaReader::buildKeyFrameIndex(const ProgressFn& progress)
     d.seekPending = false;
     currentMs_ = 0.0;
     if (result == S_OK) {
+        learnExtents(extents);
         seekable_ = d.fmt->pb && (d.fmt->pb->seekable & AVIO_SEEKABLE_NORMAL);
         if (progress)
             progress(100);
     }
     return result;
+}
+
+// A file whose header leaves its length open (written to a pipe) tells its durations and
+// bitrates only through its packets: the pass over all of them fills in what is missing.
+void MediaReader::learnExtents(const std::vector<StreamExtent>& extents)
+{
+    const Impl& d = *impl_;
+    auto learn = [&](int index, double& durationMs, std::int32_t& bitrate) {
+        const StreamExtent& extent = extents[unsigned(index)];
+        const AVRational timeBase = d.fmt->streams[index]->time_base;
+        if (durationMs <= 0.0)
+            durationMs = extent.durationMs(timeBase);
+        if (bitrate <= 0 && durationMs > 0.0)
+            bitrate = std::int32_t(std::min(double(extent.bytes) * 8.0 * 1000.0 / durationMs, double(INT32_MAX)));
+    };
+    learn(d.videoIndex, videoDurationMs_, video_.bitrate);
+    for (AudioTrack& track : audio_)
+        learn(track.streamIndex, track.durationMs, track.format.bitrate);
 }
 
 } // namespace kzm
