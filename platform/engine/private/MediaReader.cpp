@@ -20,6 +20,7 @@ extern "C" {
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 
 namespace kzm {
 namespace {
@@ -29,6 +30,9 @@ namespace {
 constexpr double kSeekBackoffMs[] = {0.0, 1000.0, 4000.0, 15000.0};
 // A decode run gives up after this many packets without a frame (a broken stream).
 constexpr int kMaxPacketsWithoutFrame = 2000;
+// Each of the decoder's threads holds pictures of its own, some 80 MB a thread at 8192x4320:
+// large pictures get as many threads as this many bytes of them allow, at least two.
+constexpr std::int64_t kDecoderThreadsPictureBytes = std::int64_t(128) << 20;
 
 std::string videoCodecName(AVCodecID id)
 {
@@ -110,6 +114,15 @@ void displayAspect(const AVCodecParameters* par, AVRational sar, std::int32_t& x
     av_reduce(&num, &den, std::int64_t(par->width) * sar.num, std::int64_t(par->height) * sar.den, 1 << 16);
     x = num;
     y = den;
+}
+
+// The decoder's threads for pictures of this size; 0: as many as the machine has.
+int decoderThreads(const AVCodecParameters* par)
+{
+    const std::int64_t pictureBytes = std::max<std::int64_t>(1, std::int64_t(par->width) * par->height * 3 / 2);
+    const std::int64_t allowed = kDecoderThreadsPictureBytes / pictureBytes;
+    const std::int64_t machine = std::max(1u, std::thread::hardware_concurrency());
+    return allowed > machine ? 0 : int(std::max<std::int64_t>(2, allowed));
 }
 
 // Broken input is answered by results; FFmpeg's own complaints are not the program's.
@@ -418,7 +431,7 @@ HRESULT MediaReader::openVideo(const AVCodec* codec, const std::function<double(
     if (par->width <= 0 || par->height <= 0 || std::int64_t(par->width) * par->height > std::int64_t(16384) * 16384)
         return KZM_E_UNSUPPORTED;
     d.decoder = avcodec_alloc_context3(codec);
-    d.decoder->thread_count = 0; // as many as the machine has
+    d.decoder->thread_count = decoderThreads(par);
     if (avcodec_parameters_to_context(d.decoder, par) < 0 || avcodec_open2(d.decoder, codec, nullptr) < 0)
         return KZM_E_UNSUPPORTED;
     d.timeBase = stream->time_base;
