@@ -68,11 +68,22 @@ bool holdsDvdEntry(const fs::path& folder)
     return false;
 }
 
+// The VIDEO_TS folder itself, in whatever case, with or without a closing slash: a DVD
+// folder even when nothing was copied into it.
+bool isVideoTsFolder(const fs::path& folder)
+{
+    std::error_code error;
+    fs::path named = fs::absolute(folder, error).lexically_normal();
+    if (named.filename().empty())
+        named = named.parent_path();
+    return lowerCase(named.filename().string()) == "video_ts";
+}
+
 TSourceProblem folderProblem(const fs::path& folder)
 {
     if (dvdFolderHoldsVideo(folder))
         return spNotVideo;
-    return holdsDvdEntry(folder) ? spNoDvdVideo : spPlainFolder;
+    return isVideoTsFolder(folder) || holdsDvdEntry(folder) ? spNoDvdVideo : spPlainFolder;
 }
 
 } // namespace

@@ -535,6 +535,45 @@ std::string describe(const std::vector<PaintedProgress>& seen)
 
 } // namespace
 
+// A Windows Media file written to a pipe: its header tells neither its length nor its
+// video bitrate. Indexed on request, it shows them, can be trimmed, and its conversion
+// shows how far it has come.
+TEST(Conversion, APipedWmvIndexedOnRequestShowsItsLengthAndProgress)
+{
+    MainWindowHarness harness;
+    testmedia::ClipRecipe recipe;
+    recipe.container = testmedia::Container::WmvPiped;
+    recipe.width = 640;
+    recipe.height = 480;
+    recipe.seconds = 8.0;
+    const std::string piped = harness.Files.file("piped.wmv");
+    ASSERT_EQ(testmedia::makeClip(piped, recipe), "");
+    harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
+    TfrmMain& window = harness.Start({"-th:1", piped});
+    ASSERT_EQ(harness.CountQuestions("Index it now?"), 1) << questionTexts(harness);
+    ASSERT_EQ(window.txtInputFile->Text(), piped);
+
+    const std::string info = window.txtInputFile->Hint();
+    EXPECT_NE(info.find("Duration: 0:00:08.0"), std::string::npos) << info;
+    EXPECT_EQ(info.find("no audio"), std::string::npos) << info;
+    EXPECT_EQ(info.find(" 0 kbps"), std::string::npos) << info;
+    EXPECT_FALSE(window.SourceFlags() & 4) << "the trim bar stays off";
+    EXPECT_NEAR(window.SimplePlayerFrame->GetSelectionEnd(), 8000.0, 100.0);
+
+    harness.ChooseProfile("H.264 - large (854 x 480)");
+    ProgressPaints paints(*window.SimplePlayerFrame);
+    harness.ClickStart();
+    ASSERT_TRUE(waitUntilIdle(window));
+    EXPECT_EQ(window.LastProgress(), 10000);
+    const bool partWay = std::any_of(paints.Seen.begin(), paints.Seen.end(), [](const PaintedProgress& p) {
+        return p.value > 0 && p.value < 100 && p.remaining != "Remaining: 0:00:00";
+    });
+    EXPECT_TRUE(partWay) << describe(paints.Seen);
+    const testmedia::MediaInfo out = testmedia::probeMedia(window.txtOutputFile->Text());
+    EXPECT_TRUE(out.hasVideo && out.hasAudio);
+    EXPECT_NEAR(out.duration, 8.0, 0.5);
+}
+
 // The cycle a user repeats: started, stopped part-way, started again and finished. Stopped,
 // the progress shows what it reached until it goes; finished, it shows complete.
 TEST(Conversion, AStoppedConversionNeverShowsComplete)

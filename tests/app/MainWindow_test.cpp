@@ -195,6 +195,9 @@ TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
     testsupport::TempDir files;
     std::filesystem::create_directories(files.file("no-dvd"));
     files.write("bare-dvd/VIDEO_TS/VIDEO_TS.IFO", std::string(4096, 'i'));
+    std::filesystem::create_directories(files.file("blank-dvd/VIDEO_TS"));
+    const std::string noDvdVideo = "This DVD folder holds no video files (VTS_01_1.VOB and the like). Copy the whole "
+                                   "VIDEO_TS folder from the disc, then open it again.";
     const struct {
         std::string path, reason;
         // The file the message names: the source, or the table a DVD folder is opened by.
@@ -207,10 +210,10 @@ TEST(MainWindow, ACommandLineSourceThatCannotBeOpenedIsTold)
                                     "drive is not connected."},
         {files.file("no-dvd"), "This is a folder, and it holds no DVD-Video (no VIDEO_TS folder). Choose a video "
                                "file, or the VIDEO_TS folder of a DVD."},
-        {files.file("bare-dvd"),
-         "This DVD folder holds no video files (VTS_01_1.VOB and the like). Copy the whole VIDEO_TS folder from the "
-         "disc, then open it again.",
-         files.file("bare-dvd/VIDEO_TS/VIDEO_TS.IFO")},
+        {files.file("bare-dvd"), noDvdVideo, files.file("bare-dvd/VIDEO_TS/VIDEO_TS.IFO")},
+        // An empty VIDEO_TS folder, named itself or through the folder that holds it.
+        {files.file("blank-dvd/VIDEO_TS"), noDvdVideo},
+        {files.file("blank-dvd"), noDvdVideo},
     };
     for (const auto& [path, reason, shown] : cases) {
         MainWindowHarness harness;

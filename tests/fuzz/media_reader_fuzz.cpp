@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the media-file reader's open path: probe, open, a few reads
-// and a seek; then opens them as sound (sound-only files too, with their tags) and decodes
-// a few audio blocks, and reads them as raw VOX sound. Nothing may crash, hang or leak.
+// Feeds arbitrary bytes to the media-file reader's open path: probe, open, the index pass
+// of a Windows Media file, a few reads and a seek; then opens them as sound (sound-only
+// files too, with their tags) and decodes a few audio blocks, and reads them as raw VOX
+// sound. Nothing may crash, hang or leak.
 #include "platform/engine/AudioFile3.h"
 #include "platform/engine/ExtraData.h"
 #include "platform/engine/MediaFormat.h"
@@ -58,6 +59,17 @@ void readSound(const std::string& path)
     vox->ReadFile(16000, &samples);
 }
 
+// A Windows Media file without an index is indexed, as the program asks to: one pass over
+// all its packets, which also learns the lengths its header leaves open.
+void indexWindowsMedia(IVideoFile3* reader)
+{
+    KZMComPtr<IUnknown> inner;
+    if (reader->GetInternalInterface(inner.put()) != S_OK)
+        return;
+    if (auto wmv = KZMComPtr<IWMVFile3>::query(inner))
+        wmv->set_IndexingEnabled(VARIANT_TRUE);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -77,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readSound(path);
     if (reader->OpenFile(path) != S_OK)
         return 0;
+    indexWindowsMedia(reader.get());
     if (!hugePictures(reader.get())) {
         KZMComPtr<IUnknown> frame;
         for (int i = 0; i < 3 && reader->ReadVideo(frame.put()) == S_OK; ++i) {

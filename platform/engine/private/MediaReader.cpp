@@ -20,6 +20,7 @@ extern "C" {
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 
 namespace kzm {
 namespace {
@@ -29,6 +30,9 @@ namespace {
 constexpr double kSeekBackoffMs[] = {0.0, 1000.0, 4000.0, 15000.0};
 // A decode run gives up after this many packets without a frame (a broken stream).
 constexpr int kMaxPacketsWithoutFrame = 2000;
+// Each of the decoder's threads holds pictures of its own, some 80 MB a thread at 8192x4320:
+// large pictures get as many threads as this many bytes of them allow, at least two.
+constexpr std::int64_t kDecoderThreadsPictureBytes = std::int64_t(128) << 20;
 
 std::string videoCodecName(AVCodecID id)
 {
@@ -110,6 +114,15 @@ void displayAspect(const AVCodecParameters* par, AVRational sar, std::int32_t& x
     av_reduce(&num, &den, std::int64_t(par->width) * sar.num, std::int64_t(par->height) * sar.den, 1 << 16);
     x = num;
     y = den;
+}
+
+// The decoder's threads for pictures of this size; 0: as many as the machine has.
+int decoderThreads(const AVCodecParameters* par)
+{
+    const std::int64_t pictureBytes = std::max<std::int64_t>(1, std::int64_t(par->width) * par->height * 3 / 2);
+    const std::int64_t allowed = kDecoderThreadsPictureBytes / pictureBytes;
+    const std::int64_t machine = std::max(1u, std::thread::hardware_concurrency());
+    return allowed > machine ? 0 : int(std::max<std::int64_t>(2, allowed));
 }
 
 // Broken input is answered by results; FFmpeg's own complaints are not the program's.
@@ -314,6 +327,27 @@ struct MediaReader::Impl {
     }
 };
 
+struct MediaReader::StreamExtent {
+    std::int64_t first = INT64_MAX; // the earliest start and the latest end, in stream units
+    std::int64_t end = INT64_MIN;
+    std::int64_t bytes = 0;
+
+    void add(const AVPacket& packet, std::int64_t time)
+    {
+        bytes += packet.size;
+        if (time == AV_NOPTS_VALUE)
+            return;
+        const std::int64_t length = std::max<std::int64_t>(0, packet.duration);
+        first = std::min(first, time);
+        end = std::max(end, time > INT64_MAX - length ? INT64_MAX : time + length);
+    }
+
+    double durationMs(AVRational timeBase) const
+    {
+        return end > first ? (double(end) - double(first)) * av_q2d(timeBase) * 1000.0 : 0.0;
+    }
+};
+
 MediaReader::MediaReader() : impl_(std::make_unique<Impl>()) {}
 MediaReader::~MediaReader() = default;
 
@@ -397,7 +431,7 @@ HRESULT MediaReader::openVideo(const AVCodec* codec, const std::function<double(
     if (par->width <= 0 || par->height <= 0 || std::int64_t(par->width) * par->height > std::int64_t(16384) * 16384)
         return KZM_E_UNSUPPORTED;
     d.decoder = avcodec_alloc_context3(codec);
-    d.decoder->thread_count = 0; // as many as the machine has
+    d.decoder->thread_count = decoderThreads(par);
     if (avcodec_parameters_to_context(d.decoder, par) < 0 || avcodec_open2(d.decoder, codec, nullptr) < 0)
         return KZM_E_UNSUPPORTED;
     d.timeBase = stream->time_base;
@@ -577,14 +611,16 @@ HRESULT MediaReader::buildKeyFrameIndex(const ProgressFn& progress)
     av_seek_frame(d.fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
     const std::int64_t size = std::max<std::int64_t>(1, avio_size(d.fmt->pb));
     AVStream* stream = d.fmt->streams[d.videoIndex];
+    std::vector<StreamExtent> extents(d.fmt->nb_streams);
     int lastPercent = -1;
     HRESULT result = S_OK;
     while (av_read_frame(d.fmt, d.packet) >= 0) {
-        if (d.packet->stream_index == d.videoIndex && (d.packet->flags & AV_PKT_FLAG_KEY) && d.packet->pos >= 0) {
-            const std::int64_t ts = d.packet->pts != AV_NOPTS_VALUE ? d.packet->pts : d.packet->dts;
-            if (ts != AV_NOPTS_VALUE)
-                av_add_index_entry(stream, d.packet->pos, ts, 0, 0, AVINDEX_KEYFRAME);
-        }
+        const std::int64_t ts = d.packet->pts != AV_NOPTS_VALUE ? d.packet->pts : d.packet->dts;
+        if (d.packet->stream_index == d.videoIndex && (d.packet->flags & AV_PKT_FLAG_KEY) && d.packet->pos >= 0 &&
+            ts != AV_NOPTS_VALUE)
+            av_add_index_entry(stream, d.packet->pos, ts, 0, 0, AVINDEX_KEYFRAME);
+        if (d.packet->stream_index >= 0 && unsigned(d.packet->stream_index) < extents.size())
+            extents[unsigned(d.packet->stream_index)].add(*d.packet, ts);
         const int percent = static_cast<int>(std::clamp<std::int64_t>(avio_tell(d.fmt->pb) * 100 / size, 0, 99));
         av_packet_unref(d.packet);
         if (percent != lastPercent) {
@@ -599,11 +635,30 @@ HRESULT MediaReader::buildKeyFrameIndex(const ProgressFn& progress)
     d.seekPending = false;
     currentMs_ = 0.0;
     if (result == S_OK) {
+        learnExtents(extents);
         seekable_ = d.fmt->pb && (d.fmt->pb->seekable & AVIO_SEEKABLE_NORMAL);
         if (progress)
             progress(100);
     }
     return result;
+}
+
+// A file whose header leaves its length open (written to a pipe) tells its durations and
+// bitrates only through its packets: the pass over all of them fills in what is missing.
+void MediaReader::learnExtents(const std::vector<StreamExtent>& extents)
+{
+    const Impl& d = *impl_;
+    auto learn = [&](int index, double& durationMs, std::int32_t& bitrate) {
+        const StreamExtent& extent = extents[unsigned(index)];
+        const AVRational timeBase = d.fmt->streams[index]->time_base;
+        if (durationMs <= 0.0)
+            durationMs = extent.durationMs(timeBase);
+        if (bitrate <= 0 && durationMs > 0.0)
+            bitrate = std::int32_t(std::min(double(extent.bytes) * 8.0 * 1000.0 / durationMs, double(INT32_MAX)));
+    };
+    learn(d.videoIndex, videoDurationMs_, video_.bitrate);
+    for (AudioTrack& track : audio_)
+        learn(track.streamIndex, track.durationMs, track.format.bitrate);
 }
 
 } // namespace kzm

@@ -71,12 +71,16 @@ public:
     HRESULT seek(double ms);
     HRESULT readVideo(IUnknown** frame);
 
-    // One pass over the file noting every video key frame; afterwards seeking works.
+    // One pass over the file noting every video key frame; afterwards seeking works. The
+    // pass also learns the durations and bitrates that the file's header left open.
     HRESULT buildKeyFrameIndex(const ProgressFn& progress);
     // Seeking stays off until buildKeyFrameIndex (a file without an index).
     void disableSeeking() { seekable_ = false; }
 
 private:
+    // What one pass over a stream's packets tells of it.
+    struct StreamExtent;
+    void learnExtents(const std::vector<StreamExtent>& extents);
     MediaReader();
     HRESULT openVideo(const AVCodec* codec, const std::function<double(const AVStream*)>& streamMs,
                       std::int64_t audioBits);

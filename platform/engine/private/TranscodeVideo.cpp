@@ -354,7 +354,11 @@ ConverterError VideoPath::finish(bool stopped)
         if (rc != kConvertOk)
             return rc;
     }
-    const std::int64_t end = stopped && sentAny_ ? std::min(rangeEnd_, lastPts_ + frameTicks_) : rangeEnd_;
+    // Without a range end of its own (a source of unknown length), the output ends, as a
+    // stopped one does, where its last picture does: the filters would fill it with copies of
+    // that picture up to the end they are given.
+    const bool endsWithLastPicture = (stopped || rangeEnd_ == kNoRangeEnd) && sentAny_;
+    const std::int64_t end = endsWithLastPicture ? std::min(rangeEnd_, lastPts_ + frameTicks_) : rangeEnd_;
     if (!graph_)
         return encode(nullptr); // no picture came: nothing to filter
     if (av_buffersrc_close(input_, end, 0) < 0)

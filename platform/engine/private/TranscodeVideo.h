@@ -8,6 +8,7 @@
 #include "platform/engine/private/TranscodeRequest.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace kzm::transcode {
@@ -31,7 +32,9 @@ public:
 
     // Opens the encoder (kConvertVideoEncoder when it refuses) and adds its stream to `out`.
     ConverterError openEncoder(const Setup& setup, Output& out);
-    // `rangeEnd`: the range's length in the source's time base.
+    // `rangeEnd`: the range's length in the source's time base; kNoRangeEnd when the
+    // source's length is not known.
+    static constexpr std::int64_t kNoRangeEnd = std::numeric_limits<std::int64_t>::max();
     void setRange(std::int64_t rangeEnd);
 
     // A decoded frame whose time, relative to the range start, is `pts` in the source's time

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <new>
 
 namespace kzm {
@@ -120,7 +119,7 @@ private:
     std::int64_t rangeEndIn(const AVStream* stream) const
     {
         if (rangeSeconds_ < 0)
-            return std::numeric_limits<std::int64_t>::max();
+            return VideoPath::kNoRangeEnd;
         return std::llround(rangeSeconds_ / av_q2d(stream->time_base));
     }
 

@@ -23,6 +23,8 @@ TEST(SourceProblem, TellsWhatTheFileSystemKnowsAsAnOrdinaryUser)
     dir.write("disc/VIDEO_TS/vts_01_1.vob", std::string(4096, 'v'));
     dir.write("clips/clip.mp4", std::string(4096, 'v'));
     std::filesystem::create_directories(dir.file("nothing"));
+    std::filesystem::create_directories(dir.file("blank/VIDEO_TS"));
+    std::filesystem::create_directories(dir.file("lower/video_ts"));
     const struct {
         std::string path;
         TSourceProblem problem;
@@ -35,6 +37,12 @@ TEST(SourceProblem, TellsWhatTheFileSystemKnowsAsAnOrdinaryUser)
         {noVideo, spNoDvdVideo},
         {dir.file("bare"), spNoDvdVideo},
         {dir.file("bare/VIDEO_TS"), spNoDvdVideo},
+        // An empty VIDEO_TS folder, named itself (in any case, with or without a closing
+        // slash) or through the folder that holds it.
+        {dir.file("blank/VIDEO_TS"), spNoDvdVideo},
+        {dir.file("blank/VIDEO_TS/"), spNoDvdVideo},
+        {dir.file("lower/video_ts"), spNoDvdVideo},
+        {dir.file("blank"), spNoDvdVideo},
         // Folders with nothing of a DVD in them.
         {dir.file("clips"), spPlainFolder},
         {dir.file("nothing"), spPlainFolder},

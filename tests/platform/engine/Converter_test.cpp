@@ -401,6 +401,28 @@ TEST(Converter, ConvertsEachSourceContainer)
     }
 }
 
+// A Windows Media file written to a pipe tells no length: a conversion to its end stops
+// where its last picture does.
+TEST(Converter, ConvertsASourceOfUnknownLengthToItsEnd)
+{
+    testsupport::TempDir dir;
+    ClipRecipe clip;
+    clip.container = Container::WmvPiped;
+    const std::string source = makeSource(dir, "piped.wmv", clip);
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    const Converted out = convert(converter);
+    ASSERT_TRUE(out.events.stopped) << "still converting";
+    ASSERT_TRUE(out.events.errors.empty());
+    ASSERT_EQ(out.frames.size(), 50u);
+    EXPECT_EQ(frameNumber(out.frames.back()), 49);
+    const MediaInfo info = probeMedia(dir.file("out.flv"));
+    EXPECT_TRUE(info.hasAudio);
+    EXPECT_NEAR(info.duration, 2.0, 0.2);
+}
+
 TEST(Converter, ConvertsTheMainTitleOfADvdFolder)
 {
     testsupport::TempDir dir;

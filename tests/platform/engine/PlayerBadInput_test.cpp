@@ -2,6 +2,7 @@
 #include "tests/support/engine/PlayerHarness.h"
 #include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadCount.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
 
@@ -38,7 +39,7 @@ protected:
         reader_ = readertest::newReader();
         ASSERT_EQ(reader_->OpenFile(path), S_OK);
         ASSERT_TRUE(player_.SetVideoFileTemplate(reader_.get()));
-        ASSERT_TRUE(pumpUntil([&] { return player_.State() == kzmPlayerPaused; }));
+        ASSERT_TRUE(pumpUntil([&] { return player_.State() == kzmPlayerPaused; }, waitMs_));
     }
     // Plays with the clock far beyond the end; true when the end was reached and told once.
     bool playsToTheEnd()
@@ -46,9 +47,14 @@ protected:
         stops_ = 0;
         player_.Play();
         clock_.ms += player_.Duration() + 2000;
-        return pumpUntil([&] { return player_.State() == kzmPlayerStopped; }) && stops_ == 1;
+        return pumpUntil([&] { return player_.State() == kzmPlayerStopped; }, waitMs_) && stops_ == 1;
     }
     int shown() const { return patternFrameNumber(player_.ShownFrame().get()); }
+
+    static constexpr int kWaitMs = 20000;
+    static constexpr int kLargePictureWaitMs = 120000;
+    static constexpr int kLargePictureDecoderThreads = 2;
+    int waitMs_ = kWaitMs; // for the first picture and for the end
 
     testsupport::TempDir dir_;
     ManualClock clock_;
@@ -89,13 +95,17 @@ TEST_F(PlayerBadInput, PlaysAtTheExtremesOfFrameRate)
     }
 }
 
+// An 8192x4320 picture is some 50 MB decoded and 140 MB shown: the decoder works on a few
+// threads, not on one per processor each holding pictures of its own, and the waits allow
+// for a loaded machine short of memory.
 TEST_F(PlayerBadInput, PlaysTheSmallestAndALargePicture)
 {
     const struct {
         const char* name;
         int width, height;
         const char* codec;
-    } cases[] = {{"dot.mkv", 1, 1, "ffv1"}, {"huge.mp4", 8192, 4320, ""}};
+        bool large;
+    } cases[] = {{"dot.mkv", 1, 1, "ffv1", false}, {"huge.mp4", 8192, 4320, "", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ClipRecipe recipe;
@@ -105,7 +115,11 @@ TEST_F(PlayerBadInput, PlaysTheSmallestAndALargePicture)
         recipe.videoCodec = c.codec;
         recipe.seconds = 0.08;
         recipe.audio = false;
+        waitMs_ = c.large ? kLargePictureWaitMs : kWaitMs;
+        const int threadsBefore = testsupport::LiveThreadCount();
         load(c.name, recipe);
+        if (c.large) // two readers (the test's and the player's) and the player's worker
+            EXPECT_LE(testsupport::LiveThreadCount() - threadsBefore, 2 * kLargePictureDecoderThreads + 1);
         EXPECT_EQ(player_.VideoWidth(), c.width);
         EXPECT_EQ(player_.VideoHeight(), c.height);
         EXPECT_TRUE(player_.ShownFrame());

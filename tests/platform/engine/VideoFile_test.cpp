@@ -65,6 +65,7 @@ protected:
             {"clip.mkv", recipe(Container::Mkv, 1.0)},
             {"clip.wmv", recipe(Container::Wmv, 2.0)},
             {"noindex.wmv", recipe(Container::WmvNoIndex, 2.0)},
+            {"piped.wmv", recipe(Container::WmvPiped, 20.0)},
             {"clip.mpg", recipe(Container::MpegPs, 1.0)},
             {"tracks.mkv", twoAudioTracks()},
             {"clip.ts", recipe(Container::MpegTs, 2.0)},
@@ -352,6 +353,41 @@ TEST_F(VideoFile, WmvWithoutIndexIsIndexedOnRequest)
         KZMComPtr<IUnknown> frame;
         ASSERT_EQ(r->ReadVideo(frame.put()), S_OK);
         EXPECT_EQ(frameNumber(frame.get()), static_cast<int>(t / 40.0)) << t;
+    }
+}
+
+// Written to a pipe, the file's header tells neither its length nor its video bitrate: the
+// index pass, which reads every packet, learns them.
+TEST_F(VideoFile, PipedWmvLearnsItsLengthWhenIndexed)
+{
+    constexpr double kSeconds = 20.0;
+    auto r = newReader();
+    ASSERT_EQ(r->OpenFile(path("piped.wmv")), S_OK);
+    KZMComPtr<IUnknown> inner;
+    ASSERT_EQ(r->GetInternalInterface(inner.put()), S_OK);
+    auto wmv = KZMComPtr<IWMVFile3>::query(inner);
+    ASSERT_TRUE(wmv);
+    EXPECT_EQ(get(wmv.get(), &IWMVFile3::get_IndexingEnabled), VARIANT_FALSE);
+    ASSERT_EQ(wmv->set_IndexingEnabled(VARIANT_TRUE), S_OK);
+
+    EXPECT_NEAR(get(r.get(), &IVideoFile3::get_videoDuration), kSeconds * 1000.0, 100.0);
+    EXPECT_NEAR(get(r.get(), &IVideoFile3::get_audioDuration), kSeconds * 1000.0, 200.0);
+    KZMComPtr<IUnknown> video, audio;
+    ASSERT_EQ(r->get_videoFormat(video.put()), S_OK);
+    ASSERT_EQ(r->get_audioFormat(audio.put()), S_OK);
+    const std::int32_t videoBits = get(KZMComPtr<IKZMVideoFormat>::query(video).get(), &IKZMVideoFormat::get_Bitrate);
+    const std::int32_t audioBits = get(KZMComPtr<IKZMAudioFormat>::query(audio).get(), &IKZMAudioFormat::get_Bitrate);
+    EXPECT_GT(audioBits, 0);
+    // Together the streams fill the file, less its packets' own framing.
+    const double fileBits = double(std::filesystem::file_size(path("piped.wmv"))) * 8.0 / kSeconds;
+    EXPECT_GT(videoBits, 0);
+    EXPECT_LT(videoBits + audioBits, fileBits);
+    EXPECT_GT(videoBits + audioBits, 0.7 * fileBits);
+    for (double t : {19000.0, 10000.0}) {
+        ASSERT_EQ(r->Seek(t), S_OK);
+        KZMComPtr<IUnknown> frame;
+        ASSERT_EQ(r->ReadVideo(frame.put()), S_OK);
+        EXPECT_EQ(frameNumber(frame.get()), static_cast<int>(t / 40.0) % 256) << t;
     }
 }
 

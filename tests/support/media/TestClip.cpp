@@ -55,7 +55,8 @@ ContainerInfo containerInfo(Container c)
     case Container::Avi: return {"avi", "mpeg4", "libmp3lame"};
     case Container::Mkv: return {"matroska", "libx264", "aac"};
     case Container::Wmv:
-    case Container::WmvNoIndex: return {"asf", "wmv2", "wmav2"};
+    case Container::WmvNoIndex:
+    case Container::WmvPiped: return {"asf", "wmv2", "wmav2"};
     case Container::MpegPs: return {"dvd", "mpeg2video", "ac3"};
     case Container::RawH264: return {"h264", "libx264", ""};
     case Container::MpegTs: return {"mpegts", "libx264", "aac"};
@@ -494,6 +495,9 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
         rc = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
         if (rc < 0)
             return "cannot open " + path + ": " + averr(rc);
+        // A muxer writing to a pipe cannot go back to complete its header.
+        if (recipe.container == Container::WmvPiped)
+            out->pb->seekable = 0;
     }
     // AVI counts frames rather than storing times: shifting every stream to make the MP3
     // encoder's negative start time positive would push the first video frame one slot late.

@@ -13,6 +13,8 @@ enum class Container {
     Mkv,        // H.264 + AAC
     Wmv,        // ASF with WMV2 + WMAv2, with its index object
     WmvNoIndex, // the same, with the index object removed
+    WmvPiped,   // the same, written as to a pipe: the header keeps no duration, packet count
+                // or data size, and no index can be found after the data
     MpegPs,     // MPEG-2 program stream for DVD authoring: MPEG-2 video + AC-3
     RawH264,    // an H.264 elementary stream without a container (video only)
     MpegTs,     // MPEG transport stream: H.264 + AAC, as broadcast and streaming tools write it
