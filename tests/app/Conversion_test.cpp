@@ -88,14 +88,6 @@ TfrmMain& startLongClipWindow(MainWindowHarness& harness)
     return window;
 }
 
-std::string questionTexts(const MainWindowHarness& harness)
-{
-    std::vector<std::string> texts;
-    for (const Question& q : harness.Questions)
-        texts.push_back(q.text);
-    return testing::PrintToString(texts);
-}
-
 // Waits, without handling a message, until the converter has ended: its stop notice is then
 // posted but not yet handled.
 bool waitForConverterEnd(TfrmMain& window)
@@ -283,7 +275,7 @@ TEST(Conversion, AClickAsTheConverterEndsStartsNothing)
     EXPECT_EQ(window.ConversionState(), TfrmMain::csConverting);
     ASSERT_TRUE(waitUntilIdle(window, 5000));
     expectIdle(window);
-    ASSERT_EQ(harness.Questions.size(), 1u) << questionTexts(harness);
+    ASSERT_EQ(harness.Questions.size(), 1u) << harness.QuestionTexts();
     EXPECT_EQ(harness.Questions[0].text.rfind("The conversion is complete.", 0), 0u);
     EXPECT_EQ(window.SimpleConverter->get_Status(), 0);
 }
@@ -313,7 +305,7 @@ TEST(Conversion, ClosingAsTheConverterEndsStillCloses)
         }
         deliverNotices();
         EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return closes > 0; }, 5000));
-        EXPECT_EQ(harness.Questions.size(), 1u) << questionTexts(harness);
+        EXPECT_EQ(harness.Questions.size(), 1u) << harness.QuestionTexts();
         EXPECT_EQ(harness.CountQuestions("A conversion is running."), 1);
         window.OnClose = close;
     }
@@ -391,7 +383,7 @@ TEST(Conversion, AConversionEndingDuringTheCloseQuestionEndsOnce)
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(window.ConversionState(), TfrmMain::csIdle);
     EXPECT_FALSE(window.ConvertionTimer->Enabled());
-    EXPECT_EQ(harness.Questions.size(), 1u) << questionTexts(harness);
+    EXPECT_EQ(harness.Questions.size(), 1u) << harness.QuestionTexts();
     EXPECT_EQ(finishedDialogs(harness), 0);
     window.OnClose = close;
 }
@@ -481,8 +473,8 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
         EXPECT_EQ(closes, 1);
         EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
         EXPECT_EQ(statusAtClose, 0);
-        EXPECT_EQ(static_cast<int>(questionsAtClose), c.questionsBeforeClose) << questionTexts(harness);
-        EXPECT_EQ(harness.Questions.size(), questionsAtClose) << questionTexts(harness);
+        EXPECT_EQ(static_cast<int>(questionsAtClose), c.questionsBeforeClose) << harness.QuestionTexts();
+        EXPECT_EQ(harness.Questions.size(), questionsAtClose) << harness.QuestionTexts();
         if (c.at == CloseAt::AsTheEndBegins)
             EXPECT_TRUE(converterBusyAsTheEndBegan) << "the converter had ended before the window's last tick";
     }
@@ -520,6 +512,18 @@ private:
     TSimplePlayerFrame& preview_;
 };
 
+// Waits until the conversion may be stopped (the Stop button is on) and has been painted at
+// 10 % or more with an estimate of the time left.
+bool waitUntilPaintedPartWay(TfrmMain& window, const ProgressPaints& paints)
+{
+    return MainWindowHarness::PumpUntil(
+        [&] {
+            return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000 && !paints.Seen.empty() &&
+                   paints.Seen.back().remaining != "Remaining: 0:00:00";
+        },
+        kConversionTimeoutMs);
+}
+
 bool showsComplete(const PaintedProgress& p)
 {
     return p.value >= 100 || p.percent == "100 %" || p.remaining == "Remaining: 0:00:00";
@@ -550,7 +554,7 @@ TEST(Conversion, APipedWmvIndexedOnRequestShowsItsLengthAndProgress)
     ASSERT_EQ(testmedia::makeClip(piped, recipe), "");
     harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
     TfrmMain& window = harness.Start({"-th:1", piped});
-    ASSERT_EQ(harness.CountQuestions("Index it now?"), 1) << questionTexts(harness);
+    ASSERT_EQ(harness.CountQuestions("Index it now?"), 1) << harness.QuestionTexts();
     ASSERT_EQ(window.txtInputFile->Text(), piped);
 
     const std::string info = window.txtInputFile->Hint();
@@ -584,12 +588,7 @@ TEST(Conversion, AStoppedConversionNeverShowsComplete)
 
     harness.ClickStart();
     // Painted part-way, with an estimate of the time left.
-    ASSERT_TRUE(MainWindowHarness::PumpUntil(
-        [&] {
-            return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000 && !paints.Seen.empty() &&
-                   paints.Seen.back().remaining != "Remaining: 0:00:00";
-        },
-        kConversionTimeoutMs));
+    ASSERT_TRUE(waitUntilPaintedPartWay(window, paints));
     // From the Stop until the overlay goes, the screen shows the last picture before the Stop
     // and every one painted since.
     const std::size_t shownAtStop = paints.Seen.size() - 1;
@@ -653,12 +652,7 @@ TEST(Conversion, OnlyAConversionThatRanToItsEndShowsComplete)
             ProgressPaints paints(*window.SimplePlayerFrame);
             harness.ClickStart();
             ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
-            ASSERT_TRUE(MainWindowHarness::PumpUntil(
-                [&] {
-                    return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000 && !paints.Seen.empty() &&
-                           paints.Seen.back().remaining != "Remaining: 0:00:00";
-                },
-                kConversionTimeoutMs));
+            ASSERT_TRUE(waitUntilPaintedPartWay(window, paints));
             const std::size_t shownAtTheEnd = paints.Seen.size() - 1;
             endPartWay(harness, window, by);
             ASSERT_TRUE(waitUntilIdle(window));

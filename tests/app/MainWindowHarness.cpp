@@ -9,6 +9,8 @@
 #include "platform/vcl/Threads.h"
 #include "tests/support/Patience.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
@@ -142,6 +144,14 @@ void MainWindowHarness::ChooseProfile(const std::string& name)
     const int entry = ProfileEntry(name);
     ASSERT_GE(entry, 0) << name;
     Window().SetItemIndexSilently(Window().cmbFormatProfile, entry, true);
+}
+
+std::string MainWindowHarness::QuestionTexts() const
+{
+    std::vector<std::string> texts;
+    for (const Question& q : Questions)
+        texts.push_back(q.text);
+    return testing::PrintToString(texts);
 }
 
 int MainWindowHarness::CountQuestions(const std::string& part) const

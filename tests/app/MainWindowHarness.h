@@ -64,6 +64,8 @@ public:
     std::function<int(const Question&)> Answer;
     // The questions whose text contains the part.
     int CountQuestions(const std::string& part) const;
+    // The texts of every question asked, printed as a list for a failure message.
+    std::string QuestionTexts() const;
 
     const std::string& Home() const { return home_.path(); }
     // The user's data folder of the program.

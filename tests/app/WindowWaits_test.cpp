@@ -128,14 +128,6 @@ private:
     TCloseEvent close_;
 };
 
-std::string questionTexts(const MainWindowHarness& harness)
-{
-    std::vector<std::string> texts;
-    for (const Question& q : harness.Questions)
-        texts.push_back(q.text);
-    return testing::PrintToString(texts);
-}
-
 // Where the user's close lands.
 enum class CloseIn { OpeningProgress, PreviewLoad, RightAfterTheOpening, IndexingQuestion, FinishingStep };
 
@@ -227,7 +219,7 @@ TEST(WindowWaits, ClosedWhileWaitingTheWindowGoesSilently)
         EXPECT_TRUE(count.arrived);
         EXPECT_EQ(count.closes, 1);
         EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
-        EXPECT_EQ(harness.Questions.size(), count.questionsAtClose) << questionTexts(harness);
+        EXPECT_EQ(harness.Questions.size(), count.questionsAtClose) << harness.QuestionTexts();
         EXPECT_EQ(OpenProgressWindow(), nullptr);
     }
 }
@@ -301,7 +293,7 @@ TEST(WindowWaits, CommandsWhileASourceOpensAreRefused)
         EXPECT_EQ(window.txtInputFile->Text(), opened);
         EXPECT_EQ(dialogsRun, 0);
         EXPECT_TRUE(windowsShown.empty()) << testing::PrintToString(windowsShown);
-        EXPECT_TRUE(harness.Questions.empty()) << questionTexts(harness);
+        EXPECT_TRUE(harness.Questions.empty()) << harness.QuestionTexts();
         EXPECT_EQ(window.ConversionState(), TfrmMain::csIdle);
         EXPECT_EQ(window.cmbFormatProfile->ItemIndex(), profileEntry);
     }
@@ -336,7 +328,7 @@ TEST(WindowWaits, TheNamedSourceOpensAfterTheWarningNotUnderIt)
     TfrmMain& window = harness.Start({clip});
     MainWindowHarness::PumpUntil([&] { return window.txtInputFile->Text() == clip; }, 5000);
 
-    ASSERT_EQ(harness.Questions.size(), 1u) << questionTexts(harness);
+    ASSERT_EQ(harness.Questions.size(), 1u) << harness.QuestionTexts();
     EXPECT_EQ(harness.Questions[0].text, kPrompt);
     EXPECT_FALSE(openedUnderTheWarning);
     EXPECT_EQ(sourceWhenAnswered, kPrompt);
