@@ -86,7 +86,7 @@ inline std::vector<std::string> sceneInput(const Recipe& r, const std::string& f
         return {"-loop", "1", "-framerate", fps, "-i", fractalStill};
     return {"-f", "lavfi", "-i",
             "life=size=640x400:mold=10:rate=" + fps +
-                ":ratio=0.1:death_color=#C83232:life_color=#00ff00:mold_color=#1234ff:stitch=1"};
+                ":ratio=0.1:seed=7:death_color=#C83232:life_color=#00ff00:mold_color=#1234ff:stitch=1"};
 }
 
 // The scene scaled to the picture and the room of the pan, a slow pan across it with the
@@ -97,11 +97,11 @@ inline std::string sceneFilters(const Recipe& r)
     return "scale=" + std::to_string(r.width + kPanWidth) + ":" + std::to_string(r.height + kPanHeight) +
            ":flags=bicubic,crop=" + std::to_string(r.width) + ":" + std::to_string(r.height) + ":x='40+560*t/" + d +
            "+12*sin(2.1*t)':y='60+400*t/" + d + "+9*sin(2.9*t)',noise=alls=" + std::to_string(r.grain) +
-           ":allf=t,format=" + r.pixelFormat;
+           ":allf=t:all_seed=7,format=" + r.pixelFormat;
 }
 
-// Makes the clip, with a stereo tone at 48 kHz as its sound; false with the tool's complaint
-// in `error`.
+// Makes the clip (the same one every time), with a stereo tone at 48 kHz as its sound; false
+// with the tool's complaint in `error`.
 inline bool makeClip(const Recipe& r, const std::string& path, const std::string& fractalStill, std::string& error)
 {
     const std::string rate = std::to_string(r.megabits) + "M";
