@@ -233,6 +233,46 @@ double loadAverage()
     return load;
 }
 
+// Processor time the whole machine has spent busy so far, in seconds.
+double machineBusySeconds()
+{
+    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    std::FILE* file = std::fopen("/proc/stat", "r");
+    if (!file)
+        return 0;
+    const int read = std::fscanf(file, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle,
+                                 &iowait, &irq, &softirq, &steal);
+    std::fclose(file);
+    return read == 8 ? double(user + nice + system + irq + softirq + steal) / double(sysconf(_SC_CLK_TCK)) : 0;
+}
+
+// Processor time of this program and of every program it has waited for, in seconds.
+double ownBusySeconds()
+{
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return secondsOf(self.ru_utime) + secondsOf(self.ru_stime) + secondsOf(children.ru_utime) +
+           secondsOf(children.ru_stime);
+}
+
+// How busy other programs keep the machine while the benchmark runs: the processors they use
+// on average (the load average would count the benchmark's own conversions as well).
+class OthersLoad {
+public:
+    double processors() const
+    {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const double others = (machineBusySeconds() - machine_) - (ownBusySeconds() - own_);
+        return wall > 0 ? std::max(0.0, others / wall) : 0;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    double machine_ = machineBusySeconds();
+    double own_ = ownBusySeconds();
+};
+
 constexpr int kLargeRounds = 5; // after one round that warms the caches up
 
 const detailclips::Recipe kLargeSources[] = {
@@ -319,6 +359,7 @@ void compareLarge(const std::string& self, const testsupport::TempDir& dir, cons
 void compareLargeSources(const std::string& self, const testsupport::TempDir& dir, bool cli)
 {
     const double loadBefore = loadAverage();
+    const OthersLoad others;
     std::string error;
     const std::string still = dir.file("fractal.png");
     if (cli)
@@ -339,12 +380,15 @@ void compareLargeSources(const std::string& self, const testsupport::TempDir& di
                     detailclips::megabitsOf(source, recipe.seconds), recipe.megabits);
         compareLarge(self, dir, recipe, source);
     }
-    const double loadAfter = loadAverage();
-    std::printf("load average: %.2f before the large-source rows, %.2f after\n", loadBefore, loadAfter);
-    char loads[64];
-    std::snprintf(loads, sizeof loads, "%.2f before, %.2f after", loadBefore, loadAfter);
-    ReportFigure("machine load (1-minute average) around the large-source rows", loads,
-                 verdict("<= 4 for the figures to count", std::max(loadBefore, loadAfter) <= 4));
+    const double busy = others.processors();
+    std::printf("load average %.2f before the large-source rows; other programs kept %.2f processors busy "
+                "during them\n",
+                loadBefore, busy);
+    char loads[96];
+    std::snprintf(loads, sizeof loads, "load average %.2f before, other programs on %.2f processors", loadBefore,
+                  busy);
+    ReportFigure("machine load around the large-source rows", loads,
+                 verdict("<= 4 for the figures to count", std::max(loadBefore, busy) <= 4));
 }
 
 // The 720p rows: each output kind on all threads and on one, the engine in this process.
