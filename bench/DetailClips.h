@@ -100,18 +100,18 @@ inline std::string sceneFilters(const Recipe& r)
            ":allf=t:all_seed=7,format=" + r.pixelFormat;
 }
 
-// Makes the clip (the same one every time), with a stereo tone at 48 kHz as its sound; false
-// with the tool's complaint in `error`.
+// Makes the clip (from fixed seeds), with a stereo tone at 48 kHz as its sound; false with the
+// tool's complaint in `error`.
 inline bool makeClip(const Recipe& r, const std::string& path, const std::string& fractalStill, std::string& error)
 {
     const std::string rate = std::to_string(r.megabits) + "M";
     std::vector<std::string> args{"ffmpeg", "-nostdin", "-loglevel", "error", "-y"};
     const std::vector<std::string> input = sceneInput(r, fractalStill);
     args.insert(args.end(), input.begin(), input.end());
-    args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-filter_complex",
-                             "[0:v]" + sceneFilters(r) + "[v]", "-map", "[v]", "-map", "1:a", "-c:v", r.codec,
-                             "-b:v", rate, "-maxrate", rate, "-bufsize", rate, "-ac", "2", "-c:a", "aac", "-b:a",
-                             "192k", "-t", std::to_string(r.seconds)});
+    args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000"});
+    args.insert(args.end(), {"-filter_complex", "[0:v]" + sceneFilters(r) + "[v]", "-map", "[v]", "-map", "1:a"});
+    args.insert(args.end(), {"-c:v", r.codec, "-b:v", rate, "-maxrate", rate, "-bufsize", rate});
+    args.insert(args.end(), {"-ac", "2", "-c:a", "aac", "-b:a", "192k", "-t", std::to_string(r.seconds)});
     // references and B-frames as in a camera's files, at a speed that keeps the making short
     if (std::string(r.codec) == "libx265")
         args.insert(args.end(), {"-preset", "ultrafast", "-x265-params", "log-level=error"});

@@ -280,8 +280,8 @@ const detailclips::Recipe kLargeSources[] = {
      "yuv420p10le", 12, 10},
     {"1080p60 H.264", "cellular-1080p60-h264.mp4", detailclips::Scene::Cellular, 1920, 1080, 60, 10, "libx264",
      "yuv420p", 16, 8},
-    {"2160p30 H.264", "fractal-2160p30-h264.mp4", detailclips::Scene::Fractal, 3840, 2160, 30, 4, "libx264",
-     "yuv420p", 50, 6},
+    {"2160p30 H.264", "fractal-2160p30-h264.mp4", detailclips::Scene::Fractal, 3840, 2160, 30, 4, "libx264", "yuv420p",
+     50, 6},
 };
 
 // Every round of one side of a comparison.
@@ -303,10 +303,9 @@ struct Side {
     std::string summary() const
     {
         if (!complete())
-            return "failed in " + std::to_string(failed) + " of " + std::to_string(failed + seconds.size()) +
-                   " runs";
-        return Figure(BenchMedian(seconds), "s", 2) + " wall, " + Figure(BenchMedian(processor), "s") +
-               " processor, " + mib(BenchMedian(peakKb));
+            return "failed in " + std::to_string(failed) + " of " + std::to_string(failed + seconds.size()) + " runs";
+        return Figure(BenchMedian(seconds), "s", 2) + " wall, " + Figure(BenchMedian(processor), "s") + " processor, " +
+               mib(BenchMedian(peakKb));
     }
 };
 
@@ -385,8 +384,7 @@ void compareLargeSources(const std::string& self, const testsupport::TempDir& di
                 "during them\n",
                 loadBefore, busy);
     char loads[96];
-    std::snprintf(loads, sizeof loads, "load average %.2f before, other programs on %.2f processors", loadBefore,
-                  busy);
+    std::snprintf(loads, sizeof loads, "load average %.2f before, other programs on %.2f processors", loadBefore, busy);
     ReportFigure("machine load around the large-source rows", loads,
                  verdict("<= 4 for the figures to count", std::max(loadBefore, busy) <= 4));
 }

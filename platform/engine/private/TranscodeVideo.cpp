@@ -49,8 +49,8 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 
 // x264 keeps every picture of its look-ahead and of each frame thread in memory, more than
 // ten megabytes each at 1080p and four times that at 2160p; left to itself it takes one and a
-// half frame threads per processor and a look-ahead of 40 pictures (750 MiB at 1080p on six
-// processors). Above 720p it gets four frame threads whatever the processor count and a
+// half frame threads per processor and a look-ahead of 40 pictures (about 700 MiB for a 1080p
+// conversion on six processors). Above 720p it gets four frame threads whatever the processor count and a
 // look-ahead of twelve pictures, which keeps the compression of the long one to within a few
 // thousandths of SSIM on detailed pictures. The look-ahead runs on a thread of its own, one
 // picture ahead of the frame threads, and shares out its analysis of each picture in bands
