@@ -1,14 +1,18 @@
 // The converter against the ffmpeg command-line tool doing the same transcode (same codecs,
-// bitrates, sizes, rates and thread count) for the five kinds of output the shipped profiles
-// make, on all threads and on one, from a 720p clip long enough that the tool's start-up does
-// not flatter it; and the peak memory of 1080p conversions from an 8-bit H.264 source and a
-// 10-bit H.265 one; and a 1080p 10-bit H.265 clip converted with the "same as source" H.264
-// profile beside the tool, wall time and peak memory of each side.
-// Goals: the engine at least at parity with the tool, the Sorenson rows (whose encoder works
-// on one thread) at 0.9 or better; every 1080p conversion under 300 MB.
+// bitrates, sizes, rates and thread count):
+// - the five kinds of output the shipped profiles make, on all threads and on one, from a 720p
+//   clip long enough that the tool's start-up does not flatter it. Goals: parity with the
+//   tool; the Sorenson rows (whose encoder works on one thread) 0.9 or better.
+// - large sources with detail, grain and camera-like motion (1080p30 10-bit H.265, 1080p60
+//   H.264, 2160p30 H.264) converted with the shipped "Same as source - H.264" profile, each
+//   side in processes of its own, in turns. Goals: the tool's wall time or less, an SSIM
+//   against the source at most 0.005 below the tool's, at most half the tool's peak memory.
+// A run that fails misses its goals and is printed as such.
 //
-//   conversion_bench [seconds]        (length of the 720p clip, 60 by default)
+//   conversion_bench [seconds]   every row (the 720p clip lasts `seconds`, 60 by default)
+//   conversion_bench --large     the large-source rows alone
 #include "bench/BenchFigure.h"
+#include "bench/DetailClips.h"
 
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/ConverterParams.h"
@@ -19,6 +23,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,9 +64,6 @@ const OutputKind kKinds[] = {
     {"SWF Sorenson 320x240", kSwf, 0, 320, 240, 0, 400000, 0, 44100, 2, 96000, "swf", "flv", "libmp3lame"},
 };
 
-// The memory rows: 1080p to 1080p H.264/AAC.
-const OutputKind kLarge = {
-    "FLV H.264 1920x1080", kFlv, 1, 1920, 1080, 25, 6000000, 1, 44100, 2, 128000, "flv", "libx264", "aac"};
 // The shipped "Same as source - H.264" profile: the source's size, rate and sound format.
 const OutputKind kSameAsSource = {
     "FLV H.264 same as source", kFlv, 1, 0, 0, 0, 2000000, 1, 0, 0, 128000, "flv", "libx264", "aac"};
@@ -96,9 +98,9 @@ int runProgram(const std::vector<std::string>& args)
 
 // A process's peak resident size in kB (VmHWM: of its own memory only, unlike the rusage
 // figure, which also counts what a spawning parent had resident); -1 once it has ended.
-long peakResidentKb(const std::string& process = "self")
+long peakResidentKb(pid_t process)
 {
-    std::FILE* status = std::fopen(("/proc/" + process + "/status").c_str(), "r");
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(process) + "/status").c_str(), "r");
     if (!status)
         return -1;
     char line[256];
@@ -111,9 +113,13 @@ long peakResidentKb(const std::string& process = "self")
 }
 
 struct Run {
-    double seconds = -1; // negative when the program failed
+    bool ok = false;
+    double seconds = 0;   // wall time
+    double processor = 0; // processor time of all its threads, user and system
     long peakKb = -1;
 };
+
+double secondsOf(const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; }
 
 // Runs a program to its end, reading its peak memory as it goes (the high-water mark only
 // rises, so the last reading before the end misses at most the last few milliseconds).
@@ -125,12 +131,14 @@ Run runMeasured(const std::vector<std::string>& args)
         return {};
     Run run;
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        run.peakKb = std::max(run.peakKb, peakResidentKb(std::to_string(pid)));
+    rusage usage{};
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+        run.peakKb = std::max(run.peakKb, peakResidentKb(pid));
         usleep(5000);
     }
-    if (exitStatus(status) == 0)
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.ok = exitStatus(status) == 0;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.processor = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     return run;
 }
 
@@ -210,94 +218,189 @@ bool make(const std::string& path, const testmedia::ClipRecipe& recipe, const ch
     return error.empty();
 }
 
-// Peak memory of one 1080p conversion, in a fresh process of this program that reports it.
-void printPeakMemory(const std::string& self, const std::string& source, const std::string& out, const char* what)
+std::string mib(double kb) { return Figure(kb / 1024.0, "MiB", 0); }
+
+std::string verdict(const std::string& goal, bool met) { return goal + (met ? " (met)" : " (MISSED)"); }
+
+double loadAverage()
 {
-    const std::string command = "'" + self + "' --convert large '" + source + "' '" + out + "'";
-    std::FILE* child = popen(command.c_str(), "r");
-    long rssKb = -1;
-    if (!child || std::fscanf(child, "%ld", &rssKb) != 1)
-        rssKb = -1;
-    const int rc = child ? pclose(child) : -1;
-    std::printf("peak memory, %s to 1080p H.264/AAC (all threads): %.1f MiB%s (goal: under 300 MB)\n", what,
-                rssKb / 1024.0, rc == 0 ? "" : " [conversion failed]");
-    if (rc == 0)
-        ReportFigure(std::string("conversion peak memory, ") + what + " to 1080p H.264", Figure(rssKb / 1024.0, "MiB"),
-                     "< 300 MB");
+    double load = -1;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(file);
+    }
+    return load;
 }
 
-std::string mib(long kb) { return Figure(kb / 1024.0, "MiB"); }
-
-// A 1080p 10-bit H.265 clip of a few seconds, as cameras and phones make them, to the
-// "same as source" H.264 profile: the engine (in a process of its own, as the tool is) and
-// the tool in turns, five runs each; the medians of their wall times and peak memory.
-void compareSameAsSource(const std::string& self, const std::string& source, const std::string& out, bool cli)
+// Processor time the whole machine has spent busy so far, in seconds.
+double machineBusySeconds()
 {
-    constexpr int kRuns = 5;
-    std::vector<double> engineSeconds, toolSeconds, enginePeak, toolPeak;
-    for (int i = 0; i < kRuns; ++i) {
-        const Run engine = runMeasured({self, "--convert", "same", source, out});
-        if (engine.seconds > 0) {
-            engineSeconds.push_back(engine.seconds);
-            enginePeak.push_back(double(engine.peakKb));
-        }
-        const Run tool = cli ? runMeasured(cliCommand(source, out, kSameAsSource, false)) : Run{};
-        if (tool.seconds > 0) {
-            toolSeconds.push_back(tool.seconds);
-            toolPeak.push_back(double(tool.peakKb));
-        }
-    }
-    if (engineSeconds.empty()) {
-        std::printf("1080p 10-bit H.265 to H.264 same as source: the conversion failed\n");
-        return;
-    }
-    const double engine = BenchMedian(engineSeconds);
-    const double tool = toolSeconds.empty() ? -1 : BenchMedian(toolSeconds);
-    const long engineKb = long(BenchMedian(enginePeak));
-    const long toolKb = toolPeak.empty() ? -1 : long(BenchMedian(toolPeak));
-    std::printf("1080p 10-bit H.265 to H.264 same as source (medians of %d runs): engine %.2f s, %s; ffmpeg "
-                "%.2f s, %s\n",
-                kRuns, engine, mib(engineKb).c_str(), tool, mib(toolKb).c_str());
-    const std::string what = "conversion of 1080p 10-bit H.265 to H.264 same as source";
-    ReportFigure(what + ", all threads", Figure(engine, "s", 2), "ratio <= 1", tool > 0 ? engine / tool : -1);
-    ReportFigure(what + ", peak memory", mib(engineKb) + " (ffmpeg " + mib(toolKb) + ")", "< 300 MB");
+    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    std::FILE* file = std::fopen("/proc/stat", "r");
+    if (!file)
+        return 0;
+    const int read = std::fscanf(file, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle,
+                                 &iowait, &irq, &softirq, &steal);
+    std::fclose(file);
+    return read == 8 ? double(user + nice + system + irq + softirq + steal) / double(sysconf(_SC_CLK_TCK)) : 0;
 }
 
-int compare(double clipSeconds, const std::string& self)
+// Processor time of this program and of every program it has waited for, in seconds.
+double ownBusySeconds()
 {
-    testsupport::TempDir dir;
-    const bool cli = haveCli();
-    if (!cli)
-        std::printf("ffmpeg command-line tool not found: engine times only\n");
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return secondsOf(self.ru_utime) + secondsOf(self.ru_stime) + secondsOf(children.ru_utime) +
+           secondsOf(children.ru_stime);
+}
 
-    testmedia::ClipRecipe speed;
-    speed.width = 1280;
-    speed.height = 720;
-    speed.seconds = clipSeconds;
-    speed.videoBitrate = 4000000;
+// How busy other programs keep the machine while the benchmark runs: the processors they use
+// on average (the load average would count the benchmark's own conversions as well).
+class OthersLoad {
+public:
+    double processors() const
+    {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const double others = (machineBusySeconds() - machine_) - (ownBusySeconds() - own_);
+        return wall > 0 ? std::max(0.0, others / wall) : 0;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    double machine_ = machineBusySeconds();
+    double own_ = ownBusySeconds();
+};
+
+constexpr int kLargeRounds = 5; // after one round that warms the caches up
+
+const detailclips::Recipe kLargeSources[] = {
+    {"1080p30 10-bit H.265", "fractal-1080p30-hevc10.mp4", detailclips::Scene::Fractal, 1920, 1080, 30, 8, "libx265",
+     "yuv420p10le", 12, 10},
+    {"1080p60 H.264", "cellular-1080p60-h264.mp4", detailclips::Scene::Cellular, 1920, 1080, 60, 10, "libx264",
+     "yuv420p", 16, 8},
+    {"2160p30 H.264", "fractal-2160p30-h264.mp4", detailclips::Scene::Fractal, 3840, 2160, 30, 4, "libx264", "yuv420p",
+     50, 6},
+};
+
+// Every round of one side of a comparison.
+struct Side {
+    std::vector<double> seconds, processor, peakKb;
+    int failed = 0;
+
+    void add(const Run& run)
+    {
+        if (!run.ok) {
+            ++failed;
+            return;
+        }
+        seconds.push_back(run.seconds);
+        processor.push_back(run.processor);
+        peakKb.push_back(double(run.peakKb));
+    }
+    bool complete() const { return failed == 0 && !seconds.empty(); }
+    std::string summary() const
+    {
+        if (!complete())
+            return "failed in " + std::to_string(failed) + " of " + std::to_string(failed + seconds.size()) + " runs";
+        return Figure(BenchMedian(seconds), "s", 2) + " wall, " + Figure(BenchMedian(processor), "s") + " processor, " +
+               mib(BenchMedian(peakKb));
+    }
+};
+
+// One large source to the "same as source" H.264 profile: the engine (in a process of this
+// program) and the tool in turns; the medians of each side's rounds and the SSIM of each
+// side's last output against the source.
+void compareLarge(const std::string& self, const testsupport::TempDir& dir, const detailclips::Recipe& recipe,
+                  const std::string& source)
+{
+    const std::string engineOut = dir.file("large-engine.flv");
+    const std::string toolOut = dir.file("large-tool.flv");
+    Side engine, tool;
+    for (int round = 0; round <= kLargeRounds; ++round) {
+        const Run ours = runMeasured({self, "--convert", source, engineOut});
+        const Run theirs = runMeasured(cliCommand(source, toolOut, kSameAsSource, false));
+        if (round > 0) {
+            engine.add(ours);
+            tool.add(theirs);
+        }
+    }
+    const double engineSsim = engine.complete() ? detailclips::ssimAgainst(engineOut, source) : -1;
+    const double toolSsim = tool.complete() ? detailclips::ssimAgainst(toolOut, source) : -1;
+    std::printf("%s, %.0f s: engine %s, SSIM %.4f; ffmpeg %s, SSIM %.4f\n", recipe.what, recipe.seconds,
+                engine.summary().c_str(), engineSsim, tool.summary().c_str(), toolSsim);
+    std::fflush(stdout);
+
+    const std::string what = std::string("conversion of ") + recipe.what + " to H.264 same as source, ";
+    const bool both = engine.complete() && tool.complete();
+    const double seconds = both ? BenchMedian(engine.seconds) : -1;
+    const double toolSeconds = both ? BenchMedian(tool.seconds) : -1;
+    ReportFigure(what + "time",
+                 both ? Figure(seconds, "s", 2) + " (ffmpeg " + Figure(toolSeconds, "s", 2) + ")"
+                      : "engine " + engine.summary() + ", ffmpeg " + tool.summary(),
+                 verdict("ratio <= 1", both && seconds <= toolSeconds), both ? seconds / toolSeconds : -1);
+    const bool measured = engineSsim >= 0 && toolSsim >= 0;
+    char ssimText[64] = "failed";
+    if (measured)
+        std::snprintf(ssimText, sizeof ssimText, "%.4f (ffmpeg %.4f)", engineSsim, toolSsim);
+    ReportFigure(what + "SSIM", ssimText,
+                 verdict("at most 0.005 below ffmpeg's", measured && engineSsim >= toolSsim - 0.005));
+    const double peak = both ? BenchMedian(engine.peakKb) : -1;
+    const double toolPeak = both ? BenchMedian(tool.peakKb) : -1;
+    ReportFigure(what + "peak memory", both ? mib(peak) + " (ffmpeg " + mib(toolPeak) + ")" : "failed",
+                 verdict(both ? "<= " + mib(toolPeak / 2) + ", half of ffmpeg's" : "<= half of ffmpeg's",
+                         both && peak <= toolPeak / 2),
+                 both ? peak / toolPeak : -1);
+}
+
+// The large-source rows; they need the tool, which makes the clips and is the reference.
+void compareLargeSources(const std::string& self, const testsupport::TempDir& dir, bool cli)
+{
+    const double loadBefore = loadAverage();
+    const OthersLoad others;
+    std::string error;
+    const std::string still = dir.file("fractal.png");
+    if (cli)
+        detailclips::makeFractalStill(still, error);
+    for (const detailclips::Recipe& recipe : kLargeSources) {
+        const std::string source = dir.file(recipe.file);
+        std::printf("making a %s clip of %.0f s ...\n", recipe.what, recipe.seconds);
+        std::fflush(stdout);
+        if (!cli || !detailclips::makeClip(recipe, source, still, error)) {
+            const std::string why = cli ? "the clip could not be made: " + error : "no ffmpeg command-line tool";
+            std::printf("%s\n", why.c_str());
+            for (const char* figure : {"time", "SSIM", "peak memory"})
+                ReportFigure(std::string("conversion of ") + recipe.what + " to H.264 same as source, " + figure,
+                             "failed", verdict("compared with ffmpeg", false));
+            continue;
+        }
+        std::printf("  %.1f Mbit/s in all (video asked %d Mbit/s, sound 0.2)\n",
+                    detailclips::megabitsOf(source, recipe.seconds), recipe.megabits);
+        compareLarge(self, dir, recipe, source);
+    }
+    const double busy = others.processors();
+    std::printf("load average %.2f before the large-source rows; other programs kept %.2f processors busy "
+                "during them\n",
+                loadBefore, busy);
+    char loads[96];
+    std::snprintf(loads, sizeof loads, "load average %.2f before, other programs on %.2f processors", loadBefore, busy);
+    ReportFigure("machine load around the large-source rows", loads,
+                 verdict("<= 4 for the figures to count", std::max(loadBefore, busy) <= 4));
+}
+
+// The 720p rows: each output kind on all threads and on one, the engine in this process.
+void compareOutputKinds(double clipSeconds, const testsupport::TempDir& dir, bool cli)
+{
+    testmedia::ClipRecipe recipe;
+    recipe.width = 1280;
+    recipe.height = 720;
+    recipe.seconds = clipSeconds;
+    recipe.videoBitrate = 4000000;
     const std::string source = dir.file("720p.mp4");
-    testmedia::ClipRecipe large = speed;
-    large.width = 1920;
-    large.height = 1080;
-    large.seconds = 6;
-    large.videoBitrate = 8000000;
-    const std::string source1080 = dir.file("1080p.mp4");
-    testmedia::ClipRecipe hevc = large;
-    hevc.videoCodec = "libx265";
-    hevc.pixelFormat = "yuv420p10le";
-    hevc.preset = "fast"; // references and B-pyramid as cameras and encoding tools use them
-    const std::string hevc1080 = dir.file("1080p-hevc10.mp4");
-    testmedia::ClipRecipe camera = hevc;
-    camera.seconds = 4;
-    camera.fpsNum = 30;
-    const std::string camera1080 = dir.file("1080p-hevc10-camera.mp4");
     const std::string length = std::to_string(int(clipSeconds)) + " s";
-    if (!make(source, speed, ("a 720p H.264/AAC clip of " + length).c_str()) ||
-        !make(source1080, large, "a 1080p H.264/AAC clip of 6 s") ||
-        !make(hevc1080, hevc, "a 1080p 10-bit H.265/AAC clip of 6 s") ||
-        !make(camera1080, camera, "a 1080p 10-bit H.265/AAC clip of 4 s at 30 fps"))
-        return 1;
-
+    if (!make(source, recipe, ("a 720p H.264/AAC clip of " + length).c_str()))
+        return;
     std::printf("\nfrom the 720p clip of %s:\n%-28s %-7s %10s %10s %7s\n", length.c_str(), "output", "threads",
                 "engine s", "ffmpeg s", "ratio");
     for (const OutputKind& kind : kKinds)
@@ -307,36 +410,40 @@ int compare(double clipSeconds, const std::string& self)
                 timeOf([&] { return convertWithEngine(source, out, kind, oneThread) == kzm::kConvertOk; });
             const double tool =
                 cli ? timeOf([&] { return runProgram(cliCommand(source, out, kind, oneThread)) == 0; }) : -1;
-            const std::string ratio = engine > 0 && tool > 0 ? std::to_string(engine / tool).substr(0, 5) : "-";
+            const bool compared = engine > 0 && tool > 0;
+            const std::string ratio = compared ? std::to_string(engine / tool).substr(0, 5) : "-";
             std::printf("%-28s %-7s %10.2f %10.2f %7s\n", kind.name, oneThread ? "one" : "all", engine, tool,
                         ratio.c_str());
             std::fflush(stdout);
             // an encoder that works on one thread gains most from the engine's own thread
-            const bool sorenson = std::string(kind.cliVideo) == "flv" && !oneThread;
-            if (engine > 0)
-                ReportFigure(std::string("conversion of 720p ") + length + " to " + kind.name + ", " +
-                                 (oneThread ? "one thread" : "all threads"),
-                             Figure(engine, "s", 2), sorenson ? "ratio <= 0.9" : "ratio <= 1",
-                             tool > 0 ? engine / tool : -1);
+            const double goal = std::string(kind.cliVideo) == "flv" && !oneThread ? 0.9 : 1.0;
+            const std::string value = engine < 0 ? "failed"
+                                      : tool < 0 ? Figure(engine, "s", 2) + " (ffmpeg failed)"
+                                                 : Figure(engine, "s", 2);
+            ReportFigure(std::string("conversion of 720p ") + length + " to " + kind.name + ", " +
+                             (oneThread ? "one thread" : "all threads"),
+                         value, verdict(goal < 1 ? "ratio <= 0.9" : "ratio <= 1", compared && engine / tool <= goal),
+                         compared ? engine / tool : -1);
         }
     std::printf("\n");
-    printPeakMemory(self, source1080, dir.file("mem.flv"), "1080p 8-bit H.264");
-    printPeakMemory(self, hevc1080, dir.file("mem.flv"), "1080p 10-bit H.265");
-    compareSameAsSource(self, camera1080, dir.file("same.flv"), cli);
-    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // --convert large|same SOURCE OUT: one conversion in a process of its own
-    if (argc == 5 && std::string(argv[1]) == "--convert") {
-        const OutputKind& kind = std::string(argv[2]) == "same" ? kSameAsSource : kLarge;
-        const bool ok = convertWithEngine(argv[3], argv[4], kind, false) == kzm::kConvertOk;
-        std::printf("%ld\n", peakResidentKb());
-        return ok ? 0 : 1;
-    }
-    const double clipSeconds = argc > 1 ? std::atof(argv[1]) : 60.0;
-    return compare(clipSeconds > 0 ? clipSeconds : 60.0, argv[0]);
+    // --convert SOURCE OUT: one conversion to the "same as source" H.264 profile in a process
+    // of its own
+    if (argc == 4 && std::string(argv[1]) == "--convert")
+        return convertWithEngine(argv[2], argv[3], kSameAsSource, false) == kzm::kConvertOk ? 0 : 1;
+    const bool largeOnly = argc > 1 && std::string(argv[1]) == "--large";
+    const double clipSeconds = argc > 1 && !largeOnly ? std::atof(argv[1]) : 60.0;
+    testsupport::TempDir dir;
+    const bool cli = haveCli();
+    if (!cli)
+        std::printf("ffmpeg command-line tool not found: no comparison can be made\n");
+    if (!largeOnly)
+        compareOutputKinds(clipSeconds > 0 ? clipSeconds : 60.0, dir, cli);
+    compareLargeSources(argv[0], dir, cli);
+    return 0;
 }

@@ -20,8 +20,10 @@ namespace kzm::transcode {
 namespace {
 
 // Pictures waiting for the encoding thread: enough to even out the time each takes, few
-// enough to cost little memory.
+// enough to cost little memory. Large-picture H.264 keeps pictures ahead of its own, in its
+// look-ahead, so that two are enough there.
 constexpr std::size_t kQueuedPictures = 4;
+constexpr std::size_t kQueuedLargePictures = 2;
 
 // Frame rates written as a double: NTSC rates become their exact fractions.
 AVRational rateOf(double fps)
@@ -46,24 +48,29 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 }
 
 // x264 keeps every picture of its look-ahead and of each frame thread in memory, more than
-// ten megabytes each for large pictures. Above 720p two frame threads and a look-ahead of two
-// pictures, analysed in the encoding call rather than on a thread of its own that buffers
-// pictures ahead, keep a 1080p conversion under 300 MB whatever the processor count (also from
-// a 10-bit source, whose own pictures take twice the room), at a little cost in compression.
+// ten megabytes each at 1080p and four times that at 2160p; left to itself it takes one and a
+// half frame threads per processor and a look-ahead of 40 pictures (about 700 MiB for a 1080p
+// conversion on six processors). Above 720p it gets four frame threads whatever the processor count and a
+// look-ahead of twelve pictures, which keeps the compression of the long one to within a few
+// thousandths of SSIM on detailed pictures. The look-ahead runs on a thread of its own, one
+// picture ahead of the frame threads, and shares out its analysis of each picture in bands
+// over three threads: on one it holds up the frame threads. The pictures come at a constant
+// rate (the frame-rate conversion makes them so), so none is held back for its timing.
 void boundMemory(AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDictionary** options)
 {
     if (!largeH264(c, codec))
         return;
-    av_dict_set(options, "rc-lookahead", "2", 0);
-    av_dict_set(options, "x264-params", "sync-lookahead=0", 0);
+    av_dict_set(options, "rc-lookahead", "12", 0);
+    av_dict_set(options, "x264-params", "sync-lookahead=1:lookahead-threads=3:force-cfr=1", 0);
     if (!oneThread) {
         c->thread_type = FF_THREAD_FRAME;
-        c->thread_count = 2;
+        c->thread_count = 4;
     }
 }
 
 // An encoder that keeps its caller until each picture is done, or for a good part of it: one
-// without threads of its own, or large-picture H.264, whose look-ahead runs in the call.
+// without threads of its own, or large-picture H.264, which waits in each call for its oldest
+// frame thread to finish a picture while decoding and scaling could go on.
 bool holdsUpItsCaller(const AVCodecContext* c, const AVCodec* codec)
 {
     return worksOnOneThread(codec) || largeH264(c, codec);
@@ -188,7 +195,7 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
         try {
             encodeThread_ = std::make_unique<EncodeThread>(
                 [this](AVFrame* frame) { return out_->encode(encoder_.get(), frame, packet_.get(), stream_); },
-                kQueuedPictures);
+                largeH264(c, codec) ? kQueuedLargePictures : kQueuedPictures);
         } catch (const std::system_error&) {
             // encodes on the calling thread
         }

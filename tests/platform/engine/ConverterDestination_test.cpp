@@ -69,17 +69,20 @@ TEST(ConverterDestination, AStopMidWayLeavesAFileThatPlaysWithSoundEndingAtItsLa
 {
     testsupport::TempDir dir;
     const std::string source = makeSourceLasting(dir, 4.0);
-    // Both encoders work on threads of their own: H.264 above 720p shares out each picture
-    // in slices, Sorenson H.263 works on one thread.
+    // Each way the encoders are set up: H.264 up to 720p with the threads and look-ahead it
+    // chooses itself, called from the converter's thread; H.264 above 720p on four frame
+    // threads and a look-ahead thread, fed by an encoding thread of its own; Sorenson H.263,
+    // which works on one thread, on an encoding thread of its own.
     const struct {
         OutputKind kind;
         int width, height;
         double tolerance;   // seconds: PCM keeps every sample, MP3 adds its start delay and pads its last frame
         bool tellsDuration; // a Flash movie tells no duration (readers guess it from its size)
-    } cases[] = {{{"out.flv", kFlv, kH264, kPcm}, 1312, 738, 0.001, true},
+    } cases[] = {{{"out.flv", kFlv, kH264, kPcm}, 1280, 720, 0.001, true},
+                 {{"out.flv", kFlv, kH264, kPcm}, 1312, 738, 0.001, true},
                  {{"out.swf", kSwf, kSorenson, kMp3}, 1280, 720, 0.06, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind.name);
+        SCOPED_TRACE(std::string(c.kind.name) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
         const std::string destination = dir.file(c.kind.name);
         // Decoding on several threads holds pictures back while the sound goes on; upscaling
         // is slow enough to stop mid-way.

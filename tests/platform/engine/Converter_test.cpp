@@ -4,6 +4,7 @@
 #include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadCount.h"
 #include "tests/support/media/DvdAuthoring.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
@@ -287,6 +288,36 @@ TEST(Converter, EventsArriveOnTheUserInterfaceThreadInOrder)
         << "progress only rises";
     EXPECT_GE(events.progress.front(), 0);
     EXPECT_EQ(events.progress.back(), 10000);
+}
+
+// In one-thread mode the conversion runs on the converter's worker alone, however large the
+// source and the output: no decoder, filter or encoder thread besides it.
+TEST(Converter, OneThreadModeConvertsOnTheWorkerAlone)
+{
+    testsupport::TempDir dir;
+    ClipRecipe clip;
+    clip.width = 1920;
+    clip.height = 1080;
+    const std::string source = makeSource(dir, "source.mp4", clip);
+    const struct {
+        int video, width, height;
+    } cases[] = {{kSorenson, 640, 480}, {kH264, 1280, 720}, {kH264, 1920, 1080}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto video = convtest::videoFormat(kFlv, c.video, c.width, c.height, 25);
+        auto audio = convtest::audioFormat(kFlv, kMp3);
+        TCKZMSimpleConverter converter(nullptr);
+        convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+        converter.set_OneThread(true);
+        const int before = testsupport::LiveThreadCount();
+        int most = 0;
+        const convtest::Events events = convtest::runConversion(
+            converter, {}, [&](std::int32_t) { most = std::max(most, testsupport::LiveThreadCount()); });
+        ASSERT_TRUE(events.stopped);
+        EXPECT_TRUE(events.errors.empty());
+        ASSERT_GT(most, 0) << "no progress was seen while converting";
+        EXPECT_EQ(most, before + 1) << "threads besides the worker";
+    }
 }
 
 TEST(Converter, StartWhileConvertingIsRefused)

@@ -1,0 +1,148 @@
+#pragma once
+// Large clips that are hard to encode, as cameras and phones make them: fine detail, grain
+// that changes with every picture and a hand-held pan, so that an encoder spends the bitrate
+// it is given (a flat test pattern at 8 Mbit/s comes out at a twentieth of it). Made, and
+// compared with their conversions, by the ffmpeg command-line tool.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace detailclips {
+
+// A picture panned over, or a pattern that lives, under grain.
+enum class Scene {
+    Fractal,  // a pan over a still of a fractal's edge, full of detail at every scale
+    Cellular, // a coloured cellular automaton, every cell changing
+};
+
+struct Recipe {
+    const char* what; // "1080p30 10-bit H.265"
+    const char* file;
+    Scene scene;
+    int width, height, fps;
+    double seconds;
+    const char* codec; // the tool's encoder
+    const char* pixelFormat;
+    int megabits; // the video bitrate asked for
+    int grain;    // the strength of the noise laid over every picture
+};
+
+// The room the pan moves in, beyond the picture.
+constexpr int kPanWidth = 640;
+constexpr int kPanHeight = 520;
+
+// Runs a program, its output and error output caught: that output, and whether the program
+// succeeded.
+inline bool runCapturing(const std::vector<std::string>& args, std::string& output)
+{
+    output.clear();
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, std::size_t(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The still the fractal scenes pan over: a view of the set's edge (2560 x 1600).
+inline bool makeFractalStill(const std::string& path, std::string& error)
+{
+    return runCapturing({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                         "mandelbrot=size=2560x1600:maxiter=512:start_scale=0.02:end_pts=1:rate=1", "-frames:v", "1",
+                         path},
+                        error);
+}
+
+// The tool's options for a recipe's moving picture.
+inline std::vector<std::string> sceneInput(const Recipe& r, const std::string& fractalStill)
+{
+    const std::string fps = std::to_string(r.fps);
+    if (r.scene == Scene::Fractal)
+        return {"-loop", "1", "-framerate", fps, "-i", fractalStill};
+    return {"-f", "lavfi", "-i",
+            "life=size=640x400:mold=10:rate=" + fps +
+                ":ratio=0.1:seed=7:death_color=#C83232:life_color=#00ff00:mold_color=#1234ff:stitch=1"};
+}
+
+// The scene scaled to the picture and the room of the pan, a slow pan across it with the
+// wobble of a hand, grain, and the recipe's pixel format.
+inline std::string sceneFilters(const Recipe& r)
+{
+    const std::string d = std::to_string(r.seconds);
+    return "scale=" + std::to_string(r.width + kPanWidth) + ":" + std::to_string(r.height + kPanHeight) +
+           ":flags=bicubic,crop=" + std::to_string(r.width) + ":" + std::to_string(r.height) + ":x='40+560*t/" + d +
+           "+12*sin(2.1*t)':y='60+400*t/" + d + "+9*sin(2.9*t)',noise=alls=" + std::to_string(r.grain) +
+           ":allf=t:all_seed=7,format=" + r.pixelFormat;
+}
+
+// Makes the clip (from fixed seeds), with a stereo tone at 48 kHz as its sound; false with the
+// tool's complaint in `error`.
+inline bool makeClip(const Recipe& r, const std::string& path, const std::string& fractalStill, std::string& error)
+{
+    const std::string rate = std::to_string(r.megabits) + "M";
+    std::vector<std::string> args{"ffmpeg", "-nostdin", "-loglevel", "error", "-y"};
+    const std::vector<std::string> input = sceneInput(r, fractalStill);
+    args.insert(args.end(), input.begin(), input.end());
+    args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000"});
+    args.insert(args.end(), {"-filter_complex", "[0:v]" + sceneFilters(r) + "[v]", "-map", "[v]", "-map", "1:a"});
+    args.insert(args.end(), {"-c:v", r.codec, "-b:v", rate, "-maxrate", rate, "-bufsize", rate});
+    args.insert(args.end(), {"-ac", "2", "-c:a", "aac", "-b:a", "192k", "-t", std::to_string(r.seconds)});
+    // references and B-frames as in a camera's files, at a speed that keeps the making short
+    if (std::string(r.codec) == "libx265")
+        args.insert(args.end(), {"-preset", "ultrafast", "-x265-params", "log-level=error"});
+    else
+        args.insert(args.end(), {"-preset", "veryfast"});
+    args.push_back(path);
+    return runCapturing(args, error);
+}
+
+// The clip's bitrate in all (picture and sound), in Mbit/s.
+inline double megabitsOf(const std::string& path, double seconds)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || seconds <= 0)
+        return 0;
+    return double(info.st_size) * 8 / seconds / 1e6;
+}
+
+// The mean SSIM of a conversion's pictures against its source's, both as 8-bit 4:2:0 and
+// both from their first picture; -1 when the tool cannot tell it.
+inline double ssimAgainst(const std::string& output, const std::string& source)
+{
+    std::string log;
+    if (!runCapturing({"ffmpeg", "-nostdin", "-i", output, "-i", source, "-lavfi",
+                       "[0:v]format=yuv420p,setpts=PTS-STARTPTS[a];[1:v]format=yuv420p,setpts=PTS-STARTPTS[b];"
+                       "[a][b]ssim",
+                       "-f", "null", "-"},
+                      log))
+        return -1;
+    const std::size_t at = log.rfind(" All:");
+    return at == std::string::npos ? -1 : std::atof(log.c_str() + at + 5);
+}
+
+} // namespace detailclips
