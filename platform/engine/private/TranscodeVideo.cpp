@@ -12,6 +12,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -354,7 +355,10 @@ ConverterError VideoPath::finish(bool stopped)
         if (rc != kConvertOk)
             return rc;
     }
-    const std::int64_t end = stopped && sentAny_ ? std::min(rangeEnd_, lastPts_ + frameTicks_) : rangeEnd_;
+    // A range is filled up to its end; one left open (a source that tells no length) and a
+    // stopped conversion end with the last picture sent.
+    const bool open = rangeEnd_ == std::numeric_limits<std::int64_t>::max();
+    const std::int64_t end = (stopped || open) && sentAny_ ? std::min(rangeEnd_, lastPts_ + frameTicks_) : rangeEnd_;
     if (!graph_)
         return encode(nullptr); // no picture came: nothing to filter
     if (av_buffersrc_close(input_, end, 0) < 0)

@@ -31,7 +31,8 @@ public:
 
     // Opens the encoder (kConvertVideoEncoder when it refuses) and adds its stream to `out`.
     ConverterError openEncoder(const Setup& setup, Output& out);
-    // `rangeEnd`: the range's length in the source's time base.
+    // `rangeEnd`: the range's length in the source's time base; the largest value leaves it
+    // open, to the source's end.
     void setRange(std::int64_t rangeEnd);
 
     // A decoded frame whose time, relative to the range start, is `pts` in the source's time

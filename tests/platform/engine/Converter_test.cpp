@@ -401,6 +401,27 @@ TEST(Converter, ConvertsEachSourceContainer)
     }
 }
 
+// A source that tells no length (an ASF stream written to a pipe) is converted to its last
+// picture, and the conversion ends there.
+TEST(Converter, ASourceOfUnknownLengthEndsWithItsLastPicture)
+{
+    testsupport::TempDir dir;
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    ClipRecipe clip;
+    clip.container = Container::AsfStream;
+    clip.seconds = 1.2;
+    const std::string source = makeSource(dir, "stream.wmv", clip);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    const convtest::Events events = convtest::runConversion(converter, {}, {}, 20000);
+    ASSERT_TRUE(events.stopped) << "the conversion ended";
+    EXPECT_TRUE(events.errors.empty());
+    const auto frames = decodeVideo(dir.file("out.flv"));
+    ASSERT_EQ(frames.size(), 30u);
+    EXPECT_EQ(frameNumber(frames.back()), 29);
+}
+
 TEST(Converter, ConvertsTheMainTitleOfADvdFolder)
 {
     testsupport::TempDir dir;

@@ -55,7 +55,8 @@ ContainerInfo containerInfo(Container c)
     case Container::Avi: return {"avi", "mpeg4", "libmp3lame"};
     case Container::Mkv: return {"matroska", "libx264", "aac"};
     case Container::Wmv:
-    case Container::WmvNoIndex: return {"asf", "wmv2", "wmav2"};
+    case Container::WmvNoIndex:
+    case Container::AsfStream: return {"asf", "wmv2", "wmav2"};
     case Container::MpegPs: return {"dvd", "mpeg2video", "ac3"};
     case Container::RawH264: return {"h264", "libx264", ""};
     case Container::MpegTs: return {"mpegts", "libx264", "aac"};
@@ -371,8 +372,9 @@ void writeLe64(std::string& s, size_t at, uint64_t v)
 
 // The ASF muxer always appends a simple index object after the data object. A file without
 // one (as written by streaming tools) is made by cutting the file after the data object and
-// putting the new length into the file properties object.
-std::string stripAsfIndex(const std::string& path)
+// putting the new length into the file properties object. A stream, as written to a pipe,
+// also tells no length: its file properties carry the broadcast flag and no durations.
+std::string stripAsfIndex(const std::string& path, bool stream)
 {
     std::string bytes;
     {
@@ -394,6 +396,11 @@ std::string stripAsfIndex(const std::string& path)
             break;
         if (std::memcmp(bytes.data() + at, kAsfFileProperties, 16) == 0) {
             writeLe64(bytes, at + 40, end);
+            if (stream) {
+                writeLe64(bytes, at + 64, 0); // play duration
+                writeLe64(bytes, at + 72, 0); // send duration
+                bytes[at + 88] = char(uint8_t(bytes[at + 88]) | 0x01);
+            }
             break;
         }
         at += size;
@@ -544,7 +551,9 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     if (rc < 0)
         return "cannot write trailer: " + averr(rc);
     out.reset();
-    return recipe.container == Container::WmvNoIndex ? stripAsfIndex(path) : std::string();
+    if (recipe.container == Container::WmvNoIndex || recipe.container == Container::AsfStream)
+        return stripAsfIndex(path, recipe.container == Container::AsfStream);
+    return std::string();
 }
 
 } // namespace

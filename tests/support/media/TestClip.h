@@ -13,6 +13,7 @@ enum class Container {
     Mkv,        // H.264 + AAC
     Wmv,        // ASF with WMV2 + WMAv2, with its index object
     WmvNoIndex, // the same, with the index object removed
+    AsfStream,  // the same as written to a pipe: no index object and no length in the header
     MpegPs,     // MPEG-2 program stream for DVD authoring: MPEG-2 video + AC-3
     RawH264,    // an H.264 elementary stream without a container (video only)
     MpegTs,     // MPEG transport stream: H.264 + AAC, as broadcast and streaming tools write it
