@@ -301,10 +301,14 @@ std::string TfrmMain::Text(const std::string& key) const { return Lang->GetTextO
 
 int TfrmMain::Ask(const std::string& text, int kind, TMsgDlgButtons buttons, tagTKZMMsgDlgParams* params)
 {
+    const TNestedWait wait;
+    // What the user did while the window was busy (a close during the pause on the finished
+    // progress, say) is handled first: once the question shows, the window takes no input, and
+    // a close that reached it only then would be lost.
+    Application->ProcessMessages();
     // A window about to close asks nothing more: the question goes unasked, as if closed.
     if (ClosePending())
         return mrCancel;
-    const TNestedWait wait;
     if (AskUser)
         return AskUser(text, kind, buttons, params);
     return params ? KZMMessageDlgEx(text, kind, buttons, params) : KZMMessageDlg(text, kind, buttons);

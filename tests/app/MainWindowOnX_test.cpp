@@ -15,6 +15,7 @@
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/Patience.h"
 #include "tests/support/media/TestClip.h"
+#include "tests/support/XServerInput.h"
 #include "tests/support/XServerRun.h"
 #include "ui/SkinDataModule.h"
 
@@ -26,11 +27,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
-
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 using apptest::MainWindowHarness;
 
@@ -159,24 +156,7 @@ void photographConverting(int language, int skin, const std::string& clip)
 
     window.ConvertionTimer->SetEnabled(true);
     harness.ClickStart();
-    ASSERT_TRUE(
-        MainWindowHarness::PumpUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }, 60000));
-}
-
-// A click of the X server's own pointer, as a person's mouse makes it: moved over the
-// middle of the control, pressed and let go, through the server's test extension.
-void clickOnX(TControl* control)
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_NE(x11, nullptr);
-    xcb_connection_t* connection = x11->connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const TPoint at = control->ClientToScreen(TPoint(control->Width() / 2, control->Height() / 2));
-    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(at.x),
-                        static_cast<std::int16_t>(at.y), 0);
-    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, XCB_BUTTON_INDEX_1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, XCB_BUTTON_INDEX_1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(connection);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }, 60000));
 }
 
 bool idleAgain(TfrmMain& window)
@@ -193,18 +173,15 @@ void stopWithTheMouse(const std::string& clip)
     MainWindowHarness harness;
     TfrmMain& window = harness.Start({clip});
     TspSkinButton* start = window.btnStartConvert;
-    clickOnX(start);
-    ASSERT_TRUE(MainWindowHarness::PumpUntil(
-        [&] { return window.ConversionState() == TfrmMain::csConverting; }, 2000));
-    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return start->Enabled() && window.LastProgress() >= 1000; },
-                                             60000));
+    testsupport::ClickOnX(start);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() == TfrmMain::csConverting; }, 2000));
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return start->Enabled() && window.LastProgress() >= 1000; }, 60000));
     EXPECT_EQ(start->Caption(), "Stop Conversion");
     // A second press on the same spot within the double-click time is a double click, not the
     // click a person makes on Stop after watching the conversion start.
     MainWindowHarness::Pump(QApplication::doubleClickInterval() + 100);
-    clickOnX(start);
-    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() != TfrmMain::csConverting; },
-                                             1000));
+    testsupport::ClickOnX(start);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() != TfrmMain::csConverting; }, 1000));
     // The window is busy while the converter ends, so the converter's stop notice is queued
     // before the window's next tick; then the window is ready again, after its half-second
     // pause on the progress. (How soon is a figure of bench/app_bench; this waits out a hang.)
@@ -224,9 +201,8 @@ void stopWithTheMouse(const std::string& clip)
     const QImage buttonShown = shot.copy(placeInForm(start));
     EXPECT_LT(differingPixels(buttonShown, paintedImage(start)), buttonShown.width() * buttonShown.height() / 20);
 
-    clickOnX(start);
-    ASSERT_TRUE(MainWindowHarness::PumpUntil(
-        [&] { return window.ConversionState() == TfrmMain::csConverting; }, 2000));
+    testsupport::ClickOnX(start);
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() == TfrmMain::csConverting; }, 2000));
     EXPECT_EQ(harness.CountQuestions(" already exists. Replace it?"), 1);
     ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return idleAgain(window); }, 60000));
     EXPECT_EQ(window.LastProgress(), 10000);

@@ -8,11 +8,15 @@
 #include "app/preview/PreviewFrame.h"
 #include "platform/engine/Converter.h"
 #include "platform/skin/SkinEditControls.h"
+#include "platform/skin/SkinForm.h"
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/QtInterop.h"
+#include "platform/vcl/Threads.h"
 #include "platform/vcl/Windowing.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/Patience.h"
+#include "tests/support/XServerInput.h"
+#include "tests/support/XServerRun.h"
 #include "tests/support/media/TestClip.h"
 #include "ui/dialogs/AboutForm.h"
 #include "ui/dialogs/MessageField.h"
@@ -20,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
@@ -126,6 +131,34 @@ private:
     MainWindowHarness& harness_;
     TfrmMain& window_;
     TCloseEvent close_;
+};
+
+// Notes the text of every message dialog the program shows modally (looking every 10 ms);
+// `open`, when given, sees the dialog at each look while it is open.
+class MessageDialogs {
+public:
+    explicit MessageDialogs(std::function<void(TFormMessageDlg&)> open = nullptr)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, open = std::move(open)] {
+            TFormMessageDlg* dialog = nullptr;
+            for (int i = 0; i < Screen->FormCount(); ++i)
+                if (auto* form = dynamic_cast<TFormMessageDlg*>(Screen->Forms(i)); form && form->Modal())
+                    dialog = form;
+            if (!dialog)
+                return;
+            const std::string text = dialog->edMsg->Browser()->toPlainText().toStdString();
+            if (Shown.empty() || Shown.back() != text)
+                Shown.push_back(text);
+            if (open)
+                open(*dialog);
+        });
+        timer_.start(10);
+    }
+
+    std::vector<std::string> Shown;
+
+private:
+    QTimer timer_;
 };
 
 // Where the user's close lands.
@@ -347,20 +380,9 @@ TEST(WindowWaits, TheCloseQuestionGoesWhenTheConversionEnds)
     CloseCount count(harness, window);
     // The program's own message dialog.
     window.AskUser = nullptr;
-    std::vector<std::string> dialogsShown;
     bool staleQuestion = false;
     QElapsedTimer sinceTheEnd;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        TFormMessageDlg* open = nullptr;
-        for (int i = 0; i < Screen->FormCount(); ++i)
-            if (auto* dialog = dynamic_cast<TFormMessageDlg*>(Screen->Forms(i)); dialog && dialog->Modal())
-                open = dialog;
-        if (!open)
-            return;
-        const std::string text = open->edMsg->Browser()->toPlainText().toStdString();
-        if (dialogsShown.empty() || dialogsShown.back() != text)
-            dialogsShown.push_back(text);
+    const MessageDialogs dialogs([&](TFormMessageDlg& open) {
         // A question left open long after the conversion ended is answered for the user.
         if (window.SimpleConverter->get_Status() != 0 || window.ConversionState() == TfrmMain::csConverting)
             return;
@@ -368,10 +390,9 @@ TEST(WindowWaits, TheCloseQuestionGoesWhenTheConversionEnds)
             sinceTheEnd.start();
         if (sinceTheEnd.elapsed() > testsupport::PatienceMs(3000)) {
             staleQuestion = true;
-            open->SetModalResult(mrYes);
+            open.SetModalResult(mrYes);
         }
     });
-    watcher.start(10);
 
     harness.ClickStart();
     ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
@@ -379,13 +400,77 @@ TEST(WindowWaits, TheCloseQuestionGoesWhenTheConversionEnds)
     EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return count.closes > 0 || staleQuestion; }, kConversionTimeoutMs));
     MainWindowHarness::Pump(700);
 
-    ASSERT_FALSE(dialogsShown.empty());
-    EXPECT_EQ(dialogsShown, std::vector<std::string>{dialogsShown.front()}) << "nothing after the question";
-    EXPECT_EQ(dialogsShown.front().rfind("A conversion is running.", 0), 0u) << dialogsShown.front();
+    const std::vector<std::string>& shown = dialogs.Shown;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown, std::vector<std::string>{shown.front()}) << "nothing after the question";
+    EXPECT_EQ(shown.front().rfind("A conversion is running.", 0), 0u) << shown.front();
     EXPECT_FALSE(staleQuestion) << "the question stayed after the conversion ended";
     EXPECT_EQ(count.closes, 1);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(window.SimpleConverter->get_Status(), 0);
+}
+
+// How the user closes the window on a real X server.
+struct CloseOnX {
+    const char* name;
+    std::function<void(TfrmMain&)> give;
+};
+
+// A close given while the window is busy ending a conversion, before it shows what came of
+// it, closes the window: the finished dialog does not show and take the close for its own.
+TEST(WindowWaits, ACloseJustBeforeTheFinishedDialogClosesTheWindow)
+{
+    testsupport::RunOnXServer(QStringLiteral("WindowWaits.DISABLED_ACloseJustBeforeTheFinishedDialogOnX"), 240000);
+}
+
+// Run by the test above, on the X server.
+TEST(WindowWaits, DISABLED_ACloseJustBeforeTheFinishedDialogOnX)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const CloseOnX closes[] = {
+        {"the window manager's close", [](TfrmMain& window) { testsupport::CloseOnX(window); }},
+        {"the close button of the skin",
+         [](TfrmMain& window) {
+             const TRect button = window.SkinForm->CaptionButtonRect(TspDynamicSkinForm::cbClose);
+             testsupport::ClickOnX(
+                 window.ClientToScreen(TPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2)));
+         }},
+    };
+    for (const CloseOnX& close : closes) {
+        SCOPED_TRACE(close.name);
+        MainWindowHarness harness;
+        const std::string clip = writeClip(harness.Files.file("clip.mp4"), 320, 240, 2.0);
+        harness.SetUserInteger("BuldHTML", 1);
+        TfrmMain& window = harness.Start({clip});
+        CloseCount count(harness, window);
+        // The program's own dialogs, which take the window's input while they show; one that
+        // shows anyway is noted and closed, so that the test goes on.
+        window.AskUser = nullptr;
+        const MessageDialogs dialogs([](TFormMessageDlg& open) { open.SetModalResult(mrCancel); });
+        // The close comes as the finishing tick starts, once the converter has ended, so the
+        // tick handles no messages before its pause on the finished progress.
+        bool given = false;
+        const TNotifyEvent tick = window.ConvertionTimer->OnTimer;
+        window.ConvertionTimer->OnTimer = [&, tick](TObject* sender) {
+            if (!given && window.ConversionState() == TfrmMain::csFinished) {
+                for (int waited = 0;
+                     window.SimpleConverter->get_Status() != 0 && waited < testsupport::PatienceMs(10000); waited += 5)
+                    Sleep(5);
+                close.give(window);
+                given = true;
+            }
+            tick(sender);
+        };
+        harness.ClickStart();
+        EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return count.closes > 0 || !dialogs.Shown.empty(); },
+                                                 kConversionTimeoutMs));
+        MainWindowHarness::Pump(700);
+
+        EXPECT_TRUE(given);
+        EXPECT_TRUE(dialogs.Shown.empty()) << testing::PrintToString(dialogs.Shown);
+        EXPECT_EQ(count.closes, 1);
+        EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
+    }
 }
 
 } // namespace windowwaits
