@@ -3,16 +3,13 @@
 // that changes with every picture and a hand-held pan, so that an encoder spends the bitrate
 // it is given (a flat test pattern at 8 Mbit/s comes out at a twentieth of it). Made, and
 // compared with their conversions, by the ffmpeg command-line tool.
-#include <spawn.h>
+#include "bench/Programs.h"
+
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace detailclips {
 
@@ -38,44 +35,13 @@ struct Recipe {
 constexpr int kPanWidth = 640;
 constexpr int kPanHeight = 520;
 
-// Runs a program, its output and error output caught: that output, and whether the program
-// succeeded.
-inline bool runCapturing(const std::vector<std::string>& args, std::string& output)
-{
-    output.clear();
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return false;
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, std::size_t(n));
-    close(pipeEnds[0]);
-    int status = 0;
-    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The still the fractal scenes pan over: a view of the set's edge (2560 x 1600).
 inline bool makeFractalStill(const std::string& path, std::string& error)
 {
-    return runCapturing({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                         "mandelbrot=size=2560x1600:maxiter=512:start_scale=0.02:end_pts=1:rate=1", "-frames:v", "1",
-                         path},
-                        error);
+    return programs::runCapturing({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                   "mandelbrot=size=2560x1600:maxiter=512:start_scale=0.02:end_pts=1:rate=1",
+                                   "-frames:v", "1", path},
+                                  error);
 }
 
 // The tool's options for a recipe's moving picture.
@@ -118,7 +84,7 @@ inline bool makeClip(const Recipe& r, const std::string& path, const std::string
     else
         args.insert(args.end(), {"-preset", "veryfast"});
     args.push_back(path);
-    return runCapturing(args, error);
+    return programs::runCapturing(args, error);
 }
 
 // The clip's bitrate in all (picture and sound), in Mbit/s.
@@ -135,11 +101,12 @@ inline double megabitsOf(const std::string& path, double seconds)
 inline double ssimAgainst(const std::string& output, const std::string& source)
 {
     std::string log;
-    if (!runCapturing({"ffmpeg", "-nostdin", "-i", output, "-i", source, "-lavfi",
-                       "[0:v]format=yuv420p,setpts=PTS-STARTPTS[a];[1:v]format=yuv420p,setpts=PTS-STARTPTS[b];"
-                       "[a][b]ssim",
-                       "-f", "null", "-"},
-                      log))
+    if (!programs::runCapturing(
+            {"ffmpeg", "-nostdin", "-i", output, "-i", source, "-lavfi",
+             "[0:v]format=yuv420p,setpts=PTS-STARTPTS[a];[1:v]format=yuv420p,setpts=PTS-STARTPTS[b];"
+             "[a][b]ssim",
+             "-f", "null", "-"},
+            log))
         return -1;
     const std::size_t at = log.rfind(" All:");
     return at == std::string::npos ? -1 : std::atof(log.c_str() + at + 5);

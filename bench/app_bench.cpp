@@ -7,6 +7,7 @@
 //
 //   app_bench [seconds]        (clip length, 10 by default)
 #include "BenchFigure.h"
+#include "Programs.h"
 #include "app/MainForm.h"
 #include "app/StartUp.h"
 #include "foundation/Definitions.h"
@@ -21,19 +22,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -79,24 +73,6 @@ double startToVisibleWindow(Clock::time_point start, const std::vector<std::stri
     pumpUntil([] { return IsWindowVisible(frmMain->Handle()); }, 10000);
     frmMain->Repaint();
     return msSince(start);
-}
-
-int runProgram(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) < 0)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The profile's transcode with the tool: H.264 900 kbit/s at 640 x 360, AAC 128 kbit/s
@@ -228,10 +204,10 @@ int main(int argc, char** argv)
             best = times;
     }
     double tool = -1;
-    if (runProgram({"ffmpeg", "-loglevel", "quiet", "-version"}) == 0)
+    if (programs::run({"ffmpeg", "-loglevel", "quiet", "-version"}) == 0)
         for (int run = 0; run < 2; ++run) {
             const Clock::time_point start = Clock::now();
-            if (runProgram(cliCommand(clip, dir.file("tool.flv"))) != 0)
+            if (programs::run(cliCommand(clip, dir.file("tool.flv"))) != 0)
                 break;
             const double t = msSince(start) / 1000;
             tool = tool < 0 ? t : std::min(tool, t);

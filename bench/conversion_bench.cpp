@@ -13,6 +13,7 @@
 //   conversion_bench --large     the large-source rows alone
 #include "bench/BenchFigure.h"
 #include "bench/DetailClips.h"
+#include "bench/Programs.h"
 
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/ConverterParams.h"
@@ -21,8 +22,6 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +32,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -68,34 +65,6 @@ const OutputKind kKinds[] = {
 const OutputKind kSameAsSource = {
     "FLV H.264 same as source", kFlv, 1, 0, 0, 0, 2000000, 1, 0, 0, 128000, "flv", "libx264", "aac"};
 
-// Starts a program with its output discarded: its process id, or -1.
-pid_t startProgram(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
-}
-
-int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
-// Runs a program with its output discarded and waits for it: its exit status.
-int runProgram(const std::vector<std::string>& args)
-{
-    const pid_t pid = startProgram(args);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0)
-        return -1;
-    return exitStatus(status);
-}
-
 // A process's peak resident size in kB (VmHWM: of its own memory only, unlike the rusage
 // figure, which also counts what a spawning parent had resident); -1 once it has ended.
 long peakResidentKb(pid_t process)
@@ -126,7 +95,7 @@ double secondsOf(const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; 
 Run runMeasured(const std::vector<std::string>& args)
 {
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = startProgram(args);
+    const pid_t pid = programs::start(args);
     if (pid < 0)
         return {};
     Run run;
@@ -136,7 +105,7 @@ Run runMeasured(const std::vector<std::string>& args)
         run.peakKb = std::max(run.peakKb, peakResidentKb(pid));
         usleep(5000);
     }
-    run.ok = exitStatus(status) == 0;
+    run.ok = programs::exitStatus(status) == 0;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.processor = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     return run;
@@ -196,7 +165,7 @@ std::vector<std::string> cliCommand(const std::string& source, const std::string
     return args;
 }
 
-bool haveCli() { return runProgram({"ffmpeg", "-loglevel", "quiet", "-version"}) == 0; }
+bool haveCli() { return programs::run({"ffmpeg", "-loglevel", "quiet", "-version"}) == 0; }
 
 // The wall time of `work` in seconds; negative when it failed.
 template <typename Work>
@@ -409,7 +378,7 @@ void compareOutputKinds(double clipSeconds, const testsupport::TempDir& dir, boo
             const double engine =
                 timeOf([&] { return convertWithEngine(source, out, kind, oneThread) == kzm::kConvertOk; });
             const double tool =
-                cli ? timeOf([&] { return runProgram(cliCommand(source, out, kind, oneThread)) == 0; }) : -1;
+                cli ? timeOf([&] { return programs::run(cliCommand(source, out, kind, oneThread)) == 0; }) : -1;
             const bool compared = engine > 0 && tool > 0;
             const std::string ratio = compared ? std::to_string(engine / tool).substr(0, 5) : "-";
             std::printf("%-28s %-7s %10.2f %10.2f %7s\n", kind.name, oneThread ? "one" : "all", engine, tool,

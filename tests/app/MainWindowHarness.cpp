@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QWidget>
 #include <QWindow>
 
 namespace apptest {
