@@ -50,9 +50,10 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 // x264 keeps every picture of its look-ahead and of each frame thread in memory, more than
 // ten megabytes each at 1080p and four times that at 2160p; left to itself it takes one and a
 // half frame threads per processor and a look-ahead of 40 pictures (about 700 MiB for a 1080p
-// conversion on six processors). Above 720p it gets four frame threads whatever the processor count and a
-// look-ahead of twelve pictures, which keeps the compression of the long one to within a few
-// thousandths of SSIM on detailed pictures. The look-ahead runs on a thread of its own, one
+// conversion on six processors). Above 720p it gets four frame threads whatever the processor
+// count and a look-ahead of twelve pictures, sixteen above 1080p, where the bitrate spent on
+// a picture rests more on what comes: that keeps the compression of the long one to within a
+// few thousandths of SSIM on detailed pictures. The look-ahead runs on a thread of its own, one
 // picture ahead of the frame threads, and shares out its analysis of each picture in bands
 // over three threads: on one it holds up the frame threads. The pictures come at a constant
 // rate (the frame-rate conversion makes them so), so none is held back for its timing.
@@ -60,7 +61,8 @@ void boundMemory(AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDict
 {
     if (!largeH264(c, codec))
         return;
-    av_dict_set(options, "rc-lookahead", "12", 0);
+    const bool beyond1080p = std::int64_t(c->width) * c->height > std::int64_t(1920) * 1088;
+    av_dict_set(options, "rc-lookahead", beyond1080p ? "16" : "12", 0);
     av_dict_set(options, "x264-params", "sync-lookahead=1:lookahead-threads=3:force-cfr=1", 0);
     if (!oneThread) {
         c->thread_type = FF_THREAD_FRAME;
