@@ -1,11 +1,14 @@
 // The main window's trim bar and time label as a person meets them with and without a
 // player template: what shows, what can be grabbed, and whether the time reads.
 #include "app/preview/PreviewFrame.h"
+#include "platform/engine/ImageView.h"
 #include "platform/skin/SkinEditControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/QtInterop.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/PixelContrast.h"
+#include "tests/support/engine/ReaderHarness.h"
+#include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
 #include "ui/SkinDataModule.h"
 #include "tests/support/ControlMouse.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -267,6 +271,132 @@ TEST(MainWindowTrimBar, TheTimeShowsItsNewGroundAtOnceWhenTheOptionChanges)
     MainWindowHarness::Pump(50);
     EXPECT_EQ(shown(label), painted(label)) << "the window's own look at once";
     EXPECT_EQ(groundOf(shown(label)), plainGround);
+}
+
+// A Windows Media file written to a pipe, as the window opens it: its header tells no
+// length, which only indexing learns. The test pattern shows each frame's number.
+constexpr int kPipedWidth = 160;
+constexpr int kPipedHeight = 120;
+constexpr double kPipedFrameMs = 40.0;
+
+std::string makePipedClip(const testsupport::TempDir& dir)
+{
+    testmedia::ClipRecipe recipe;
+    recipe.container = testmedia::Container::WmvPiped;
+    recipe.width = kPipedWidth;
+    recipe.height = kPipedHeight;
+    recipe.seconds = 8.0;
+    const std::string path = dir.file("piped.wmv");
+    EXPECT_EQ(testmedia::makeClip(path, recipe), "");
+    return path;
+}
+
+// The frame number the preview's still picture shows, read where the picture lies in it.
+int shownPictureNumber(TSimplePlayerFrame& preview)
+{
+    TImageView3& view = *preview.VideoPanel()->ImageView();
+    TBitmap look(view.Width(), view.Height());
+    view.PaintTo(look.Canvas(), 0, 0);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    view.TransformCoordToControl(0, 0, left, top);
+    view.TransformCoordToControl(kPipedWidth, kPipedHeight, right, bottom);
+    const QRect area(QPoint(int(std::ceil(left)), int(std::ceil(top))),
+                     QPoint(int(std::floor(right)) - 1, int(std::floor(bottom)) - 1));
+    const QImage picture = look.Surface()->copy(area).convertToFormat(QImage::Format_RGB888);
+    return testmedia::frameNumberOf(picture.constBits(), picture.width(), picture.height(),
+                                    int(picture.bytesPerLine()));
+}
+
+int frameAt(double ms) { return int(ms / kPipedFrameMs); }
+
+// The still picture shows the frame at the time, and the player, which plays on from
+// there, comes to it too.
+void expectFrameAt(TSimplePlayerFrame& preview, double ms, const std::string& what)
+{
+    EXPECT_EQ(shownPictureNumber(preview), frameAt(ms)) << what << " at " << ms << " ms";
+    TCVideoFilePlayerCtrl& player = *preview.VideoPanel()->Player();
+    const auto playerFrame = [&] { return readertest::patternFrameNumber(player.ShownFrame().get()); };
+    EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return playerFrame() == frameAt(ms); }, 10000))
+        << what << ": the player shows frame " << playerFrame() << " for " << ms << " ms";
+}
+
+// Indexed on request, such a file is previewed and trimmed as any indexed file: the time
+// tells its length, the range covers it, the thumb and the range's ends show the picture
+// where they are let go, and the conversion gives the range chosen.
+TEST(MainWindowTrimBar, AnIndexedPipedWmvIsPreviewedAndTrimmedWhereTheBarSays)
+{
+    MainWindowHarness harness;
+    const std::string piped = makePipedClip(harness.Files);
+    TfrmMain& window = harness.Start({piped});
+    ASSERT_EQ(harness.CountQuestions("Index it now?"), 1) << harness.QuestionTexts();
+    TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
+    TKZMMultyTrim& bar = *preview.tbPlayTime;
+    EXPECT_EQ(preview.lblPlayTime->Caption(), "00:00 / 00:08");
+    ASSERT_TRUE(bar.Enabled());
+    const int max = bar.MaxValue();
+    EXPECT_NEAR(max, 8000, 100);
+    ASSERT_EQ(bar.Selections.GetCount(), 1);
+    EXPECT_EQ(preview.GetSelectionStart(), 0.0);
+    EXPECT_EQ(preview.GetSelectionEnd(), max);
+    EXPECT_NEAR(preview.VideoPanel()->GetPlayerDuration(), max, 1.0);
+    const int width = bar.Width(), row = bar.Height() / 2;
+
+    // The thumb, grabbed at 00:00 and let go half-way.
+    const QImage whole = painted(&bar);
+    bar.SetShowThumb(false);
+    const auto [thumbLeft, thumbRight] = differingColumns(whole, painted(&bar));
+    bar.SetShowThumb(true);
+    ASSERT_GE(thumbLeft, 0);
+    drag(&bar, (thumbLeft + thumbRight) / 2, width / 2, row);
+    const int value = bar.Value();
+    ASSERT_GT(value, max / 4) << "the thumb was grabbed";
+    ASSERT_LT(value, max * 3 / 4);
+    EXPECT_EQ(preview.lblPlayTime->Caption(), TSimplePlayerFrame::FormatPlayTime(value, false) + " / 00:08");
+    expectFrameAt(preview, value, "the thumb");
+
+    // The range's end, grabbed at the bar's end, and its start, grabbed at 00:00.
+    const int rangeEnd = differingColumns(painted(&bar), withRange(bar, 0, max / 2)).second;
+    drag(&bar, rangeEnd, width * 3 / 4, row);
+    const double end = preview.GetSelectionEnd();
+    ASSERT_GT(end, max / 2) << "the range's end was grabbed";
+    ASSERT_LT(end, max);
+    expectFrameAt(preview, end, "the range's end");
+    const int rangeStart = differingColumns(painted(&bar), withRange(bar, max / 2, int(end))).first;
+    drag(&bar, rangeStart, width / 4, row);
+    const double start = preview.GetSelectionStart();
+    ASSERT_GT(start, 0) << "the range's start was grabbed";
+    ASSERT_LT(start, max / 2);
+    expectFrameAt(preview, start, "the range's start");
+
+    harness.ClickStart();
+    ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }, 120000));
+    const std::string output = window.txtOutputFile->Text();
+    const testmedia::MediaInfo info = testmedia::probeMedia(output);
+    ASSERT_TRUE(info.opened);
+    EXPECT_NEAR(info.duration, (end - start) / 1000.0, 2 * kPipedFrameMs / 1000.0);
+    const std::vector<testmedia::DecodedFrame> first = testmedia::decodeVideo(output, 1);
+    ASSERT_EQ(first.size(), 1u);
+    const testmedia::DecodedFrame& picture = first.front();
+    EXPECT_NEAR(testmedia::frameNumberOf(picture.rgb.data(), picture.width, picture.height, picture.width * 3),
+                frameAt(start), 1);
+}
+
+// Declined, the index is not built: the file opens without a length and without a range
+// to trim.
+TEST(MainWindowTrimBar, APipedWmvOpenedWithoutIndexingHasNoRangeToTrim)
+{
+    MainWindowHarness harness;
+    const std::string piped = makePipedClip(harness.Files);
+    harness.Answer = [](const apptest::Question&) { return mrNo; };
+    TfrmMain& window = harness.Start({piped});
+    ASSERT_EQ(harness.CountQuestions("Index it now?"), 1) << harness.QuestionTexts();
+    ASSERT_EQ(window.txtInputFile->Text(), piped);
+    TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
+    EXPECT_EQ(preview.lblPlayTime->Caption(), "00:00 / 00:00");
+    EXPECT_FALSE(preview.tbPlayTime->Enabled());
+    EXPECT_EQ(preview.tbPlayTime->Selections.GetCount(), 0);
+    EXPECT_EQ(preview.GetSelectionEnd(), 0.0);
+    EXPECT_FALSE(preview.VideoPanel()->IsSeekEnabled());
 }
 
 } // namespace trimbartest

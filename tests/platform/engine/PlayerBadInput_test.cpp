@@ -167,24 +167,34 @@ TEST_F(PlayerBadInput, ASourceThatCannotSeekOnlyGoesBackToItsStart)
 }
 
 // A Windows Media file that the program indexed: the player indexes its own reading of it
-// before it first seeks.
+// before it first seeks. Written to a pipe, the file tells its length only to the index
+// pass, so the player knows it from the program's reading.
 TEST_F(PlayerBadInput, SeeksInAWindowsMediaFileOnceIndexed)
 {
-    ClipRecipe recipe;
-    recipe.container = Container::WmvNoIndex;
-    const std::string path = dir_.file("noindex.wmv");
-    ASSERT_EQ(testmedia::makeClip(path, recipe), "");
-    reader_ = readertest::newReader();
-    ASSERT_EQ(reader_->OpenFile(path), S_OK);
-    KZMComPtr<IUnknown> inner;
-    reader_->GetInternalInterface(inner.put());
-    auto wmv = KZMComPtr<IWMVFile3>::query(inner);
-    ASSERT_TRUE(wmv);
-    ASSERT_EQ(wmv->set_IndexingEnabled(VARIANT_TRUE), S_OK);
-    ASSERT_TRUE(player_.SetVideoFileTemplate(reader_.get()));
-    ASSERT_TRUE(pumpUntil([&] { return player_.State() == kzmPlayerPaused; }));
-    player_.Seek(600);
-    EXPECT_TRUE(pumpUntil([&] { return shown() == 15; }));
+    for (const Container container : {Container::WmvNoIndex, Container::WmvPiped}) {
+        SCOPED_TRACE(int(container));
+        ClipRecipe recipe;
+        recipe.container = container;
+        recipe.seconds = 2.0;
+        const std::string path = dir_.file("unindexed" + std::to_string(int(container)) + ".wmv");
+        ASSERT_EQ(testmedia::makeClip(path, recipe), "");
+        reader_ = readertest::newReader();
+        ASSERT_EQ(reader_->OpenFile(path), S_OK);
+        KZMComPtr<IUnknown> inner;
+        reader_->GetInternalInterface(inner.put());
+        auto wmv = KZMComPtr<IWMVFile3>::query(inner);
+        ASSERT_TRUE(wmv);
+        ASSERT_EQ(wmv->set_IndexingEnabled(VARIANT_TRUE), S_OK);
+        ASSERT_TRUE(player_.SetVideoFileTemplate(reader_.get()));
+        ASSERT_TRUE(pumpUntil([&] { return player_.State() == kzmPlayerPaused; }));
+        EXPECT_NEAR(player_.Duration(), 2000.0, 50.0);
+        player_.Seek(1400);
+        EXPECT_TRUE(pumpUntil([&] { return shown() == 35; }));
+        EXPECT_EQ(player_.Position(), 1400.0);
+        player_.Seek(99999);
+        EXPECT_TRUE(pumpUntil([&] { return shown() == 49; })) << "beyond the end: the last frame";
+        EXPECT_EQ(player_.Position(), player_.Duration());
+    }
 }
 
 } // namespace
