@@ -53,17 +53,23 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 // conversion on six processors). Above 720p it gets four frame threads whatever the processor
 // count and a look-ahead of twelve pictures, sixteen above 1080p, where the bitrate spent on
 // a picture rests more on what comes: that keeps the compression of the long one to within a
-// few thousandths of SSIM on detailed pictures. The look-ahead runs on a thread of its own, one
-// picture ahead of the frame threads, and shares out its analysis of each picture in bands
-// over three threads: on one it holds up the frame threads. The pictures come at a constant
-// rate (the frame-rate conversion makes them so), so none is held back for its timing.
+// few thousandths of SSIM on detailed pictures. Above 1080p, where each further look-ahead
+// picture would cost 25 MiB, the motion search looks wider and harder instead (an uneven
+// hexagon over 24 pixels): that costs processor time only, which is to spare there. The
+// look-ahead runs on a thread of its own, one picture ahead of the frame threads, and shares
+// out its analysis of each picture in bands over three threads: on one it holds up the frame
+// threads. The pictures come at a constant rate (the frame-rate conversion makes them so), so
+// none is held back for its timing.
 void boundMemory(AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDictionary** options)
 {
     if (!largeH264(c, codec))
         return;
     const bool beyond1080p = std::int64_t(c->width) * c->height > std::int64_t(1920) * 1088;
     av_dict_set(options, "rc-lookahead", beyond1080p ? "16" : "12", 0);
-    av_dict_set(options, "x264-params", "sync-lookahead=1:lookahead-threads=3:force-cfr=1", 0);
+    av_dict_set(options, "x264-params",
+                beyond1080p ? "sync-lookahead=1:lookahead-threads=3:force-cfr=1:me=umh:merange=24"
+                            : "sync-lookahead=1:lookahead-threads=3:force-cfr=1",
+                0);
     if (!oneThread) {
         c->thread_type = FF_THREAD_FRAME;
         c->thread_count = 4;

@@ -301,7 +301,7 @@ TEST(Converter, OneThreadModeConvertsOnTheWorkerAlone)
     const std::string source = makeSource(dir, "source.mp4", clip);
     const struct {
         int video, width, height;
-    } cases[] = {{kSorenson, 640, 480}, {kH264, 1280, 720}, {kH264, 1920, 1080}};
+    } cases[] = {{kSorenson, 640, 480}, {kH264, 1280, 720}, {kH264, 1920, 1080}, {kH264, 2560, 1440}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         auto video = convtest::videoFormat(kFlv, c.video, c.width, c.height, 25);
