@@ -40,16 +40,18 @@ public:
             output_.discard();
             return rc;
         }
-        // A stop before the first picture was written (before the first sound when only sound
-        // is converted) leaves no file: a file without it is no conversion of the source.
-        if (stopped_ && output_.packetsWritten(doVideo_ ? video_.stream() : audio_.stream()) == 0) {
+        // A conversion ended early, by a stop or by a source cut short, keeps what it converted,
+        // unless that is no picture yet (no sound when only sound is converted): a file
+        // without it is no conversion of the source.
+        if (endedEarly() && output_.packetsWritten(doVideo_ ? video_.stream() : audio_.stream()) == 0)
             output_.discard();
-            return kConvertOk;
-        }
-        rc = output_.finish();
-        if (rc == kConvertOk && !stopped_)
+        else if ((rc = output_.finish()) != kConvertOk)
+            return rc;
+        if (cutShort_)
+            return kConvertReadFailed;
+        if (!stopped_)
             report(10000);
-        return rc;
+        return kConvertOk;
     }
 
 private:
@@ -151,6 +153,8 @@ private:
     }
 
     bool done() const { return (!doVideo_ || video_.ended()) && (!doAudio_ || audio_.ended()); }
+    // Ended before the range's end: by a stop, or by a source cut short.
+    bool endedEarly() const { return stopped_ || cutShort_; }
 
     ConverterError convert()
     {
@@ -169,8 +173,10 @@ private:
             const int got = source_.read(packet.get());
             if (got == 0)
                 break;
-            if (got < 0)
-                return kConvertReadFailed;
+            if (got < 0) {
+                cutShort_ = true;
+                break;
+            }
             rc = decode(packet.get(), frame.get());
             av_packet_unref(packet.get());
         }
@@ -185,10 +191,10 @@ private:
             if (rc != kConvertOk)
                 return rc;
         }
-        if (doVideo_ && (rc = video_.finish(stopped_)) != kConvertOk)
+        if (doVideo_ && (rc = video_.finish(endedEarly())) != kConvertOk)
             return rc;
-        // A stopped conversion's sound ends with its last picture.
-        if (doAudio_ && doVideo_ && stopped_)
+        // The sound of a conversion ended early ends with its last picture.
+        if (doAudio_ && doVideo_ && endedEarly())
             audio_.endAt(video_.written());
         if (doAudio_ && (rc = audio_.finish()) != kConvertOk)
             return rc;
@@ -270,7 +276,8 @@ private:
     const TranscodeRequest& request_;
     const TranscodeObserver& observer_;
     const std::atomic<bool>& stop_;
-    bool stopped_ = false; // the conversion ended by a stop
+    bool stopped_ = false;  // the conversion ended by a stop
+    bool cutShort_ = false; // the source could not be read to its end
     Output output_;
     Source source_;
     VideoPath video_;

@@ -1,5 +1,6 @@
 // The converter's destination: written beside it and put in its place only when complete, so
-// that a failure never costs the file that was there; what a stop leaves.
+// that a failure never costs the file that was there (a source cut short leaves what was
+// converted of it, as a stop does); what a stop leaves.
 #include "platform/engine/CodecCatalogue.h"
 #include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/TempDir.h"
@@ -166,12 +167,20 @@ TEST(ConverterDestination, AFailedConversionKeepsTheOldFile)
         EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
     }
     {
-        SCOPED_TRACE("the source is cut short");
-        auto video = convtest::videoFormat(kFlv, kH264, 1280, 720, 25, 4000000);
+        // Its index lies ahead of its data and survives the cut: the range begins where the
+        // data no longer reaches, so nothing of it is converted.
+        SCOPED_TRACE("the source is cut short before the range");
+        ClipRecipe clip;
+        clip.seconds = 4.0;
+        clip.indexFirst = true;
+        const std::string cut = dir.file("cut.mp4");
+        ASSERT_EQ(makeClip(cut, clip), "");
+        ASSERT_TRUE(truncateFile(cut, 0.5));
+        auto video = convtest::videoFormat(kFlv, kSorenson, 320, 240, 25);
         TCKZMSimpleConverter converter(nullptr);
-        convtest::configure(converter, source, destination, video.get(), nullptr);
-        converter.set_OneThread(true);
-        const convtest::Events events = convtest::runConversion(converter, [&] { truncateFile(source, 0.3); });
+        convtest::configure(converter, cut, destination, video.get(), nullptr);
+        converter.set_SourceFileBeginTime(3000);
+        const convtest::Events events = convtest::runConversion(converter);
         EXPECT_EQ(events.errors, std::vector<std::int32_t>{42});
         EXPECT_EQ(testsupport::readFile(destination), kOldFile);
         EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
