@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/common.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
@@ -327,7 +328,8 @@ ConverterError VideoPath::send(AVFrame* frame)
             return built;
     }
     sentAny_ = true;
-    lastEnd_ = frame->pts + std::max(frameTicks_, frame->pkt_duration);
+    // (A damaged file may tell any duration.)
+    lastEnd_ = av_sat_add64(frame->pts, std::max(frameTicks_, frame->pkt_duration));
     frame->pict_type = AV_PICTURE_TYPE_NONE;
     if (av_buffersrc_add_frame_flags(input_, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
         return kConvertInternal;
@@ -378,7 +380,7 @@ ConverterError VideoPath::finish(bool early)
         return encode(nullptr); // no picture came: nothing to filter
     // The filters fill the output with copies of the last picture up to the end they are
     // given. (A source of unknown length has no range end to hold it to.)
-    const bool heldToTheEnd = !early && rangeEnd_ - lastEnd_ <= kHeldToTheEndFrames * frameTicks_;
+    const bool heldToTheEnd = !early && lastEnd_ >= rangeEnd_ - kHeldToTheEndFrames * frameTicks_;
     const std::int64_t end = heldToTheEnd ? rangeEnd_ : std::min(rangeEnd_, lastEnd_);
     if (av_buffersrc_close(input_, end, 0) < 0)
         return kConvertInternal;
