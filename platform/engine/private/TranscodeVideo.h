@@ -43,10 +43,9 @@ public:
     ConverterError push(AVFrame* frame, std::int64_t pts);
     bool ended() const { return ended_; }
     // Ends the output where the last picture pushed stops showing, encodes what is left and
-    // flushes the encoder. Unless the conversion ended `early` (a stop, a source cut short),
-    // that picture is held up to the range's end when that lies only a frame or two beyond,
-    // so that it ends with the sound.
-    ConverterError finish(bool early);
+    // flushes the encoder. Unless the conversion was `stopped`, that picture is held up to the
+    // range's end when that lies only a frame or two beyond, so that it ends with the sound.
+    ConverterError finish(bool stopped);
     // Stops encoding at once, dropping what waits (after a failure elsewhere).
     void abandon();
 

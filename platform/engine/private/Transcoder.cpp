@@ -40,18 +40,16 @@ public:
             output_.discard();
             return rc;
         }
-        // A conversion ended early, by a stop or by a source cut short, keeps what it converted,
-        // unless that is no picture yet (no sound when only sound is converted): a file
-        // without it is no conversion of the source.
-        if (endedEarly() && output_.packetsWritten(doVideo_ ? video_.stream() : audio_.stream()) == 0)
+        // A stop before the first picture was written (before the first sound when only sound
+        // is converted) leaves no file: a file without it is no conversion of the source.
+        if (stopped_ && output_.packetsWritten(doVideo_ ? video_.stream() : audio_.stream()) == 0) {
             output_.discard();
-        else if ((rc = output_.finish()) != kConvertOk)
-            return rc;
-        if (cutShort_)
-            return kConvertReadFailed;
-        if (!stopped_)
+            return kConvertOk;
+        }
+        rc = output_.finish();
+        if (rc == kConvertOk && !stopped_)
             report(10000);
-        return kConvertOk;
+        return rc;
     }
 
 private:
@@ -153,8 +151,6 @@ private:
     }
 
     bool done() const { return (!doVideo_ || video_.ended()) && (!doAudio_ || audio_.ended()); }
-    // Ended before the range's end: by a stop, or by a source cut short.
-    bool endedEarly() const { return stopped_ || cutShort_; }
 
     ConverterError convert()
     {
@@ -173,10 +169,8 @@ private:
             const int got = source_.read(packet.get());
             if (got == 0)
                 break;
-            if (got < 0) {
-                cutShort_ = true;
-                break;
-            }
+            if (got < 0)
+                return kConvertReadFailed;
             rc = decode(packet.get(), frame.get());
             av_packet_unref(packet.get());
         }
@@ -191,10 +185,10 @@ private:
             if (rc != kConvertOk)
                 return rc;
         }
-        if (doVideo_ && (rc = video_.finish(endedEarly())) != kConvertOk)
+        if (doVideo_ && (rc = video_.finish(stopped_)) != kConvertOk)
             return rc;
-        // The sound of a conversion ended early ends with its last picture.
-        if (doAudio_ && doVideo_ && endedEarly())
+        // A stopped conversion's sound ends with its last picture.
+        if (doAudio_ && doVideo_ && stopped_)
             audio_.endAt(video_.written());
         if (doAudio_ && (rc = audio_.finish()) != kConvertOk)
             return rc;
@@ -276,8 +270,7 @@ private:
     const TranscodeRequest& request_;
     const TranscodeObserver& observer_;
     const std::atomic<bool>& stop_;
-    bool stopped_ = false;  // the conversion ended by a stop
-    bool cutShort_ = false; // the source could not be read to its end
+    bool stopped_ = false; // the conversion ended by a stop
     Output output_;
     Source source_;
     VideoPath video_;

@@ -1,6 +1,5 @@
 // The converter's destination: written beside it and put in its place only when complete, so
-// that a failure never costs the file that was there (a source cut short leaves what was
-// converted of it, as a stop does); what a stop leaves.
+// that a failure never costs the file that was there; what a stop leaves.
 #include "platform/engine/CodecCatalogue.h"
 #include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/TempDir.h"
@@ -167,9 +166,19 @@ TEST(ConverterDestination, AFailedConversionKeepsTheOldFile)
         EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
     }
     {
-        // Its index lies ahead of its data and survives the cut: the range begins where the
-        // data no longer reaches, so nothing of it is converted.
-        SCOPED_TRACE("the source is cut short before the range");
+        SCOPED_TRACE("the source is cut short");
+        auto video = convtest::videoFormat(kFlv, kH264, 1280, 720, 25, 4000000);
+        TCKZMSimpleConverter converter(nullptr);
+        convtest::configure(converter, source, destination, video.get(), nullptr);
+        converter.set_OneThread(true);
+        const convtest::Events events = convtest::runConversion(converter, [&] { truncateFile(source, 0.3); });
+        EXPECT_EQ(events.errors, std::vector<std::int32_t>{42});
+        EXPECT_EQ(testsupport::readFile(destination), kOldFile);
+        EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
+    }
+    {
+        // Its index lies ahead of its data and survives the cut, promising what is gone.
+        SCOPED_TRACE("the source was cut short before");
         ClipRecipe clip;
         clip.seconds = 4.0;
         clip.indexFirst = true;
@@ -179,7 +188,6 @@ TEST(ConverterDestination, AFailedConversionKeepsTheOldFile)
         auto video = convtest::videoFormat(kFlv, kSorenson, 320, 240, 25);
         TCKZMSimpleConverter converter(nullptr);
         convtest::configure(converter, cut, destination, video.get(), nullptr);
-        converter.set_SourceFileBeginTime(3000);
         const convtest::Events events = convtest::runConversion(converter);
         EXPECT_EQ(events.errors, std::vector<std::int32_t>{42});
         EXPECT_EQ(testsupport::readFile(destination), kOldFile);

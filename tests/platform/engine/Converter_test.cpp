@@ -627,27 +627,20 @@ TEST(Converter, WriteFailureIsError41)
     EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a device is never removed";
 }
 
-// Cut short while it is read: error 42, and what was converted up to there replaces the
-// file at the destination and plays to its last picture.
 TEST(Converter, SourceCutShortDuringTheConversionIsError42)
 {
     testsupport::TempDir dir;
     ClipRecipe clip;
     clip.seconds = 4;
     const std::string source = makeSource(dir, "source.mp4", clip);
-    const std::string destination = dir.write("out.flv", "the file that was at the destination before");
     KZMComPtr<IKZMVideoFormat> video;
     KZMComPtr<IKZMAudioFormat> audio;
     TCKZMSimpleConverter converter(nullptr);
-    configureSlow(converter, source, destination, video, audio);
+    configureSlow(converter, source, dir.file("out.flv"), video, audio);
     const convtest::Events events = convtest::runConversion(converter, [&] { truncateFile(source, 0.3); });
     ASSERT_TRUE(events.stopped);
     EXPECT_EQ(events.errors, std::vector<std::int32_t>{42});
-    EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
-    const std::vector<DecodedFrame> frames = decodeVideo(destination);
-    ASSERT_FALSE(frames.empty());
-    EXPECT_LT(frames.size(), 100u);
-    EXPECT_EQ(frameNumber(frames.back()), int(frames.size()) - 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.flv")));
 }
 
 TEST(Converter, SourceRemovedDuringTheConversionIsStillReadToTheEnd)
@@ -702,7 +695,7 @@ struct EarlyEndCase {
 };
 
 const EarlyEndCase kEarlyEnds[] = {
-    {"cut_in_half", makeCutInHalf, 0, true, 10, 40},
+    {"cut_in_half", makeCutInHalf, 0, true, 0, 0},
     {"stated_longer_than_its_streams", makeStatedLonger, 0, false, 50, 50},
     {"whole", makeIndexFirst, 0, false, 50, 50},
     {"range_ending_before_the_cut", makeCutInHalf, 400, false, 10, 10},
@@ -710,10 +703,10 @@ const EarlyEndCase kEarlyEnds[] = {
 
 class ConverterEarlyEnd : public testing::TestWithParam<EarlyEndCase> {};
 
-// A source whose data ends before its own index says it does is cut short: error 42, with
-// what was converted up to there kept. One whose pictures end before its stated length, with
-// its data whole, is no error. Either way the output ends with the last picture and the
-// sound, instead of holding that picture to the stated end.
+// A source whose data ends before its own index says it does is cut short: error 42, and no
+// output, as for any failure. One whose pictures end before its stated length, with its data
+// whole, is no error: the output ends with the last picture and the sound, instead of holding
+// that picture to the stated end.
 TEST_P(ConverterEarlyEnd, EndsWithTheLastPictureAndItsSound)
 {
     const EarlyEndCase& e = GetParam();
@@ -728,6 +721,10 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastPictureAndItsSound)
     EXPECT_EQ(out.events.errors, e.cutShort ? std::vector<std::int32_t>{42} : std::vector<std::int32_t>{});
     const bool complete = !out.events.progress.empty() && out.events.progress.back() == 10000;
     EXPECT_EQ(complete, !e.cutShort);
+    if (e.cutShort) {
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.flv")));
+        return;
+    }
     ASSERT_FALSE(out.frames.empty()) << "nothing plays";
     const int frames = int(out.frames.size());
     EXPECT_GE(frames, e.minFrames);
