@@ -17,6 +17,7 @@
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/Patience.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
 
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <regex>
 
@@ -537,6 +539,32 @@ std::string describe(const std::vector<PaintedProgress>& seen)
     return text;
 }
 
+// The application's titles, each noted as it changes.
+struct TitlesShown {
+    std::vector<std::string> Seen;
+
+    void Note()
+    {
+        if (Seen.empty() || Seen.back() != Application->Title)
+            Seen.push_back(Application->Title);
+    }
+    bool AnyComplete() const
+    {
+        return std::any_of(Seen.begin(), Seen.end(),
+                           [](const std::string& title) { return title.starts_with("100 %"); });
+    }
+    // Handles messages until `done`, noting the title on the way.
+    bool NoteUntil(const std::function<bool()>& done)
+    {
+        return MainWindowHarness::PumpUntil(
+            [&] {
+                Note();
+                return done();
+            },
+            kConversionTimeoutMs);
+    }
+};
+
 } // namespace
 
 // A Windows Media file written to a pipe: its header tells neither its length nor its
@@ -638,14 +666,10 @@ TEST(Conversion, OnlyAConversionThatRanToItsEndShowsComplete)
         SCOPED_TRACE(by == EndedBy::TheStopButton ? "stopped" : "converter error");
         MainWindowHarness harness;
         TfrmMain& window = startLongClipWindow(harness);
-        std::vector<std::string> titles;
-        const auto noteTitle = [&] {
-            if (titles.empty() || titles.back() != Application->Title)
-                titles.push_back(Application->Title);
-        };
+        TitlesShown titles;
         // The finished dialog goes on, the question whether to replace the first run's output Yes.
         harness.Answer = [&](const Question& q) {
-            noteTitle();
+            titles.Note();
             return isFinishedDialog(q) ? mrCustomButton + 2 : q.buttons.Contains(mbYes) ? mrYes : mrOk;
         };
         {
@@ -664,23 +688,59 @@ TEST(Conversion, OnlyAConversionThatRanToItsEndShowsComplete)
         MainWindowHarness::Pump(100);
         harness.ClickStart();
         ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
-        ASSERT_TRUE(MainWindowHarness::PumpUntil(
-            [&] {
-                noteTitle();
-                return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000;
-            },
-            kConversionTimeoutMs));
+        ASSERT_TRUE(
+            titles.NoteUntil([&] { return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000; }));
         endPartWay(harness, window, by);
-        ASSERT_TRUE(MainWindowHarness::PumpUntil(
-            [&] {
-                noteTitle();
-                return window.ConversionState() == TfrmMain::csIdle;
-            },
-            kConversionTimeoutMs));
-        noteTitle();
-        EXPECT_TRUE(std::none_of(titles.begin(), titles.end(), [](const std::string& title) {
-            return title.starts_with("100 %");
-        })) << testing::PrintToString(titles);
+        ASSERT_TRUE(titles.NoteUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }));
+        titles.Note();
+        EXPECT_FALSE(titles.AnyComplete()) << testing::PrintToString(titles.Seen);
+    }
+}
+
+// Half of a file whose index lies ahead of its data: it opens at its full length, and its
+// conversion ends in the converter's error, never as complete, neither on the preview's
+// gauge nor in the title of the minimised window, and without the finished dialog.
+TEST(Conversion, ASourceCutShortEndsInTheErrorNotAsComplete)
+{
+    testsupport::TempDir files;
+    testmedia::ClipRecipe recipe;
+    recipe.seconds = 4.0;
+    recipe.indexFirst = true;
+    const std::string made = files.file("cut.mp4");
+    ASSERT_EQ(testmedia::makeClip(made, recipe), "");
+    ASSERT_TRUE(testmedia::truncateFile(made, 0.5));
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "shown");
+        MainWindowHarness harness;
+        harness.SetUserInteger("BuldHTML", 1);
+        const std::string clip = harness.Files.file("cut.mp4");
+        std::filesystem::copy_file(made, clip);
+        TfrmMain& window = harness.Start({clip});
+        EXPECT_NEAR(window.SimplePlayerFrame->GetSelectionEnd(), 4000.0, 100.0);
+        TitlesShown titles;
+        harness.Answer = [&](const Question& q) {
+            titles.Note();
+            return isFinishedDialog(q) ? mrCustomButton + 2 : mrOk;
+        };
+        if (minimised) {
+            window.SetWindowState(wsMinimized);
+            MainWindowHarness::Pump(100);
+        }
+        ProgressPaints paints(*window.SimplePlayerFrame);
+        harness.ClickStart();
+        ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
+        ASSERT_TRUE(titles.NoteUntil([&] { return window.ConversionState() == TfrmMain::csIdle; }));
+        titles.Note();
+        EXPECT_EQ(finishedDialogs(harness), 0);
+        ASSERT_EQ(harness.Questions.size(), 1u) << harness.QuestionTexts();
+        EXPECT_EQ(harness.Questions[0].kind, mtError);
+        EXPECT_EQ(harness.Questions[0].text, "Internal error. (code: 0x00011042)");
+        EXPECT_LT(window.LastProgress(), 10000);
+        // (The overlay comes up with no time left to tell: only the gauge counts here.)
+        EXPECT_TRUE(std::none_of(paints.Seen.begin(), paints.Seen.end(), [](const PaintedProgress& p) {
+            return p.value >= 100 || p.percent == "100 %";
+        })) << describe(paints.Seen);
+        EXPECT_FALSE(titles.AnyComplete()) << testing::PrintToString(titles.Seen);
     }
 }
 

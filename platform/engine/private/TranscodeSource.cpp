@@ -40,6 +40,22 @@ std::int64_t fileSize(const std::string& path)
     return ec ? -1 : std::int64_t(size);
 }
 
+// The demuxer's index of the stream places a packet, or part of one, beyond the source's
+// `size` bytes: an MP4 file's index, kept ahead of its data in files made for streaming, or
+// the packets an AVI file's demuxer has met so far, the last of which may have been cut.
+bool indexReachesBeyond(AVStream* stream, std::int64_t size)
+{
+    if (!stream)
+        return false;
+    const int count = avformat_index_get_entries_count(stream);
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (entry && entry->pos + entry->size > size)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Source::~Source() { avformat_close_input(&context_); }
@@ -190,14 +206,23 @@ int Source::read(AVPacket* packet)
         const int rc = av_read_frame(context_, packet);
         if (rc == AVERROR(EAGAIN))
             continue;
-        if (rc == AVERROR_EOF) {
-            // A file cut short under us ended early: that is a failure, not the end of the
-            // source. (A file removed while open stays readable to us to its end.)
-            const std::int64_t now = fileSize(path_);
-            return sizeAtOpen_ >= 0 && now >= 0 && now < sizeAtOpen_ ? -1 : 0;
-        }
+        if (rc == AVERROR_EOF)
+            return endedEarly() ? -1 : 0;
         return rc < 0 ? -1 : 1;
     }
+}
+
+// The data ended before the source does: that is a failure, not the end of the source. The
+// demuxers end such a file as they end any, so the file tells: it was cut short under us (one
+// removed while open stays readable to us to its end), or before it was opened, and its index
+// still promises packets beyond its last byte.
+bool Source::endedEarly() const
+{
+    const std::int64_t now = fileSize(path_);
+    if (sizeAtOpen_ >= 0 && now >= 0 && now < sizeAtOpen_)
+        return true;
+    const std::int64_t size = context_->pb ? avio_size(context_->pb) : -1;
+    return size > 0 && (indexReachesBeyond(video_, size) || indexReachesBeyond(audio_, size));
 }
 
 } // namespace kzm::transcode

@@ -43,10 +43,12 @@ public:
     // Places reading at or before `ms` of the file's clock; reading from the start when the
     // file cannot seek there.
     void seek(double ms);
-    // The next packet: 1, 0 at the end, -1 when the source cannot be read on.
+    // The next packet: 1, 0 at the end, -1 when the source cannot be read on or its data ends
+    // before the source does (cut short).
     int read(AVPacket* packet);
 
 private:
+    bool endedEarly() const;
     bool landedAfter(std::int64_t target);
     void rewind();
 

@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/common.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
@@ -24,6 +25,11 @@ namespace {
 // look-ahead, so that two are enough there.
 constexpr std::size_t kQueuedPictures = 4;
 constexpr std::size_t kQueuedLargePictures = 2;
+
+// Source frames the last picture is held for to reach the range's end, where the sound ends:
+// more is a source whose pictures end before its stated length, whose last picture would
+// otherwise stand still to its end, for minutes perhaps.
+constexpr std::int64_t kHeldToTheEndFrames = 2;
 
 // Frame rates written as a double: NTSC rates become their exact fractions.
 AVRational rateOf(double fps)
@@ -322,7 +328,8 @@ ConverterError VideoPath::send(AVFrame* frame)
             return built;
     }
     sentAny_ = true;
-    lastPts_ = frame->pts;
+    // (A damaged file may tell any duration.)
+    lastEnd_ = av_sat_add64(frame->pts, std::max(frameTicks_, frame->pkt_duration));
     frame->pict_type = AV_PICTURE_TYPE_NONE;
     if (av_buffersrc_add_frame_flags(input_, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
         return kConvertInternal;
@@ -369,13 +376,12 @@ ConverterError VideoPath::finish(bool stopped)
         if (rc != kConvertOk)
             return rc;
     }
-    // Without a range end of its own (a source of unknown length), the output ends, as a
-    // stopped one does, where its last picture does: the filters would fill it with copies of
-    // that picture up to the end they are given.
-    const bool endsWithLastPicture = (stopped || rangeEnd_ == kNoRangeEnd) && sentAny_;
-    const std::int64_t end = endsWithLastPicture ? std::min(rangeEnd_, lastPts_ + frameTicks_) : rangeEnd_;
     if (!graph_)
         return encode(nullptr); // no picture came: nothing to filter
+    // The filters fill the output with copies of the last picture up to the end they are
+    // given. (A source of unknown length has no range end to hold it to.)
+    const bool heldToTheEnd = !stopped && lastEnd_ >= rangeEnd_ - kHeldToTheEndFrames * frameTicks_;
+    const std::int64_t end = heldToTheEnd ? rangeEnd_ : std::min(rangeEnd_, lastEnd_);
     if (av_buffersrc_close(input_, end, 0) < 0)
         return kConvertInternal;
     const ConverterError drained = drain();

@@ -42,8 +42,9 @@ public:
     // start); frames at or after the end are not used and mark the path ended.
     ConverterError push(AVFrame* frame, std::int64_t pts);
     bool ended() const { return ended_; }
-    // Ends the output at the range's end (after the last frame pushed when `stopped`),
-    // encodes what is left and flushes the encoder.
+    // Ends the output where the last picture pushed stops showing, encodes what is left and
+    // flushes the encoder. Unless the conversion was `stopped`, that picture is held up to the
+    // range's end when that lies only a frame or two beyond, so that it ends with the sound.
     ConverterError finish(bool stopped);
     // Stops encoding at once, dropping what waits (after a failure elsewhere).
     void abandon();
@@ -75,7 +76,7 @@ private:
     FramePtr filtered_;
     std::int64_t rangeEnd_ = 0;
     std::int64_t frameTicks_ = 1; // one source frame in the source's time base
-    std::int64_t lastPts_ = 0;
+    std::int64_t lastEnd_ = 0;    // where the last picture sent stops showing
     bool sentAny_ = false;
     bool ended_ = false;
     double written_ = 0;

@@ -176,6 +176,23 @@ TEST(ConverterDestination, AFailedConversionKeepsTheOldFile)
         EXPECT_EQ(testsupport::readFile(destination), kOldFile);
         EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
     }
+    {
+        // Its index lies ahead of its data and survives the cut, promising what is gone.
+        SCOPED_TRACE("the source was cut short before");
+        ClipRecipe clip;
+        clip.seconds = 4.0;
+        clip.indexFirst = true;
+        const std::string cut = dir.file("cut.mp4");
+        ASSERT_EQ(makeClip(cut, clip), "");
+        ASSERT_TRUE(truncateFile(cut, 0.5));
+        auto video = convtest::videoFormat(kFlv, kSorenson, 320, 240, 25);
+        TCKZMSimpleConverter converter(nullptr);
+        convtest::configure(converter, cut, destination, video.get(), nullptr);
+        const convtest::Events events = convtest::runConversion(converter);
+        EXPECT_EQ(events.errors, std::vector<std::int32_t>{42});
+        EXPECT_EQ(testsupport::readFile(destination), kOldFile);
+        EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
+    }
 }
 
 } // namespace

@@ -658,6 +658,87 @@ TEST(Converter, SourceRemovedDuringTheConversionIsStillReadToTheEnd)
     EXPECT_EQ(decodeVideo(dir.file("out.flv")).size(), 25u);
 }
 
+// ---- sources that end before their stated length ---------------------------------------
+
+// A two-second clip whose index lies ahead of its data, as files made for streaming have it.
+std::string makeIndexFirst(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip;
+    clip.indexFirst = true;
+    return makeSource(dir, "index_first.mp4", clip);
+}
+
+// The same with the second half of its bytes gone: it still opens as two seconds long.
+std::string makeCutInHalf(const testsupport::TempDir& dir)
+{
+    const std::string path = makeIndexFirst(dir);
+    EXPECT_TRUE(truncateFile(path, 0.5));
+    return path;
+}
+
+// A two-second Matroska clip whose header says it lasts six.
+std::string makeStatedLonger(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip;
+    clip.container = Container::Mkv;
+    const std::string path = makeSource(dir, "stated_longer.mkv", clip);
+    EXPECT_TRUE(setStatedLength(path, 6.0));
+    return path;
+}
+
+struct EarlyEndCase {
+    const char* name;
+    std::string (*source)(const testsupport::TempDir&);
+    double end;    // ms; 0: the source's end
+    bool cutShort; // error 42
+    int minFrames, maxFrames;
+};
+
+const EarlyEndCase kEarlyEnds[] = {
+    {"cut_in_half", makeCutInHalf, 0, true, 0, 0},
+    {"stated_longer_than_its_streams", makeStatedLonger, 0, false, 50, 50},
+    {"whole", makeIndexFirst, 0, false, 50, 50},
+    {"range_ending_before_the_cut", makeCutInHalf, 400, false, 10, 10},
+};
+
+class ConverterEarlyEnd : public testing::TestWithParam<EarlyEndCase> {};
+
+// A source whose data ends before its own index says it does is cut short: error 42, and no
+// output, as for any failure. One whose pictures end before its stated length, with its data
+// whole, is no error: the output ends with the last picture and the sound, instead of holding
+// that picture to the stated end.
+TEST_P(ConverterEarlyEnd, EndsWithTheLastPictureAndItsSound)
+{
+    const EarlyEndCase& e = GetParam();
+    testsupport::TempDir dir;
+    const std::string source = e.source(dir);
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25, 800000);
+    auto audio = convtest::audioFormat(kFlv, kPcm, 22050, 1);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    converter.set_SourceFileEndTime(e.end);
+    const Converted out = convert(converter);
+    EXPECT_EQ(out.events.errors, e.cutShort ? std::vector<std::int32_t>{42} : std::vector<std::int32_t>{});
+    const bool complete = !out.events.progress.empty() && out.events.progress.back() == 10000;
+    EXPECT_EQ(complete, !e.cutShort);
+    if (e.cutShort) {
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.flv")));
+        return;
+    }
+    ASSERT_FALSE(out.frames.empty()) << "nothing plays";
+    const int frames = int(out.frames.size());
+    EXPECT_GE(frames, e.minFrames);
+    EXPECT_LE(frames, e.maxFrames);
+    // Each source picture is shown once, the last one too.
+    EXPECT_EQ(frameNumber(out.frames.back()), frames - 1);
+    EXPECT_NEAR(probeMedia(dir.file("out.flv")).duration, frames / 25.0, 0.1);
+    // (A file cut short may lose a little more of its sound than of its picture.)
+    EXPECT_NEAR(decodeAudio(dir.file("out.flv")).seconds(), frames / 25.0, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConverterEarlyEnd, testing::ValuesIn(kEarlyEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Converter, CorruptPacketsAreSkipped)
 {
     testsupport::TempDir dir;

@@ -11,6 +11,8 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -235,6 +237,26 @@ bool truncateFile(const std::string& path, double fraction)
         return false;
     std::filesystem::resize_file(path, uintmax_t(double(size) * fraction), ec);
     return !ec;
+}
+
+bool setStatedLength(const std::string& path, double seconds)
+{
+    // The segment's Duration element: its ID, a length of eight, and a big-endian double of
+    // milliseconds (the muxer's time scale), near the start of the file.
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    std::string head(4096, '\0');
+    f.read(head.data(), std::streamsize(head.size()));
+    const std::size_t at = head.find("\x44\x89\x88");
+    if (at == std::string::npos)
+        return false;
+    std::uint64_t bits = 0;
+    const double ms = seconds * 1000.0;
+    std::memcpy(&bits, &ms, sizeof bits);
+    f.clear();
+    f.seekp(std::streamoff(at + 3));
+    for (int shift = 56; shift >= 0; shift -= 8)
+        f.put(char((bits >> shift) & 0xFF));
+    return bool(f);
 }
 
 bool spoilAudio(const std::string& path, const std::string& out, unsigned seed)

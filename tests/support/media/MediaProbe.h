@@ -50,6 +50,8 @@ DecodedAudio decodeAudio(const std::string& path);
 // with pseudo-random bytes; cut the file down to `fraction` of its length.
 bool corruptBytes(const std::string& path, double fraction, int count, unsigned seed = 1);
 bool truncateFile(const std::string& path, double fraction);
+// Makes a Matroska file's header state `seconds` as its length, whatever its streams hold.
+bool setStatedLength(const std::string& path, double seconds);
 // Copies the file to `out` (the container its name tells) with every byte of its audio packets replaced
 // by pseudo-random bytes: sound that is there but cannot be decoded.
 bool spoilAudio(const std::string& path, const std::string& out, unsigned seed = 1);

@@ -506,6 +506,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     for (const auto& [key, value] : recipe.tags)
         av_dict_set(&out->metadata, key.c_str(), value.c_str(), 0);
     AVDictionary* muxOpts = nullptr;
+    if (recipe.indexFirst)
+        av_dict_set(&muxOpts, "movflags", "+faststart", 0);
     if (recipe.container == Container::MpegPs) {
         av_dict_set(&muxOpts, "packetsize", "2048", 0);
         av_dict_set(&muxOpts, "muxrate", "10080000", 0);

@@ -52,6 +52,9 @@ struct ClipRecipe {
     // number; fpsDen must be 1) instead of the clip's rate. 0: a constant rate.
     int slowFps = 0;
     double slowAfterSeconds = 0;
+    // MP4: the index ahead of the data, as files made for streaming have it; such a file
+    // still opens when its end is cut off.
+    bool indexFirst = false;
     // A cover picture attached to the sound (a PNG of the pattern's first frame), as music
     // files carry it; MP3 only.
     bool coverPicture = false;
