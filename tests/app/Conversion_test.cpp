@@ -81,14 +81,23 @@ bool waitForProgress(TfrmMain& window, int progress)
         [&] { return window.btnStartConvert->Enabled() && window.LastProgress() >= progress; }, kConversionTimeoutMs);
 }
 
-// The window with an 8 s clip on one thread, converting to a larger H.264 picture (slow
-// enough to stop part-way), the web page on and the finished dialog answered "go on".
+// A clip long enough to stop its conversion part-way, and a picture format that keeps no
+// pictures in hand: a stop ends the converter at once, well within the time the window waits
+// for it however busy the machine. (H.264 first encodes the dozens of pictures it looks ahead,
+// which on two crowded cores can take longer than that wait.)
+constexpr double kLongClipSeconds = 30.0;
+const char* const kQuickToStopProfile = "Flash Video - small (320 x 240)";
+
+std::string makeLongClip(const std::string& path) { return makeClip(path, 320, 240, kLongClipSeconds); }
+
+// The window with the long clip on one thread, the web page on and the finished dialog
+// answered "go on".
 TfrmMain& startLongClipWindow(MainWindowHarness& harness)
 {
     harness.SetUserInteger("BuldHTML", 1);
-    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 8.0);
+    const std::string clip = makeLongClip(harness.Files.file("long.mp4"));
     TfrmMain& window = harness.Start({"-th:1", clip});
-    harness.ChooseProfile("H.264 - large (854 x 480)");
+    harness.ChooseProfile(kQuickToStopProfile);
     harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
     return window;
 }
@@ -225,7 +234,7 @@ TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
     EXPECT_FALSE(preview.OverlayShown());
     ASSERT_EQ(finishedDialogs(harness), 1);
     EXPECT_EQ(harness.Questions.back().text.rfind("The conversion was stopped.", 0), 0u);
-    expectPlayable(window.txtOutputFile->Text(), 7.0);
+    expectPlayable(window.txtOutputFile->Text(), kLongClipSeconds - 0.5);
 }
 
 // Stopped with the mouse, the window comes back whichever reaches it first, the converter's
@@ -236,7 +245,7 @@ TEST(Conversion, StoppedWithItsNoticeBeforeOrAfterTheTickComesBack)
         SCOPED_TRACE(noticeFirst ? "the stop notice before the tick" : "the tick before the stop notice");
         MainWindowHarness harness;
         harness.SetUserInteger("BuldHTML", 1);
-        const std::string clip = makeClip(harness.Files.file("lasting.mp4"), 160, 120, 10.0);
+        const std::string clip = makeClip(harness.Files.file("lasting.mp4"), 160, 120, kLongClipSeconds);
         TfrmMain& window = harness.Start({clip});
         harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
         // Whichever comes second waits while the test holds it: the ticks until the notice
@@ -409,13 +418,21 @@ TEST(Conversion, ClosingAsTheConverterEndsStillCloses)
     }
 }
 
+// Asked whether to stop the conversion and close, No and Escape keep it going; Yes stops it,
+// and the window closes once the converter is idle.
 TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
 {
     MainWindowHarness harness;
-    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 8.0);
-    TfrmMain& window = harness.Start({"-th:1", clip});
-    harness.ChooseProfile("H.264 - large (854 x 480)");
+    TfrmMain& window = startLongClipWindow(harness);
     const std::string output = window.txtOutputFile->Text();
+    // However soon the converter ends, the window learns it only once the user has said Yes: the
+    // answers come while the conversion runs.
+    bool yesGiven = false;
+    const WrappedHandler holdNotice(window.SimpleConverter->OnStop,
+                                    [&](const TKZMConverterEvent& stop, TObject* sender, std::int32_t value) {
+                                        if (yesGiven)
+                                            stop(sender, value);
+                                    });
     harness.ClickStart();
     ASSERT_TRUE(waitForProgress(window, 1500));
 
@@ -438,7 +455,10 @@ TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
         EXPECT_EQ(window.ConversionState(), TfrmMain::csConverting) << answer;
     }
 
-    harness.Answer = [](const Question&) { return mrYes; };
+    harness.Answer = [&](const Question&) {
+        yesGiven = true;
+        return mrYes;
+    };
     MainWindowHarness::PostClose(window);
     ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return closes > 0; }, 15000));
     EXPECT_EQ(closes, 1);
@@ -447,7 +467,7 @@ TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
     EXPECT_EQ(finishedDialogs(harness), 0);
     MainWindowHarness::Pump(200);
     EXPECT_EQ(finishedDialogs(harness), 0);
-    expectPlayable(output, 7.5);
+    expectPlayable(output, kLongClipSeconds + 0.5);
 }
 
 // The conversion ends while the close question is still open: the question has lost its
@@ -522,20 +542,19 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
         {"after the stopped dialog", CloseAt::AfterTheStoppedDialog, 0, 1},
     };
     testsupport::TempDir files;
-    const std::string made = makeClip(files.file("long.mp4"), 640, 480, 8.0);
+    const std::string made = makeLongClip(files.file("long.mp4"));
     for (const StopThenClose& c : cases) {
         SCOPED_TRACE(c.name);
         int closes = 0;
         std::size_t questionsAtClose = 0;
         std::int32_t statusAtClose = -1;
         bool closePosted = false;
-        bool converterBusyAsTheEndBegan = false;
         MainWindowHarness harness;
         harness.SetUserInteger("BuldHTML", 1);
         const std::string clip = harness.Files.file("long.mp4");
         std::filesystem::copy_file(made, clip);
         TfrmMain& window = harness.Start({"-th:1", clip});
-        harness.ChooseProfile("H.264 - large (854 x 480)");
+        harness.ChooseProfile(kQuickToStopProfile);
         const WrappedHandler countCloses(window.OnClose,
                                          [&](const TCloseEvent& close, TObject* sender, TCloseAction& action) {
                                              ++closes;
@@ -547,7 +566,9 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
                                                                                       TObject* sender) {
             if (c.at == CloseAt::AsTheEndBegins && window.ConversionState() == TfrmMain::csStopped && !closePosted) {
                 closePosted = true;
-                converterBusyAsTheEndBegan = window.SimpleConverter->get_Status() != 0;
+                // The converter has ended as the window's tick comes, so the close reaches the
+                // window while it shows the end, whatever the machine's load.
+                EXPECT_TRUE(waitForConverterEnd(window));
                 MainWindowHarness::PostClose(window);
             }
             tick(sender);
@@ -580,8 +601,6 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
         EXPECT_EQ(statusAtClose, 0);
         EXPECT_EQ(static_cast<int>(questionsAtClose), c.questionsBeforeClose) << harness.QuestionTexts();
         EXPECT_EQ(harness.Questions.size(), questionsAtClose) << harness.QuestionTexts();
-        if (c.at == CloseAt::AsTheEndBegins)
-            EXPECT_TRUE(converterBusyAsTheEndBegan) << "the converter had ended before the window's last tick";
     }
 }
 
