@@ -425,8 +425,8 @@ TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
     MainWindowHarness harness;
     TfrmMain& window = startLongClipWindow(harness);
     const std::string output = window.txtOutputFile->Text();
-    // However soon the converter ends, the window learns it only once the user has said Yes: the
-    // answers come while the conversion runs.
+    // A stop notice that comes before the user says Yes is dropped: however soon the converter
+    // ends, every answer comes while, for the window, the conversion runs.
     bool yesGiven = false;
     const WrappedHandler holdNotice(window.SimpleConverter->OnStop,
                                     [&](const TKZMConverterEvent& stop, TObject* sender, std::int32_t value) {
