@@ -299,15 +299,17 @@ std::string TfrmMain::AppPath() { return ReadAppPath(*machineRegistry_, executab
 
 std::string TfrmMain::Text(const std::string& key) const { return Lang->GetTextOrDefault(key); }
 
-int TfrmMain::Ask(const std::string& text, int kind, TMsgDlgButtons buttons, tagTKZMMsgDlgParams* params)
+int TfrmMain::Ask(const std::string& text, int kind, TMsgDlgButtons buttons, tagTKZMMsgDlgParams* params,
+                  const std::function<bool()>& stillMeant)
 {
     const TNestedWait wait;
     // What the user did while the window was busy (a close during the pause on the finished
     // progress, say) is handled first: once the question shows, the window takes no input, and
     // a close that reached it only then would be lost.
     Application->ProcessMessages();
-    // A window about to close asks nothing more: the question goes unasked, as if closed.
-    if (ClosePending())
+    // A window about to close asks nothing more, and a question whose matter went meanwhile is
+    // not put: it goes unasked, as if closed.
+    if (ClosePending() || (stillMeant && !stillMeant()))
         return mrCancel;
     if (AskUser)
         return AskUser(text, kind, buttons, params);
@@ -528,9 +530,12 @@ void TfrmMain::FormCloseQuery(TObject*, bool& canClose)
         return;
     }
     ConvertionTimer->SetEnabled(false);
-    const bool stop = Ask(Text("OnClose"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrYes;
-    // A conversion that ended while the question was open took the question down and closes
-    // the window itself (SimpleConverterStop): the answer no longer counts.
+    // The converter's stop notice, handled before the question shows, tells that there is no
+    // conversion left to ask about.
+    const bool stop = Ask(Text("OnClose"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, nullptr,
+                          [this] { return ConversionState() == csConverting; }) == mrYes;
+    // A conversion that ended before the question showed, or while it was open (taking it
+    // down), closes the window itself (SimpleConverterStop): no answer counts.
     if (ConversionState() != csConverting)
         return;
     if (stop)

@@ -232,7 +232,11 @@ private:
     void SynchroniseSkinMenu();
     void LoadLocalizedTexts();
     std::string Text(const std::string& key) const;
-    int Ask(const std::string& text, int kind, TMsgDlgButtons buttons, tagTKZMMsgDlgParams* params = nullptr);
+    // Asks once the messages waiting are handled; unasked (mrCancel) when the window is about to
+    // close, or when stillMeant, given, answers false by then: what those messages told took the
+    // question's matter away.
+    int Ask(const std::string& text, int kind, TMsgDlgButtons buttons, tagTKZMMsgDlgParams* params = nullptr,
+            const std::function<bool()>& stillMeant = nullptr);
     void ConnectPreview();
     void DisconnectPreview();
     void WMShowWindow(TMessage& message);

@@ -16,6 +16,7 @@
 #include "profiles/AVProfile.h"
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
+#include "tests/app/WrappedHandler.h"
 #include "tests/support/Patience.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
@@ -35,12 +36,15 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <regex>
+#include <utility>
 
 #include <unistd.h>
 
 using apptest::MainWindowHarness;
 using apptest::Question;
+using apptest::WrappedHandler;
 
 namespace {
 
@@ -78,14 +82,23 @@ bool waitForProgress(TfrmMain& window, int progress)
         [&] { return window.btnStartConvert->Enabled() && window.LastProgress() >= progress; }, kConversionTimeoutMs);
 }
 
-// The window with an 8 s clip on one thread, converting to a larger H.264 picture (slow
-// enough to stop part-way), the web page on and the finished dialog answered "go on".
+// A clip long enough to stop its conversion part-way, and a picture format that keeps no
+// pictures in hand: a stop ends the converter at once, well within the time the window waits
+// for it however busy the machine. (H.264 first encodes the dozens of pictures it looks ahead,
+// which on two crowded cores can take longer than that wait.)
+constexpr double kLongClipSeconds = 30.0;
+const char* const kQuickToStopProfile = "Flash Video - small (320 x 240)";
+
+std::string makeLongClip(const std::string& path) { return makeClip(path, 320, 240, kLongClipSeconds); }
+
+// The window with the long clip on one thread, the web page on and the finished dialog
+// answered "go on".
 TfrmMain& startLongClipWindow(MainWindowHarness& harness)
 {
     harness.SetUserInteger("BuldHTML", 1);
-    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 8.0);
+    const std::string clip = makeLongClip(harness.Files.file("long.mp4"));
     TfrmMain& window = harness.Start({"-th:1", clip});
-    harness.ChooseProfile("H.264 - large (854 x 480)");
+    harness.ChooseProfile(kQuickToStopProfile);
     harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
     return window;
 }
@@ -101,9 +114,6 @@ bool waitForConverterEnd(TfrmMain& window)
     }
     return true;
 }
-
-// Hands the converter's posted notices to the window, and nothing else: no timer ticks.
-void deliverNotices() { QCoreApplication::sendPostedEvents(); }
 
 // The window is ready for the next conversion.
 void expectIdle(TfrmMain& window)
@@ -225,40 +235,71 @@ TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
     EXPECT_FALSE(preview.OverlayShown());
     ASSERT_EQ(finishedDialogs(harness), 1);
     EXPECT_EQ(harness.Questions.back().text.rfind("The conversion was stopped.", 0), 0u);
-    expectPlayable(window.txtOutputFile->Text(), 7.0);
+    expectPlayable(window.txtOutputFile->Text(), kLongClipSeconds - 0.5);
 }
 
-// Stopped with the mouse, the converter may send its stop notice before the window's next
-// tick: the window still comes back, and the next conversion runs to its end.
-TEST(Conversion, StoppedWithItsNoticeBeforeTheTickComesBack)
+// Stopped with the mouse, the window comes back whichever reaches it first, the converter's
+// stop notice or the window's next tick, and the next conversion runs to its end.
+TEST(Conversion, StoppedWithItsNoticeBeforeOrAfterTheTickComesBack)
 {
-    MainWindowHarness harness;
-    harness.SetUserInteger("BuldHTML", 1);
-    const std::string clip = makeClip(harness.Files.file("lasting.mp4"), 160, 120, 10.0);
-    TfrmMain& window = harness.Start({clip});
-    harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
-    // Stop as soon as the button becomes Stop, and part-way.
-    for (const int progress : {0, 2500}) {
-        SCOPED_TRACE(progress);
+    for (const bool noticeFirst : {true, false}) {
+        SCOPED_TRACE(noticeFirst ? "the stop notice before the tick" : "the tick before the stop notice");
+        MainWindowHarness harness;
+        harness.SetUserInteger("BuldHTML", 1);
+        const std::string clip = makeClip(harness.Files.file("lasting.mp4"), 160, 120, kLongClipSeconds);
+        TfrmMain& window = harness.Start({clip});
+        harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
+        // Whichever comes second waits while the test holds it: the ticks until the notice
+        // is handled, or the notice until a tick has run.
+        bool held = false;
+        bool noticeHandled = false;
+        bool ticked = false;
+        std::optional<std::int32_t> heldNotice;
+        std::optional<WrappedHandler<TObject*, std::int32_t>> holdNotice;
+        const WrappedHandler holdTicks(window.ConvertionTimer->OnTimer, [&](const TNotifyEvent& tick, TObject* sender) {
+            if (held && noticeFirst && !noticeHandled)
+                return;
+            tick(sender);
+            ticked = true;
+            if (heldNotice)
+                holdNotice->Original()(window.SimpleConverter, *std::exchange(heldNotice, std::nullopt));
+        });
+        holdNotice.emplace(window.SimpleConverter->OnStop,
+                           [&](const TKZMConverterEvent& stop, TObject* sender, std::int32_t value) {
+                               if (held && !noticeFirst && !ticked) {
+                                   heldNotice = value;
+                                   return;
+                               }
+                               noticeHandled = true;
+                               stop(sender, value);
+                           });
+        // Stop as soon as the button becomes Stop, and part-way.
+        for (const int progress : {0, 2500}) {
+            SCOPED_TRACE(progress);
+            harness.Questions.clear();
+            held = false;
+            harness.ClickStart();
+            ASSERT_TRUE(waitForProgress(window, progress));
+            held = true;
+            noticeHandled = false;
+            ticked = false;
+            harness.ClickStart();
+            ASSERT_EQ(window.ConversionState(), TfrmMain::csStopped);
+            ASSERT_TRUE(waitUntilIdle(window));
+            expectIdle(window);
+            ASSERT_EQ(finishedDialogs(harness), 1);
+            EXPECT_EQ(harness.Questions.back().text.rfind("The conversion was stopped.", 0), 0u);
+            EXPECT_FALSE(heldNotice.has_value());
+        }
+        held = false;
         harness.Questions.clear();
         harness.ClickStart();
-        ASSERT_TRUE(waitForProgress(window, progress));
-        harness.ClickStart();
-        ASSERT_EQ(window.ConversionState(), TfrmMain::csStopped);
-        ASSERT_TRUE(waitForConverterEnd(window));
-        deliverNotices();
-        ASSERT_TRUE(waitUntilIdle(window, 5000));
+        ASSERT_TRUE(waitUntilIdle(window));
         expectIdle(window);
         ASSERT_EQ(finishedDialogs(harness), 1);
-        EXPECT_EQ(harness.Questions.back().text.rfind("The conversion was stopped.", 0), 0u);
+        EXPECT_EQ(harness.Questions.back().text.rfind("The conversion is complete.", 0), 0u);
+        EXPECT_EQ(window.LastProgress(), 10000);
     }
-    harness.Questions.clear();
-    harness.ClickStart();
-    ASSERT_TRUE(waitUntilIdle(window));
-    expectIdle(window);
-    ASSERT_EQ(finishedDialogs(harness), 1);
-    EXPECT_EQ(harness.Questions.back().text.rfind("The conversion is complete.", 0), 0u);
-    EXPECT_EQ(window.LastProgress(), 10000);
 }
 
 // The converter has ended and its stop notice waits: a click on the button meanwhile is
@@ -282,56 +323,129 @@ TEST(Conversion, AClickAsTheConverterEndsStartsNothing)
     EXPECT_EQ(window.SimpleConverter->get_Status(), 0);
 }
 
-// The close question answered Yes just as the converter ends: whatever arrives before the
-// window's next tick (the stop notice, a click on Stop), the window closes.
+namespace {
+
+// Which the window meets first when the user closes it as the converter ends: the converter's
+// stop notice, the window's next tick, or the question whether to stop the conversion and close.
+enum class FirstComes { TheNoticeAndTheTick, TheNotice, TheQuestion };
+
+struct ClosingAsItEnds {
+    const char* name;
+    FirstComes first;
+    bool clickStop; // a click on Stop after the question, before the notice and the tick
+    int questions;  // how often the user is asked whether to stop and close
+};
+
+// Runs in the next wait that handles the queued messages (the close question handles them
+// before it asks): handles messages until done answers true.
+void inTheNextWait(std::function<bool()> done)
+{
+    QMetaObject::invokeMethod(
+        qApp, [done = std::move(done)] { EXPECT_TRUE(MainWindowHarness::PumpUntil(done, 5000)); },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+// The user closes the window just as the converter ends. Whatever the window meets first, it
+// closes once; it asks nothing about a conversion it knows has ended, and a question it put
+// before it knew is put once.
 TEST(Conversion, ClosingAsTheConverterEndsStillCloses)
 {
-    for (const bool clickStop : {false, true}) {
-        SCOPED_TRACE(clickStop);
+    const ClosingAsItEnds cases[] = {
+        {"the notice and the tick before the question", FirstComes::TheNoticeAndTheTick, false, 0},
+        {"the notice before the question, the tick after it", FirstComes::TheNotice, false, 0},
+        {"the question before the notice and the tick", FirstComes::TheQuestion, false, 1},
+        {"the question, then a click on Stop, before the notice", FirstComes::TheQuestion, true, 1},
+    };
+    for (const ClosingAsItEnds& c : cases) {
+        SCOPED_TRACE(c.name);
         MainWindowHarness harness;
         const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
         TfrmMain& window = harness.Start({clip});
         int closes = 0;
-        const TCloseEvent close = window.OnClose;
-        window.OnClose = [&](TObject* sender, TCloseAction& action) {
-            ++closes;
-            close(sender, action);
-        };
+        const WrappedHandler countCloses(window.OnClose,
+                                         [&](const TCloseEvent& close, TObject* sender, TCloseAction& action) {
+                                             ++closes;
+                                             close(sender, action);
+                                         });
+        // The window's ticks and the converter's stop notice wait while the test holds them.
+        bool ticksHeld = c.first != FirstComes::TheNoticeAndTheTick;
+        int ticks = 0;
+        const WrappedHandler holdTicks(window.ConvertionTimer->OnTimer, [&](const TNotifyEvent& tick, TObject* sender) {
+            if (ticksHeld)
+                return;
+            ++ticks;
+            tick(sender);
+        });
+        bool noticeHeld = c.first == FirstComes::TheQuestion;
+        bool noticeHandled = false;
+        std::optional<std::int32_t> heldNotice;
+        const WrappedHandler holdNotice(window.SimpleConverter->OnStop,
+                                        [&](const TKZMConverterEvent& stop, TObject* sender, std::int32_t value) {
+                                            if (noticeHeld) {
+                                                heldNotice = value;
+                                                return;
+                                            }
+                                            noticeHandled = true;
+                                            stop(sender, value);
+                                        });
+
         harness.ClickStart();
         ASSERT_TRUE(waitForConverterEnd(window));
+        if (c.first == FirstComes::TheNoticeAndTheTick)
+            inTheNextWait([&] { return ticks > 0; });
+        else if (c.first == FirstComes::TheNotice)
+            inTheNextWait([&] { return noticeHandled; });
         window.Close();
-        ASSERT_EQ(window.ConversionState(), TfrmMain::csStopAndClose);
-        if (clickStop) {
+        if (c.clickStop) {
             window.SimpleConverterFileSave(window.SimpleConverter, 0);
             harness.ClickStart();
         }
-        deliverNotices();
+        noticeHeld = false;
+        if (heldNotice) {
+            noticeHandled = true;
+            holdNotice.Original()(window.SimpleConverter, *heldNotice);
+        }
+        ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return noticeHandled; }, 5000));
+        ticksHeld = false;
         EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return closes > 0; }, 5000));
-        EXPECT_EQ(harness.Questions.size(), 1u) << harness.QuestionTexts();
-        EXPECT_EQ(harness.CountQuestions("A conversion is running."), 1);
-        window.OnClose = close;
+        MainWindowHarness::Pump(300); // whatever the window would still do after its close
+        EXPECT_EQ(closes, 1);
+        EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
+        EXPECT_EQ(harness.CountQuestions("A conversion is running."), c.questions) << harness.QuestionTexts();
+        EXPECT_EQ(harness.Questions.size(), static_cast<std::size_t>(c.questions)) << harness.QuestionTexts();
+        EXPECT_EQ(window.SimpleConverter->get_Status(), 0);
     }
 }
 
+// Asked whether to stop the conversion and close, No and Escape keep it going; Yes stops it,
+// and the window closes once the converter is idle.
 TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
 {
     MainWindowHarness harness;
-    const std::string clip = makeClip(harness.Files.file("long.mp4"), 640, 480, 8.0);
-    TfrmMain& window = harness.Start({"-th:1", clip});
-    harness.ChooseProfile("H.264 - large (854 x 480)");
+    TfrmMain& window = startLongClipWindow(harness);
     const std::string output = window.txtOutputFile->Text();
+    // A stop notice that comes before the user says Yes is dropped: however soon the converter
+    // ends, every answer comes while, for the window, the conversion runs.
+    bool yesGiven = false;
+    const WrappedHandler holdNotice(window.SimpleConverter->OnStop,
+                                    [&](const TKZMConverterEvent& stop, TObject* sender, std::int32_t value) {
+                                        if (yesGiven)
+                                            stop(sender, value);
+                                    });
     harness.ClickStart();
     ASSERT_TRUE(waitForProgress(window, 1500));
 
     // The window's close handler runs only once the converter is idle.
     int closes = 0;
     std::int32_t statusAtClose = -1;
-    const TCloseEvent close = window.OnClose;
-    window.OnClose = [&](TObject* sender, TCloseAction& action) {
-        ++closes;
-        statusAtClose = window.SimpleConverter->get_Status();
-        close(sender, action);
-    };
+    const WrappedHandler countCloses(window.OnClose,
+                                     [&](const TCloseEvent& close, TObject* sender, TCloseAction& action) {
+                                         ++closes;
+                                         statusAtClose = window.SimpleConverter->get_Status();
+                                         close(sender, action);
+                                     });
 
     // No, and Escape or the question's close box, keep the conversion going.
     for (const int answer : {mrNo, mrCancel}) {
@@ -342,7 +456,10 @@ TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
         EXPECT_EQ(window.ConversionState(), TfrmMain::csConverting) << answer;
     }
 
-    harness.Answer = [](const Question&) { return mrYes; };
+    harness.Answer = [&](const Question&) {
+        yesGiven = true;
+        return mrYes;
+    };
     MainWindowHarness::PostClose(window);
     ASSERT_TRUE(MainWindowHarness::PumpUntil([&] { return closes > 0; }, 15000));
     EXPECT_EQ(closes, 1);
@@ -351,8 +468,7 @@ TEST(Conversion, ClosingDuringAConversionWaitsForTheConverter)
     EXPECT_EQ(finishedDialogs(harness), 0);
     MainWindowHarness::Pump(200);
     EXPECT_EQ(finishedDialogs(harness), 0);
-    expectPlayable(output, 7.5);
-    window.OnClose = close; // the counters above go before the harness closes the window
+    expectPlayable(output, kLongClipSeconds + 0.5);
 }
 
 // The conversion ends while the close question is still open: the question has lost its
@@ -364,16 +480,28 @@ TEST(Conversion, AConversionEndingDuringTheCloseQuestionEndsOnce)
     const std::string clip = makeClip(harness.Files.file("clip.mp4"), 160, 120, 1.0);
     TfrmMain& window = harness.Start({clip});
     int closes = 0;
-    const TCloseEvent close = window.OnClose;
-    window.OnClose = [&](TObject* sender, TCloseAction& action) {
-        ++closes;
-        close(sender, action);
-    };
+    const WrappedHandler countCloses(window.OnClose,
+                                     [&](const TCloseEvent& close, TObject* sender, TCloseAction& action) {
+                                         ++closes;
+                                         close(sender, action);
+                                     });
+    // However soon the converter ends, its stop notice waits until the question is put.
+    std::optional<std::int32_t> heldNotice;
+    const WrappedHandler holdNotice(window.SimpleConverter->OnStop,
+                                    [&](const TKZMConverterEvent& stop, TObject* sender, std::int32_t value) {
+                                        if (harness.Questions.empty()) {
+                                            heldNotice = value;
+                                            return;
+                                        }
+                                        stop(sender, value);
+                                    });
     harness.ClickStart();
     ASSERT_EQ(window.ConversionState(), TfrmMain::csConverting);
     harness.Answer = [&](const Question& q) {
         if (q.text.find("A conversion is running.") != std::string::npos) {
             // The conversion ends while the question is open.
+            if (heldNotice)
+                holdNotice.Original()(window.SimpleConverter, *heldNotice);
             EXPECT_TRUE(waitUntilIdle(window));
             return mrNo;
         }
@@ -387,7 +515,6 @@ TEST(Conversion, AConversionEndingDuringTheCloseQuestionEndsOnce)
     EXPECT_FALSE(window.ConvertionTimer->Enabled());
     EXPECT_EQ(harness.Questions.size(), 1u) << harness.QuestionTexts();
     EXPECT_EQ(finishedDialogs(harness), 0);
-    window.OnClose = close;
 }
 
 namespace {
@@ -416,39 +543,37 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
         {"after the stopped dialog", CloseAt::AfterTheStoppedDialog, 0, 1},
     };
     testsupport::TempDir files;
-    const std::string made = makeClip(files.file("long.mp4"), 640, 480, 8.0);
+    const std::string made = makeLongClip(files.file("long.mp4"));
     for (const StopThenClose& c : cases) {
         SCOPED_TRACE(c.name);
-        // The window's own handlers, wrapped below, outlive it.
-        TCloseEvent close;
-        TNotifyEvent tick;
         int closes = 0;
         std::size_t questionsAtClose = 0;
         std::int32_t statusAtClose = -1;
         bool closePosted = false;
-        bool converterBusyAsTheEndBegan = false;
         MainWindowHarness harness;
         harness.SetUserInteger("BuldHTML", 1);
         const std::string clip = harness.Files.file("long.mp4");
         std::filesystem::copy_file(made, clip);
         TfrmMain& window = harness.Start({"-th:1", clip});
-        harness.ChooseProfile("H.264 - large (854 x 480)");
-        close = window.OnClose;
-        window.OnClose = [&](TObject* sender, TCloseAction& action) {
-            ++closes;
-            questionsAtClose = harness.Questions.size();
-            statusAtClose = window.SimpleConverter->get_Status();
-            close(sender, action);
-        };
-        tick = window.ConvertionTimer->OnTimer;
-        window.ConvertionTimer->OnTimer = [&](TObject* sender) {
+        harness.ChooseProfile(kQuickToStopProfile);
+        const WrappedHandler countCloses(window.OnClose,
+                                         [&](const TCloseEvent& close, TObject* sender, TCloseAction& action) {
+                                             ++closes;
+                                             questionsAtClose = harness.Questions.size();
+                                             statusAtClose = window.SimpleConverter->get_Status();
+                                             close(sender, action);
+                                         });
+        const WrappedHandler closeAsTheEndBegins(window.ConvertionTimer->OnTimer, [&](const TNotifyEvent& tick,
+                                                                                      TObject* sender) {
             if (c.at == CloseAt::AsTheEndBegins && window.ConversionState() == TfrmMain::csStopped && !closePosted) {
                 closePosted = true;
-                converterBusyAsTheEndBegan = window.SimpleConverter->get_Status() != 0;
+                // The converter has ended as the window's tick comes, so the close reaches the
+                // window while it shows the end, whatever the machine's load.
+                EXPECT_TRUE(waitForConverterEnd(window));
                 MainWindowHarness::PostClose(window);
             }
             tick(sender);
-        };
+        });
         harness.Answer = [&](const Question& q) {
             if (c.at == CloseAt::InTheStoppedDialog || c.at == CloseAt::AfterTheStoppedDialog) {
                 if (c.at == CloseAt::InTheStoppedDialog) {
@@ -477,8 +602,6 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
         EXPECT_EQ(statusAtClose, 0);
         EXPECT_EQ(static_cast<int>(questionsAtClose), c.questionsBeforeClose) << harness.QuestionTexts();
         EXPECT_EQ(harness.Questions.size(), questionsAtClose) << harness.QuestionTexts();
-        if (c.at == CloseAt::AsTheEndBegins)
-            EXPECT_TRUE(converterBusyAsTheEndBegan) << "the converter had ended before the window's last tick";
     }
 }
 

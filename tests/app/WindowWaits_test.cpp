@@ -14,6 +14,7 @@
 #include "platform/vcl/Threads.h"
 #include "platform/vcl/Windowing.h"
 #include "tests/app/MainWindowHarness.h"
+#include "tests/app/WrappedHandler.h"
 #include "tests/support/Patience.h"
 #include "tests/support/XServerInput.h"
 #include "tests/support/XServerRun.h"
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // One namespace for the whole file: unity batches compile it with the other tests of the folder.
 namespace windowwaits {
@@ -98,18 +100,13 @@ private:
 class CloseCount : public QObject {
 public:
     CloseCount(MainWindowHarness& harness, TfrmMain& window)
-        : harness_(harness), window_(window), close_(window.OnClose)
+        : harness_(harness),
+          countCloses_(window.OnClose, [this](const TCloseEvent& close, TObject* sender, TCloseAction& action) {
+              ++closes;
+              close(sender, action);
+          })
     {
-        window.OnClose = [this](TObject* sender, TCloseAction& action) {
-            ++closes;
-            close_(sender, action);
-        };
         WidgetOf(&window)->windowHandle()->installEventFilter(this);
-    }
-    ~CloseCount() override
-    {
-        if (frmMain == &window_)
-            window_.OnClose = close_;
     }
     CloseCount(const CloseCount&) = delete;
     CloseCount& operator=(const CloseCount&) = delete;
@@ -129,8 +126,7 @@ public:
 
 private:
     MainWindowHarness& harness_;
-    TfrmMain& window_;
-    TCloseEvent close_;
+    const apptest::WrappedHandler<TObject*, TCloseAction&> countCloses_;
 };
 
 // Notes the text of every message dialog the program shows modally (looking every 10 ms);
@@ -195,6 +191,7 @@ TEST(WindowWaits, ClosedWhileWaitingTheWindowGoesSilently)
         CloseCount count(harness, window);
         bool closedInTheWait = false;
         std::optional<EveryTurn> closer;
+        std::optional<apptest::WrappedHandler<TObject*>> closeAsTheTickWaits;
         if (c.in == CloseIn::FinishingStep) {
             harness.ChooseProfile("H.264 - large (854 x 480)");
             harness.ClickStart();
@@ -204,14 +201,14 @@ TEST(WindowWaits, ClosedWhileWaitingTheWindowGoesSilently)
             harness.ClickStart();
             ASSERT_EQ(window.ConversionState(), TfrmMain::csStopped);
             // Comes as the finishing tick waits for the stopped converter, handling messages.
-            const TNotifyEvent tick = window.ConvertionTimer->OnTimer;
-            window.ConvertionTimer->OnTimer = [&, tick](TObject* sender) {
-                if (!count.arrived && window.ConversionState() == TfrmMain::csStopped) {
-                    closedInTheWait = window.SimpleConverter->get_Status() != 0;
-                    MainWindowHarness::PostClose(window);
-                }
-                tick(sender);
-            };
+            closeAsTheTickWaits.emplace(window.ConvertionTimer->OnTimer,
+                                        [&](const TNotifyEvent& tick, TObject* sender) {
+                                            if (!count.arrived && window.ConversionState() == TfrmMain::csStopped) {
+                                                closedInTheWait = window.SimpleConverter->get_Status() != 0;
+                                                MainWindowHarness::PostClose(window);
+                                            }
+                                            tick(sender);
+                                        });
         } else if (c.in == CloseIn::IndexingQuestion) {
             harness.Answer = [&](const Question&) {
                 closeNow(window);
@@ -380,9 +377,24 @@ TEST(WindowWaits, TheCloseQuestionGoesWhenTheConversionEnds)
     CloseCount count(harness, window);
     // The program's own message dialog.
     window.AskUser = nullptr;
+    // The conversion ends once the question shows: the converter's stop notice waits for it.
+    bool questionShown = false;
+    std::optional<std::int32_t> heldNotice;
+    const apptest::WrappedHandler holdNotice(window.SimpleConverter->OnStop,
+                                             [&](const TKZMConverterEvent& stop, TObject* sender, std::int32_t value) {
+                                                 if (!questionShown) {
+                                                     heldNotice = value;
+                                                     return;
+                                                 }
+                                                 stop(sender, value);
+                                             });
     bool staleQuestion = false;
     QElapsedTimer sinceTheEnd;
     const MessageDialogs dialogs([&](TFormMessageDlg& open) {
+        if (!std::exchange(questionShown, true) && heldNotice) {
+            holdNotice.Original()(window.SimpleConverter, *heldNotice);
+            return;
+        }
         // A question left open long after the conversion ended is answered for the user.
         if (window.SimpleConverter->get_Status() != 0 || window.ConversionState() == TfrmMain::csConverting)
             return;
@@ -450,17 +462,18 @@ TEST(WindowWaits, DISABLED_ACloseJustBeforeTheFinishedDialogOnX)
         // The close comes as the finishing tick starts, once the converter has ended, so the
         // tick handles no messages before its pause on the finished progress.
         bool given = false;
-        const TNotifyEvent tick = window.ConvertionTimer->OnTimer;
-        window.ConvertionTimer->OnTimer = [&, tick](TObject* sender) {
-            if (!given && window.ConversionState() == TfrmMain::csFinished) {
-                for (int waited = 0;
-                     window.SimpleConverter->get_Status() != 0 && waited < testsupport::PatienceMs(10000); waited += 5)
-                    Sleep(5);
-                close.give(window);
-                given = true;
-            }
-            tick(sender);
-        };
+        const apptest::WrappedHandler closeAsTheTickStarts(
+            window.ConvertionTimer->OnTimer, [&](const TNotifyEvent& tick, TObject* sender) {
+                if (!given && window.ConversionState() == TfrmMain::csFinished) {
+                    for (int waited = 0;
+                         window.SimpleConverter->get_Status() != 0 && waited < testsupport::PatienceMs(10000);
+                         waited += 5)
+                        Sleep(5);
+                    close.give(window);
+                    given = true;
+                }
+                tick(sender);
+            });
         harness.ClickStart();
         EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return count.closes > 0 || !dialogs.Shown.empty(); },
                                                  kConversionTimeoutMs));
