@@ -25,12 +25,14 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -264,7 +266,7 @@ struct CommandWhileOpening {
 };
 
 // Commands given while a source opens are refused: no dialog holds the opening, no other
-// source replaces it, and the opening runs to its end.
+// source opens, not even for a moment, and the opening runs to its end.
 TEST(WindowWaits, CommandsWhileASourceOpensAreRefused)
 {
     testsupport::TempDir files;
@@ -294,6 +296,14 @@ TEST(WindowWaits, CommandsWhileASourceOpensAreRefused)
         TfrmMain& window = harness.Start({first});
         window.chAddImage->SetChecked(true);
         const int profileEntry = window.cmbFormatProfile->ItemIndex();
+        // Every text the source box shows, even for a moment: a source opened inside the
+        // opening shows there, though the opening puts its own back once it ends.
+        std::vector<std::string> sourcesShown;
+        const QObject sourceWatch;
+        QLineEdit* sourceBox = window.txtInputFile->Editor();
+        ASSERT_NE(sourceBox, nullptr);
+        QObject::connect(sourceBox, &QLineEdit::textChanged, &sourceWatch,
+                         [&](const QString& text) { sourcesShown.push_back(text.toStdString()); });
         // A window that opened anyway is noted and closed, so that the test goes on.
         std::vector<std::string> windowsShown;
         QTimer closer;
@@ -324,6 +334,8 @@ TEST(WindowWaits, CommandsWhileASourceOpensAreRefused)
 
         ASSERT_TRUE(given) << "the opening handled messages";
         EXPECT_EQ(window.txtInputFile->Text(), opened);
+        EXPECT_EQ(std::count(sourcesShown.begin(), sourcesShown.end(), other), 0)
+            << "no other source opened inside the opening: " << testing::PrintToString(sourcesShown);
         EXPECT_EQ(dialogsRun, 0);
         EXPECT_TRUE(windowsShown.empty()) << testing::PrintToString(windowsShown);
         EXPECT_TRUE(harness.Questions.empty()) << harness.QuestionTexts();
