@@ -16,6 +16,10 @@ inline void ReportFigure(const std::string& what, const std::string& value, cons
     std::fflush(stdout);
 }
 
+// A figure's goal with whether the figure met it, as the table shows it: "< 500 ms (met)",
+// "< 500 ms (MISSED)".
+inline std::string GoalVerdict(const std::string& goal, bool met) { return goal + (met ? " (met)" : " (MISSED)"); }
+
 // A number with its unit and the given decimals ("31.2 ms").
 inline std::string Figure(double value, const char* unit, int decimals = 1)
 {

@@ -3,7 +3,8 @@
 // codecs, bitrates, size and rate, all threads), and the time from Stop to the window ready
 // again.
 // Goals: the main window visible within 500 ms; the conversion within 10% of the tool; the
-// window ready again within a second of a click on Stop.
+// window ready again within a second of a click on Stop. Each figure is printed with whether it
+// met its goal; a run that fails misses it.
 //
 //   app_bench [seconds]        (clip length, 10 by default)
 #include "BenchFigure.h"
@@ -35,6 +36,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kProfile = "H.264 - medium (640 x 360)";
 constexpr int kStartRuns = 5;
+constexpr double kStartGoalMs = 500;
+constexpr double kConversionGoalRatio = 1.10;
+constexpr double kStopGoalMs = 1000;
 
 double msSince(Clock::time_point start)
 {
@@ -178,9 +182,12 @@ int main(int argc, char** argv)
     for (double ms : starts)
         std::printf(" %.1f", ms);
     std::printf("\n");
-    ReportFigure("program start to visible main window, first", Figure(starts.front(), "ms"), "< 500 ms");
+    ReportFigure("program start to visible main window, first", Figure(starts.front(), "ms"),
+                 GoalVerdict("< 500 ms", starts.front() < kStartGoalMs));
     std::sort(starts.begin() + 1, starts.end());
-    ReportFigure("program start to visible main window, again", Figure(starts[starts.size() / 2], "ms"), "< 500 ms");
+    const double again = starts[starts.size() / 2];
+    ReportFigure("program start to visible main window, again", Figure(again, "ms"),
+                 GoalVerdict("< 500 ms", again < kStartGoalMs));
 
     testmedia::ClipRecipe recipe;
     recipe.width = 854;
@@ -214,8 +221,10 @@ int main(int argc, char** argv)
         }
     std::printf("%.0f s 480p clip, %s: program %.3f s (%.3f s until ready again), ffmpeg %.3f s\n", clipSeconds,
                 kProfile, best.conversion, best.total, tool);
+    // Without the tool there is nothing to compare with: the goal is not shown to be met.
+    const double ratio = tool > 0 ? best.conversion / tool : -1;
     ReportFigure("conversion through the program (480p to H.264 360p)", Figure(best.conversion, "s", 2),
-                 "within 10% of ffmpeg", tool > 0 ? best.conversion / tool : -1);
+                 GoalVerdict("within 10% of ffmpeg", ratio >= 0 && ratio <= kConversionGoalRatio), ratio);
     ReportFigure("program ready again after the conversion",
                  best.total < 0 ? std::string("missed: never ready") : Figure(best.total, "s", 2), "-");
 
@@ -238,6 +247,6 @@ int main(int argc, char** argv)
                  missed > 0
                      ? "missed: " + std::to_string(missed) + " of " + std::to_string(kStopRuns) + " runs never ready"
                      : Figure(BenchMedian(stops), "ms"),
-                 "< 1000 ms");
+                 GoalVerdict("< 1000 ms", missed == 0 && BenchMedian(stops) < kStopGoalMs));
     return 0;
 }

@@ -24,11 +24,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -520,7 +518,7 @@ TEST(Conversion, AConversionEndingDuringTheCloseQuestionEndsOnce)
 namespace {
 
 // When the user closes the window after pressing Stop.
-enum class CloseAt { RightAfterStop, AsTheEndBegins, InTheStoppedDialog, AfterTheStoppedDialog };
+enum class CloseAt { RightAfterStop, AsTheEndBegins, AfterTheStoppedDialog };
 
 struct StopThenClose {
     const char* name;
@@ -539,7 +537,6 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
         {"right after Stop", CloseAt::RightAfterStop, 0, 0},
         {"as the end begins", CloseAt::AsTheEndBegins, 0, 0},
         {"as the end of a failed conversion begins", CloseAt::AsTheEndBegins, 42, 0},
-        {"while the stopped dialog is open", CloseAt::InTheStoppedDialog, 0, 1},
         {"after the stopped dialog", CloseAt::AfterTheStoppedDialog, 0, 1},
     };
     testsupport::TempDir files;
@@ -575,13 +572,8 @@ TEST(Conversion, ClosedAsAStoppedConversionEndsTheWindowGoesSilently)
             tick(sender);
         });
         harness.Answer = [&](const Question& q) {
-            if (c.at == CloseAt::InTheStoppedDialog || c.at == CloseAt::AfterTheStoppedDialog) {
-                if (c.at == CloseAt::InTheStoppedDialog) {
-                    QCloseEvent closing;
-                    QCoreApplication::sendEvent(WidgetOf(&window)->windowHandle(), &closing);
-                } else {
-                    MainWindowHarness::PostClose(window);
-                }
+            if (c.at == CloseAt::AfterTheStoppedDialog) {
+                MainWindowHarness::PostClose(window);
                 EXPECT_EQ(closes, 0) << "no close while the stopped dialog is open";
             }
             return isFinishedDialog(q) ? mrCustomButton + 2 : mrOk;

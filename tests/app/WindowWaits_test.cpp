@@ -1,7 +1,8 @@
 // The main window while one of its handlers waits in a nested loop (a source opening, the
 // preview loading, a question, the converter finishing): a close of the window system that
-// comes meanwhile is carried out once the wait is over, with nothing shown after it; the
-// window's other commands are refused without holding the wait.
+// comes meanwhile is carried out once the wait is over, with nothing shown after it (while a
+// question of the window is open, the window system gives it no close at all); the window's
+// other commands are refused without holding the wait.
 #include "app/FileDialogs.h"
 #include "app/MainActions.h"
 #include "app/preview/OpeningProgressForm.h"
@@ -26,12 +27,14 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -78,6 +81,19 @@ void browse(TfrmMain& window, const std::string& path)
     });
     MainWindowHarness::Click(window.btnBrowseInputFile);
     SetFileDialogRunner(nullptr);
+}
+
+// Starts a conversion to a larger H.264 picture and presses Stop once a tenth of it is done;
+// false when it never got that far.
+bool stopATenthOfTheWayIn(MainWindowHarness& harness, TfrmMain& window)
+{
+    harness.ChooseProfile("H.264 - large (854 x 480)");
+    harness.ClickStart();
+    if (!MainWindowHarness::PumpUntil(
+            [&] { return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000; }, kConversionTimeoutMs))
+        return false;
+    harness.ClickStart();
+    return true;
 }
 
 // Runs `step` at every turn of whatever loop handles the messages, until it answers true.
@@ -158,7 +174,7 @@ private:
 };
 
 // Where the user's close lands.
-enum class CloseIn { OpeningProgress, PreviewLoad, RightAfterTheOpening, IndexingQuestion, FinishingStep };
+enum class CloseIn { OpeningProgress, PreviewLoad, RightAfterTheOpening, FinishingStep };
 
 struct ClosedWhileWaiting {
     const char* name;
@@ -173,15 +189,11 @@ TEST(WindowWaits, ClosedWhileWaitingTheWindowGoesSilently)
         {"during the opening progress", CloseIn::OpeningProgress},
         {"while the preview loads", CloseIn::PreviewLoad},
         {"right after the opening window went", CloseIn::RightAfterTheOpening},
-        {"while the opening asks whether to index", CloseIn::IndexingQuestion},
         {"while the finishing step waits for the converter", CloseIn::FinishingStep},
     };
     testsupport::TempDir files;
     const std::string clip = writeClip(files.file("clip.mp4"), 320, 240, 2.0);
     const std::string longClip = writeClip(files.file("long.mp4"), 640, 480, 8.0);
-    testmedia::ClipRecipe unindexedRecipe;
-    unindexedRecipe.container = testmedia::Container::WmvNoIndex;
-    const std::string unindexed = writeClip(files.file("unindexed.wmv"), unindexedRecipe);
 
     for (const ClosedWhileWaiting& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,12 +205,7 @@ TEST(WindowWaits, ClosedWhileWaitingTheWindowGoesSilently)
         std::optional<EveryTurn> closer;
         std::optional<apptest::WrappedHandler<TObject*>> closeAsTheTickWaits;
         if (c.in == CloseIn::FinishingStep) {
-            harness.ChooseProfile("H.264 - large (854 x 480)");
-            harness.ClickStart();
-            ASSERT_TRUE(MainWindowHarness::PumpUntil(
-                [&] { return window.btnStartConvert->Enabled() && window.LastProgress() >= 1000; },
-                kConversionTimeoutMs));
-            harness.ClickStart();
+            ASSERT_TRUE(stopATenthOfTheWayIn(harness, window));
             ASSERT_EQ(window.ConversionState(), TfrmMain::csStopped);
             // Comes as the finishing tick waits for the stopped converter, handling messages.
             closeAsTheTickWaits.emplace(window.ConvertionTimer->OnTimer,
@@ -209,13 +216,6 @@ TEST(WindowWaits, ClosedWhileWaitingTheWindowGoesSilently)
                                             }
                                             tick(sender);
                                         });
-        } else if (c.in == CloseIn::IndexingQuestion) {
-            harness.Answer = [&](const Question&) {
-                closeNow(window);
-                closedInTheWait = true;
-                return mrNo;
-            };
-            browse(window, unindexed);
         } else {
             closer.emplace([&, progressSeen = false]() mutable {
                 progressSeen = progressSeen || OpenProgressWindow();
@@ -261,7 +261,7 @@ struct CommandWhileOpening {
 };
 
 // Commands given while a source opens are refused: no dialog holds the opening, no other
-// source replaces it, and the opening runs to its end.
+// source opens, not even for a moment, and the opening runs to its end.
 TEST(WindowWaits, CommandsWhileASourceOpensAreRefused)
 {
     testsupport::TempDir files;
@@ -291,6 +291,14 @@ TEST(WindowWaits, CommandsWhileASourceOpensAreRefused)
         TfrmMain& window = harness.Start({first});
         window.chAddImage->SetChecked(true);
         const int profileEntry = window.cmbFormatProfile->ItemIndex();
+        // Every text the source box shows, even for a moment: a source opened inside the
+        // opening shows there, though the opening puts its own back once it ends.
+        std::vector<std::string> sourcesShown;
+        const QObject sourceWatch;
+        QLineEdit* sourceBox = window.txtInputFile->Editor();
+        ASSERT_NE(sourceBox, nullptr);
+        QObject::connect(sourceBox, &QLineEdit::textChanged, &sourceWatch,
+                         [&](const QString& text) { sourcesShown.push_back(text.toStdString()); });
         // A window that opened anyway is noted and closed, so that the test goes on.
         std::vector<std::string> windowsShown;
         QTimer closer;
@@ -321,6 +329,8 @@ TEST(WindowWaits, CommandsWhileASourceOpensAreRefused)
 
         ASSERT_TRUE(given) << "the opening handled messages";
         EXPECT_EQ(window.txtInputFile->Text(), opened);
+        EXPECT_EQ(std::count(sourcesShown.begin(), sourcesShown.end(), other), 0)
+            << "no other source opened inside the opening: " << testing::PrintToString(sourcesShown);
         EXPECT_EQ(dialogsRun, 0);
         EXPECT_TRUE(windowsShown.empty()) << testing::PrintToString(windowsShown);
         EXPECT_TRUE(harness.Questions.empty()) << harness.QuestionTexts();
@@ -428,6 +438,16 @@ struct CloseOnX {
     std::function<void(TfrmMain&)> give;
 };
 
+const CloseOnX kClosesOnX[] = {
+    {"the window manager's close", [](TfrmMain& window) { testsupport::CloseOnX(window); }},
+    {"the close button of the skin",
+     [](TfrmMain& window) {
+         const TRect button = window.SkinForm->CaptionButtonRect(TspDynamicSkinForm::cbClose);
+         testsupport::ClickOnX(
+             window.ClientToScreen(TPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2)));
+     }},
+};
+
 // A close given while the window is busy ending a conversion, before it shows what came of
 // it, closes the window: the finished dialog does not show and take the close for its own.
 TEST(WindowWaits, ACloseJustBeforeTheFinishedDialogClosesTheWindow)
@@ -439,16 +459,7 @@ TEST(WindowWaits, ACloseJustBeforeTheFinishedDialogClosesTheWindow)
 TEST(WindowWaits, DISABLED_ACloseJustBeforeTheFinishedDialogOnX)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    const CloseOnX closes[] = {
-        {"the window manager's close", [](TfrmMain& window) { testsupport::CloseOnX(window); }},
-        {"the close button of the skin",
-         [](TfrmMain& window) {
-             const TRect button = window.SkinForm->CaptionButtonRect(TspDynamicSkinForm::cbClose);
-             testsupport::ClickOnX(
-                 window.ClientToScreen(TPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2)));
-         }},
-    };
-    for (const CloseOnX& close : closes) {
+    for (const CloseOnX& close : kClosesOnX) {
         SCOPED_TRACE(close.name);
         MainWindowHarness harness;
         const std::string clip = writeClip(harness.Files.file("clip.mp4"), 320, 240, 2.0);
@@ -484,6 +495,116 @@ TEST(WindowWaits, DISABLED_ACloseJustBeforeTheFinishedDialogOnX)
         EXPECT_EQ(count.closes, 1);
         EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
     }
+}
+
+// A question of the window, open when the user closes the window.
+enum class OpenQuestion { WhetherToIndex, ConversionStopped };
+
+struct CloseWhileAsked {
+    const char* name;
+    OpenQuestion question;
+    const char* text;   // how the question begins
+    const char* answer; // the button the user answers with
+};
+
+TspSkinButton* buttonCaptioned(TFormMessageDlg& dialog, const std::string& caption)
+{
+    for (TspSkinButton* button : dialog.Buttons())
+        if (button->Caption() == caption)
+            return button;
+    return nullptr;
+}
+
+// The window system hands no close to a window under a question of its own: a close asked for
+// while one is open is ignored, however the user gives it. Once the question is answered the
+// window stays open and goes on as after the answer; a later close closes it.
+TEST(WindowWaits, ACloseWhileAQuestionIsOpenIsIgnored)
+{
+    testsupport::RunOnXServer(QStringLiteral("WindowWaits.DISABLED_ACloseWhileAQuestionIsOpenOnX"), 480000);
+}
+
+// Run by the test above, on the X server.
+TEST(WindowWaits, DISABLED_ACloseWhileAQuestionIsOpenOnX)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const CloseWhileAsked questions[] = {
+        {"while the opening asks whether to index", OpenQuestion::WhetherToIndex,
+         "This Windows Media file has no index", "No"},
+        {"while the stopped dialog is open", OpenQuestion::ConversionStopped, "The conversion was stopped.",
+         "Continue"},
+    };
+    testsupport::TempDir files;
+    testmedia::ClipRecipe unindexedRecipe;
+    unindexedRecipe.container = testmedia::Container::WmvNoIndex;
+    const std::string unindexed = writeClip(files.file("unindexed.wmv"), unindexedRecipe);
+    const std::string made = writeClip(files.file("long.mp4"), 640, 480, 8.0);
+    for (const CloseWhileAsked& q : questions)
+        for (const CloseOnX& close : kClosesOnX) {
+            SCOPED_TRACE(std::string(q.name) + ", " + close.name);
+            MainWindowHarness harness;
+            harness.SetUserInteger("BuldHTML", 1);
+            const bool converts = q.question == OpenQuestion::ConversionStopped;
+            // A clip of the row's own, so that no output of an earlier row is there to replace.
+            const std::string clip = harness.Files.file("long.mp4");
+            if (converts)
+                std::filesystem::copy_file(made, clip);
+            TfrmMain& window =
+                harness.Start(converts ? std::vector<std::string>{"-th:1", clip} : std::vector<std::string>{});
+            CloseCount count(harness, window);
+            testsupport::XMark closeTaken(window);
+            // The program's own dialog, which takes the window's input while it shows. The close
+            // comes at its first look; the answer once the program has taken the close, at a
+            // look after, when the window system has done with it.
+            window.AskUser = nullptr;
+            bool closeGiven = false;
+            bool answered = false;
+            const MessageDialogs dialogs([&](TFormMessageDlg& open) {
+                TspSkinButton* answer = buttonCaptioned(open, q.answer);
+                if (open.edMsg->Browser()->toPlainText().toStdString().rfind(q.text, 0) != 0 || !answer) {
+                    // Another question, a failure of its own: Cancel lets the test go on.
+                    open.SetModalResult(mrCancel);
+                } else if (!closeGiven) {
+                    close.give(window);
+                    closeTaken.Put();
+                    closeGiven = true;
+                } else if (closeTaken.Handled() && !answered) {
+                    testsupport::ClickOnX(answer);
+                    answered = true;
+                }
+            });
+            if (converts)
+                ASSERT_TRUE(stopATenthOfTheWayIn(harness, window));
+            else
+                browse(window, unindexed);
+            EXPECT_TRUE(MainWindowHarness::PumpUntil(
+                [&] {
+                    return count.closes > 0 ||
+                           (answered && !Application->Waiting() && window.ConversionState() == TfrmMain::csIdle);
+                },
+                kConversionTimeoutMs));
+            MainWindowHarness::Pump(700); // whatever the window would still do after the answer
+
+            ASSERT_TRUE(closeTaken.Handled()) << "the close reached the program";
+            ASSERT_EQ(dialogs.Shown.size(), 1u) << testing::PrintToString(dialogs.Shown);
+            EXPECT_EQ(dialogs.Shown.front().rfind(q.text, 0), 0u) << dialogs.Shown.front();
+            EXPECT_FALSE(count.arrived) << "the window system gave the window no close";
+            EXPECT_EQ(count.closes, 0);
+            EXPECT_FALSE(Application->Terminated());
+            EXPECT_TRUE(window.Visible());
+            if (converts) {
+                EXPECT_TRUE(window.btnStartConvert->Enabled());
+                EXPECT_EQ(window.btnStartConvert->Caption(), "Start Conversion");
+            } else {
+                EXPECT_EQ(window.txtInputFile->Text(), unindexed) << "declined, the file opens unindexed";
+            }
+
+            close.give(window);
+            EXPECT_TRUE(MainWindowHarness::PumpUntil([&] { return count.closes > 0; }, 10000));
+            MainWindowHarness::Pump(700);
+            EXPECT_EQ(count.closes, 1);
+            EXPECT_TRUE(Application->Terminated()) << "a later close closes the window and ends the program";
+            EXPECT_EQ(dialogs.Shown.size(), 1u) << testing::PrintToString(dialogs.Shown);
+        }
 }
 
 } // namespace windowwaits

@@ -7,6 +7,9 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/QtInterop.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -77,5 +80,53 @@ inline void CloseOnX(TCustomForm& form)
     xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     SyncWithX(connection);
 }
+
+// A mark put on a form's window through the X server after some input: the server hands back
+// what it is given in order, so once the program has handled the mark it has handled that input
+// too, whatever came of it (a window under a modal dialog takes none, and nothing else tells
+// that it arrived).
+class XMark : public QAbstractNativeEventFilter {
+public:
+    explicit XMark(TCustomForm& form)
+        : connection_(XConnection()), window_(static_cast<xcb_window_t>(WidgetOf(&form)->winId())),
+          atom_(connection_ ? XAtom(connection_, "REELFORM_TEST_MARK") : XCB_ATOM_NONE)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~XMark() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    XMark(const XMark&) = delete;
+    XMark& operator=(const XMark&) = delete;
+
+    // Puts the mark on the window: a property of its own, whose change comes back.
+    void Put()
+    {
+        handled_ = false;
+        if (!connection_)
+            return;
+        const std::uint32_t value = 1;
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atom_, XCB_ATOM_CARDINAL, 32, 1, &value);
+        xcb_flush(connection_);
+    }
+    // The program has handled the mark put last.
+    bool Handled() const { return handled_; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != QByteArrayLiteral("xcb_generic_event_t"))
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            handled_ = handled_ || (change->window == window_ && change->atom == atom_);
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+    xcb_atom_t atom_;
+    bool handled_ = false;
+};
 
 } // namespace testsupport

@@ -160,7 +160,8 @@ TEST(NestedWaitTest, AFormClosesOnlyOnceTheWaitsHaveEnded)
                 PostMessage(form->Handle(), WM_CLOSE);
             waitIn(kind, [&] {
                 EXPECT_EQ(closes, 0);
-                EXPECT_FALSE(watch.freed);
+                // A form freed under the wait is not asked anything more.
+                ASSERT_FALSE(watch.freed);
                 EXPECT_EQ(form->ClosePending(), !release);
             });
             EXPECT_FALSE(Application->Waiting());
