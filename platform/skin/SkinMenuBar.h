@@ -19,6 +19,7 @@ public:
     // Appends a caption that opens the menu (not owned; it may be null); its index.
     int AddItem(const std::string& caption, QMenu* menu);
     int ItemCount() const { return static_cast<int>(items_.size()); }
+    const std::string& ItemCaption(int index) const { return items_.at(static_cast<std::size_t>(index)).caption; }
     // The caption's rectangle in the bar.
     TRect ItemRect(int index) const;
     // The item under the pointer or open, -1 for none.

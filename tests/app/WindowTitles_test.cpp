@@ -2,21 +2,28 @@
 // About box and the profile editor as the main window opens them. The windows always wear a
 // stored skin (the first when the settings name none), and the skin draws the title bar: the
 // title reads on it, and the sign on each of its buttons shows, whether the pointer is away,
-// over the button or holding it down.
+// over the button or holding it down. Under the main window's title, its menu bar: each caption
+// reads at rest, under the pointer and open, and so does every item of the menu it opens.
 #include "app/MainActions.h"
 #include "platform/skin/SkinForm.h"
+#include "platform/skin/SkinMenuBar.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/Looks.h"
+#include "tests/support/MenuReading.h"
 #include "tests/support/PixelContrast.h"
 #include "ui/dialogs/AboutForm.h"
 #include "ui/dialogs/ProfileEditorForm.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,10 +57,10 @@ Framed profileEditor(TfrmMain&)
     return {editor, editor ? editor->spDynamicSkinForm1 : nullptr};
 }
 
-std::unique_ptr<TBitmap> paint(TCustomForm& form)
+std::unique_ptr<TBitmap> paint(TWinControl& control)
 {
-    auto picture = std::make_unique<TBitmap>(form.Width(), form.Height());
-    form.PaintTo(picture->Canvas(), 0, 0);
+    auto picture = std::make_unique<TBitmap>(control.Width(), control.Height());
+    control.PaintTo(picture->Canvas(), 0, 0);
     return picture;
 }
 
@@ -98,6 +105,8 @@ double signOnFace(TBitmap& picture, const TRect& button)
 enum class Pointer { Away, Over, Down };
 const char* const kPointerNames[] = {"away", "over it", "holding it down"};
 
+LPARAM at(const TPoint& p) { return MAKELPARAM(p.x, p.y); }
+
 // Every caption button's sign, with the pointer away, over the button and holding it down (let
 // go away from it, so that nothing is pressed).
 void expectSignsShow(const Framed& window, const std::string& name, const std::string& look)
@@ -105,7 +114,6 @@ void expectSignsShow(const Framed& window, const std::string& name, const std::s
     TControl* bar = titleBar(window);
     ASSERT_NE(bar, nullptr) << name << " in " << look;
     const TPoint away(window.form->Width() / 2, 2);
-    const auto at = [](const TPoint& p) { return MAKELPARAM(p.x, p.y); };
     const std::pair<TspDynamicSkinForm::TCaptionButton, const char*> buttons[] = {
         {TspDynamicSkinForm::cbSystemMenu, "system menu"},
         {TspDynamicSkinForm::cbMinimize, "minimize"},
@@ -169,6 +177,65 @@ TEST(WindowTitles, EveryTitleReadsAndEveryCaptionButtonShowsOnItsBarInEveryLook)
             });
             program.open(window);
             EXPECT_TRUE(seen) << "the " << program.name << " opened in the " << look << " look";
+        }
+    }
+}
+
+namespace {
+
+// A picture for a person: the menu bar with a caption held down, and its menu under it with the
+// pointer on its first item.
+void saveOpenMenu(TBitmap& bar, QMenu& menu, const TRect& caption, const std::string& name)
+{
+    QImage picture(std::max(bar.Width(), caption.left + menu.width()), bar.Height() + menu.height(),
+                   QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, *bar.Surface());
+    menu.setActiveAction(menu.actions().front());
+    menu.render(&painter, QPoint(caption.left, bar.Height()));
+    menu.setActiveAction(nullptr);
+    painter.end();
+    const std::string folder = REELFORM_ARTIFACT_DIR;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(picture.save(QString::fromStdString(folder + "/menu-" + name + ".png"), "PNG")) << name;
+}
+
+} // namespace
+
+TEST(WindowTitles, EveryMenuBarCaptionAndEveryItemOfItsMenuReadInEveryLook)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = harness.Start();
+    TspSkinMainMenuBar& bar = *window.spMainMenuBar;
+    const TPoint away(bar.Width() - 2, bar.Height() / 2);
+    for (const std::string& look : testsupport::StoredSkinNames()) {
+        harness.ChooseSkin(look);
+        for (int item = 0; item < bar.ItemCount(); ++item) {
+            const TRect r = bar.ItemRect(item);
+            std::string caption = bar.ItemCaption(item);
+            // As it shows: the access key underlined, not marked.
+            std::erase(caption, '&');
+            const TPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            for (const Pointer pointer : {Pointer::Away, Pointer::Over, Pointer::Down}) {
+                bar.Perform(WM_MOUSEMOVE, 0, at(pointer == Pointer::Away ? away : centre));
+                if (pointer == Pointer::Down)
+                    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at(centre));
+                const auto picture = paint(bar);
+                EXPECT_TRUE(pixel_contrast::ReadsOnGround(
+                    pixel_contrast::TextOnRowGrounds(*picture, pixel_contrast::TextPlace(r)), caption,
+                    std::string("menu bar, the pointer ") + kPointerNames[static_cast<int>(pointer)], look));
+                if (pointer != Pointer::Down)
+                    continue;
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                EXPECT_NE(menu, nullptr) << caption << " opened no menu in the " << look << " look";
+                if (menu) {
+                    saveOpenMenu(*picture, *menu, r, look + "-" + std::to_string(item));
+                    pixel_contrast::ExpectMenuItemsRead(*menu, "menu of " + caption, look);
+                    menu->hide();
+                }
+                bar.Perform(WM_LBUTTONUP, 0, at(away));
+            }
         }
     }
 }
