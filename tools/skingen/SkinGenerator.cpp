@@ -108,6 +108,9 @@ private:
     // title to read on every shade of the bar (a title in a taller script reaches further up a
     // gradient).
     QColor titleBar() const { return art_.FaceStandingOut(p_.frame, {p_.captionText}, kTextContrast); }
+    // The menu bar's caption under the pointer or open: the accent, moved just far enough for the
+    // caption, in the accent's ink, to read on every shade of it.
+    QColor openMenuCaption() const { return art_.FaceStandingOut(p_.accent, {p_.accentText}, kTextContrast); }
     // A caption button's face whose sign, drawn in the title's ink, shows on it.
     QColor captionButtonFace(const QColor& fill) const
     {
@@ -193,7 +196,7 @@ private:
         }
 
         TspDataSkinStdControl menu("mainmenubar", "mainmenubar");
-        const QRect bar = box(32, 22, p_.face), item = box(32, 22, p_.accent);
+        const QRect bar = box(32, 22, p_.face), item = box(32, 22, openMenuCaption());
         ninePart(menu, bar, 3);
         menu.ItemRect = toRect(bar);
         menu.ActiveItemRect = toRect(item);
