@@ -1,9 +1,10 @@
 #pragma once
 // The skinned main menu bar: a row of captions painted from the "mainmenubar" entry
 // (background skinrect, the item under the pointer or open in activeitemrect); each
-// caption opens its Qt popup menu below it. An "&" in a caption marks its access key:
-// Alt with that letter opens the item's menu from anywhere in the window, F10 opens the
-// first one, and Left and Right in an open menu go on to the neighbouring item's.
+// caption opens its Qt popup menu below it, in the skin's menu colours made readable
+// (SkinPopupColors). An "&" in a caption marks its access key: Alt with that letter opens
+// the item's menu from anywhere in the window, F10 opens the first one, and Left and Right
+// in an open menu go on to the neighbouring item's.
 #include "platform/skin/SkinStdControls.h"
 
 #include <string>
