@@ -3,7 +3,6 @@
 #include "platform/skin/SkinDataControls.h"
 #include "platform/skin/SkinPlainDrawing.h"
 #include "platform/vcl/Bitmap.h"
-#include "platform/vcl/ColorContrast.h"
 #include "platform/vcl/QtInterop.h"
 
 #include <QMenu>
@@ -168,7 +167,7 @@ void TspSkinCustomComboBox::paintRow(TBitmap* bitmap, int index, bool selected)
 {
     TCanvas* c = bitmap->Canvas();
     const TRect r{0, 0, bitmap->Width(), bitmap->Height()};
-    const ListColors colors = listColors();
+    const TspPopupColors colors = listColors();
     c->Brush()->SetColor(selected ? colors.highlight : colors.ground);
     c->FillRect(r);
     c->SetFont(Font());
@@ -182,31 +181,9 @@ void TspSkinCustomComboBox::paintRow(TBitmap* bitmap, int index, bool selected)
     OnDrawItem(c, index, r, state);
 }
 
-TspSkinCustomComboBox::ListColors TspSkinCustomComboBox::listColors() const
+TspPopupColors TspSkinCustomComboBox::listColors() const
 {
-    // The list shows where it ends and which item is current, in every look: a border that
-    // stands out from the list and from the window around it, and a highlight that stands out
-    // from the list, each text readable on its ground.
-    ListColors c;
-    c.ground = SkinColor("cWindow", clWindow);
-    const TColor text = SkinColor("cWindowText", clWindowText);
-    c.text = InkStandingOut({text, clBlack, clWhite}, {c.ground}, kTextContrast);
-    c.border = InkStandingOut({text, SkinColor("cBtnShadow", clBtnShadow), clBlack, clWhite},
-                              {c.ground, SkinColor("cBtnFace", clBtnFace)}, kMarkContrast);
-    c.highlight =
-        InkStandingOut({SkinColor("cHighLight", clHighlight), text, clBlack, clWhite}, {c.ground}, kMarkContrast);
-    c.highlightText = InkStandingOut({SkinColor("cHighLightText", clHighlightText), c.ground, clBlack, clWhite},
-                                     {c.highlight}, kTextContrast);
-    return c;
-}
-
-QString TspSkinCustomComboBox::dropDownStyle() const
-{
-    const ListColors c = listColors();
-    return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; } "
-                          "QMenu::item:selected { background: %4; color: %5; }")
-        .arg(SkinColorName(c.ground), SkinColorName(c.text), SkinColorName(c.border), SkinColorName(c.highlight),
-             SkinColorName(c.highlightText));
+    return PopupColors("cWindow", clWindow, "cWindowText", clWindowText);
 }
 
 void TspSkinCustomComboBox::addRow(QMenu* menu, int index)
@@ -249,7 +226,7 @@ void TspSkinCustomComboBox::DropDown()
     auto* menu = new QMenu(Widget());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setMinimumWidth(Width());
-    menu->setStyleSheet(dropDownStyle());
+    menu->setStyleSheet(PopupStyleSheet(listColors()));
     for (int i = 0; i < items_.Count(); ++i)
         addRow(menu, i);
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { CallFromEventLoop(this, [&] { closedUp(); }); });

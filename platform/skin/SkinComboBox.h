@@ -10,7 +10,6 @@
 #include <memory>
 
 class QMenu;
-class QString;
 
 // Draws item Index of an owner-drawn combo box on the canvas inside the rectangle: a row
 // of the open list, or (State holding odComboBoxEdit) the text area of the closed box.
@@ -65,12 +64,8 @@ private:
     void pick(int index);
     void closedUp();
     void addRow(QMenu* menu, int index);
-    struct ListColors {
-        TColor ground, text, border, highlight, highlightText;
-    };
-    ListColors listColors() const;
-    // The open list's style sheet, in its colours.
-    QString dropDownStyle() const;
+    // The open list's colours: the skin's list ground and text, by the ink rule.
+    TspPopupColors listColors() const;
     // Paints a list row of an owner-drawn box into the bitmap.
     void paintRow(TBitmap* bitmap, int index, bool selected);
     void drawText(TBitmap* bitmap, const TRect& r);

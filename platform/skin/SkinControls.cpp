@@ -150,6 +150,15 @@ TColor TspSkinControl::SkinColor(const char* name, TColor systemColor) const
                                             : ColorToRGB(systemColor);
 }
 
+TspPopupColors TspSkinControl::PopupColors(const char* ground, TColor systemGround, const char* text,
+                                           TColor systemText) const
+{
+    return ReadablePopupColors({SkinColor(ground, systemGround), SkinColor(text, systemText),
+                                SkinColor("cHighLight", clHighlight), SkinColor("cHighLightText", clHighlightText),
+                                SkinColor("cBtnFace", clBtnFace), SkinColor("cBtnShadow", clBtnShadow),
+                                SkinColor("cGrayText", clGrayText)});
+}
+
 TBitmap* TspSkinControl::EntryPicture() const
 {
     return skinData_ && entry_ ? skinData_->Picture(entry_->PictureIndex) : nullptr;

@@ -6,6 +6,7 @@
 // the control: from its entry when the skin holds one of the expected class, else
 // its plain look in the skin's (or the system's) colours.
 #include "platform/skin/SkinData.h"
+#include "platform/skin/SkinPopupColors.h"
 #include "platform/vcl/Controls.h"
 
 #include <string>
@@ -71,6 +72,9 @@ protected:
     void Dispatch(TMessage& message) override;
     // The skin's colour of that name, else the system colour.
     TColor SkinColor(const char* name, TColor systemColor) const;
+    // The colours of a list the control opens over the window (SkinPopupColors): on the skin's
+    // ground and text of those names, else the system colours.
+    TspPopupColors PopupColors(const char* ground, TColor systemGround, const char* text, TColor systemText) const;
     // The picture of the entry's picture index, or null.
     TBitmap* EntryPicture() const;
     // For a control without a picture of its own for its background: what its parent

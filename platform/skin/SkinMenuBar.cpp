@@ -107,6 +107,8 @@ void TspSkinMainMenuBar::OpenItem(int index, bool fromKeyboard)
     QMenu* menu = items_[static_cast<std::size_t>(index)].menu;
     if (!menu)
         return;
+    // The menu wears the skin's menu colours as they are when it opens.
+    menu->setStyleSheet(PopupStyleSheet(PopupColors("cMenu", clMenu, "cMenuText", clMenuText)));
     const TRect r = ItemRect(index);
     QObject::connect(
         menu, &QMenu::aboutToHide, menu,

@@ -1,9 +1,10 @@
 #pragma once
 // The skinned main menu bar: a row of captions painted from the "mainmenubar" entry
 // (background skinrect, the item under the pointer or open in activeitemrect); each
-// caption opens its Qt popup menu below it. An "&" in a caption marks its access key:
-// Alt with that letter opens the item's menu from anywhere in the window, F10 opens the
-// first one, and Left and Right in an open menu go on to the neighbouring item's.
+// caption opens its Qt popup menu below it, in the skin's menu colours made readable
+// (SkinPopupColors). An "&" in a caption marks its access key: Alt with that letter opens
+// the item's menu from anywhere in the window, F10 opens the first one, and Left and Right
+// in an open menu go on to the neighbouring item's.
 #include "platform/skin/SkinStdControls.h"
 
 #include <string>
@@ -19,6 +20,7 @@ public:
     // Appends a caption that opens the menu (not owned; it may be null); its index.
     int AddItem(const std::string& caption, QMenu* menu);
     int ItemCount() const { return static_cast<int>(items_.size()); }
+    const std::string& ItemCaption(int index) const { return items_.at(static_cast<std::size_t>(index)).caption; }
     // The caption's rectangle in the bar.
     TRect ItemRect(int index) const;
     // The item under the pointer or open, -1 for none.

@@ -7,9 +7,6 @@
 #include "tests/support/Looks.h"
 #include "tests/support/PixelContrast.h"
 
-#include <QAction>
-#include <QMenu>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,17 +25,6 @@ std::unique_ptr<TBitmap> paintPanel(TfrmMain& window)
     return picture;
 }
 
-// Shows a stored skin as the user does, from the View menu.
-void chooseSkin(TfrmMain& window, const std::string& name)
-{
-    for (QAction* action : window.ViewMenu()->actions())
-        if (action->text().toStdString() == name) {
-            action->trigger();
-            return;
-        }
-    ADD_FAILURE() << "no skin " << name << " in the View menu";
-}
-
 } // namespace
 
 // Every enabled check box of the main window, unchecked and checked, stands out 3:1 on all four
@@ -55,7 +41,7 @@ TEST(MainWindowCheckBoxes, EveryCheckBoxItsTickAndItsCaptionShowInEveryLook)
     const std::string artifacts = REELFORM_ARTIFACT_DIR;
     std::filesystem::create_directories(artifacts);
     for (const std::string& look : testsupport::StoredSkinNames()) {
-        chooseSkin(window, look);
+        harness.ChooseSkin(look);
         paintPanel(window)->SaveToFile(artifacts + "/main-window-check-boxes-" + look + ".bmp");
         for (TspSkinCheckRadioBox* box : boxes) {
             ASSERT_TRUE(box->Enabled()) << box->Caption();

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QWidget>
 #include <QWindow>
 
@@ -145,6 +147,16 @@ void MainWindowHarness::ChooseProfile(const std::string& name)
     const int entry = ProfileEntry(name);
     ASSERT_GE(entry, 0) << name;
     Window().SetItemIndexSilently(Window().cmbFormatProfile, entry, true);
+}
+
+void MainWindowHarness::ChooseSkin(const std::string& name)
+{
+    for (QAction* action : Window().ViewMenu()->actions())
+        if (action->text().toStdString() == name) {
+            action->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no skin " << name << " in the View menu";
 }
 
 std::string MainWindowHarness::QuestionTexts() const

@@ -57,6 +57,8 @@ public:
     int ProfileEntry(const std::string& name);
     // Picks a profile box entry as the user does.
     void ChooseProfile(const std::string& name);
+    // Shows a stored skin as the user does, from the View menu.
+    void ChooseSkin(const std::string& name);
 
     // Every question asked, in order.
     std::vector<Question> Questions;

@@ -162,6 +162,23 @@ inline TColor MostCommon(TBitmap& picture, const TRect& r)
     return MostFrequent(counts);
 }
 
+// How a text shows on a ground that changes from row to row only (a flat face, a vertical
+// gradient, a bevel's top and bottom lines), where no picture without the text can be had:
+// TextOnGround against the same picture with each row of the rectangle laid in the colour most
+// of its pixels have. The rectangle holds the text and more ground than ink on every row.
+inline TextReading TextOnRowGrounds(TBitmap& picture, const TRect& r)
+{
+    TBitmap ground;
+    ground.Assign(&picture);
+    TCanvas* canvas = ground.Canvas();
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, picture.Height()); ++y) {
+        const TRect row(r.left, y, r.right, y + 1);
+        canvas->Brush()->SetColor(MostCommon(picture, row));
+        canvas->FillRect(row);
+    }
+    return TextOnGround(picture, ground, r);
+}
+
 // How well the text in a rectangle that holds only text on one ground stands out from that
 // ground (its most common colour): 1 when no text shows.
 inline double TextOnCommonGround(TBitmap& picture, const TRect& r)

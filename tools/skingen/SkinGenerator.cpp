@@ -5,6 +5,7 @@
 #include "platform/skin/SkinArchive.h"
 #include "platform/skin/SkinDataControls.h"
 #include "platform/skin/SkinValues.h"
+#include "platform/vcl/ColorContrast.h"
 #include "platform/vcl/IniFiles.h"
 
 #include <QBuffer>
@@ -103,6 +104,18 @@ private:
     // The grounds of list and tree rows besides the window: the second band and the selected row.
     QColor rowBand() const { return Mix(p_.window, p_.face, 0.4); }
     QColor softAccent() const { return Mix(p_.window, p_.accent, 0.35); }
+    // The window frame and its title bar: the skin's frame colour, moved just far enough for the
+    // title to read on every shade of the bar (a title in a taller script reaches further up a
+    // gradient).
+    QColor titleBar() const { return art_.FaceStandingOut(p_.frame, {p_.captionText}, kTextContrast); }
+    // The menu bar's caption under the pointer or open: the accent, moved just far enough for the
+    // caption, in the accent's ink, to read on every shade of it.
+    QColor openMenuCaption() const { return art_.FaceStandingOut(p_.accent, {p_.accentText}, kTextContrast); }
+    // A caption button's face whose sign, drawn in the title's ink, shows on it.
+    QColor captionButtonFace(const QColor& fill) const
+    {
+        return art_.FaceStandingOut(fill, {p_.captionText}, kMarkContrast);
+    }
 
     void font(TspDataSkinStdControl& e, const QColor& color, bool bold = false)
     {
@@ -132,7 +145,7 @@ private:
             {"cInfoBk", Mix(p_.window, p_.accent, 0.12)},
             {"cInfoText", p_.windowText},
             {"cCaptionText", p_.captionText},
-            {"cInactiveCaptionText", Mix(p_.captionText, p_.frame, 0.5)},
+            {"cInactiveCaptionText", Mix(p_.captionText, titleBar(), 0.5)},
             {"cMenu", p_.face},
             {"cMenuText", p_.text},
             {"cScrollBar", p_.face.darker(110)},
@@ -145,9 +158,10 @@ private:
     {
         // Window frame: caption band of 26 pixels, 4-pixel borders, face inside.
         const QRect r = atlas_.Take(96, 72);
-        painter_.fillRect(r, p_.frame);
+        const QColor titleFill = titleBar();
+        painter_.fillRect(r, titleFill);
         QRect caption(r.left(), r.top(), r.width(), 26);
-        art_.Box(painter_, caption, p_.frame);
+        art_.Box(painter_, caption, titleFill);
         painter_.fillRect(r.adjusted(4, 26, -4, -4), p_.face);
         TspDataSkinPanelControl form("form");
         ninePart(form, r, 8);
@@ -170,8 +184,9 @@ private:
                                                          {"sysmenubutton", Glyph::SystemMenu}};
         for (const auto& [name, glyph] : buttons) {
             TspDataSkinStdControl button(name, "button");
-            const QColor normal = p_.frame.lighter(125), active = Mix(p_.frame, p_.accent, 0.6);
-            const QRect n = box(18, 18, normal), a = box(18, 18, active), d = box(18, 18, active.darker(130), true);
+            const QColor normal = captionButtonFace(titleFill.lighter(125)), active = Mix(titleFill, p_.accent, 0.6);
+            const QRect n = box(18, 18, normal), a = box(18, 18, captionButtonFace(active)),
+                        d = box(18, 18, captionButtonFace(active.darker(130)), true);
             for (const QRect& b : {n, a, d})
                 art_.DrawGlyph(painter_, b, glyph, p_.captionText);
             ninePart(button, n, 3);
@@ -181,7 +196,7 @@ private:
         }
 
         TspDataSkinStdControl menu("mainmenubar", "mainmenubar");
-        const QRect bar = box(32, 22, p_.face), item = box(32, 22, p_.accent);
+        const QRect bar = box(32, 22, p_.face), item = box(32, 22, openMenuCaption());
         ninePart(menu, bar, 3);
         menu.ItemRect = toRect(bar);
         menu.ActiveItemRect = toRect(item);

@@ -9,6 +9,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/QtInterop.h"
+#include "tests/support/MenuReading.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -553,6 +554,33 @@ TEST(SkinControls, MenuBarOpensTheMenuOfTheClickedCaption)
     EXPECT_FALSE(file.isVisible());
     view.hide();
     EXPECT_EQ(bar.HotItem(), -1);
+}
+
+// In the plain look too, the bar's captions read at rest, and every item of the menu one opens
+// reads at rest and under the pointer, the checked one as well.
+TEST(SkinControls, MenuBarCaptionsAndTheItemsOfTheirMenusReadInThePlainLook)
+{
+    TspSkinMainMenuBar bar(nullptr);
+    bar.SetBounds(0, 0, 300, 22);
+    bar.HandleNeeded();
+    QMenu view;
+    QAction* toolbar = view.addAction("Toolbar");
+    toolbar->setCheckable(true);
+    toolbar->setChecked(true);
+    view.addAction("Status bar");
+    bar.AddItem("File", nullptr);
+    bar.AddItem("View", &view);
+    TBitmap picture;
+    bar.PaintToBitmap(&picture);
+    for (int item = 0; item < bar.ItemCount(); ++item)
+        EXPECT_TRUE(pixel_contrast::ReadsOnGround(
+            pixel_contrast::TextOnRowGrounds(picture, pixel_contrast::TextPlace(bar.ItemRect(item))),
+            bar.ItemCaption(item), "menu bar at rest", ""));
+    const TRect shown = bar.ItemRect(1);
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(shown.left + 3, 5));
+    ASSERT_TRUE(view.isVisible());
+    pixel_contrast::ExpectMenuItemsRead(view, "View menu", "");
+    view.hide();
 }
 
 TEST(SkinControls, ScrollBarArrowButtonsStepAndTellTheirClicks)
