@@ -103,7 +103,7 @@ bool CVFPlayerWP::WaitForPlayer(const std::function<bool(std::int32_t)>& reached
     QEventLoop loop;
     Waiter waiter{&reached, &loop};
     waiters_.push_back(&waiter);
-    QTimer::singleShot(kPlayerWaitMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(playerWaitMs_, &loop, &QEventLoop::quit);
     {
         const TNestedWait wait;
         loop.exec();

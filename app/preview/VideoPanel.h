@@ -18,8 +18,8 @@
 
 class CVFPlayerWP : public TPanel {
 public:
-    // The longest wait for the player to reach a state; then the panel gives the player up
-    // (unloads it) and goes on with still frames alone.
+    // The longest wait for the player to reach a state, unless set otherwise; then the panel
+    // gives the player up (unloads it) and goes on with still frames alone.
     static constexpr unsigned kPlayerWaitMs = 3000;
 
     explicit CVFPlayerWP(TComponent* owner);
@@ -49,6 +49,8 @@ public:
     // fill the panel.
     void SetDisplayMode(std::int16_t mode);
     void UpdateLayout();
+    unsigned PlayerWaitMs() const { return playerWaitMs_; }
+    void SetPlayerWaitMs(unsigned ms) { playerWaitMs_ = ms; }
 
     void BeginDefaultCrop();
     // Shows the crop rectangle (frame coordinates).
@@ -79,7 +81,7 @@ private:
     struct Waiter;
     std::int32_t PlayerState() const;
     // Runs the message loop until the player's state is one `reached` accepts, at most
-    // kPlayerWaitMs; false (and the player given up) when it does not come.
+    // PlayerWaitMs; false (and the player given up) when it does not come.
     bool WaitForPlayer(const std::function<bool(std::int32_t)>& reached);
     void PlayerStateChanged();
     void GiveUpPlayer();
@@ -104,6 +106,7 @@ private:
     bool stopped_ = false;
     bool paused_ = false;
     bool loaded_ = false;
+    unsigned playerWaitMs_ = kPlayerWaitMs;
     bool moving_ = false;
     TRect imageRect_;
     bool tracking_ = false;
