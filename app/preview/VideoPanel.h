@@ -86,6 +86,7 @@ private:
     void PlayerStateChanged();
     void GiveUpPlayer();
     void ClearPlayFlags();
+    void ReadPictureSize();
     void ReleaseStill() { still_ = nullptr; }
     void TrackRectangle(TObject* sender, std::int32_t type, double x1, double y1, double x2, double y2);
     std::string TrackHint(double x1, double y1, double x2, double y2) const;
@@ -105,7 +106,10 @@ private:
     bool playing_ = false;
     bool stopped_ = false;
     bool paused_ = false;
+    // loaded_: the player holds the source. hasSource_: the player accepted it; the still
+    // frames come from the reader and go on after the player is given up.
     bool loaded_ = false;
+    bool hasSource_ = false;
     unsigned playerWaitMs_ = kPlayerWaitMs;
     bool moving_ = false;
     TRect imageRect_;
