@@ -8,9 +8,9 @@
 #include "platform/skin/SkinStdControls.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/app/MainWindowHarness.h"
-#include "tests/app/preview/SilentPlayer.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
+#include "tests/support/preview/SilentPlayer.h"
 
 #include <QColor>
 #include <QImage>
