@@ -125,13 +125,11 @@ TEST_P(WatermarkPreview, ShowsTheWatermarkWhereAndAsLargeAsTheOutputHasIt)
     TfrmMain& window = harness.Start();
     TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
     ASSERT_NE(preview.VideoPanel(), nullptr);
-    if (c.playerSilent) {
-        preview.VideoPanel()->SetPlayerWaitMs(CVFPlayerWP::kPlayerWaitMs);
-        const previewtest::SilentPlayer silence(*preview.VideoPanel());
-        MainWindowHarness::ChooseFile(window.btnBrowseInputFile, clip);
-    } else {
-        MainWindowHarness::ChooseFile(window.btnBrowseInputFile, clip);
-    }
+    std::optional<previewtest::SilentPlayer> silence;
+    if (c.playerSilent)
+        silence.emplace(*preview.VideoPanel());
+    MainWindowHarness::ChooseFile(window.btnBrowseInputFile, clip);
+    silence.reset();
     ASSERT_EQ(window.txtInputFile->Text(), clip);
     ASSERT_EQ(preview.VideoPanel()->IsLoaded(), !c.playerSilent)
         << (c.playerSilent ? "the player given up" : "the player answered");

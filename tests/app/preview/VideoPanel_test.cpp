@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -53,23 +54,16 @@ protected:
     }
     void TearDown() override { ClipCursor(nullptr); }
 
-    // Opens the clip; with a silent player, one that never answers and is given up after the
-    // program's own wait.
+    // Opens the clip; with a silent player, one that never answers and is given up.
     void open(const std::string& name = "clip.mp4", bool silent = false)
     {
         reader_ = readertest::newReader();
         ASSERT_EQ(reader_->OpenFile(dir_->file(name)), S_OK);
-        if (silent) {
-            const unsigned patience = panel_.PlayerWaitMs();
-            panel_.SetPlayerWaitMs(CVFPlayerWP::kPlayerWaitMs);
-            {
-                const previewtest::SilentPlayer silence(panel_);
-                panel_.OpenVideo(reader_.get());
-            }
-            panel_.SetPlayerWaitMs(patience);
-        } else {
-            panel_.OpenVideo(reader_.get());
-        }
+        std::optional<previewtest::SilentPlayer> silence;
+        if (silent)
+            silence.emplace(panel_);
+        panel_.OpenVideo(reader_.get());
+        silence.reset();
         ASSERT_EQ(panel_.IsLoaded(), !silent) << (silent ? "the player given up" : "the player answered");
     }
     // A 20 x 20 watermark at the point: its left half the key colour, its right half blue.
