@@ -10,6 +10,7 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Threads.h"
 #include "tests/support/Patience.h"
+#include "tests/support/engine/PlayerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TfrmMain& MainWindowHarness::Start(const std::vector<std::string>& arguments)
     CVFPlayerWP* panel = window.SimplePlayerFrame->VideoPanel();
     EXPECT_NE(panel, nullptr) << "the preview's panel, made as the window shows";
     if (panel)
-        panel->SetPlayerWaitMs(testsupport::PatienceMs(CVFPlayerWP::kPlayerWaitMs));
+        panel->SetPlayerWaitMs(testsupport::PatienceMs(playertest::kPlayerPatienceMs));
     // The start timer runs once the window shows, then stops.
     PumpUntil([&] { return window.StartTimer && !window.StartTimer->Enabled(); }, 5000);
     Pump(50);

@@ -68,7 +68,7 @@ protected:
         panel_ = frame_.CreateVideoPanel();
         panel_->Player()->SetClock(clock_.clock());
         panel_->Player()->SetSoundEnabled(false);
-        panel_->SetPlayerWaitMs(testsupport::PatienceMs(CVFPlayerWP::kPlayerWaitMs));
+        panel_->SetPlayerWaitMs(testsupport::PatienceMs(playertest::kPlayerPatienceMs));
         frame_.OnPlayEnded = [this](TObject*) { events_.push_back("ended"); };
         frame_.OnPlayStarted = [this](TObject*) { events_.push_back("started"); };
         frame_.OnPlayPaused = [this](TObject*) { events_.push_back("paused"); };

@@ -50,7 +50,7 @@ protected:
         panel_.SetDisplayMode(-1);
         panel_.Player()->SetClock(clock_.clock());
         panel_.Player()->SetSoundEnabled(false);
-        panel_.SetPlayerWaitMs(testsupport::PatienceMs(CVFPlayerWP::kPlayerWaitMs));
+        panel_.SetPlayerWaitMs(testsupport::PatienceMs(playertest::kPlayerPatienceMs));
     }
     void TearDown() override { ClipCursor(nullptr); }
 
@@ -197,6 +197,8 @@ TEST_F(VideoPanel, AFileThePlayerRefusesLoadsNothingAndWaitsForNothing)
 TEST_F(VideoPanel, GivesUpAPlayerThatDoesNotAnswer)
 {
     open();
+    // The player will never answer: the program's own wait.
+    panel_.SetPlayerWaitMs(CVFPlayerWP::kPlayerWaitMs);
     panel_.Player()->CloseFile(); // behind the panel's back
     int ticks = 0;
     TTimer timer(nullptr);
