@@ -103,7 +103,7 @@ bool CVFPlayerWP::WaitForPlayer(const std::function<bool(std::int32_t)>& reached
     QEventLoop loop;
     Waiter waiter{&reached, &loop};
     waiters_.push_back(&waiter);
-    QTimer::singleShot(kPlayerWaitMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(playerWaitMs_, &loop, &QEventLoop::quit);
     {
         const TNestedWait wait;
         loop.exec();
@@ -142,6 +142,7 @@ void CVFPlayerWP::OpenVideo(IUnknown* file)
 {
     loaded_ = player_->SetVideoFileTemplate(file);
     engineFile_ = KZMComPtr<IVideoFile3>::query(file);
+    hasSource_ = loaded_ && engineFile_;
     seekEnabled_ = engineFile_ && HRCHECK_GET(engineFile_.get(), IVideoFile3, SeekEnabled) != VARIANT_FALSE;
     if (seekEnabled_ && HRCHECK_GET(engineFile_.get(), IVideoFile3, VideoFileType) == kzmFileWmv) {
         KZMComPtr<IUnknown> inner;
@@ -149,11 +150,10 @@ void CVFPlayerWP::OpenVideo(IUnknown* file)
         const auto wmv = KZMComPtr<IWMVFile3>::query(inner);
         seekEnabled_ = wmv && HRCHECK_GET(wmv.get(), IWMVFile3, IndexingEnabled) == VARIANT_TRUE;
     }
+    ReadPictureSize();
     // A file the player refused never gets to paused: nothing to wait for.
     if (loaded_)
         WaitForPlayer([](std::int32_t state) { return state == kzmPlayerPaused; });
-    videoWidth_ = static_cast<std::int32_t>(player_->GetProperty(kzmPlayerPropVideoWidth).toInt64());
-    videoHeight_ = static_cast<std::int32_t>(player_->GetProperty(kzmPlayerPropVideoHeight).toInt64());
     if (displayMode_ == 1) {
         displayMode_ = -1;
         SetDisplayMode(1);
@@ -241,6 +241,7 @@ void CVFPlayerWP::CloseVideo()
     // The closed source's picture goes with it, as it goes from the player.
     view_->SetMediaData(nullptr);
     loaded_ = false;
+    hasSource_ = false;
 }
 
 // The player reads a copy of the file, so its seek does not move the reader the still
@@ -255,7 +256,7 @@ void CVFPlayerWP::SeekTo(double ms)
 
 void CVFPlayerWP::ShowStill(bool withSeek)
 {
-    if (!loaded_)
+    if (!hasSource_)
         return;
     if (!still_) {
         if (withSeek && seekEnabled_) {
@@ -287,7 +288,7 @@ void CVFPlayerWP::ShowStill(bool withSeek)
 
 void CVFPlayerWP::ShowFrameAt(double ms)
 {
-    if (!loaded_)
+    if (!hasSource_)
         return;
     view_->EndTrack();
     if (ms < 0) {
@@ -362,9 +363,25 @@ void CVFPlayerWP::UpdateLayout()
         view_->SendToBack();
 }
 
+// From the reader the still frames come from, so that it stays known when the player is
+// given up; none without a source.
+void CVFPlayerWP::ReadPictureSize()
+{
+    videoWidth_ = 0;
+    videoHeight_ = 0;
+    if (!hasSource_)
+        return;
+    KZMComPtr<IUnknown> format;
+    engineFile_->get_videoFormat(format.put());
+    if (const auto video = KZMComPtr<IKZMVideoFormat>::query(format)) {
+        videoWidth_ = HRCHECK_GET(video.get(), IKZMVideoFormat, Width);
+        videoHeight_ = HRCHECK_GET(video.get(), IKZMVideoFormat, Height);
+    }
+}
+
 double CVFPlayerWP::GetViewAspect()
 {
-    if (!loaded_)
+    if (!hasSource_)
         return -1.0;
     KZMComPtr<IUnknown> format;
     engineFile_->get_videoFormat(format.put());
@@ -381,8 +398,8 @@ double CVFPlayerWP::GetViewAspect()
 
 void CVFPlayerWP::BeginDefaultCrop()
 {
-    const double width = static_cast<double>(player_->GetProperty(kzmPlayerPropVideoWidth).toInt64());
-    const double height = static_cast<double>(player_->GetProperty(kzmPlayerPropVideoHeight).toInt64());
+    const double width = hasSource_ ? videoWidth_ : 0;
+    const double height = hasSource_ ? videoHeight_ : 0;
     BeginCrop(0.1 * width, 0.1 * height, 0.9 * width, 0.9 * height);
 }
 

@@ -18,8 +18,8 @@
 
 class CVFPlayerWP : public TPanel {
 public:
-    // The longest wait for the player to reach a state; then the panel gives the player up
-    // (unloads it) and goes on with still frames alone.
+    // The longest wait for the player to reach a state, unless set otherwise; then the panel
+    // gives the player up (unloads it) and goes on with still frames alone.
     static constexpr unsigned kPlayerWaitMs = 3000;
 
     explicit CVFPlayerWP(TComponent* owner);
@@ -49,6 +49,8 @@ public:
     // fill the panel.
     void SetDisplayMode(std::int16_t mode);
     void UpdateLayout();
+    unsigned PlayerWaitMs() const { return playerWaitMs_; }
+    void SetPlayerWaitMs(unsigned ms) { playerWaitMs_ = ms; }
 
     void BeginDefaultCrop();
     // Shows the crop rectangle (frame coordinates).
@@ -79,11 +81,12 @@ private:
     struct Waiter;
     std::int32_t PlayerState() const;
     // Runs the message loop until the player's state is one `reached` accepts, at most
-    // kPlayerWaitMs; false (and the player given up) when it does not come.
+    // PlayerWaitMs; false (and the player given up) when it does not come.
     bool WaitForPlayer(const std::function<bool(std::int32_t)>& reached);
     void PlayerStateChanged();
     void GiveUpPlayer();
     void ClearPlayFlags();
+    void ReadPictureSize();
     void ReleaseStill() { still_ = nullptr; }
     void TrackRectangle(TObject* sender, std::int32_t type, double x1, double y1, double x2, double y2);
     std::string TrackHint(double x1, double y1, double x2, double y2) const;
@@ -103,7 +106,11 @@ private:
     bool playing_ = false;
     bool stopped_ = false;
     bool paused_ = false;
+    // loaded_: the player holds the source. hasSource_: the player accepted it; the still
+    // frames come from the reader and go on after the player is given up.
     bool loaded_ = false;
+    bool hasSource_ = false;
+    unsigned playerWaitMs_ = kPlayerWaitMs;
     bool moving_ = false;
     TRect imageRect_;
     bool tracking_ = false;

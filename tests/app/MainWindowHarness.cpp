@@ -1,6 +1,8 @@
 #include "tests/app/MainWindowHarness.h"
 
+#include "app/FileDialogs.h"
 #include "app/StartUp.h"
+#include "app/preview/PreviewFrame.h"
 #include "foundation/Definitions.h"
 #include "foundation/Registry.h"
 #include "platform/skin/SkinEditControls.h"
@@ -8,6 +10,7 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Threads.h"
 #include "tests/support/Patience.h"
+#include "tests/support/engine/PlayerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,12 @@ TfrmMain& MainWindowHarness::Start(const std::vector<std::string>& arguments)
         return buttons.Contains(mbYes) ? mrYes : mrOk;
     };
     window.Show();
+    // The preview waits for its player as long as a test waits for what must come, so a player
+    // that answers is never given up on a loaded machine.
+    CVFPlayerWP* panel = window.SimplePlayerFrame->VideoPanel();
+    EXPECT_NE(panel, nullptr) << "the preview's panel, made as the window shows";
+    if (panel)
+        panel->SetPlayerWaitMs(testsupport::PatienceMs(playertest::kPlayerPatienceMs));
     // The start timer runs once the window shows, then stops.
     PumpUntil([&] { return window.StartTimer && !window.StartTimer->Enabled(); }, 5000);
     Pump(50);
@@ -132,6 +141,18 @@ void MainWindowHarness::PostClose(TCustomForm& form)
 }
 
 void MainWindowHarness::ClickStart() { Click(Window().btnStartConvert); }
+
+void MainWindowHarness::ChooseFile(TControl* browseButton, const std::string& path)
+{
+    struct RunnerReset {
+        ~RunnerReset() { SetFileDialogRunner(nullptr); }
+    } reset;
+    SetFileDialogRunner([&](TFileDialog& dialog) {
+        dialog.FileName = path;
+        return true;
+    });
+    Click(browseButton);
+}
 
 int MainWindowHarness::ProfileEntry(const std::string& name)
 {

@@ -36,7 +36,8 @@ public:
     void SetMachineString(const std::string& name, const std::string& value);
 
     // Makes the program's windows with these command-line arguments, shows the main
-    // window and waits until its start-up work (the command line) is done.
+    // window and waits until its start-up work (the command line) is done. The preview's
+    // wait for its player is the test's patience.
     TfrmMain& Start(const std::vector<std::string>& arguments = {});
     TfrmMain& Window() { return *frmMain; }
     // Frees the windows (also done at the end).
@@ -53,6 +54,9 @@ public:
     // next messages.
     static void PostClose(TCustomForm& form);
     void ClickStart();
+    // Clicks a browse button and answers the file dialog it opens with the path; the dialog
+    // runner is put back whatever happens.
+    static void ChooseFile(TControl* browseButton, const std::string& path);
     // The profile box entry whose text is name; -1 when none.
     int ProfileEntry(const std::string& name);
     // Picks a profile box entry as the user does.

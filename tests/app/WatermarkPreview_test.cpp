@@ -2,7 +2,6 @@
 // main window made as the program makes it, a generated clip opened, a one-colour picture
 // chosen and placed, a profile chosen, the preview's picture read as it is painted and the
 // output's first frame decoded.
-#include "app/FileDialogs.h"
 #include "app/preview/PreviewFrame.h"
 #include "platform/engine/ImageView.h"
 #include "platform/skin/SkinEditControls.h"
@@ -11,6 +10,7 @@
 #include "tests/app/MainWindowHarness.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
+#include "tests/support/preview/SilentPlayer.h"
 
 #include <QColor>
 #include <QImage>
@@ -60,7 +60,8 @@ std::optional<MarkBox> markBox(int width, int height, ColourAt colourAt)
     return MarkBox{double(left), double(top), double(right), double(bottom)};
 }
 
-// A source's size, a profile, an optional crop rectangle and the picture's size and place.
+// A source's size, a profile, an optional crop rectangle, the picture's size and place, and
+// whether the preview's player shows the source's first frame in time or is given up.
 struct MarkCase {
     const char* name;
     int sourceWidth, sourceHeight;
@@ -69,6 +70,7 @@ struct MarkCase {
     std::optional<TRect> crop;
     int markWidth, markHeight;
     int positionItem; // of the position group: 0 left-top, 4 centre, 5 right-centre, 8 right-bottom
+    bool playerSilent = false;
 };
 
 void PrintTo(const MarkCase& c, std::ostream* out) { *out << c.name; }
@@ -93,6 +95,9 @@ const MarkCase kMarkCases[] = {
     {"a cropped part", 640, 480, kMobile, 176, 144, TRect(320, 0, 640, 240), 100, 75, 4},
     // A picture larger than the source and the output: 88 x 66 in the output.
     {"a picture larger than the frame", 640, 360, kMobile, 176, 144, std::nullopt, 800, 600, 0},
+    // The preview's player never shows the source's first frame and is given up: the preview
+    // still shows the source's picture and the watermark over it.
+    {"a player given up", 640, 360, kMobile, 176, 144, std::nullopt, 800, 600, 0, true},
 };
 
 class WatermarkPreview : public testing::TestWithParam<MarkCase> {};
@@ -117,9 +122,17 @@ TEST_P(WatermarkPreview, ShowsTheWatermarkWhereAndAsLargeAsTheOutputHasIt)
     const std::string markFile = harness.Files.file("mark.bmp");
     ASSERT_TRUE(mark.save(QString::fromStdString(markFile)));
 
-    TfrmMain& window = harness.Start({clip});
+    TfrmMain& window = harness.Start();
     TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
     ASSERT_NE(preview.VideoPanel(), nullptr);
+    std::optional<previewtest::SilentPlayer> silence;
+    if (c.playerSilent)
+        silence.emplace(*preview.VideoPanel());
+    MainWindowHarness::ChooseFile(window.btnBrowseInputFile, clip);
+    silence.reset();
+    ASSERT_EQ(window.txtInputFile->Text(), clip);
+    ASSERT_EQ(preview.VideoPanel()->IsLoaded(), !c.playerSilent)
+        << (c.playerSilent ? "the player given up" : "the player answered");
     TRect picture(0, 0, c.sourceWidth, c.sourceHeight);
     if (c.crop) {
         window.chCropVideo->SetChecked(true);
@@ -127,12 +140,7 @@ TEST_P(WatermarkPreview, ShowsTheWatermarkWhereAndAsLargeAsTheOutputHasIt)
         picture = *c.crop;
     }
     window.chAddImage->SetChecked(true);
-    SetFileDialogRunner([&](TFileDialog& dialog) {
-        dialog.FileName = markFile;
-        return true;
-    });
-    MainWindowHarness::Click(window.btnImageBrowse);
-    SetFileDialogRunner(nullptr);
+    MainWindowHarness::ChooseFile(window.btnImageBrowse, markFile);
     ASSERT_EQ(window.txtImagePath->Text(), markFile);
     MainWindowHarness::Click(window.btnImagePosition);
     MainWindowHarness::Click(window.btnPositions[static_cast<std::size_t>(c.positionItem)]);

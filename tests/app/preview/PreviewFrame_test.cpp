@@ -42,7 +42,8 @@ TEST(PreviewFrameTime, FormatsMinutesHoursAndMilliseconds)
         EXPECT_EQ(TSimplePlayerFrame::FormatPlayTime(c.ms, c.withMs), c.text) << c.ms;
 }
 
-// A 3 s clip at 25 frames per second, 160 x 120, with a tone, and one without sound.
+// A 3 s clip at 25 frames per second, 160 x 120, with a tone, and one without sound. The
+// panel waits for its player as long as a test waits for what must come.
 class PreviewFrame : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -67,6 +68,7 @@ protected:
         panel_ = frame_.CreateVideoPanel();
         panel_->Player()->SetClock(clock_.clock());
         panel_->Player()->SetSoundEnabled(false);
+        panel_->SetPlayerWaitMs(testsupport::PatienceMs(playertest::kPlayerPatienceMs));
         frame_.OnPlayEnded = [this](TObject*) { events_.push_back("ended"); };
         frame_.OnPlayStarted = [this](TObject*) { events_.push_back("started"); };
         frame_.OnPlayPaused = [this](TObject*) { events_.push_back("paused"); };

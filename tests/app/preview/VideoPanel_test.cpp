@@ -6,6 +6,7 @@
 #include "tests/app/preview/ShownFrame.h"
 #include "tests/support/engine/PlayerHarness.h"
 #include "tests/support/engine/ReaderHarness.h"
+#include "tests/support/preview/SilentPlayer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 #include "tests/support/ControlMouse.h"
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,7 +30,9 @@ using playertest::pumpUntil;
 using previewtest::ShownFrameNumber;
 
 // A 3 s clip at 25 frames per second, 160 x 120, in a panel of the same size that
-// fills itself with the video (as the preview sets it).
+// fills itself with the video (as the preview sets it). The panel waits for its player as
+// long as a test waits for what must come, so a player that answers is never given up on a
+// loaded machine.
 class VideoPanel : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -46,15 +50,37 @@ protected:
         panel_.SetDisplayMode(-1);
         panel_.Player()->SetClock(clock_.clock());
         panel_.Player()->SetSoundEnabled(false);
+        panel_.SetPlayerWaitMs(testsupport::PatienceMs(playertest::kPlayerPatienceMs));
     }
     void TearDown() override { ClipCursor(nullptr); }
 
-    void open(const std::string& name = "clip.mp4")
+    // Opens the clip; with a silent player, one that never answers and is given up.
+    void open(const std::string& name = "clip.mp4", bool silent = false)
     {
         reader_ = readertest::newReader();
         ASSERT_EQ(reader_->OpenFile(dir_->file(name)), S_OK);
+        std::optional<previewtest::SilentPlayer> silence;
+        if (silent)
+            silence.emplace(panel_);
         panel_.OpenVideo(reader_.get());
-        ASSERT_TRUE(panel_.IsLoaded());
+        silence.reset();
+        ASSERT_EQ(panel_.IsLoaded(), !silent) << (silent ? "the player given up" : "the player answered");
+    }
+    // A 20 x 20 watermark at the point: its left half the key colour, its right half blue.
+    void setBlueMark(const TPoint& at)
+    {
+        auto mark = CKZMUncompressedVideoFrame::create(20, 20);
+        const KZMFrameView pixels = KZMViewFrame(mark.get());
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                pixels.row(y)[x] = x < 10 ? 0xFFFF00FFu : 0xFF0000FFu;
+        panel_.SetOverlay(KZMComPtr<IUnknown>(mark.get()).detach(), at);
+    }
+    TColor shownPixel(int x, int y)
+    {
+        TBitmap bitmap(160, 120);
+        panel_.ImageView()->PaintTo(bitmap.Canvas(), 0, 0);
+        return bitmap.Canvas()->Pixel(x, y);
     }
     std::int32_t playerState()
     {
@@ -155,7 +181,7 @@ TEST_F(VideoPanel, AFileThePlayerRefusesLoadsNothingAndWaitsForNothing)
     for (IUnknown* file : {static_cast<IUnknown*>(nullptr), static_cast<IUnknown*>(closed.get())}) {
         const auto start = std::chrono::steady_clock::now();
         panel_.OpenVideo(file);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CVFPlayerWP::kPlayerWaitMs))
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(panel_.PlayerWaitMs()))
             << "no wait for a player that has nothing";
         EXPECT_FALSE(panel_.IsLoaded());
         panel_.PlayVideo();
@@ -171,6 +197,8 @@ TEST_F(VideoPanel, AFileThePlayerRefusesLoadsNothingAndWaitsForNothing)
 TEST_F(VideoPanel, GivesUpAPlayerThatDoesNotAnswer)
 {
     open();
+    // The player will never answer: the program's own wait.
+    panel_.SetPlayerWaitMs(CVFPlayerWP::kPlayerWaitMs);
     panel_.Player()->CloseFile(); // behind the panel's back
     int ticks = 0;
     TTimer timer(nullptr);
@@ -198,36 +226,49 @@ TEST_F(VideoPanel, ShowsTheConversionFrameAtATime)
 TEST_F(VideoPanel, DrawsTheWatermarkOverTheStillFrame)
 {
     open();
-    auto mark = CKZMUncompressedVideoFrame::create(20, 20);
-    const KZMFrameView pixels = KZMViewFrame(mark.get());
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x)
-            pixels.row(y)[x] = x < 10 ? 0xFFFF00FFu : 0xFF0000FFu; // left half the key colour
-    panel_.SetOverlay(KZMComPtr<IUnknown>(mark.get()).detach(), TPoint(100, 70));
-    auto pixelAt = [&](int x, int y) {
-        TBitmap bitmap(160, 120);
-        panel_.ImageView()->PaintTo(bitmap.Canvas(), 0, 0);
-        return bitmap.Canvas()->Pixel(x, y);
-    };
-    const TColor before = pixelAt(115, 75);
+    setBlueMark(TPoint(100, 70));
+    const TColor before = shownPixel(115, 75);
     EXPECT_NE(before, clBlue) << "the overlay is off until enabled";
     panel_.SetOverlayEnabled(true);
-    EXPECT_EQ(pixelAt(115, 75), clBlue);
-    EXPECT_EQ(pixelAt(105, 75), before) << "the key colour stays unpainted";
+    EXPECT_EQ(shownPixel(115, 75), clBlue);
+    EXPECT_EQ(shownPixel(105, 75), before) << "the key colour stays unpainted";
     panel_.SetOverlayEnabled(false);
-    EXPECT_EQ(pixelAt(115, 75), before);
+    EXPECT_EQ(shownPixel(115, 75), before);
 }
 
+// Whether the player shows its first frame in time or is given up, the still frames come
+// from the source: the first frame, the watermark over it and the default crop rectangle on
+// the picture's size.
+TEST_F(VideoPanel, ShowsStillFramesWhetherThePlayerAnswersOrIsGivenUp)
+{
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "the player silent" : "the player answering");
+        ASSERT_NO_FATAL_FAILURE(open("clip.mp4", silent));
+        const TColor red = shownPixel(40, 75); // the pattern's red quarter
+        EXPECT_TRUE(GetRValue(red) > 150 && GetGValue(red) < 100) << "the source's picture, not " << red;
+        EXPECT_EQ(ShownFrameNumber(panel_), 0);
+        setBlueMark(TPoint(100, 70));
+        panel_.SetOverlayEnabled(true);
+        EXPECT_EQ(shownPixel(115, 75), clBlue) << "the watermark";
+        panel_.BeginDefaultCrop();
+        EXPECT_EQ(panel_.GetCropRect(), TRect(16, 12, 144, 108));
+        panel_.EndCrop();
+        panel_.SetOverlayEnabled(false);
+        panel_.CloseVideo();
+    }
+}
+
+// Also when the player is given up: the aspect is the source's.
 TEST_F(VideoPanel, TellsTheDisplayAspectOfAnAnamorphicSource)
 {
-    testsupport::TempDir dir;
-    ASSERT_EQ(testmedia::makeClip(dir.file("dvd.mpg"), testmedia::ClipRecipe::dvd(false, 0.5)), "");
-    reader_ = readertest::newReader();
-    ASSERT_EQ(reader_->OpenFile(dir.file("dvd.mpg")), S_OK);
-    panel_.OpenVideo(reader_.get());
-    ASSERT_TRUE(panel_.IsLoaded());
-    EXPECT_NEAR(panel_.GetViewAspect(), 4.0 / 3.0, 1e-9);
-    EXPECT_NEAR(panel_.ImageView()->get_viewAspect(), 4.0 / 3.0, 1e-9);
+    ASSERT_EQ(testmedia::makeClip(dir_->file("dvd.mpg"), testmedia::ClipRecipe::dvd(false, 0.5)), "");
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "the player silent" : "the player answering");
+        ASSERT_NO_FATAL_FAILURE(open("dvd.mpg", silent));
+        EXPECT_NEAR(panel_.GetViewAspect(), 4.0 / 3.0, 1e-9);
+        EXPECT_NEAR(panel_.ImageView()->get_viewAspect(), 4.0 / 3.0, 1e-9);
+        panel_.CloseVideo();
+    }
 }
 
 TEST_F(VideoPanel, PlacesTheVideoAtItsOwnSizeInDisplayModeOne)

@@ -19,10 +19,14 @@ struct ManualClock {
     }
 };
 
+// What the player's workers get on a quiet machine to bring what a test waits for (a first
+// frame, a frame due): many times what they need, grown by testsupport::PatienceMs.
+inline constexpr int kPlayerPatienceMs = 20000;
+
 // Handles messages until the condition holds; false when it has not within the patience for
 // `limitMs` (the player's workers decode meanwhile). A bound against a hang, not a measure of
 // speed.
-inline bool pumpUntil(const std::function<bool()>& condition, int limitMs = 20000)
+inline bool pumpUntil(const std::function<bool()>& condition, int limitMs = kPlayerPatienceMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::PatienceMs(limitMs));
     for (;;) {
