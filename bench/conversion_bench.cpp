@@ -4,9 +4,11 @@
 //   clip long enough that the tool's start-up does not flatter it. Goals: parity with the
 //   tool; the Sorenson rows (whose encoder works on one thread) 0.9 or better.
 // - large sources with detail, grain and camera-like motion (1080p30 10-bit H.265, 1080p60
-//   H.264, 2160p30 H.264) converted with the shipped "Same as source - H.264" profile, each
-//   side in processes of its own, in turns. Goals: the tool's wall time or less, an SSIM
-//   against the source at most 0.005 below the tool's, at most half the tool's peak memory.
+//   H.264, the same under heavy grain, 2160p30 H.264) converted with the shipped "Same as
+//   source - H.264" profile, each side in processes of its own, in turns, on the processors
+//   this program may use and again on two of them. Goals: the tool's wall time or less (the
+//   median of the rounds' ratios), an SSIM against the source at most 0.002 below the tool's,
+//   at most the tool's peak memory.
 // A run that fails misses its goals and is printed as such.
 //
 //   conversion_bench [seconds]   every row (the 720p clip lasts `seconds`, 60 by default)
@@ -22,11 +24,13 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,11 +105,13 @@ Run runMeasured(const std::vector<std::string>& args)
     Run run;
     int status = 0;
     rusage usage{};
-    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    pid_t waited = 0;
+    while ((waited = wait4(pid, &status, WNOHANG, &usage)) == 0 || (waited < 0 && errno == EINTR)) {
         run.peakKb = std::max(run.peakKb, peakResidentKb(pid));
         usleep(5000);
     }
-    run.ok = programs::exitStatus(status) == 0;
+    // a wait that failed tells nothing of how the program ended
+    run.ok = waited == pid && programs::exitStatus(status) == 0;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.processor = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     return run;
@@ -249,8 +255,55 @@ const detailclips::Recipe kLargeSources[] = {
      "yuv420p10le", 12, 10},
     {"1080p60 H.264", "cellular-1080p60-h264.mp4", detailclips::Scene::Cellular, 1920, 1080, 60, 10, "libx264",
      "yuv420p", 16, 8},
+    // fine grain over moving detail, which the encoder can afford at the profile's bitrate only
+    // where it sees far enough ahead
+    {"1080p60 H.264 heavy grain", "grain-1080p60-h264.mp4", detailclips::Scene::Fractal, 1920, 1080, 60, 10, "libx264",
+     "yuv420p", 20, 28},
     {"2160p30 H.264", "fractal-2160p30-h264.mp4", detailclips::Scene::Fractal, 3840, 2160, 30, 4, "libx264", "yuv420p",
      50, 6},
+};
+
+// The processors this program may run on.
+cpu_set_t allowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        CPU_SET(0, &set);
+    return set;
+}
+
+// The first `count` processors of a set.
+cpu_set_t firstOf(const cpu_set_t& set, int count)
+{
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&first) < count; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            CPU_SET(cpu, &first);
+    return first;
+}
+
+std::string processorsText(const cpu_set_t& processors)
+{
+    return std::to_string(CPU_COUNT(&processors)) + " processors";
+}
+
+// Keeps this program, and so every program it starts, on the given processors while it lives.
+class ProcessorMask {
+public:
+    explicit ProcessorMask(const cpu_set_t& set) : before_(allowedProcessors())
+    {
+        applied_ = sched_setaffinity(0, sizeof set, &set) == 0;
+    }
+    ~ProcessorMask() { sched_setaffinity(0, sizeof before_, &before_); }
+    ProcessorMask(const ProcessorMask&) = delete;
+    ProcessorMask& operator=(const ProcessorMask&) = delete;
+    bool applied() const { return applied_; }
+
+private:
+    cpu_set_t before_;
+    bool applied_ = false;
 };
 
 // Every round of one side of a comparison.
@@ -278,56 +331,93 @@ struct Side {
     }
 };
 
-// One large source to the "same as source" H.264 profile: the engine (in a process of this
-// program) and the tool in turns; the medians of each side's rounds and the SSIM of each
-// side's last output against the source.
-void compareLarge(const std::string& self, const testsupport::TempDir& dir, const detailclips::Recipe& recipe,
-                  const std::string& source)
-{
-    const std::string engineOut = dir.file("large-engine.flv");
-    const std::string toolOut = dir.file("large-tool.flv");
+// The rounds of one comparison: each side's runs, and the ratio of each round's wall times
+// (the engine's run and the tool's run after it see much the same load).
+struct Rounds {
     Side engine, tool;
+    std::vector<double> ratios;
+};
+
+Rounds runRounds(const std::string& self, const std::string& source, const std::string& engineOut,
+                 const std::string& toolOut, const cpu_set_t& processors)
+{
+    Rounds rounds;
+    const ProcessorMask mask(processors);
+    if (!mask.applied()) {
+        std::printf("cannot keep the conversions on %s\n", processorsText(processors).c_str());
+        rounds.engine.failed = rounds.tool.failed = 1;
+        return rounds;
+    }
     for (int round = 0; round <= kLargeRounds; ++round) {
         const Run ours = runMeasured({self, "--convert", source, engineOut});
         const Run theirs = runMeasured(cliCommand(source, toolOut, kSameAsSource, false));
-        if (round > 0) {
-            engine.add(ours);
-            tool.add(theirs);
-        }
+        if (round == 0)
+            continue;
+        rounds.engine.add(ours);
+        rounds.tool.add(theirs);
+        if (ours.ok && theirs.ok)
+            rounds.ratios.push_back(ours.seconds / theirs.seconds);
     }
+    return rounds;
+}
+
+constexpr double kSsimBelowTool = 0.002;
+
+// The start of a large-source row's figure names.
+std::string rowName(const detailclips::Recipe& recipe, const cpu_set_t& processors)
+{
+    return std::string("conversion of ") + recipe.what + " to H.264 same as source on " + processorsText(processors) +
+           ", ";
+}
+
+// One large source to the "same as source" H.264 profile on the given processors: the engine
+// (in a process of this program) and the tool in turns; the medians of each side's rounds and
+// the SSIM of each side's last output against the source.
+void compareLarge(const std::string& self, const testsupport::TempDir& dir, const detailclips::Recipe& recipe,
+                  const std::string& source, const cpu_set_t& processors)
+{
+    const std::string engineOut = dir.file("large-engine.flv");
+    const std::string toolOut = dir.file("large-tool.flv");
+    const Rounds rounds = runRounds(self, source, engineOut, toolOut, processors);
+    const Side& engine = rounds.engine;
+    const Side& tool = rounds.tool;
     const double engineSsim = engine.complete() ? detailclips::ssimAgainst(engineOut, source) : -1;
     const double toolSsim = tool.complete() ? detailclips::ssimAgainst(toolOut, source) : -1;
-    std::printf("%s, %.0f s: engine %s, SSIM %.4f; ffmpeg %s, SSIM %.4f\n", recipe.what, recipe.seconds,
-                engine.summary().c_str(), engineSsim, tool.summary().c_str(), toolSsim);
+    std::printf("%s, %.0f s, on %s: engine %s, SSIM %.4f; ffmpeg %s, SSIM %.4f\n", recipe.what, recipe.seconds,
+                processorsText(processors).c_str(), engine.summary().c_str(), engineSsim, tool.summary().c_str(),
+                toolSsim);
     std::fflush(stdout);
 
-    const std::string what = std::string("conversion of ") + recipe.what + " to H.264 same as source, ";
+    const std::string what = rowName(recipe, processors);
     const bool both = engine.complete() && tool.complete();
-    const double seconds = both ? BenchMedian(engine.seconds) : -1;
-    const double toolSeconds = both ? BenchMedian(tool.seconds) : -1;
+    const double ratio = both ? BenchMedian(rounds.ratios) : -1;
     ReportFigure(what + "time",
-                 both ? Figure(seconds, "s", 2) + " (ffmpeg " + Figure(toolSeconds, "s", 2) + ")"
+                 both ? Figure(BenchMedian(engine.seconds), "s", 2) + " (ffmpeg " +
+                            Figure(BenchMedian(tool.seconds), "s", 2) + ")"
                       : "engine " + engine.summary() + ", ffmpeg " + tool.summary(),
-                 verdict("ratio <= 1", both && seconds <= toolSeconds), both ? seconds / toolSeconds : -1);
+                 verdict("median of the rounds' ratios <= 1", both && ratio <= 1), ratio);
     const bool measured = engineSsim >= 0 && toolSsim >= 0;
     char ssimText[64] = "failed";
     if (measured)
         std::snprintf(ssimText, sizeof ssimText, "%.4f (ffmpeg %.4f)", engineSsim, toolSsim);
     ReportFigure(what + "SSIM", ssimText,
-                 verdict("at most 0.005 below ffmpeg's", measured && engineSsim >= toolSsim - 0.005));
+                 verdict("at most 0.002 below ffmpeg's", measured && engineSsim >= toolSsim - kSsimBelowTool));
     const double peak = both ? BenchMedian(engine.peakKb) : -1;
     const double toolPeak = both ? BenchMedian(tool.peakKb) : -1;
     ReportFigure(what + "peak memory", both ? mib(peak) + " (ffmpeg " + mib(toolPeak) + ")" : "failed",
-                 verdict(both ? "<= " + mib(toolPeak / 2) + ", half of ffmpeg's" : "<= half of ffmpeg's",
-                         both && peak <= toolPeak / 2),
-                 both ? peak / toolPeak : -1);
+                 verdict("<= ffmpeg's", both && peak <= toolPeak), both ? peak / toolPeak : -1);
 }
 
-// The large-source rows; they need the tool, which makes the clips and is the reference.
+// The large-source rows, on the processors this program may use and again on two of them;
+// they need the tool, which makes the clips and is the reference.
 void compareLargeSources(const std::string& self, const testsupport::TempDir& dir, bool cli)
 {
     const double loadBefore = loadAverage();
     const OthersLoad others;
+    const cpu_set_t all = allowedProcessors();
+    std::vector<cpu_set_t> processorSets{all};
+    if (CPU_COUNT(&all) > 2)
+        processorSets.push_back(firstOf(all, 2));
     std::string error;
     const std::string still = dir.file("fractal.png");
     if (cli)
@@ -339,14 +429,16 @@ void compareLargeSources(const std::string& self, const testsupport::TempDir& di
         if (!cli || !detailclips::makeClip(recipe, source, still, error)) {
             const std::string why = cli ? "the clip could not be made: " + error : "no ffmpeg command-line tool";
             std::printf("%s\n", why.c_str());
-            for (const char* figure : {"time", "SSIM", "peak memory"})
-                ReportFigure(std::string("conversion of ") + recipe.what + " to H.264 same as source, " + figure,
-                             "failed", verdict("compared with ffmpeg", false));
+            for (const cpu_set_t& processors : processorSets)
+                for (const char* figure : {"time", "SSIM", "peak memory"})
+                    ReportFigure(rowName(recipe, processors) + figure, "failed",
+                                 verdict("compared with ffmpeg", false));
             continue;
         }
         std::printf("  %.1f Mbit/s in all (video asked %d Mbit/s, sound 0.2)\n",
                     detailclips::megabitsOf(source, recipe.seconds), recipe.megabits);
-        compareLarge(self, dir, recipe, source);
+        for (const cpu_set_t& processors : processorSets)
+            compareLarge(self, dir, recipe, source, processors);
     }
     const double busy = others.processors();
     std::printf("load average %.2f before the large-source rows; other programs kept %.2f processors busy "

@@ -53,33 +53,20 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
     return codec->id == AV_CODEC_ID_H264 && std::int64_t(c->width) * c->height > kLargePicture;
 }
 
-// x264 keeps every picture of its look-ahead and of each frame thread in memory, more than
-// ten megabytes each at 1080p and four times that at 2160p; left to itself it takes one and a
-// half frame threads per processor and a look-ahead of 40 pictures (about 700 MiB for a 1080p
-// conversion on six processors). Above 720p it gets four frame threads whatever the processor
-// count and a look-ahead of twelve pictures, sixteen above 1080p, where the bitrate spent on
-// a picture rests more on what comes: that keeps the compression of the long one to within a
-// few thousandths of SSIM on detailed pictures. Above 1080p, where each further look-ahead
-// picture would cost 25 MiB, the motion search looks wider and harder instead (an uneven
-// hexagon over 24 pixels): that costs processor time only, which is to spare there. The
-// look-ahead runs on a thread of its own, one picture ahead of the frame threads, and shares
-// out its analysis of each picture in bands over three threads: on one it holds up the frame
-// threads. The pictures come at a constant rate (the frame-rate conversion makes them so), so
-// none is held back for its timing.
-void boundMemory(AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDictionary** options)
+// Large-picture H.264 as x264 chooses it for the processors the process may use (it counts
+// those of the affinity mask, as FFmpeg's decoders do): one and a half frame threads per
+// processor (twelve on eight, three on two) and a look-ahead of 40 pictures on a thread of its
+// own, so that it compresses as well as the ffmpeg tool does. Fewer frame threads or a shorter
+// look-ahead would save memory at a cost a user sees: on grainy 1080p60 at 2 Mbit/s a
+// look-ahead of twelve pictures lost 0.02 of SSIM. The one change: the look-ahead thread is
+// handed each picture as it comes rather than a few at a time, which writes the same stream
+// in about six pictures' less memory (20 MiB at 1080p, 75 at 2160p). With that, and a decoder
+// on two threads where the tool has one per processor and one more, a large source converts in
+// less memory than the tool takes, on eight processors and on two.
+void setUpLargeH264(const AVCodecContext* c, const AVCodec* codec, AVDictionary** options)
 {
-    if (!largeH264(c, codec))
-        return;
-    const bool beyond1080p = std::int64_t(c->width) * c->height > std::int64_t(1920) * 1088;
-    av_dict_set(options, "rc-lookahead", beyond1080p ? "16" : "12", 0);
-    av_dict_set(options, "x264-params",
-                beyond1080p ? "sync-lookahead=1:lookahead-threads=3:force-cfr=1:me=umh:merange=24"
-                            : "sync-lookahead=1:lookahead-threads=3:force-cfr=1",
-                0);
-    if (!oneThread) {
-        c->thread_type = FF_THREAD_FRAME;
-        c->thread_count = 4;
-    }
+    if (largeH264(c, codec))
+        av_dict_set(options, "x264-params", "sync-lookahead=1", 0);
 }
 
 // An encoder that keeps its caller until each picture is done, or for a good part of it: one
@@ -191,7 +178,7 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     setThreads(c, setup.oneThread);
     AVDictionary* options = nullptr;
-    boundMemory(c, codec, setup.oneThread, &options);
+    setUpLargeH264(c, codec, &options);
     const bool opened = c->width > 0 && c->height > 0 && avcodec_open2(c, codec, &options) >= 0;
     av_dict_free(&options);
     if (!opened)
