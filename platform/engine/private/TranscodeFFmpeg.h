@@ -5,11 +5,13 @@ extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
+#include <libavutil/cpu.h>
 #include <libswresample/swresample.h>
 }
 
 #include "platform/engine/private/TranscodeRequest.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +80,10 @@ inline bool worksOnOneThread(const AVCodec* codec)
     return !(codec->capabilities &
              (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS));
 }
+
+// The processors this process may run on (those of its affinity mask), as the codecs count
+// them when they choose their threads.
+inline int usableProcessors() { return std::max(1, av_cpu_count()); }
 
 // Threads for a codec: 1 in one-thread mode, else as many as the machine offers.
 inline void setThreads(AVCodecContext* c, bool oneThread)

@@ -55,18 +55,19 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 
 // Large-picture H.264 as x264 chooses it for the processors the process may use (it counts
 // those of the affinity mask, as FFmpeg's decoders do): one and a half frame threads per
-// processor (twelve on eight, three on two) and a look-ahead of 40 pictures on a thread of its
-// own, so that it compresses as well as the ffmpeg tool does. Fewer frame threads or a shorter
-// look-ahead would save memory at a cost a user sees: on grainy 1080p60 at 2 Mbit/s a
-// look-ahead of twelve pictures lost 0.02 of SSIM. The one change: the look-ahead thread is
-// handed each picture as it comes rather than a few at a time, which writes the same stream
-// in about six pictures' less memory (20 MiB at 1080p, 75 at 2160p). With that, and a decoder
-// on two threads where the tool has one per processor and one more, a large source converts in
-// less memory than the tool takes, on eight processors and on two.
-void setUpLargeH264(const AVCodecContext* c, const AVCodec* codec, AVDictionary** options)
+// processor (twelve on eight, three on two) and a look-ahead of 40 pictures, so that it
+// compresses as well as the ffmpeg tool does. Fewer frame threads or a shorter look-ahead would
+// save memory at a cost a user sees: on grainy 1080p60 at 2 Mbit/s a look-ahead of twelve
+// pictures lost 0.02 of SSIM. The one change, where there are processors to spare: x264 gives
+// the look-ahead a thread per six frame threads (two on eight processors), and there its frame
+// threads wait for it; a thread per two processors keeps them fed, for 0.0001 of SSIM (1080p60
+// on eight processors: 0.95 of the tool's time, where x264's own choice took 0.97-1.04).
+// (In one-thread mode x264 works on the calling thread alone.)
+void setUpLargeH264(const AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDictionary** options)
 {
-    if (largeH264(c, codec))
-        av_dict_set(options, "x264-params", "sync-lookahead=1", 0);
+    const int lookaheadThreads = usableProcessors() / 2;
+    if (!oneThread && largeH264(c, codec) && lookaheadThreads > 1)
+        av_dict_set(options, "x264-params", ("lookahead-threads=" + std::to_string(lookaheadThreads)).c_str(), 0);
 }
 
 // An encoder that keeps its caller until each picture is done, or for a good part of it: one
@@ -178,7 +179,7 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     setThreads(c, setup.oneThread);
     AVDictionary* options = nullptr;
-    setUpLargeH264(c, codec, &options);
+    setUpLargeH264(c, codec, setup.oneThread, &options);
     const bool opened = c->width > 0 && c->height > 0 && avcodec_open2(c, codec, &options) >= 0;
     av_dict_free(&options);
     if (!opened)

@@ -70,9 +70,9 @@ TEST(ConverterDestination, AStopMidWayLeavesAFileThatPlaysWithSoundEndingAtItsLa
     testsupport::TempDir dir;
     const std::string source = makeSourceLasting(dir, 4.0);
     // Each way the encoders are set up: H.264 up to 720p with the threads and look-ahead it
-    // chooses itself, called from the converter's thread; H.264 above 720p on four frame
-    // threads and a look-ahead thread, fed by an encoding thread of its own; Sorenson H.263,
-    // which works on one thread, on an encoding thread of its own.
+    // chooses itself, called from the converter's thread; H.264 above 720p on the frame
+    // threads and look-ahead threads set for the processors, fed by an encoding thread of its
+    // own; Sorenson H.263, which works on one thread, on an encoding thread of its own.
     const struct {
         OutputKind kind;
         int width, height;
