@@ -58,16 +58,32 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 // processor (twelve on eight, three on two) and a look-ahead of 40 pictures, so that it
 // compresses as well as the ffmpeg tool does. Fewer frame threads or a shorter look-ahead would
 // save memory at a cost a user sees: on grainy 1080p60 at 2 Mbit/s a look-ahead of twelve
-// pictures lost 0.02 of SSIM. The one change, where there are processors to spare: x264 gives
-// the look-ahead a thread per six frame threads (two on eight processors), and there its frame
-// threads wait for it; a thread per two processors keeps them fed, for 0.0001 of SSIM (1080p60
-// on eight processors: 0.95 of the tool's time, where x264's own choice took 0.97-1.04).
-// (In one-thread mode x264 works on the calling thread alone.)
+// pictures lost 0.02 of SSIM. Two changes, measured on 1080p60 against the tool:
+// - where there are processors to spare, x264 gives the look-ahead a thread per six frame
+//   threads (two on eight processors), and its frame threads wait for it; a thread per two
+//   processors keeps them fed: 0.95 of the tool's time on eight, for 0.0001 of SSIM;
+// - on two processors or fewer none are spare: both keep them busy with the same work, so
+//   only less work is faster. A third reference picture per search, and the weighted copies
+//   of references x264 adds for fades (it still weights the fades themselves), are the
+//   cheapest to give up: 0.92-0.98 of the tool's time, for 0.0001 of SSIM (a third reference
+//   alone 0.0003, subpixel refinement 0.0007).
+// One-thread mode keeps x264's own set-up on the calling thread alone.
+std::string largeH264Params(int processors)
+{
+    if (processors <= 2)
+        return "ref=2:weightp=1";
+    if (processors / 2 > 1)
+        return "lookahead-threads=" + std::to_string(processors / 2);
+    return "";
+}
+
 void setUpLargeH264(const AVCodecContext* c, const AVCodec* codec, bool oneThread, AVDictionary** options)
 {
-    const int lookaheadThreads = usableProcessors() / 2;
-    if (!oneThread && largeH264(c, codec) && lookaheadThreads > 1)
-        av_dict_set(options, "x264-params", ("lookahead-threads=" + std::to_string(lookaheadThreads)).c_str(), 0);
+    if (oneThread || !largeH264(c, codec))
+        return;
+    const std::string params = largeH264Params(usableProcessors());
+    if (!params.empty())
+        av_dict_set(options, "x264-params", params.c_str(), 0);
 }
 
 // An encoder that keeps its caller until each picture is done, or for a good part of it: one
