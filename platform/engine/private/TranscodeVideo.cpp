@@ -66,7 +66,7 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 //   only less work is faster. A third reference picture per search, and the weighted copies
 //   of references x264 adds for fades (it still weights the fades themselves), are the
 //   cheapest to give up: 0.92-0.98 of the tool's time, for 0.0001 of SSIM (a third reference
-//   alone 0.0003, subpixel refinement 0.0007).
+//   alone 0.0002, subpixel refinement 0.0007).
 // One-thread mode keeps x264's own set-up on the calling thread alone.
 std::string largeH264Params(int processors)
 {
