@@ -70,7 +70,7 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 //   of references x264 adds for fades (it still weights the fades themselves), are the
 //   cheapest to give up: 0.92-0.98 of the tool's time, for 0.0001 of SSIM (a third reference
 //   alone 0.0002, subpixel refinement 0.0007). Above 1080p decoding the source takes a larger
-//   share of the two processors, and that saving alone left the converter at parity (0.97-1.05
+//   share of the two processors, and that saving alone left the converter at parity (0.98-1.05
 //   on 2160p30). There x264's own fast preset, which adds one step less of subpixel refinement
 //   and a look-ahead of 30 pictures, came to 0.91-0.94 at the tool's SSIM (+0.0005) in 0.84 of
 //   its memory; the shorter look-ahead alone cost 0.0018 of SSIM.
