@@ -21,6 +21,7 @@
 #include "platform/engine/ConverterParams.h"
 #include "platform/engine/MediaFormat.h"
 #include "platform/engine/private/TranscodeRequest.h"
+#include "tests/support/ProcessorMask.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
 
@@ -263,48 +264,10 @@ const detailclips::Recipe kLargeSources[] = {
      50, 6},
 };
 
-// The processors this program may run on.
-cpu_set_t allowedProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        CPU_SET(0, &set);
-    return set;
-}
-
-// The first `count` processors of a set.
-cpu_set_t firstOf(const cpu_set_t& set, int count)
-{
-    cpu_set_t first;
-    CPU_ZERO(&first);
-    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&first) < count; ++cpu)
-        if (CPU_ISSET(cpu, &set))
-            CPU_SET(cpu, &first);
-    return first;
-}
-
 std::string processorsText(const cpu_set_t& processors)
 {
     return std::to_string(CPU_COUNT(&processors)) + " processors";
 }
-
-// Keeps this program, and so every program it starts, on the given processors while it lives.
-class ProcessorMask {
-public:
-    explicit ProcessorMask(const cpu_set_t& set) : before_(allowedProcessors())
-    {
-        applied_ = sched_setaffinity(0, sizeof set, &set) == 0;
-    }
-    ~ProcessorMask() { sched_setaffinity(0, sizeof before_, &before_); }
-    ProcessorMask(const ProcessorMask&) = delete;
-    ProcessorMask& operator=(const ProcessorMask&) = delete;
-    bool applied() const { return applied_; }
-
-private:
-    cpu_set_t before_;
-    bool applied_ = false;
-};
 
 // Every round of one side of a comparison.
 struct Side {
@@ -342,7 +305,7 @@ Rounds runRounds(const std::string& self, const std::string& source, const std::
                  const std::string& toolOut, const cpu_set_t& processors)
 {
     Rounds rounds;
-    const ProcessorMask mask(processors);
+    const testsupport::ProcessorMask mask(processors);
     if (!mask.applied()) {
         std::printf("cannot keep the conversions on %s\n", processorsText(processors).c_str());
         rounds.engine.failed = rounds.tool.failed = 1;
@@ -414,10 +377,10 @@ void compareLargeSources(const std::string& self, const testsupport::TempDir& di
 {
     const double loadBefore = loadAverage();
     const OthersLoad others;
-    const cpu_set_t all = allowedProcessors();
+    const cpu_set_t all = testsupport::allowedProcessors();
     std::vector<cpu_set_t> processorSets{all};
     if (CPU_COUNT(&all) > 2)
-        processorSets.push_back(firstOf(all, 2));
+        processorSets.push_back(testsupport::firstOf(all, 2));
     std::string error;
     const std::string still = dir.file("fractal.png");
     if (cli)

@@ -48,6 +48,9 @@ AVPixelFormat pickPixelFormat(const AVCodec* codec)
     return codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
 }
 
+// Pictures above 1080p (1088 rows, as H.264 codes 1080).
+constexpr std::int64_t kFullHdPicture = 1920 * 1088;
+
 bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 {
     return codec->id == AV_CODEC_ID_H264 && std::int64_t(c->width) * c->height > kLargePicture;
@@ -66,12 +69,16 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 //   only less work is faster. A third reference picture per search, and the weighted copies
 //   of references x264 adds for fades (it still weights the fades themselves), are the
 //   cheapest to give up: 0.92-0.98 of the tool's time, for 0.0001 of SSIM (a third reference
-//   alone 0.0002, subpixel refinement 0.0007).
+//   alone 0.0002, subpixel refinement 0.0007). Above 1080p decoding the source takes a larger
+//   share of the two processors, and that saving alone left the converter at parity (0.98-1.05
+//   on 2160p30). There x264's own fast preset, which adds one step less of subpixel refinement
+//   and a look-ahead of 30 pictures, came to 0.91-0.94 at the tool's SSIM (+0.0005) in 0.84 of
+//   its memory; the shorter look-ahead alone cost 0.0018 of SSIM.
 // One-thread mode keeps x264's own set-up on the calling thread alone.
-std::string largeH264Params(int processors)
+std::string largeH264Params(int processors, std::int64_t pixels)
 {
     if (processors <= 2)
-        return "ref=2:weightp=1";
+        return pixels > kFullHdPicture ? "ref=2:weightp=1:subme=6:rc-lookahead=30" : "ref=2:weightp=1";
     if (processors / 2 > 1)
         return "lookahead-threads=" + std::to_string(processors / 2);
     return "";
@@ -81,7 +88,7 @@ void setUpLargeH264(const AVCodecContext* c, const AVCodec* codec, bool oneThrea
 {
     if (oneThread || !largeH264(c, codec))
         return;
-    const std::string params = largeH264Params(usableProcessors());
+    const std::string params = largeH264Params(usableProcessors(), std::int64_t(c->width) * c->height);
     if (!params.empty())
         av_dict_set(options, "x264-params", params.c_str(), 0);
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/VideoFrame.h"
 #include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/LoopbackListener.h"
+#include "tests/support/ProcessorMask.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThreadCount.h"
 #include "tests/support/media/DvdAuthoring.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 using namespace testmedia;
 using namespace convtest;
@@ -317,6 +319,39 @@ TEST(Converter, OneThreadModeConvertsOnTheWorkerAlone)
         EXPECT_TRUE(events.errors.empty());
         ASSERT_GT(most, 0) << "no progress was seen while converting";
         EXPECT_EQ(most, before + 1) << "threads besides the worker";
+    }
+}
+
+// H.264 above 720p chooses its threads and look-ahead by the processors the conversion may
+// use: on one, on two and on all of them, the whole source converts at the size asked.
+TEST(Converter, LargeH264ConvertsWholeOnAnyNumberOfProcessors)
+{
+    testsupport::TempDir dir;
+    ClipRecipe clip;
+    clip.width = 1920;
+    clip.height = 1080;
+    const std::string source = dir.file("source.mp4");
+    ASSERT_EQ(makeClip(source, clip), "");
+    const cpu_set_t all = testsupport::allowedProcessors();
+    for (const int processors : {1, 2, CPU_COUNT(&all)}) {
+        const testsupport::ProcessorMask mask(testsupport::firstOf(all, processors));
+        ASSERT_TRUE(mask.applied());
+        for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " on " +
+                         std::to_string(processors) + " processors");
+            auto video = convtest::videoFormat(kFlv, kH264, width, height, 25);
+            auto audio = convtest::audioFormat(kFlv, kMp3);
+            TCKZMSimpleConverter converter(nullptr);
+            convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+            const convtest::Events events = convtest::runConversion(converter);
+            ASSERT_TRUE(events.stopped);
+            EXPECT_TRUE(events.errors.empty());
+            const MediaInfo out = probeMedia(dir.file("out.flv"));
+            EXPECT_EQ(out.videoCodec, "h264");
+            EXPECT_EQ(out.width, width);
+            EXPECT_EQ(out.height, height);
+            EXPECT_EQ(out.videoPackets, frameCount(clip));
+        }
     }
 }
 

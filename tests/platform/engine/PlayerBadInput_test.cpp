@@ -118,8 +118,9 @@ TEST_F(PlayerBadInput, PlaysTheSmallestAndALargePicture)
         waitMs_ = c.large ? kLargePictureWaitMs : kWaitMs;
         const int threadsBefore = testsupport::LiveThreadCount();
         load(c.name, recipe);
-        if (c.large) // two readers (the test's and the player's) and the player's worker
+        if (c.large) { // two readers (the test's and the player's) and the player's worker
             EXPECT_LE(testsupport::LiveThreadCount() - threadsBefore, 2 * kLargePictureDecoderThreads + 1);
+        }
         EXPECT_EQ(player_.VideoWidth(), c.width);
         EXPECT_EQ(player_.VideoHeight(), c.height);
         EXPECT_TRUE(player_.ShownFrame());
