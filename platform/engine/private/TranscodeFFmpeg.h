@@ -74,6 +74,9 @@ inline PacketPtr newPacket() { return PacketPtr(av_packet_alloc()); }
 // Pictures above 720p: the codecs' memory grows with their threads and look-ahead.
 constexpr std::int64_t kLargePicture = 1280 * 720;
 
+// A codec's picture size in pixels, without overflow.
+inline std::int64_t pixelsOf(const AVCodecContext* c) { return std::int64_t(c->width) * c->height; }
+
 // True for an encoder without threads of its own (Sorenson H.263, MP3, AAC, ...).
 inline bool worksOnOneThread(const AVCodec* codec)
 {

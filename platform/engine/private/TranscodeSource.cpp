@@ -26,7 +26,7 @@ CodecPtr openDecoder(const AVStream* stream, bool oneThread)
     setThreads(decoder.get(), oneThread);
     // Each decoding thread holds its own pictures: two keep large ones fast enough to feed
     // the encoder without the memory of one thread per processor.
-    if (!oneThread && std::int64_t(decoder->width) * decoder->height > kLargePicture)
+    if (!oneThread && pixelsOf(decoder.get()) > kLargePicture)
         decoder->thread_count = kLargePictureDecoderThreads;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return nullptr;

@@ -53,7 +53,7 @@ constexpr std::int64_t kFullHdPicture = 1920 * 1088;
 
 bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 {
-    return codec->id == AV_CODEC_ID_H264 && std::int64_t(c->width) * c->height > kLargePicture;
+    return codec->id == AV_CODEC_ID_H264 && pixelsOf(c) > kLargePicture;
 }
 
 // Large-picture H.264 as x264 chooses it for the processors the process may use (it counts
@@ -88,7 +88,7 @@ void setUpLargeH264(const AVCodecContext* c, const AVCodec* codec, bool oneThrea
 {
     if (oneThread || !largeH264(c, codec))
         return;
-    const std::string params = largeH264Params(usableProcessors(), std::int64_t(c->width) * c->height);
+    const std::string params = largeH264Params(usableProcessors(), pixelsOf(c));
     if (!params.empty())
         av_dict_set(options, "x264-params", params.c_str(), 0);
 }
