@@ -819,7 +819,7 @@ TEST(Conversion, ASourceCutShortEndsInTheErrorNotAsComplete)
 {
     testsupport::TempDir files;
     testmedia::ClipRecipe recipe;
-    recipe.seconds = 4.0;
+    recipe.seconds = 8.0;
     recipe.indexFirst = true;
     const std::string made = files.file("cut.mp4");
     ASSERT_EQ(testmedia::makeClip(made, recipe), "");
@@ -831,7 +831,7 @@ TEST(Conversion, ASourceCutShortEndsInTheErrorNotAsComplete)
         const std::string clip = harness.Files.file("cut.mp4");
         std::filesystem::copy_file(made, clip);
         TfrmMain& window = harness.Start({clip});
-        EXPECT_NEAR(window.SimplePlayerFrame->GetSelectionEnd(), 4000.0, 100.0);
+        EXPECT_NEAR(window.SimplePlayerFrame->GetSelectionEnd(), 8000.0, 100.0);
         TitlesShown titles;
         harness.Answer = [&](const Question& q) {
             titles.Note();

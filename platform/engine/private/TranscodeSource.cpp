@@ -4,8 +4,8 @@
 #include "platform/engine/private/DvdTitle.h"
 #include "platform/engine/private/InputFormats.h"
 
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 namespace kzm::transcode {
@@ -33,36 +33,21 @@ CodecPtr openDecoder(const AVStream* stream, bool oneThread)
     return decoder;
 }
 
-std::int64_t fileSize(const std::string& path)
-{
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    return ec ? -1 : std::int64_t(size);
-}
+// The first bytes of a file, where it declares the bytes it holds.
+constexpr int kHeadBytes = 1024;
 
-// The demuxer's index of the stream places a packet, or part of one, beyond the source's
-// `size` bytes: an MP4 file's index, kept ahead of its data in files made for streaming, or
-// the packets an AVI file's demuxer has met so far, the last of which may have been cut.
-bool indexReachesBeyond(AVStream* stream, std::int64_t size)
-{
-    if (!stream)
-        return false;
-    const int count = avformat_index_get_entries_count(stream);
-    for (int i = 0; i < count; ++i) {
-        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
-        if (entry && entry->pos + entry->size > size)
-            return true;
-    }
-    return false;
-}
+double secondsOf(std::int64_t ts, const AVStream* stream) { return double(ts) * av_q2d(stream->time_base); }
 
 } // namespace
 
-Source::~Source() { avformat_close_input(&context_); }
+Source::~Source()
+{
+    avformat_close_input(&context_);
+    avio_closep(&file_);
+}
 
 ConverterError Source::open(const std::string& path, int audioIndex, bool oneThread)
 {
-    path_ = path;
     const ConverterError opened = openDemuxer(path);
     if (opened != kConvertOk)
         return opened;
@@ -107,8 +92,8 @@ ConverterError Source::openDemuxer(const std::string& path)
         context_->pb = dvd_->context();
         context_->flags |= AVFMT_FLAG_CUSTOM_IO;
         forced = av_find_input_format("mpeg");
-    } else {
-        sizeAtOpen_ = fileSize(path);
+    } else if (const ConverterError opened = openFile(path); opened != kConvertOk) {
+        return opened;
     }
     // avformat_open_input frees the context when it fails
     if (openLocalInput(&context_, dvd_ ? "" : path, forced) < 0)
@@ -117,6 +102,28 @@ ConverterError Source::openDemuxer(const std::string& path)
         return kConvertSourceUnreadable;
     if (avformat_find_stream_info(context_, nullptr) < 0)
         return kConvertSourceUnreadable;
+    return kConvertOk;
+}
+
+// The file is opened here and handed to the demuxer, so that its sizes and its first bytes
+// are read from the file the demuxer reads, even once another file takes its name.
+ConverterError Source::openFile(const std::string& path)
+{
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avio_open2(&file_, ("file:" + path).c_str(), AVIO_FLAG_READ, nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return kConvertSourceUnreadable;
+    sizeAtOpen_ = avio_size(file_);
+    std::uint8_t head[kHeadBytes];
+    const int got = avio_read(file_, head, kHeadBytes);
+    if (got > 0)
+        extent_ = containerExtent(head, std::size_t(got));
+    if (avio_seek(file_, 0, SEEK_SET) != 0 || !(context_ = avformat_alloc_context()))
+        return kConvertInternal;
+    context_->pb = file_;
+    context_->flags |= AVFMT_FLAG_CUSTOM_IO;
     return kConvertOk;
 }
 
@@ -175,7 +182,7 @@ bool Source::landedAfter(std::int64_t target)
     std::int64_t buffered = 0;
     while (buffered < (32 << 20)) {
         PacketPtr packet = newPacket();
-        if (!packet || av_read_frame(context_, packet.get()) < 0)
+        if (!packet || nextPacket(packet.get()) < 0)
             return false;
         buffered += packet->size;
         const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
@@ -202,27 +209,104 @@ int Source::read(AVPacket* packet)
         pending_.pop_front();
         return 1;
     }
+    const int rc = nextPacket(packet);
+    if (rc == AVERROR_EOF)
+        return endedEarly() ? -1 : 0;
+    return rc < 0 ? -1 : 1;
+}
+
+// The demuxer's next packet but one the end of the file cut through: the demuxer hands out
+// what it found of that one, marked as damaged, and it is no whole picture or sound.
+int Source::nextPacket(AVPacket* packet)
+{
     for (;;) {
         const int rc = av_read_frame(context_, packet);
         if (rc == AVERROR(EAGAIN))
             continue;
-        if (rc == AVERROR_EOF)
-            return endedEarly() ? -1 : 0;
-        return rc < 0 ? -1 : 1;
+        if (rc < 0)
+            return rc;
+        if (!cutByTheEnd(packet)) {
+            const AVStream* stream = context_->streams[packet->stream_index];
+            const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (ts != AV_NOPTS_VALUE && (stream == video_ || stream == audio_))
+                heldEndSeconds_ =
+                    std::max(heldEndSeconds_, secondsOf(ts + std::max<std::int64_t>(0, packet->duration), stream));
+            return rc;
+        }
+        av_packet_unref(packet);
     }
 }
 
-// The data ended before the source does: that is a failure, not the end of the source. The
-// demuxers end such a file as they end any, so the file tells: it was cut short under us (one
-// removed while open stays readable to us to its end), or before it was opened, and its index
-// still promises packets beyond its last byte.
-bool Source::endedEarly() const
+bool Source::cutByTheEnd(const AVPacket* packet) const
 {
-    const std::int64_t now = fileSize(path_);
-    if (sizeAtOpen_ >= 0 && now >= 0 && now < sizeAtOpen_)
+    return (packet->flags & AV_PKT_FLAG_CORRUPT) && avio_feof(context_->pb);
+}
+
+// The entries of the demuxer's index that place a packet, or part of one, beyond the source's
+// `size` bytes: an MP4 file's index, kept ahead of its data in files made for streaming, the
+// samples of the fragment an MP4 file's demuxer is in, or the packets an AVI file's demuxer has
+// met so far, the last of which may have been cut.
+Source::Shortfall Source::indexShortfall(std::int64_t size) const
+{
+    Shortfall shortfall;
+    double last = 0;
+    for (AVStream* stream : {video_, audio_}) {
+        const int count = stream ? avformat_index_get_entries_count(stream) : 0;
+        for (int i = 0; i < count; ++i) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+            if (!entry || entry->pos + entry->size <= size)
+                continue;
+            const double at = secondsOf(entry->timestamp, stream);
+            shortfall.from = shortfall.any ? std::min(shortfall.from, at) : at;
+            last = shortfall.any ? std::max(last, at) : at;
+            shortfall.any = true;
+        }
+    }
+    shortfall.lost = shortfall.any ? last - shortfall.from : 0;
+    return shortfall;
+}
+
+// The file ends before the bytes it declares it holds do. An AVI file's index of its packets,
+// written last, is lost with its end, so only the packets its demuxer met tell what is lost.
+// A Matroska file has no index of its packets to tell (its cues, if any, lie at its end), but
+// its header states the length of its media: what was read tells how much of it is lost.
+Source::Shortfall Source::extentShortfall(std::int64_t size) const
+{
+    Shortfall shortfall;
+    if (extent_.end <= size)
+        return shortfall;
+    shortfall.any = true;
+    shortfall.from = heldEndSeconds_;
+    if (extent_.kind != ContainerExtent::Kind::Segment || context_->duration == AV_NOPTS_VALUE ||
+        context_->duration <= 0)
+        return shortfall;
+    const double start = context_->start_time != AV_NOPTS_VALUE ? double(context_->start_time) / AV_TIME_BASE : 0;
+    const double statedEnd = start + double(context_->duration) / AV_TIME_BASE;
+    shortfall.lost = std::max(0.0, statedEnd - heldEndSeconds_);
+    return shortfall;
+}
+
+bool Source::cutShortBefore(double endSeconds) const
+{
+    const Shortfall index = indexShortfall(avio_size(context_->pb));
+    return index.any && index.lost > kLostWriteSeconds && index.from < endSeconds;
+}
+
+// The data ended before the source does: that is a failure, not the end of the source. The
+// demuxers end such a file as they end any, so the file tells: it shrank while it was read
+// (one removed or saved over while open stays whole to us), or its index or its header
+// promises more than it holds, beyond the write that was going on when its writing stopped.
+bool Source::endedEarly()
+{
+    const std::int64_t size = avio_size(context_->pb);
+    if (sizeAtOpen_ >= 0 && size >= 0 && size < sizeAtOpen_)
         return true;
-    const std::int64_t size = context_->pb ? avio_size(context_->pb) : -1;
-    return size > 0 && (indexReachesBeyond(video_, size) || indexReachesBeyond(audio_, size));
+    if (size <= 0)
+        return false;
+    const Shortfall index = indexShortfall(size);
+    const Shortfall extent = extentShortfall(size);
+    endedAtCut_ = index.any || extent.any;
+    return index.lost > kLostWriteSeconds || extent.lost > kLostWriteSeconds;
 }
 
 } // namespace kzm::transcode

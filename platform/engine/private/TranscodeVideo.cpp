@@ -379,7 +379,7 @@ void VideoPath::abandon()
         encodeThread_->abandon();
 }
 
-ConverterError VideoPath::finish(bool stopped)
+ConverterError VideoPath::finish(bool endedEarly)
 {
     if (held_) {
         const ConverterError rc = send(held_.get());
@@ -391,7 +391,7 @@ ConverterError VideoPath::finish(bool stopped)
         return encode(nullptr); // no picture came: nothing to filter
     // The filters fill the output with copies of the last picture up to the end they are
     // given. (A source of unknown length has no range end to hold it to.)
-    const bool heldToTheEnd = !stopped && lastEnd_ >= rangeEnd_ - kHeldToTheEndFrames * frameTicks_;
+    const bool heldToTheEnd = !endedEarly && lastEnd_ >= rangeEnd_ - kHeldToTheEndFrames * frameTicks_;
     const std::int64_t end = heldToTheEnd ? rangeEnd_ : std::min(rangeEnd_, lastEnd_);
     if (av_buffersrc_close(input_, end, 0) < 0)
         return kConvertInternal;

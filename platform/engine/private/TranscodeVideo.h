@@ -43,9 +43,10 @@ public:
     ConverterError push(AVFrame* frame, std::int64_t pts);
     bool ended() const { return ended_; }
     // Ends the output where the last picture pushed stops showing, encodes what is left and
-    // flushes the encoder. Unless the conversion was `stopped`, that picture is held up to the
-    // range's end when that lies only a frame or two beyond, so that it ends with the sound.
-    ConverterError finish(bool stopped);
+    // flushes the encoder. Unless the pictures `endedEarly` (the conversion was stopped, or the
+    // source's writing was cut off), that picture is held up to the range's end when that lies
+    // only a frame or two beyond, so that it ends with the sound.
+    ConverterError finish(bool endedEarly);
     // Stops encoding at once, dropping what waits (after a failure elsewhere).
     void abandon();
 

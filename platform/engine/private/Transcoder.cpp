@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <new>
 
 namespace kzm {
@@ -70,6 +71,10 @@ private:
             return kConvertNoStream;
         if ((rc = resolveRange()) != kConvertOk)
             return rc;
+        // A source whose own index already tells that it was cut short fails before anything
+        // is written, not after converting all it holds.
+        if (source_.cutShortBefore(rangeEndOnFileClock()))
+            return kConvertReadFailed;
         if ((rc = openEncoders()) != kConvertOk)
             return rc;
         if (sameFile(r.source, r.destination))
@@ -102,6 +107,15 @@ private:
         originSeconds_ = source_.startSeconds(source_.videoStream() ? source_.videoStream() : source_.audioStream());
         mainStream_ = doVideo_ ? source_.videoStream() : source_.audioStream();
         return kConvertOk;
+    }
+
+    // Where the range ends on the file's clock: infinity when it runs to the file's end, NaN
+    // when the file tells no start (its clock is known once its first frame is read).
+    double rangeEndOnFileClock() const
+    {
+        if (rangeSeconds_ < 0)
+            return std::numeric_limits<double>::infinity();
+        return originSeconds_ + beginSeconds_ + rangeSeconds_;
     }
 
     VideoPath::Setup videoSetup() const
@@ -185,10 +199,12 @@ private:
             if (rc != kConvertOk)
                 return rc;
         }
-        if (doVideo_ && (rc = video_.finish(stopped_)) != kConvertOk)
+        // A stopped conversion, or one of a file whose writing was cut off, ends with its last
+        // picture, and its sound with it.
+        const bool endedEarly = stopped_ || source_.endedAtCut();
+        if (doVideo_ && (rc = video_.finish(endedEarly)) != kConvertOk)
             return rc;
-        // A stopped conversion's sound ends with its last picture.
-        if (doAudio_ && doVideo_ && stopped_)
+        if (doAudio_ && doVideo_ && endedEarly)
             audio_.endAt(video_.written());
         if (doAudio_ && (rc = audio_.finish()) != kConvertOk)
             return rc;

@@ -177,10 +177,11 @@ TEST(ConverterDestination, AFailedConversionKeepsTheOldFile)
         EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
     }
     {
-        // Its index lies ahead of its data and survives the cut, promising what is gone.
+        // Its index lies ahead of its data and survives the cut, promising the four seconds
+        // that are gone.
         SCOPED_TRACE("the source was cut short before");
         ClipRecipe clip;
-        clip.seconds = 4.0;
+        clip.seconds = 8.0;
         clip.indexFirst = true;
         const std::string cut = dir.file("cut.mp4");
         ASSERT_EQ(makeClip(cut, clip), "");

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <utility>
 
 using namespace testmedia;
@@ -695,24 +697,113 @@ TEST(Converter, SourceRemovedDuringTheConversionIsStillReadToTheEnd)
 
 // ---- sources that end before their stated length ---------------------------------------
 
-// A two-second clip whose index lies ahead of its data, as files made for streaming have it.
-std::string makeIndexFirst(const testsupport::TempDir& dir)
+// A clip whose index lies ahead of its data, as files made for streaming have it: it still
+// opens at its whole length when its end is lost.
+std::string makeIndexFirst(const testsupport::TempDir& dir, double seconds)
 {
     ClipRecipe clip;
+    clip.seconds = seconds;
     clip.indexFirst = true;
     return makeSource(dir, "index_first.mp4", clip);
 }
 
-// The same with the second half of its bytes gone: it still opens as two seconds long.
-std::string makeCutInHalf(const testsupport::TempDir& dir)
+std::string wholeIndexFirst(const testsupport::TempDir& dir) { return makeIndexFirst(dir, 2); }
+
+void cutTo(const std::string& path, std::uintmax_t bytes) { std::filesystem::resize_file(path, bytes); }
+
+// All its 100 pictures whole; the writing stopped in its last sound packet.
+std::string indexFirstLess64Bytes(const testsupport::TempDir& dir)
 {
-    const std::string path = makeIndexFirst(dir);
+    const std::string path = makeIndexFirst(dir, 4);
+    cutTo(path, std::filesystem::file_size(path) - 64);
+    return path;
+}
+
+// Three of its thirty seconds lost: far more than the write under way when writing stopped.
+std::string indexFirstCutTo90Percent(const testsupport::TempDir& dir)
+{
+    const std::string path = makeIndexFirst(dir, 30);
+    EXPECT_TRUE(truncateFile(path, 0.9));
+    return path;
+}
+
+// A clip without B-frames, so that the pictures a cut leaves whole are those before it.
+std::string makeInOrder(const testsupport::TempDir& dir, const std::string& name, ClipRecipe clip)
+{
+    clip.preset = "ultrafast";
+    return makeSource(dir, name, clip);
+}
+
+// Cuts a clip inside the packet of picture `picture`: that one and all after it are lost.
+void cutInsidePicture(const std::string& path, int picture)
+{
+    const std::vector<PacketSpan> spans = videoPacketSpans(path);
+    ASSERT_GT(int(spans.size()), picture);
+    cutTo(path, std::uintmax_t(spans[picture].pos + spans[picture].size / 2));
+}
+
+// An AVI file whose writing stopped: its index, written last, is lost with its end.
+std::string aviClip(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip;
+    clip.container = Container::Avi;
+    clip.seconds = 5;
+    return makeSource(dir, "recording.avi", clip);
+}
+
+std::string aviCutInsideAChunk(const testsupport::TempDir& dir)
+{
+    const std::string path = aviClip(dir);
+    cutInsidePicture(path, 60);
+    return path;
+}
+
+std::string aviCutAtAChunksEnd(const testsupport::TempDir& dir)
+{
+    const std::string path = aviClip(dir);
+    const std::vector<PacketSpan> spans = videoPacketSpans(path);
+    EXPECT_GT(spans.size(), 60u);
+    cutTo(path, spans.size() > 60 ? std::uintmax_t(spans[59].end()) : 0);
+    return path;
+}
+
+// A recording in fragments of one second, cut off in its last one.
+std::string fragmentedCutInItsLastFragment(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip;
+    clip.seconds = 4;
+    clip.fragmented = true;
+    const std::string path = makeInOrder(dir, "fragmented.mp4", clip);
+    cutInsidePicture(path, 90);
+    return path;
+}
+
+std::string matroskaClip(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip;
+    clip.container = Container::Mkv;
+    clip.seconds = 8;
+    return makeInOrder(dir, "clip.mkv", clip);
+}
+
+// Its Segment declares eight seconds' worth of bytes; four seconds are there.
+std::string matroskaCutInHalf(const testsupport::TempDir& dir)
+{
+    const std::string path = matroskaClip(dir);
     EXPECT_TRUE(truncateFile(path, 0.5));
     return path;
 }
 
-// A two-second Matroska clip whose header says it lasts six.
-std::string makeStatedLonger(const testsupport::TempDir& dir)
+// Cut in the packet of its 191st picture, less than half a second from its end.
+std::string matroskaCutNearItsEnd(const testsupport::TempDir& dir)
+{
+    const std::string path = matroskaClip(dir);
+    cutInsidePicture(path, 190);
+    return path;
+}
+
+// A two-second Matroska clip whose header says it lasts six, its Segment whole.
+std::string matroskaStatedLonger(const testsupport::TempDir& dir)
 {
     ClipRecipe clip;
     clip.container = Container::Mkv;
@@ -721,54 +812,113 @@ std::string makeStatedLonger(const testsupport::TempDir& dir)
     return path;
 }
 
+std::string fourSecondClip(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip;
+    clip.seconds = 4;
+    return makeSource(dir, "source.mp4", clip);
+}
+
+std::string fourSecondTransportStream(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip;
+    clip.container = Container::MpegTs;
+    clip.seconds = 4;
+    return makeSource(dir, "source.ts", clip);
+}
+
+void cutTo30Percent(const std::string& source) { EXPECT_TRUE(truncateFile(source, 0.3)); }
+
+// As editors save: a new file written beside it and renamed over its name.
+void savedOverByRename(const std::string& source)
+{
+    const std::string saved = source + ".new";
+    std::ofstream(saved) << "a small new file";
+    std::filesystem::rename(saved, source);
+}
+
+enum class Ends {
+    Complete,
+    CutShort,           // error 42
+    CutShortAtTheStart, // error 42 before anything is converted or written
+};
+
 struct EarlyEndCase {
     const char* name;
     std::string (*source)(const testsupport::TempDir&);
-    double end;    // ms; 0: the source's end
-    bool cutShort; // error 42
-    int minFrames, maxFrames;
+    void (*during)(const std::string& source); // once the output is being written; null: nothing
+    double end;                                // ms; 0: the source's end
+    Ends ends;
+    int frames;          // the pictures a complete output shows, each once
+    double soundShortBy; // seconds its sound may end before them (a cut file may lose more sound)
 };
 
 const EarlyEndCase kEarlyEnds[] = {
-    {"cut_in_half", makeCutInHalf, 0, true, 0, 0},
-    {"stated_longer_than_its_streams", makeStatedLonger, 0, false, 50, 50},
-    {"whole", makeIndexFirst, 0, false, 50, 50},
-    {"range_ending_before_the_cut", makeCutInHalf, 400, false, 10, 10},
+    {"index_first_less_64_bytes", indexFirstLess64Bytes, nullptr, 0, Ends::Complete, 100, 0.1},
+    {"avi_cut_inside_a_chunk", aviCutInsideAChunk, nullptr, 0, Ends::Complete, 60, 0.1},
+    {"avi_cut_at_a_chunks_end", aviCutAtAChunksEnd, nullptr, 0, Ends::Complete, 60, 0.1},
+    {"fragmented_cut_in_its_last_fragment", fragmentedCutInItsLastFragment, nullptr, 0, Ends::Complete, 90, 1.1},
+    {"index_first_cut_to_90_percent", indexFirstCutTo90Percent, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
+    {"range_ending_before_the_cut", indexFirstCutTo90Percent, nullptr, 400, Ends::Complete, 10, 0.1},
+    {"matroska_cut_in_half", matroskaCutInHalf, nullptr, 0, Ends::CutShort, 0, 0},
+    {"matroska_cut_near_its_end", matroskaCutNearItsEnd, nullptr, 0, Ends::Complete, 190, 0.5},
+    {"matroska_stated_longer_than_its_streams", matroskaStatedLonger, nullptr, 0, Ends::Complete, 50, 0.1},
+    {"whole", wholeIndexFirst, nullptr, 0, Ends::Complete, 50, 0.1},
+    {"transport_stream_cut_while_converted", fourSecondTransportStream, cutTo30Percent, 0, Ends::CutShort, 0, 0},
+    {"saved_over_by_rename_while_converted", fourSecondClip, savedOverByRename, 0, Ends::Complete, 100, 0.1},
 };
 
 class ConverterEarlyEnd : public testing::TestWithParam<EarlyEndCase> {};
 
-// A source whose data ends before its own index says it does is cut short: error 42, and no
-// output, as for any failure. One whose pictures end before its stated length, with its data
-// whole, is no error: the output ends with the last picture and the sound, instead of holding
-// that picture to the stated end.
-TEST_P(ConverterEarlyEnd, EndsWithTheLastPictureAndItsSound)
+// A source whose data ends before its own index or its Segment says it does, by more than the
+// write under way when its writing stopped, is cut short: error 42, and the destination as it
+// was, as for any failure; told before converting when the index already tells. One that lacks
+// no more than that write converts to its last whole picture and sound, as one whose pictures
+// end before its stated length with its data whole does, instead of holding that picture to
+// the stated end. A source that shrinks while it is read is cut short; one saved over by
+// another file taking its name is read to its end.
+TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
 {
     const EarlyEndCase& e = GetParam();
     testsupport::TempDir dir;
     const std::string source = e.source(dir);
-    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25, 800000);
-    auto audio = convtest::audioFormat(kFlv, kPcm, 22050, 1);
+    const std::string destination = dir.write("out.flv", "the old output");
     TCKZMSimpleConverter converter(nullptr);
-    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    KZMComPtr<IKZMVideoFormat> video;
+    KZMComPtr<IKZMAudioFormat> audio;
+    if (e.during) {
+        configureSlow(converter, source, destination, video, audio);
+    } else {
+        video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25, 800000);
+        audio = convtest::audioFormat(kFlv, kPcm, 22050, 1);
+        convtest::configure(converter, source, destination, video.get(), audio.get());
+    }
     converter.set_SourceFileEndTime(e.end);
-    const Converted out = convert(converter);
-    EXPECT_EQ(out.events.errors, e.cutShort ? std::vector<std::int32_t>{42} : std::vector<std::int32_t>{});
-    const bool complete = !out.events.progress.empty() && out.events.progress.back() == 10000;
-    EXPECT_EQ(complete, !e.cutShort);
-    if (e.cutShort) {
-        EXPECT_FALSE(std::filesystem::exists(dir.file("out.flv")));
+    const convtest::Events events =
+        convtest::runConversion(converter, e.during ? [&] { e.during(source); } : std::function<void()>{});
+    ASSERT_TRUE(events.stopped);
+    if (e.ends != Ends::Complete) {
+        EXPECT_EQ(events.errors, std::vector<std::int32_t>{42});
+        EXPECT_TRUE(testsupport::readFile(destination) == "the old output") << "the old output was replaced";
+        EXPECT_TRUE(convtest::temporaryFilesIn(dir.path()).empty());
+        if (e.ends == Ends::CutShortAtTheStart) {
+            EXPECT_TRUE(events.progress.empty()) << events.progress.back();
+            EXPECT_EQ(events.fileSaves, 0);
+        }
         return;
     }
-    ASSERT_FALSE(out.frames.empty()) << "nothing plays";
-    const int frames = int(out.frames.size());
-    EXPECT_GE(frames, e.minFrames);
-    EXPECT_LE(frames, e.maxFrames);
-    // Each source picture is shown once, the last one too.
-    EXPECT_EQ(frameNumber(out.frames.back()), frames - 1);
-    EXPECT_NEAR(probeMedia(dir.file("out.flv")).duration, frames / 25.0, 0.1);
-    // (A file cut short may lose a little more of its sound than of its picture.)
-    EXPECT_NEAR(decodeAudio(dir.file("out.flv")).seconds(), frames / 25.0, 0.1);
+    EXPECT_TRUE(events.errors.empty());
+    ASSERT_FALSE(events.progress.empty());
+    EXPECT_EQ(events.progress.back(), 10000);
+    const std::vector<DecodedFrame> frames = decodeVideo(destination);
+    ASSERT_EQ(int(frames.size()), e.frames);
+    // Each source picture is shown once, the last whole one too, and none is held after it.
+    EXPECT_EQ(frameNumber(frames.back()), (e.frames - 1) % 256);
+    const double seconds = e.frames / 25.0;
+    EXPECT_NEAR(probeMedia(destination).duration, seconds, 0.1);
+    const double sound = decodeAudio(destination).seconds();
+    EXPECT_LE(sound, seconds + 0.1);
+    EXPECT_GE(sound, seconds - e.soundShortBy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConverterEarlyEnd, testing::ValuesIn(kEarlyEnds),

@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -237,6 +238,23 @@ bool truncateFile(const std::string& path, double fraction)
         return false;
     std::filesystem::resize_file(path, uintmax_t(double(size) * fraction), ec);
     return !ec;
+}
+
+std::vector<PacketSpan> videoPacketSpans(const std::string& path)
+{
+    std::vector<PacketSpan> spans;
+    InputPtr in = openInput(path);
+    if (!in)
+        return spans;
+    const int video = av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    PacketPtr packet(av_packet_alloc());
+    while (video >= 0 && av_read_frame(in.get(), packet.get()) >= 0) {
+        if (packet->stream_index == video)
+            spans.push_back({packet->pos, packet->size});
+        av_packet_unref(packet.get());
+    }
+    std::sort(spans.begin(), spans.end(), [](const PacketSpan& a, const PacketSpan& b) { return a.pos < b.pos; });
+    return spans;
 }
 
 bool setStatedLength(const std::string& path, double seconds)

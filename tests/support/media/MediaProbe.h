@@ -50,6 +50,14 @@ DecodedAudio decodeAudio(const std::string& path);
 // with pseudo-random bytes; cut the file down to `fraction` of its length.
 bool corruptBytes(const std::string& path, double fraction, int count, unsigned seed = 1);
 bool truncateFile(const std::string& path, double fraction);
+// Where a video packet's bytes lie in its file.
+struct PacketSpan {
+    int64_t pos = 0;
+    int size = 0;
+    int64_t end() const { return pos + size; }
+};
+// The video packets of a file, in the order the file holds them.
+std::vector<PacketSpan> videoPacketSpans(const std::string& path);
 // Makes a Matroska file's header state `seconds` as its length, whatever its streams hold.
 bool setStatedLength(const std::string& path, double seconds);
 // Copies the file to `out` (the container its name tells) with every byte of its audio packets replaced

@@ -508,6 +508,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     AVDictionary* muxOpts = nullptr;
     if (recipe.indexFirst)
         av_dict_set(&muxOpts, "movflags", "+faststart", 0);
+    if (recipe.fragmented)
+        av_dict_set(&muxOpts, "movflags", "+frag_keyframe+empty_moov+delay_moov", 0);
     if (recipe.container == Container::MpegPs) {
         av_dict_set(&muxOpts, "packetsize", "2048", 0);
         av_dict_set(&muxOpts, "muxrate", "10080000", 0);

@@ -55,6 +55,10 @@ struct ClipRecipe {
     // MP4: the index ahead of the data, as files made for streaming have it; such a file
     // still opens when its end is cut off.
     bool indexFirst = false;
+    // MP4: written in fragments, one per key frame (gopFrames), with no index of them all, as
+    // recorders write so that a recording cut off mid-way stays usable (the header waits for
+    // the first fragment, to state the sound's start before the picture's).
+    bool fragmented = false;
     // A cover picture attached to the sound (a PNG of the pattern's first frame), as music
     // files carry it; MP3 only.
     bool coverPicture = false;
