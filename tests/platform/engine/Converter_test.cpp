@@ -339,8 +339,8 @@ TEST(Converter, LargeH264ConvertsWholeOnAnyNumberOfProcessors)
         const testsupport::ProcessorMask mask(testsupport::firstOf(all, processors));
         ASSERT_TRUE(mask.applied());
         for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{2560, 1440}}) {
-            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " on " +
-                         std::to_string(processors) + " processors");
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " on " + std::to_string(processors) +
+                         " processors");
             auto video = convtest::videoFormat(kFlv, kH264, width, height, 25);
             auto audio = convtest::audioFormat(kFlv, kMp3);
             TCKZMSimpleConverter converter(nullptr);
@@ -727,6 +727,14 @@ std::string indexFirstCutTo90Percent(const testsupport::TempDir& dir)
     return path;
 }
 
+ClipRecipe recipeOf(Container container, double seconds)
+{
+    ClipRecipe clip;
+    clip.container = container;
+    clip.seconds = seconds;
+    return clip;
+}
+
 // A clip without B-frames, so that the pictures a cut leaves whole are those before it.
 std::string makeInOrder(const testsupport::TempDir& dir, const std::string& name, ClipRecipe clip)
 {
@@ -734,62 +742,44 @@ std::string makeInOrder(const testsupport::TempDir& dir, const std::string& name
     return makeSource(dir, name, clip);
 }
 
-// Cuts a clip inside the packet of picture `picture`: that one and all after it are lost.
-void cutInsidePicture(const std::string& path, int picture)
+// Cuts a clip in the packet of picture `picture`, `part` of the way through it: that one (but
+// at its very end) and all after it are lost.
+void cutInPicture(const std::string& path, int picture, double part)
 {
     const std::vector<PacketSpan> spans = videoPacketSpans(path);
     ASSERT_GT(int(spans.size()), picture);
-    cutTo(path, std::uintmax_t(spans[picture].pos + spans[picture].size / 2));
+    cutTo(path, std::uintmax_t(spans[picture].pos + std::int64_t(spans[picture].size * part)));
 }
 
 // An AVI file whose writing stopped: its index, written last, is lost with its end.
-std::string aviClip(const testsupport::TempDir& dir)
-{
-    ClipRecipe clip;
-    clip.container = Container::Avi;
-    clip.seconds = 5;
-    return makeSource(dir, "recording.avi", clip);
-}
-
 std::string aviCutInsideAChunk(const testsupport::TempDir& dir)
 {
-    const std::string path = aviClip(dir);
-    cutInsidePicture(path, 60);
+    const std::string path = makeSource(dir, "recording.avi", recipeOf(Container::Avi, 5));
+    cutInPicture(path, 60, 0.5);
     return path;
 }
 
 std::string aviCutAtAChunksEnd(const testsupport::TempDir& dir)
 {
-    const std::string path = aviClip(dir);
-    const std::vector<PacketSpan> spans = videoPacketSpans(path);
-    EXPECT_GT(spans.size(), 60u);
-    cutTo(path, spans.size() > 60 ? std::uintmax_t(spans[59].end()) : 0);
+    const std::string path = makeSource(dir, "recording.avi", recipeOf(Container::Avi, 5));
+    cutInPicture(path, 59, 1.0);
     return path;
 }
 
 // A recording in fragments of one second, cut off in its last one.
 std::string fragmentedCutInItsLastFragment(const testsupport::TempDir& dir)
 {
-    ClipRecipe clip;
-    clip.seconds = 4;
+    ClipRecipe clip = recipeOf(Container::Mp4, 4);
     clip.fragmented = true;
     const std::string path = makeInOrder(dir, "fragmented.mp4", clip);
-    cutInsidePicture(path, 90);
+    cutInPicture(path, 90, 0.5);
     return path;
-}
-
-std::string matroskaClip(const testsupport::TempDir& dir)
-{
-    ClipRecipe clip;
-    clip.container = Container::Mkv;
-    clip.seconds = 8;
-    return makeInOrder(dir, "clip.mkv", clip);
 }
 
 // Its Segment declares eight seconds' worth of bytes; four seconds are there.
 std::string matroskaCutInHalf(const testsupport::TempDir& dir)
 {
-    const std::string path = matroskaClip(dir);
+    const std::string path = makeInOrder(dir, "clip.mkv", recipeOf(Container::Mkv, 8));
     EXPECT_TRUE(truncateFile(path, 0.5));
     return path;
 }
@@ -797,8 +787,8 @@ std::string matroskaCutInHalf(const testsupport::TempDir& dir)
 // Cut in the packet of its 191st picture, less than half a second from its end.
 std::string matroskaCutNearItsEnd(const testsupport::TempDir& dir)
 {
-    const std::string path = matroskaClip(dir);
-    cutInsidePicture(path, 190);
+    const std::string path = makeInOrder(dir, "clip.mkv", recipeOf(Container::Mkv, 8));
+    cutInPicture(path, 190, 0.5);
     return path;
 }
 
@@ -814,17 +804,12 @@ std::string matroskaStatedLonger(const testsupport::TempDir& dir)
 
 std::string fourSecondClip(const testsupport::TempDir& dir)
 {
-    ClipRecipe clip;
-    clip.seconds = 4;
-    return makeSource(dir, "source.mp4", clip);
+    return makeSource(dir, "source.mp4", recipeOf(Container::Mp4, 4));
 }
 
 std::string fourSecondTransportStream(const testsupport::TempDir& dir)
 {
-    ClipRecipe clip;
-    clip.container = Container::MpegTs;
-    clip.seconds = 4;
-    return makeSource(dir, "source.ts", clip);
+    return makeSource(dir, "source.ts", recipeOf(Container::MpegTs, 4));
 }
 
 void cutTo30Percent(const std::string& source) { EXPECT_TRUE(truncateFile(source, 0.3)); }
