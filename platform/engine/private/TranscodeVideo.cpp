@@ -48,9 +48,6 @@ AVPixelFormat pickPixelFormat(const AVCodec* codec)
     return codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
 }
 
-// Pictures above 1080p (1088 rows, as H.264 codes 1080).
-constexpr std::int64_t kFullHdPicture = 1920 * 1088;
-
 bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 {
     return codec->id == AV_CODEC_ID_H264 && pixelsOf(c) > kLargePicture;
@@ -69,16 +66,16 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 //   only less work is faster. A third reference picture per search, and the weighted copies
 //   of references x264 adds for fades (it still weights the fades themselves), are the
 //   cheapest to give up: 0.92-0.98 of the tool's time, for 0.0001 of SSIM (a third reference
-//   alone 0.0002, subpixel refinement 0.0007). Above 1080p decoding the source takes a larger
-//   share of the two processors, and that saving alone left the converter at parity (0.98-1.05
-//   on 2160p30). There x264's own fast preset, which adds one step less of subpixel refinement
-//   and a look-ahead of 30 pictures, came to 0.91-0.94 at the tool's SSIM (+0.0005) in 0.84 of
-//   its memory; the shorter look-ahead alone cost 0.0018 of SSIM.
+//   alone 0.0002, subpixel refinement 0.0007). That holds above 1080p as well (within 0.001 of
+//   the tool's SSIM on detail and on grain at 1440p, 1800p and 2160p, in 0.88-0.97 of its
+//   time), where anything more given up costs more on some pictures than the 0.002 allowed:
+//   one step less of subpixel refinement lost 0.011-0.018 on a living pattern under grain, a
+//   look-ahead of 30 pictures 0.0027 on a fractal's detail at 2160p.
 // One-thread mode keeps x264's own set-up on the calling thread alone.
-std::string largeH264Params(int processors, std::int64_t pixels)
+std::string largeH264Params(int processors)
 {
     if (processors <= 2)
-        return pixels > kFullHdPicture ? "ref=2:weightp=1:subme=6:rc-lookahead=30" : "ref=2:weightp=1";
+        return "ref=2:weightp=1";
     if (processors / 2 > 1)
         return "lookahead-threads=" + std::to_string(processors / 2);
     return "";
@@ -88,7 +85,7 @@ void setUpLargeH264(const AVCodecContext* c, const AVCodec* codec, bool oneThrea
 {
     if (oneThread || !largeH264(c, codec))
         return;
-    const std::string params = largeH264Params(usableProcessors(), pixelsOf(c));
+    const std::string params = largeH264Params(usableProcessors());
     if (!params.empty())
         av_dict_set(options, "x264-params", params.c_str(), 0);
 }
