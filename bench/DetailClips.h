@@ -96,20 +96,47 @@ inline double megabitsOf(const std::string& path, double seconds)
     return double(info.st_size) * 8 / seconds / 1e6;
 }
 
-// The mean SSIM of a conversion's pictures against its source's, both as 8-bit 4:2:0 and
-// both from their first picture; -1 when the tool cannot tell it.
-inline double ssimAgainst(const std::string& output, const std::string& source)
+// How many pictures a file's first video stream holds (its packets, counted); -1 when the tool
+// cannot tell.
+inline int pictureCount(const std::string& path)
 {
-    std::string log;
-    if (!programs::runCapturing(
-            {"ffmpeg", "-nostdin", "-i", output, "-i", source, "-lavfi",
-             "[0:v]format=yuv420p,setpts=PTS-STARTPTS[a];[1:v]format=yuv420p,setpts=PTS-STARTPTS[b];"
-             "[a][b]ssim",
-             "-f", "null", "-"},
-            log))
+    std::string count;
+    if (!programs::runCapturing({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                                 "stream=nb_read_packets", "-of", "csv=p=0", path},
+                                count))
         return -1;
-    const std::size_t at = log.rfind(" All:");
-    return at == std::string::npos ? -1 : std::atof(log.c_str() + at + 5);
+    return count.empty() ? -1 : std::atoi(count.c_str());
+}
+
+// The mean SSIM of a conversion's pictures against its source's, both as 8-bit 4:2:0, each
+// picture paired with the source's picture of the same index (`shift` pictures later in the
+// source: a check that the pairing matters). Times would pair them wrongly: a file that keeps
+// milliseconds (FLV) puts pictures at 33 and 67 ms where the source has 33.3 and 66.7, and
+// the filter pairs each with the newest source picture not later than it. -1 when the tool
+// cannot tell, or when the pairs are not the pictures of both, one for one.
+inline double ssimAgainst(const std::string& output, const std::string& source, int shift = 0)
+{
+    const int pictures = pictureCount(output);
+    if (pictures <= 0 || pictureCount(source) != pictures)
+        return -1;
+    const std::string skip = shift > 0 ? "trim=start_frame=" + std::to_string(shift) + "," : "";
+    std::string log;
+    // (-nostats: the progress line ends in a carriage return, which would hide the pair after it)
+    if (!programs::runCapturing({"ffmpeg", "-nostdin", "-nostats", "-i", output, "-i", source, "-lavfi",
+                                 "[0:v]format=yuv420p,settb=1,setpts=N[a];[1:v]" + skip +
+                                     "format=yuv420p,settb=1,setpts=N[b];[a][b]ssim=stats_file=-",
+                                 "-f", "null", "-"},
+                                log))
+        return -1;
+    // one line a pair ("n:1 Y:..."), then the mean in the filter's summary ("SSIM Y:... All:...")
+    int pairs = log.compare(0, 2, "n:") == 0 ? 1 : 0;
+    for (std::size_t at = log.find("\nn:"); at != std::string::npos; at = log.find("\nn:", at + 1))
+        ++pairs;
+    const std::size_t summary = log.rfind("SSIM Y:");
+    const std::size_t all = summary == std::string::npos ? summary : log.find(" All:", summary);
+    if (pairs != pictures || all == std::string::npos)
+        return -1;
+    return std::atof(log.c_str() + all + 5);
 }
 
 } // namespace detailclips

@@ -4,11 +4,11 @@
 //   clip long enough that the tool's start-up does not flatter it. Goals: parity with the
 //   tool; the Sorenson rows (whose encoder works on one thread) 0.9 or better.
 // - large sources with detail, grain and camera-like motion (1080p30 10-bit H.265, 1080p60
-//   H.264, the same under heavy grain, 2160p30 H.264) converted with the shipped "Same as
-//   source - H.264" profile, each side in processes of its own, in turns, on the processors
-//   this program may use and again on two of them. Goals: the tool's wall time or less (the
-//   median of the rounds' ratios), an SSIM against the source at most 0.002 below the tool's,
-//   at most the tool's peak memory.
+//   H.264, the same under heavy grain, 1440p60 H.264 with grain, 2160p30 H.264) converted with
+//   the shipped "Same as source - H.264" profile, each side in processes of its own, in turns,
+//   on the processors this program may use and again on two of them. Goals: the tool's wall
+//   time or less (the median of the rounds' ratios), an SSIM against the source (picture by
+//   picture) at most 0.002 below the tool's, at most the tool's peak memory.
 // A run that fails misses its goals and is printed as such.
 //
 //   conversion_bench [seconds]   every row (the 720p clip lasts `seconds`, 60 by default)
@@ -260,6 +260,9 @@ const detailclips::Recipe kLargeSources[] = {
     // where it sees far enough ahead
     {"1080p60 H.264 heavy grain", "grain-1080p60-h264.mp4", detailclips::Scene::Fractal, 1920, 1080, 60, 10, "libx264",
      "yuv420p", 20, 28},
+    // grain over a living pattern, where the encoder's finest subpixel search is worth most
+    {"1440p60 H.264 with grain", "cellular-1440p60-h264.mp4", detailclips::Scene::Cellular, 2560, 1440, 60, 6,
+     "libx264", "yuv420p", 24, 12},
     {"2160p30 H.264", "fractal-2160p30-h264.mp4", detailclips::Scene::Fractal, 3840, 2160, 30, 4, "libx264", "yuv420p",
      50, 6},
 };
@@ -346,9 +349,12 @@ void compareLarge(const std::string& self, const testsupport::TempDir& dir, cons
     const Side& tool = rounds.tool;
     const double engineSsim = engine.complete() ? detailclips::ssimAgainst(engineOut, source) : -1;
     const double toolSsim = tool.complete() ? detailclips::ssimAgainst(toolOut, source) : -1;
-    std::printf("%s, %.0f s, on %s: engine %s, SSIM %.4f; ffmpeg %s, SSIM %.4f\n", recipe.what, recipe.seconds,
-                processorsText(processors).c_str(), engine.summary().c_str(), engineSsim, tool.summary().c_str(),
-                toolSsim);
+    // Pictures paired one off must score lower, or the pairing is not by picture.
+    const double shiftedSsim = engine.complete() ? detailclips::ssimAgainst(engineOut, source, 1) : -1;
+    std::printf("%s, %.0f s, on %s: engine %s, SSIM %.4f (%.4f against the next source picture); ffmpeg %s, "
+                "SSIM %.4f\n",
+                recipe.what, recipe.seconds, processorsText(processors).c_str(), engine.summary().c_str(), engineSsim,
+                shiftedSsim, tool.summary().c_str(), toolSsim);
     std::fflush(stdout);
 
     const std::string what = rowName(recipe, processors);
@@ -359,7 +365,7 @@ void compareLarge(const std::string& self, const testsupport::TempDir& dir, cons
                             Figure(BenchMedian(tool.seconds), "s", 2) + ")"
                       : "engine " + engine.summary() + ", ffmpeg " + tool.summary(),
                  verdict("median of the rounds' ratios <= 1", both && ratio <= 1), ratio);
-    const bool measured = engineSsim >= 0 && toolSsim >= 0;
+    const bool measured = engineSsim >= 0 && toolSsim >= 0 && shiftedSsim >= 0 && shiftedSsim < engineSsim;
     char ssimText[64] = "failed";
     if (measured)
         std::snprintf(ssimText, sizeof ssimText, "%.4f (ffmpeg %.4f)", engineSsim, toolSsim);
