@@ -719,12 +719,17 @@ std::string indexFirstLess64Bytes(const testsupport::TempDir& dir)
     return path;
 }
 
+// Keeps the first `part` of the file's bytes.
+std::string cutToPart(const std::string& path, double part)
+{
+    EXPECT_TRUE(truncateFile(path, part));
+    return path;
+}
+
 // Three of its thirty seconds lost: far more than the write under way when writing stopped.
 std::string indexFirstCutTo90Percent(const testsupport::TempDir& dir)
 {
-    const std::string path = makeIndexFirst(dir, 30);
-    EXPECT_TRUE(truncateFile(path, 0.9));
-    return path;
+    return cutToPart(makeIndexFirst(dir, 30), 0.9);
 }
 
 ClipRecipe recipeOf(Container container, double seconds)
@@ -744,26 +749,24 @@ std::string makeInOrder(const testsupport::TempDir& dir, const std::string& name
 
 // Cuts a clip in the packet of picture `picture`, `part` of the way through it: that one (but
 // at its very end) and all after it are lost.
-void cutInPicture(const std::string& path, int picture, double part)
+std::string cutInPicture(const std::string& path, int picture, double part)
 {
     const std::vector<PacketSpan> spans = videoPacketSpans(path);
-    ASSERT_GT(int(spans.size()), picture);
-    cutTo(path, std::uintmax_t(spans[picture].pos + std::int64_t(spans[picture].size * part)));
+    EXPECT_GT(int(spans.size()), picture);
+    if (int(spans.size()) > picture)
+        cutTo(path, std::uintmax_t(spans[picture].pos + std::int64_t(spans[picture].size * part)));
+    return path;
 }
 
 // An AVI file whose writing stopped: its index, written last, is lost with its end.
 std::string aviCutInsideAChunk(const testsupport::TempDir& dir)
 {
-    const std::string path = makeSource(dir, "recording.avi", recipeOf(Container::Avi, 5));
-    cutInPicture(path, 60, 0.5);
-    return path;
+    return cutInPicture(makeSource(dir, "recording.avi", recipeOf(Container::Avi, 5)), 60, 0.5);
 }
 
 std::string aviCutAtAChunksEnd(const testsupport::TempDir& dir)
 {
-    const std::string path = makeSource(dir, "recording.avi", recipeOf(Container::Avi, 5));
-    cutInPicture(path, 59, 1.0);
-    return path;
+    return cutInPicture(makeSource(dir, "recording.avi", recipeOf(Container::Avi, 5)), 59, 1.0);
 }
 
 // A recording in fragments of one second, cut off in its last one.
@@ -771,25 +774,19 @@ std::string fragmentedCutInItsLastFragment(const testsupport::TempDir& dir)
 {
     ClipRecipe clip = recipeOf(Container::Mp4, 4);
     clip.fragmented = true;
-    const std::string path = makeInOrder(dir, "fragmented.mp4", clip);
-    cutInPicture(path, 90, 0.5);
-    return path;
+    return cutInPicture(makeInOrder(dir, "fragmented.mp4", clip), 90, 0.5);
 }
 
 // Its Segment declares eight seconds' worth of bytes; four seconds are there.
 std::string matroskaCutInHalf(const testsupport::TempDir& dir)
 {
-    const std::string path = makeInOrder(dir, "clip.mkv", recipeOf(Container::Mkv, 8));
-    EXPECT_TRUE(truncateFile(path, 0.5));
-    return path;
+    return cutToPart(makeInOrder(dir, "clip.mkv", recipeOf(Container::Mkv, 8)), 0.5);
 }
 
 // Cut in the packet of its 191st picture, less than half a second from its end.
 std::string matroskaCutNearItsEnd(const testsupport::TempDir& dir)
 {
-    const std::string path = makeInOrder(dir, "clip.mkv", recipeOf(Container::Mkv, 8));
-    cutInPicture(path, 190, 0.5);
-    return path;
+    return cutInPicture(makeInOrder(dir, "clip.mkv", recipeOf(Container::Mkv, 8)), 190, 0.5);
 }
 
 // A two-second Matroska clip whose header says it lasts six, its Segment whole.
