@@ -48,6 +48,8 @@ AVPixelFormat pickPixelFormat(const AVCodec* codec)
     return codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
 }
 
+constexpr std::int64_t kQuadHdPicture = 2560 * 1440;
+
 bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 {
     return codec->id == AV_CODEC_ID_H264 && pixelsOf(c) > kLargePicture;
@@ -66,16 +68,19 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 //   only less work is faster. A third reference picture per search, and the weighted copies
 //   of references x264 adds for fades (it still weights the fades themselves), are the
 //   cheapest to give up: 0.92-0.98 of the tool's time, for 0.0001 of SSIM (a third reference
-//   alone 0.0002, subpixel refinement 0.0007). That holds above 1080p as well (within 0.001 of
-//   the tool's SSIM on detail and on grain at 1440p, 1800p and 2160p, in 0.88-0.97 of its
-//   time), where anything more given up costs more on some pictures than the 0.002 allowed:
-//   one step less of subpixel refinement lost 0.011-0.018 on a living pattern under grain, a
-//   look-ahead of 30 pictures 0.0027 on a fractal's detail at 2160p.
+//   alone 0.0002, subpixel refinement 0.0007), and at 1440p at most 0.0001 under the tool's
+//   SSIM on detail and on grain, in 0.91-0.95 of its time. Above 1440p the saving shrinks, as
+//   decoding the source grows to a fifth of the work, while the loss grows: at 2160p it came
+//   to 0.97-1.00 of the tool's time and lost 0.001 of SSIM on most clips, 0.003 on some.
+//   There x264 keeps its own set-up, and the pictures are the tool's. Anything more given up
+//   costs more than the 0.002 allowed on some pictures: one step less of subpixel refinement
+//   lost 0.011-0.018 on a living pattern under grain, a look-ahead of 30 pictures 0.0027 on
+//   a fractal's detail at 2160p.
 // One-thread mode keeps x264's own set-up on the calling thread alone.
-std::string largeH264Params(int processors)
+std::string largeH264Params(int processors, std::int64_t pixels)
 {
     if (processors <= 2)
-        return "ref=2:weightp=1";
+        return pixels > kQuadHdPicture ? "" : "ref=2:weightp=1";
     if (processors / 2 > 1)
         return "lookahead-threads=" + std::to_string(processors / 2);
     return "";
@@ -85,7 +90,7 @@ void setUpLargeH264(const AVCodecContext* c, const AVCodec* codec, bool oneThrea
 {
     if (oneThread || !largeH264(c, codec))
         return;
-    const std::string params = largeH264Params(usableProcessors());
+    const std::string params = largeH264Params(usableProcessors(), pixelsOf(c));
     if (!params.empty())
         av_dict_set(options, "x264-params", params.c_str(), 0);
 }
