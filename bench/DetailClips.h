@@ -66,8 +66,8 @@ inline std::string sceneFilters(const Recipe& r)
            ":allf=t:all_seed=7,format=" + r.pixelFormat;
 }
 
-// Makes the clip (from fixed seeds), with a stereo tone at 48 kHz as its sound; false with the
-// tool's complaint in `error`.
+// Makes the clip (from fixed seeds, the same bytes of picture every time), with a stereo tone at 48 kHz as its sound;
+// false with the tool's complaint in `error`.
 inline bool makeClip(const Recipe& r, const std::string& path, const std::string& fractalStill, std::string& error)
 {
     const std::string rate = std::to_string(r.megabits) + "M";
@@ -78,11 +78,13 @@ inline bool makeClip(const Recipe& r, const std::string& path, const std::string
     args.insert(args.end(), {"-filter_complex", "[0:v]" + sceneFilters(r) + "[v]", "-map", "[v]", "-map", "1:a"});
     args.insert(args.end(), {"-c:v", r.codec, "-b:v", rate, "-maxrate", rate, "-bufsize", rate});
     args.insert(args.end(), {"-ac", "2", "-c:a", "aac", "-b:a", "192k", "-t", std::to_string(r.seconds)});
-    // references and B-frames as in a camera's files, at a speed that keeps the making short
+    // references and B-frames as in a camera's files, at a speed that keeps the making short;
+    // on one thread, as the rate's limit makes threaded encoders write a different clip each
+    // time (their threads' timing moves the quantisers), and every run must measure the same
     if (std::string(r.codec) == "libx265")
-        args.insert(args.end(), {"-preset", "ultrafast", "-x265-params", "log-level=error"});
+        args.insert(args.end(), {"-preset", "ultrafast", "-x265-params", "log-level=error:pools=1:frame-threads=1"});
     else
-        args.insert(args.end(), {"-preset", "veryfast"});
+        args.insert(args.end(), {"-preset", "veryfast", "-threads:v", "1"});
     args.push_back(path);
     return programs::runCapturing(args, error);
 }
