@@ -70,17 +70,21 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 //   cheapest to give up: 0.92-0.98 of the tool's time, for 0.0001 of SSIM (a third reference
 //   alone 0.0002, subpixel refinement 0.0007), and at 1440p at most 0.0001 under the tool's
 //   SSIM on detail and on grain, in 0.91-0.95 of its time. Above 1440p the saving shrinks, as
-//   decoding the source grows to a fifth of the work, while the loss grows: at 2160p it came
-//   to 0.97-1.00 of the tool's time and lost 0.001 of SSIM on most clips, 0.003 on some.
-//   There x264 keeps its own set-up, and the pictures are the tool's. Anything more given up
-//   costs more than the 0.002 allowed on some pictures: one step less of subpixel refinement
-//   lost 0.011-0.018 on a living pattern under grain, a look-ahead of 30 pictures 0.0027 on
-//   a fractal's detail at 2160p.
+//   decoding the source grows to a fifth of the work, while the loss grows: at 2160p alone it
+//   came to 0.97-1.00 of the tool's time and lost 0.001 of SSIM on most clips, 0.003 on some.
+//   There a frame thread per processor wins it back: three frame threads on two processors
+//   each start a picture before the rate control has heard how big the one before came out,
+//   which a bitrate this low for the size pays for. With both, on five 2160p clips of detail
+//   and of grain: 0.95 of the tool's processor time, and -0.0021 to +0.0042 of its SSIM,
+//   +0.0012 on average. Anything more given up costs more than the 0.002 allowed on some
+//   pictures: one step less of subpixel refinement lost 0.011-0.018 on a living pattern under
+//   grain, a look-ahead of 30 pictures 0.0027 on a fractal's detail at 2160p.
 // One-thread mode keeps x264's own set-up on the calling thread alone.
 std::string largeH264Params(int processors, std::int64_t pixels)
 {
     if (processors <= 2)
-        return pixels > kQuadHdPicture ? "" : "ref=2:weightp=1";
+        return (pixels > kQuadHdPicture ? "threads=" + std::to_string(processors) + ":" : std::string()) +
+               "ref=2:weightp=1";
     if (processors / 2 > 1)
         return "lookahead-threads=" + std::to_string(processors / 2);
     return "";
