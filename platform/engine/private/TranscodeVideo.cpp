@@ -72,9 +72,9 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 //   SSIM on detail and on grain, in 0.91-0.95 of its time. Above 1440p the saving shrinks, as
 //   decoding the source grows to a fifth of the work, while the loss grows: at 2160p alone it
 //   came to 0.97-1.00 of the tool's time and lost 0.001 of SSIM on most clips, 0.003 on some.
-//   There a frame thread per processor wins it back: three frame threads on two processors
-//   each start a picture before the rate control has heard how big the one before came out,
-//   which a bitrate this low for the size pays for. With both, on five 2160p clips of detail
+//   There a frame thread per processor wins it back, most likely as x264's rate control then
+//   knows the size of more of the pictures before it, which a bitrate this low for the size
+//   rests on. With both, on five 2160p clips of detail
 //   and of grain: 0.95 of the tool's processor time, and -0.0021 to +0.0042 of its SSIM,
 //   +0.0012 on average. Anything more given up costs more than the 0.002 allowed on some
 //   pictures: one step less of subpixel refinement lost 0.011-0.018 on a living pattern under
