@@ -66,8 +66,8 @@ inline std::string sceneFilters(const Recipe& r)
            ":allf=t:all_seed=7,format=" + r.pixelFormat;
 }
 
-// Makes the clip (from fixed seeds, the same bytes of picture every time), with a stereo tone at 48 kHz as its sound;
-// false with the tool's complaint in `error`.
+// Makes the clip (from fixed seeds, the same bytes of picture every time), with a stereo tone
+// at 48 kHz as its sound; false with the tool's complaint in `error`.
 inline bool makeClip(const Recipe& r, const std::string& path, const std::string& fractalStill, std::string& error)
 {
     const std::string rate = std::to_string(r.megabits) + "M";

@@ -74,11 +74,11 @@ bool largeH264(const AVCodecContext* c, const AVCodec* codec)
 //   came to 0.97-1.00 of the tool's time and lost 0.001 of SSIM on most clips, 0.003 on some.
 //   There a frame thread per processor wins it back, most likely as x264's rate control then
 //   knows the size of more of the pictures before it, which a bitrate this low for the size
-//   rests on. With both, on five 2160p clips of detail
-//   and of grain: 0.95 of the tool's processor time, and -0.0021 to +0.0042 of its SSIM,
-//   +0.0012 on average. Anything more given up costs more than the 0.002 allowed on some
-//   pictures: one step less of subpixel refinement lost 0.011-0.018 on a living pattern under
-//   grain, a look-ahead of 30 pictures 0.0027 on a fractal's detail at 2160p.
+//   rests on. With both, on five 2160p clips of detail and of grain: 0.95 of the tool's
+//   processor time, and -0.0021 to +0.0042 of its SSIM, +0.0012 on average. Anything more
+//   given up costs more than the 0.002 allowed on some pictures: one step less of subpixel
+//   refinement lost 0.011-0.018 on a living pattern under grain, a look-ahead of 30 pictures
+//   0.0027 on a fractal's detail at 2160p.
 // One-thread mode keeps x264's own set-up on the calling thread alone.
 std::string largeH264Params(int processors, std::int64_t pixels)
 {
