@@ -1,4 +1,5 @@
 #include "platform/engine/private/MediaReader.h"
+#include "platform/engine/private/SourceSpan.h"
 
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/private/DisplayRotation.h"
@@ -399,7 +400,15 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         return KZM_E_UNSUPPORTED;
     reader->formatName_ = d.fmt->iformat->name;
     const double formatMs = d.fmt->duration != AV_NOPTS_VALUE ? d.fmt->duration / 1000.0 : 0.0;
+    // A file cut short, or a recording never finished, lasts as long as the media it holds.
+    const transcode::SourceSpan span = d.io ? transcode::SourceSpan{} : transcode::measureSpan(d.fmt, path);
+    if (reader->abort_)
+        return KZM_E_CANCELLED;
     auto streamMs = [&](const AVStream* s) {
+        if (const double end = span.end(); !std::isnan(end)) {
+            const double start = s->start_time != AV_NOPTS_VALUE ? s->start_time * av_q2d(s->time_base) : span.start;
+            return std::max(0.0, end - start) * 1000.0;
+        }
         return s->duration != AV_NOPTS_VALUE && s->duration > 0 ? s->duration * av_q2d(s->time_base) * 1000.0
                                                                 : formatMs;
     };

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kzm::transcode {
 
@@ -33,17 +37,14 @@ CodecPtr openDecoder(const AVStream* stream, bool oneThread)
     return decoder;
 }
 
-// The first bytes of a file, where it declares the bytes it holds.
-constexpr int kHeadBytes = 1024;
-
-double secondsOf(std::int64_t ts, const AVStream* stream) { return double(ts) * av_q2d(stream->time_base); }
-
 } // namespace
 
 Source::~Source()
 {
     avformat_close_input(&context_);
     avio_closep(&file_);
+    if (descriptor_ >= 0)
+        close(descriptor_);
 }
 
 ConverterError Source::open(const std::string& path, int audioIndex, bool oneThread)
@@ -102,35 +103,43 @@ ConverterError Source::openDemuxer(const std::string& path)
         return kConvertSourceUnreadable;
     if (avformat_find_stream_info(context_, nullptr) < 0)
         return kConvertSourceUnreadable;
+    if (!dvd_)
+        span_ = measureSpan(context_, openedPath());
     return kConvertOk;
 }
 
-// The file is opened here and handed to the demuxer, so that its sizes and its first bytes
-// are read from the file the demuxer reads, even once another file takes its name.
+// The file is opened here and handed to the demuxer, so that every size is read from the file
+// the demuxer reads, even once another file takes its name.
 ConverterError Source::openFile(const std::string& path)
 {
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor_ < 0)
+        return kConvertSourceUnreadable;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avio_open2(&file_, ("file:" + path).c_str(), AVIO_FLAG_READ, nullptr, &options);
+    const int opened = avio_open2(&file_, ("file:" + openedPath()).c_str(), AVIO_FLAG_READ, nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)
         return kConvertSourceUnreadable;
     sizeAtOpen_ = avio_size(file_);
-    std::uint8_t head[kHeadBytes];
-    const int got = avio_read(file_, head, kHeadBytes);
-    if (got > 0)
-        extent_ = containerExtent(head, std::size_t(got));
-    if (avio_seek(file_, 0, SEEK_SET) != 0 || !(context_ = avformat_alloc_context()))
+    if (!(context_ = avformat_alloc_context()))
         return kConvertInternal;
     context_->pb = file_;
     context_->flags |= AVFMT_FLAG_CUSTOM_IO;
     return kConvertOk;
 }
 
+// Opening this name opens the file anew, with a reading position of its own.
+std::string Source::openedPath() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
+
 double Source::durationMs(const AVStream* stream) const
 {
     if (dvdDurationMs_ > 0)
         return dvdDurationMs_;
+    if (const double end = span_.end(); !std::isnan(end)) {
+        const double start = stream ? startSeconds(stream) : std::nan("");
+        return std::max(0.0, end - (std::isnan(start) ? span_.start : start)) * 1000.0;
+    }
     if (stream && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         return double(stream->duration) * av_q2d(stream->time_base) * 1000.0;
     if (context_->duration != AV_NOPTS_VALUE && context_->duration > 0)
@@ -225,14 +234,8 @@ int Source::nextPacket(AVPacket* packet)
             continue;
         if (rc < 0)
             return rc;
-        if (!cutByTheEnd(packet)) {
-            const AVStream* stream = context_->streams[packet->stream_index];
-            const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            if (ts != AV_NOPTS_VALUE && (stream == video_ || stream == audio_))
-                heldEndSeconds_ =
-                    std::max(heldEndSeconds_, secondsOf(ts + std::max<std::int64_t>(0, packet->duration), stream));
+        if (!cutByTheEnd(packet))
             return rc;
-        }
         av_packet_unref(packet);
     }
 }
@@ -242,71 +245,15 @@ bool Source::cutByTheEnd(const AVPacket* packet) const
     return (packet->flags & AV_PKT_FLAG_CORRUPT) && avio_feof(context_->pb);
 }
 
-// The entries of the demuxer's index that place a packet, or part of one, beyond the source's
-// `size` bytes: an MP4 file's index, kept ahead of its data in files made for streaming, the
-// samples of the fragment an MP4 file's demuxer is in, or the packets an AVI file's demuxer has
-// met so far, the last of which may have been cut.
-Source::Shortfall Source::indexShortfall(std::int64_t size) const
-{
-    Shortfall shortfall;
-    double last = 0;
-    for (AVStream* stream : {video_, audio_}) {
-        const int count = stream ? avformat_index_get_entries_count(stream) : 0;
-        for (int i = 0; i < count; ++i) {
-            const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
-            if (!entry || entry->pos + entry->size <= size)
-                continue;
-            const double at = secondsOf(entry->timestamp, stream);
-            shortfall.from = shortfall.any ? std::min(shortfall.from, at) : at;
-            last = shortfall.any ? std::max(last, at) : at;
-            shortfall.any = true;
-        }
-    }
-    shortfall.lost = shortfall.any ? last - shortfall.from : 0;
-    return shortfall;
-}
+// (A range whose end on the file's clock is not known yet, NaN, reaches the cut.)
+bool Source::cutShortBefore(double endSeconds) const { return span_.cutShort() && !(endSeconds <= span_.heldEnd); }
 
-// The file ends before the bytes it declares it holds do. An AVI file's index of its packets,
-// written last, is lost with its end, so only the packets its demuxer met tell what is lost.
-// A Matroska file has no index of its packets to tell (its cues, if any, lie at its end), but
-// its header states the length of its media: what was read tells how much of it is lost.
-Source::Shortfall Source::extentShortfall(std::int64_t size) const
-{
-    Shortfall shortfall;
-    if (extent_.end <= size)
-        return shortfall;
-    shortfall.any = true;
-    shortfall.from = heldEndSeconds_;
-    if (extent_.kind != ContainerExtent::Kind::Segment || context_->duration == AV_NOPTS_VALUE ||
-        context_->duration <= 0)
-        return shortfall;
-    const double start = context_->start_time != AV_NOPTS_VALUE ? double(context_->start_time) / AV_TIME_BASE : 0;
-    const double statedEnd = start + double(context_->duration) / AV_TIME_BASE;
-    shortfall.lost = std::max(0.0, statedEnd - heldEndSeconds_);
-    return shortfall;
-}
-
-bool Source::cutShortBefore(double endSeconds) const
-{
-    const Shortfall index = indexShortfall(avio_size(context_->pb));
-    return index.any && index.lost > kLostWriteSeconds && index.from < endSeconds;
-}
-
-// The data ended before the source does: that is a failure, not the end of the source. The
-// demuxers end such a file as they end any, so the file tells: it shrank while it was read
-// (one removed or saved over while open stays whole to us), or its index or its header
-// promises more than it holds, beyond the write that was going on when its writing stopped.
+// The data ended before the source does: the file shrank while it was read. (One removed or
+// saved over while open stays whole to us; one cut before it was opened is told by its span.)
 bool Source::endedEarly()
 {
     const std::int64_t size = avio_size(context_->pb);
-    if (sizeAtOpen_ >= 0 && size >= 0 && size < sizeAtOpen_)
-        return true;
-    if (size <= 0)
-        return false;
-    const Shortfall index = indexShortfall(size);
-    const Shortfall extent = extentShortfall(size);
-    endedAtCut_ = index.any || extent.any;
-    return index.lost > kLostWriteSeconds || extent.lost > kLostWriteSeconds;
+    return sizeAtOpen_ >= 0 && size >= 0 && size < sizeAtOpen_;
 }
 
 } // namespace kzm::transcode

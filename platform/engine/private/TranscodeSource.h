@@ -1,7 +1,7 @@
 #pragma once
 // The source of a conversion: its demuxer and the decoders of the streams converted
 // (private to the engine).
-#include "platform/engine/private/ContainerExtent.h"
+#include "platform/engine/private/SourceSpan.h"
 #include "platform/engine/private/TranscodeByteSourceIo.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/private/TranscodeRequest.h"
@@ -48,29 +48,15 @@ public:
     // before the source does (cut short). A packet the end of the file cut through is left out.
     int read(AVPacket* packet);
 
-    // Seconds of media a file may lack at its end and still convert, as one whole but for the
-    // write that was going on when its writing stopped. That write is an MP4 sample or an AVI
-    // chunk (a picture, or a fraction of a second of sound), or the fragment a recorder writing
-    // fragmented MP4 had not closed yet: recorders close one at each key frame, which those made
-    // for streaming place every two seconds. A file that lacks more was cut short.
-    static constexpr double kLostWriteSeconds = 2.0;
-    // The source's own index already tells, before anything is read, that its data ends
-    // before `endSeconds` of the file's clock and lacks more than a lost write from there.
+    // The file lacks more of what it states than a torn last write, from before `endSeconds`
+    // of the file's clock: it was cut short. Known once it is open, before anything is read.
     bool cutShortBefore(double endSeconds) const;
-    // The last read came to the end of a file cut off while it was written, no more than a lost
-    // write short: its pictures and sound end there, not where the file said they would.
-    bool endedAtCut() const { return endedAtCut_; }
+    // The file ends at its last whole packet, short of what its header said (a recording whose
+    // writing stopped, or one that lost no more than its last write): its pictures and sound
+    // end there.
+    bool endedAtCut() const { return span_.endsAtItsLastWholePacket(); }
 
 private:
-    // Media a file promises but does not hold: from where (seconds of the file's clock) and
-    // how much (seconds).
-    struct Shortfall {
-        double from = 0;
-        double lost = 0;
-        bool any = false;
-    };
-    Shortfall indexShortfall(std::int64_t size) const;
-    Shortfall extentShortfall(std::int64_t size) const;
     bool endedEarly();
     int nextPacket(AVPacket* packet);
     bool cutByTheEnd(const AVPacket* packet) const;
@@ -79,18 +65,19 @@ private:
 
     ConverterError openDemuxer(const std::string& path);
     ConverterError openFile(const std::string& path);
+    // The file as opened, whatever later takes its name.
+    std::string openedPath() const;
 
     std::unique_ptr<ByteSourceIo> dvd_; // outlives the demuxer reading it
-    AVIOContext* file_ = nullptr;       // the source file, open for the demuxer and for its sizes
+    AVIOContext* file_ = nullptr;       // the source file, open for the demuxer
     AVFormatContext* context_ = nullptr;
     AVStream* video_ = nullptr;
     AVStream* audio_ = nullptr;
     CodecPtr videoDecoder_;
     CodecPtr audioDecoder_;
+    int descriptor_ = -1; // the source file, open from the start so that it stays the one read
     std::int64_t sizeAtOpen_ = -1;
-    ContainerExtent extent_;    // the bytes the file says it holds
-    double heldEndSeconds_ = 0; // where the packets read so far end, on the file's clock
-    bool endedAtCut_ = false;
+    SourceSpan span_;
     double dvdDurationMs_ = 0;      // a DVD title's playback time
     std::deque<PacketPtr> pending_; // read while checking a seek, not yet handed out
 };

@@ -71,8 +71,7 @@ private:
             return kConvertNoStream;
         if ((rc = resolveRange()) != kConvertOk)
             return rc;
-        // A source whose own index already tells that it was cut short fails before anything
-        // is written, not after converting all it holds.
+        // A source cut short fails before anything is written, not after converting all it holds.
         if (source_.cutShortBefore(rangeEndOnFileClock()))
             return kConvertReadFailed;
         if ((rc = openEncoders()) != kConvertOk)

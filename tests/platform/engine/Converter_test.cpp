@@ -1,6 +1,7 @@
 // The converter: exact trims, crop and watermark pixels, stopping, errors and its events.
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/VideoFrame.h"
+#include "platform/engine/private/MediaReader.h"
 #include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/ProcessorMask.h"
@@ -758,15 +759,44 @@ std::string cutInPicture(const std::string& path, int picture, double part)
     return path;
 }
 
-// An AVI file whose writing stopped: its index, written last, is lost with its end.
-std::string aviCutInsideAChunk(const testsupport::TempDir& dir)
+// The length the media-file reader gives the source, as the window shows it.
+double openedLengthMs(const std::string& source)
 {
-    return cutInPicture(makeSource(dir, "recording.avi", recipeOf(Container::Avi, 5)), 60, 0.5);
+    std::unique_ptr<kzm::MediaReader> reader;
+    EXPECT_EQ(kzm::MediaReader::open(source, nullptr, nullptr, reader), S_OK);
+    return reader ? reader->videoDurationMs() : 0;
 }
 
-std::string aviCutAtAChunksEnd(const testsupport::TempDir& dir)
+// A finished four-second clip, less its last 64 bytes: whole up to its last whole picture.
+template <Container kContainer>
+std::string less64Bytes(const testsupport::TempDir& dir)
 {
-    return cutInPicture(makeSource(dir, "recording.avi", recipeOf(Container::Avi, 5)), 59, 1.0);
+    ClipRecipe clip = recipeOf(kContainer, 4);
+    clip.indexFirst = kContainer == Container::Mp4;
+    const std::string path = makeInOrder(dir, "whole", clip);
+    cutTo(path, std::filesystem::file_size(path) - 64);
+    return path;
+}
+
+// A finished four-second clip cut in half: the size its header states shows the loss.
+template <Container kContainer>
+std::string cutInHalf(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(kContainer, 4);
+    clip.indexFirst = kContainer == Container::Mp4;
+    return cutToPart(makeInOrder(dir, "halved", clip), 0.5);
+}
+
+// A recording whose writer was stopped, as by kill, 2.6 seconds into its second fragment
+// (of one second, or five), of the sixty seconds it planned.
+template <Container kContainer, int kFragmentSeconds = 1>
+std::string interrupted(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(kContainer, 60);
+    clip.stoppedAfterSeconds = kFragmentSeconds + 2.6;
+    clip.fragmented = kContainer == Container::Mp4;
+    clip.gopFrames = 25 * kFragmentSeconds;
+    return makeInOrder(dir, "recording", clip);
 }
 
 // A recording in fragments of one second, cut off in its last one.
@@ -781,6 +811,14 @@ std::string fragmentedCutInItsLastFragment(const testsupport::TempDir& dir)
 std::string matroskaCutInHalf(const testsupport::TempDir& dir)
 {
     return cutToPart(makeInOrder(dir, "clip.mkv", recipeOf(Container::Mkv, 8)), 0.5);
+}
+
+// A whole eight-second Matroska clip whose Segment states 12 bytes more than it holds.
+std::string matroskaSegment12BytesOver(const testsupport::TempDir& dir)
+{
+    const std::string path = makeInOrder(dir, "clip.mkv", recipeOf(Container::Mkv, 8));
+    EXPECT_TRUE(statesMoreBytes(path, 12));
+    return path;
 }
 
 // Cut in the packet of its 191st picture, less than half a second from its end.
@@ -825,25 +863,46 @@ enum class Ends {
     CutShortAtTheStart, // error 42 before anything is converted or written
 };
 
+// The pictures of a complete output: as the ffmpeg libraries decode from the source, within
+// two (a recording ends where its writer stopped, its last whole picture perhaps held to
+// the end of its sound).
+constexpr int kAsDecoded = -1;
+
 struct EarlyEndCase {
     const char* name;
     std::string (*source)(const testsupport::TempDir&);
     void (*during)(const std::string& source); // once the output is being written; null: nothing
     double end;                                // ms; 0: the source's end
     Ends ends;
-    int frames;          // the pictures a complete output shows, each once
+    int frames;          // the source's pictures a complete output shows, each once; or kAsDecoded
     double soundShortBy; // seconds its sound may end before them (a cut file may lose more sound)
+    int heldAfter = 0;   // copies of its last picture after it, to the end of the source's sound
 };
 
 const EarlyEndCase kEarlyEnds[] = {
     {"index_first_less_64_bytes", indexFirstLess64Bytes, nullptr, 0, Ends::Complete, 100, 0.1},
-    {"avi_cut_inside_a_chunk", aviCutInsideAChunk, nullptr, 0, Ends::Complete, 60, 0.1},
-    {"avi_cut_at_a_chunks_end", aviCutAtAChunksEnd, nullptr, 0, Ends::Complete, 60, 0.1},
-    {"fragmented_cut_in_its_last_fragment", fragmentedCutInItsLastFragment, nullptr, 0, Ends::Complete, 90, 1.1},
+    {"matroska_less_64_bytes", less64Bytes<Container::Mkv>, nullptr, 0, Ends::Complete, kAsDecoded, 0.1},
+    {"avi_less_64_bytes", less64Bytes<Container::Avi>, nullptr, 0, Ends::Complete, kAsDecoded, 0.1},
+    {"flv_less_64_bytes", less64Bytes<Container::Flv>, nullptr, 0, Ends::Complete, kAsDecoded, 0.1},
+    {"wmv_less_64_bytes", less64Bytes<Container::Wmv>, nullptr, 0, Ends::Complete, kAsDecoded, 0.1},
+    {"index_first_cut_in_half", cutInHalf<Container::Mp4>, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
+    {"matroska_cut_in_half", cutInHalf<Container::Mkv>, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
+    {"avi_cut_in_half", cutInHalf<Container::Avi>, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
+    {"flv_cut_in_half", cutInHalf<Container::Flv>, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
+    {"wmv_cut_in_half", cutInHalf<Container::Wmv>, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
     {"index_first_cut_to_90_percent", indexFirstCutTo90Percent, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
+    {"eight_seconds_of_matroska_cut_in_half", matroskaCutInHalf, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
+    {"fragments_of_1s_interrupted", interrupted<Container::Mp4, 1>, nullptr, 0, Ends::Complete, kAsDecoded, 1.1},
+    {"fragments_of_5s_interrupted", interrupted<Container::Mp4, 5>, nullptr, 0, Ends::Complete, kAsDecoded, 2.7},
+    {"matroska_interrupted", interrupted<Container::Mkv>, nullptr, 0, Ends::Complete, kAsDecoded, 1.1},
+    {"avi_interrupted", interrupted<Container::Avi>, nullptr, 0, Ends::Complete, kAsDecoded, 1.1},
+    {"flv_interrupted", interrupted<Container::Flv>, nullptr, 0, Ends::Complete, kAsDecoded, 1.1},
+    {"transport_stream_interrupted", interrupted<Container::MpegTs>, nullptr, 0, Ends::Complete, kAsDecoded, 1.1},
+    {"wmv_interrupted", interrupted<Container::Wmv>, nullptr, 0, Ends::Complete, kAsDecoded, 1.1},
+    {"fragmented_cut_in_its_last_fragment", fragmentedCutInItsLastFragment, nullptr, 0, Ends::Complete, 90, 1.1},
     {"range_ending_before_the_cut", indexFirstCutTo90Percent, nullptr, 400, Ends::Complete, 10, 0.1},
-    {"matroska_cut_in_half", matroskaCutInHalf, nullptr, 0, Ends::CutShort, 0, 0},
     {"matroska_cut_near_its_end", matroskaCutNearItsEnd, nullptr, 0, Ends::Complete, 190, 0.5},
+    {"matroska_segment_12_bytes_over", matroskaSegment12BytesOver, nullptr, 0, Ends::Complete, 200, 0.035, 1},
     {"matroska_stated_longer_than_its_streams", matroskaStatedLonger, nullptr, 0, Ends::Complete, 50, 0.1},
     {"whole", wholeIndexFirst, nullptr, 0, Ends::Complete, 50, 0.1},
     {"transport_stream_cut_while_converted", fourSecondTransportStream, cutTo30Percent, 0, Ends::CutShort, 0, 0},
@@ -893,10 +952,20 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
     ASSERT_FALSE(events.progress.empty());
     EXPECT_EQ(events.progress.back(), 10000);
     const std::vector<DecodedFrame> frames = decodeVideo(destination);
-    ASSERT_EQ(int(frames.size()), e.frames);
-    // Each source picture is shown once, the last whole one too, and none is held after it.
-    EXPECT_EQ(frameNumber(frames.back()), (e.frames - 1) % 256);
-    const double seconds = e.frames / 25.0;
+    ASSERT_FALSE(frames.empty());
+    const int held = e.frames == kAsDecoded ? int(decodeVideo(source).size()) : e.frames;
+    if (e.frames == kAsDecoded) {
+        // The length shown is the length the source holds, and the conversion delivers it.
+        EXPECT_NEAR(openedLengthMs(source), held * 40.0, 2 * 40.0 + 1);
+        EXPECT_GE(int(frames.size()), held);
+        EXPECT_LE(int(frames.size()), held + 2);
+        EXPECT_GT(events.progress.size(), 2u) << "the gauge moves while it converts";
+    } else {
+        ASSERT_EQ(int(frames.size()), e.frames + e.heldAfter);
+    }
+    // Each source picture is shown once, the last whole one too.
+    EXPECT_EQ(frameNumber(frames.back()), (held - 1) % 256);
+    const double seconds = int(frames.size()) / 25.0;
     EXPECT_NEAR(probeMedia(destination).duration, seconds, 0.1);
     const double sound = decodeAudio(destination).seconds();
     EXPECT_LE(sound, seconds + 0.1);

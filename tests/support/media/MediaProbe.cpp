@@ -277,6 +277,25 @@ bool setStatedLength(const std::string& path, double seconds)
     return bool(f);
 }
 
+bool statesMoreBytes(const std::string& path, std::uint64_t bytes)
+{
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    std::string head(4096, '\0');
+    f.read(head.data(), std::streamsize(head.size()));
+    const std::size_t at = head.find("\x18\x53\x80\x67\x01");
+    if (at == std::string::npos || at + 12 > head.size())
+        return false;
+    std::uint64_t size = 0;
+    for (std::size_t i = at + 5; i < at + 12; ++i)
+        size = size << 8 | std::uint8_t(head[i]);
+    size += bytes;
+    f.clear();
+    f.seekp(std::streamoff(at + 5));
+    for (int shift = 48; shift >= 0; shift -= 8)
+        f.put(char((size >> shift) & 0xFF));
+    return bool(f);
+}
+
 bool spoilAudio(const std::string& path, const std::string& out, unsigned seed)
 {
     AVFormatContext* in = nullptr;

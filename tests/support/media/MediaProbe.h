@@ -60,6 +60,9 @@ struct PacketSpan {
 std::vector<PacketSpan> videoPacketSpans(const std::string& path);
 // Makes a Matroska file's header state `seconds` as its length, whatever its streams hold.
 bool setStatedLength(const std::string& path, double seconds);
+// Makes a Matroska file's Segment state `bytes` more than it holds (its size written in eight
+// bytes, as the muxer writes it).
+bool statesMoreBytes(const std::string& path, std::uint64_t bytes);
 // Copies the file to `out` (the container its name tells) with every byte of its audio packets replaced
 // by pseudo-random bytes: sound that is there but cannot be decoded.
 bool spoilAudio(const std::string& path, const std::string& out, unsigned seed = 1);

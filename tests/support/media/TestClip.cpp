@@ -65,6 +65,7 @@ ContainerInfo containerInfo(Container c)
     case Container::Flac: return {"flac", "", "flac"};
     case Container::M4a: return {"mp4", "", "aac"};
     case Container::Wma: return {"asf", "", "wmav2"};
+    case Container::Flv: return {"flv", "flv", "libmp3lame"};
     }
     return {"mp4", "libx264", "aac"};
 }
@@ -505,6 +506,9 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
         out->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
     for (const auto& [key, value] : recipe.tags)
         av_dict_set(&out->metadata, key.c_str(), value.c_str(), 0);
+    const bool stopped = recipe.stoppedAfterSeconds > 0;
+    if (stopped)
+        out->duration = std::llround(recipe.seconds * AV_TIME_BASE);
     AVDictionary* muxOpts = nullptr;
     if (recipe.indexFirst)
         av_dict_set(&muxOpts, "movflags", "+faststart", 0);
@@ -538,7 +542,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
             if (!t.done &&
                 (!next || av_compare_ts(position(t), t.codec->time_base, position(*next), next->codec->time_base) < 0))
                 next = &t;
-        if (!next)
+        if (!next || (stopped && av_compare_ts(position(*next), next->codec->time_base,
+                                               std::llround(recipe.stoppedAfterSeconds * 1000), {1, 1000}) >= 0))
             break;
         rc = next == &video ? writeVideoFrame(video, recipe, out.get(), sws, rgb)
                             : writeAudioFrame(*next, out.get(), recipe.toneHz);
@@ -548,6 +553,10 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     sws_freeContext(sws);
     if (rc < 0)
         return "encoding failed: " + averr(rc);
+    if (stopped) {
+        avio_closep(&out->pb);
+        return {};
+    }
     rc = av_write_trailer(out.get());
     if (rc < 0)
         return "cannot write trailer: " + averr(rc);

@@ -23,6 +23,7 @@ enum class Container {
     Flac,       // a FLAC file (sound only)
     M4a,        // an MP4 file of AAC sound alone
     Wma,        // an ASF file of WMAv2 sound alone
+    Flv,        // Flash Video: Sorenson H.263 + MP3
 };
 
 struct ClipRecipe {
@@ -59,6 +60,11 @@ struct ClipRecipe {
     // recorders write so that a recording cut off mid-way stays usable (the header waits for
     // the first fragment, to state the sound's start before the picture's).
     bool fragmented = false;
+    // The writer is stopped, as by kill, once it has written this many seconds (0: it
+    // finishes): what it had handed to the file stays, and nothing is completed (no trailer, the
+    // sizes and lengths a writer fills in once done left as they were). `seconds` is then the
+    // length it planned, which FLV and Matroska state ahead.
+    double stoppedAfterSeconds = 0;
     // A cover picture attached to the sound (a PNG of the pattern's first frame), as music
     // files carry it; MP3 only.
     bool coverPicture = false;
