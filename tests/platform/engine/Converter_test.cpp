@@ -15,14 +15,18 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <utility>
 
 using namespace testmedia;
@@ -847,6 +851,34 @@ std::string fourSecondTransportStream(const testsupport::TempDir& dir)
     return makeSource(dir, "source.ts", recipeOf(Container::MpegTs, 4));
 }
 
+// A named pipe that a writer of its own fills with a whole two-second clip (its index first,
+// as a pipe needs it) once the converter opens it: a size that cannot be known is no cut.
+// The writer blocks the signal of a reader gone, so a conversion that ends early only ends
+// its writing.
+std::string pipeOfAWholeClip(const testsupport::TempDir& dir)
+{
+    const std::string clip = wholeIndexFirst(dir);
+    const std::string pipe = dir.file("pipe.mp4");
+    EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread([clip, pipe] {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+        const std::string bytes = testsupport::readFile(clip);
+        const int out = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        for (std::size_t at = 0; out >= 0 && at < bytes.size();) {
+            const ssize_t wrote = ::write(out, bytes.data() + at, bytes.size() - at);
+            if (wrote <= 0)
+                break;
+            at += std::size_t(wrote);
+        }
+        if (out >= 0)
+            ::close(out);
+    }).detach();
+    return pipe;
+}
+
 void cutTo30Percent(const std::string& source) { EXPECT_TRUE(truncateFile(source, 0.3)); }
 
 // As editors save: a new file written beside it and renamed over its name.
@@ -907,6 +939,7 @@ const EarlyEndCase kEarlyEnds[] = {
     {"whole", wholeIndexFirst, nullptr, 0, Ends::Complete, 50, 0.1},
     {"transport_stream_cut_while_converted", fourSecondTransportStream, cutTo30Percent, 0, Ends::CutShort, 0, 0},
     {"saved_over_by_rename_while_converted", fourSecondClip, savedOverByRename, 0, Ends::Complete, 100, 0.1},
+    {"named_pipe_of_a_whole_clip", pipeOfAWholeClip, nullptr, 0, Ends::Complete, 50, 0.1},
 };
 
 class ConverterEarlyEnd : public testing::TestWithParam<EarlyEndCase> {};
