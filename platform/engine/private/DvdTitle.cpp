@@ -60,9 +60,14 @@ bool scrambled(const std::uint8_t* sector)
 // The title's cells read as one stream of bytes.
 class TitleBytes final : public ByteSource {
 public:
-    TitleBytes(DvdPtr dvd, FilePtr file, std::vector<Range> cells)
-        : dvd_(std::move(dvd)), file_(std::move(file)), cells_(std::move(cells))
+    // Only the sectors the VOB files hold, `held` of them, are read: a title whose files were
+    // cut short ends where they do.
+    TitleBytes(DvdPtr dvd, FilePtr file, std::vector<Range> cells, std::int64_t held)
+        : dvd_(std::move(dvd)), file_(std::move(file))
     {
+        for (const Range& r : cells)
+            if (std::int64_t(r.first) < held)
+                cells_.push_back({r.first, std::uint32_t(std::min<std::int64_t>(r.last, held - 1))});
         for (const Range& r : cells_)
             size_ += std::int64_t(r.last - r.first + 1) * DVD_VIDEO_LB_LEN;
     }
@@ -147,6 +152,7 @@ struct MainTitle {
     int titleSet = 0;
     double durationMs = -1.0;
     std::vector<Range> cells;
+    std::vector<double> cellMs; // each cell's playback time
     std::vector<std::uint16_t> languages;
 };
 
@@ -167,18 +173,34 @@ void considerTitle(dvd_reader_t* dvd, const title_info_t& title, MainTitle& best
     const double ms = playbackMs(pgc->playback_time);
     if (ms <= best.durationMs)
         return;
-    best = MainTitle{title.title_set_nr, ms, {}, {}};
+    best = MainTitle{title.title_set_nr, ms, {}, {}, {}};
     for (int i = 0; i < pgc->nr_of_cells; ++i) {
         const cell_playback_t& cell = pgc->cell_playback[i];
         // Of an angle block only the first angle plays.
         if (cell.block_type == BLOCK_TYPE_ANGLE_BLOCK && cell.block_mode != BLOCK_MODE_FIRST_CELL)
             continue;
-        if (cell.last_sector >= cell.first_sector)
+        if (cell.last_sector >= cell.first_sector) {
             best.cells.push_back({cell.first_sector, cell.last_sector});
+            best.cellMs.push_back(playbackMs(cell.playback_time));
+        }
     }
     const vtsi_mat_t* mat = vts->vtsi_mat;
     for (int i = 0; i < std::min<int>(mat->nr_of_vts_audio_streams, 8); ++i)
         best.languages.push_back(mat->vts_audio_attr[i].lang_code);
+}
+
+// The playback time of the cells the title's VOB files hold, `sectors` long: a cell they end
+// in counts by the share of its sectors they hold.
+double heldMs(const MainTitle& title, std::int64_t sectors)
+{
+    double held = 0;
+    for (std::size_t i = 0; i < title.cells.size(); ++i) {
+        const Range& cell = title.cells[i];
+        const double count = double(cell.last - cell.first + 1);
+        const double kept = std::clamp(double(sectors) - double(cell.first), 0.0, count);
+        held += title.cellMs[i] * kept / count;
+    }
+    return held;
 }
 
 } // namespace
@@ -219,7 +241,9 @@ HRESULT DvdTitle::open(const std::string& path, DvdInfo& info, std::unique_ptr<B
     FilePtr vobs(DVDOpenFile(dvd.get(), best.titleSet, DVD_READ_TITLE_VOBS));
     if (!vobs)
         return KZM_E_NOTFOUND;
-    auto bytes = std::make_unique<TitleBytes>(std::move(dvd), std::move(vobs), best.cells);
+    const std::int64_t heldSectors = std::max<std::int64_t>(0, DVDFileSize(vobs.get()));
+    info.heldMs = std::min(info.durationMs, heldMs(best, heldSectors));
+    auto bytes = std::make_unique<TitleBytes>(std::move(dvd), std::move(vobs), best.cells, heldSectors);
     info.titleBytes = bytes->size();
     if (bytes->firstSectorsScrambled())
         return KZM_E_PROTECTED;

@@ -16,6 +16,9 @@ struct DvdInfo {
     std::int32_t regionMask = 0;               // a set bit n forbids region n + 1
     std::int64_t titleBytes = 0;               // "TSSize"
     double durationMs = 0.0;                   // playback time of the title
+    // Playback time of the part of the title its VOB files hold: less than durationMs when
+    // they end before the sectors the title's cells place (files cut short).
+    double heldMs = 0.0;
     std::vector<std::uint16_t> audioLanguages; // by DVD audio stream number
 };
 

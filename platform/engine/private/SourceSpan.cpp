@@ -184,4 +184,15 @@ SourceSpan measureSpan(const AVFormatContext* opened, const std::string& path)
     return span;
 }
 
+SourceSpan titleSpan(const AVFormatContext* opened, double statedMs, double heldMs)
+{
+    if (!(heldMs < statedMs))
+        return {};
+    SourceSpan span;
+    span.start = startOf(opened);
+    span.statedEnd = span.start + statedMs / 1000.0;
+    span.heldEnd = span.start + heldMs / 1000.0;
+    return span;
+}
+
 } // namespace kzm::transcode

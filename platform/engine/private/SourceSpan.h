@@ -41,5 +41,8 @@ struct SourceSpan {
 // packets again, on a demuxer of its own, happens only for a file that does not hold what it
 // states or states nothing because its writing never finished.
 SourceSpan measureSpan(const AVFormatContext* opened, const std::string& path);
+// The span of a DVD title, which its IFO states (`statedMs`) and its VOB files hold
+// (`heldMs`), on the clock of the title's demuxer `opened`.
+SourceSpan titleSpan(const AVFormatContext* opened, double statedMs, double heldMs);
 
 } // namespace kzm::transcode

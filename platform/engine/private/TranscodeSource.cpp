@@ -86,6 +86,7 @@ ConverterError Source::openDemuxer(const std::string& path)
         if (FAILED(DvdTitle::open(path, info, title)))
             return kConvertSourceUnreadable;
         dvdDurationMs_ = info.durationMs;
+        dvdHeldMs_ = info.heldMs;
         dvd_ = std::make_unique<ByteSourceIo>(std::move(title));
         context_ = avformat_alloc_context();
         if (!dvd_->context() || !context_)
@@ -103,8 +104,7 @@ ConverterError Source::openDemuxer(const std::string& path)
         return kConvertSourceUnreadable;
     if (avformat_find_stream_info(context_, nullptr) < 0)
         return kConvertSourceUnreadable;
-    if (!dvd_)
-        span_ = measureSpan(context_, openedPath());
+    span_ = dvd_ ? titleSpan(context_, dvdDurationMs_, dvdHeldMs_) : measureSpan(context_, openedPath());
     return kConvertOk;
 }
 

@@ -79,6 +79,7 @@ private:
     std::int64_t sizeAtOpen_ = -1;
     SourceSpan span_;
     double dvdDurationMs_ = 0;      // a DVD title's playback time
+    double dvdHeldMs_ = 0;          // the part of it its VOB files hold
     std::deque<PacketPtr> pending_; // read while checking a seek, not yet handed out
 };
 

@@ -879,6 +879,15 @@ std::string pipeOfAWholeClip(const testsupport::TempDir& dir)
     return pipe;
 }
 
+// A DVD-Video folder of a four-second title whose VOB file lost its second half: its IFO
+// states the title's length and the sectors its cells lie in.
+std::string dvdTitleCutInHalf(const testsupport::TempDir& dir)
+{
+    EXPECT_EQ(authorDvd(dir.file("disc"), 4), "");
+    EXPECT_TRUE(truncateFile(dir.file("disc/VIDEO_TS/VTS_01_1.VOB"), 0.5));
+    return dir.file("disc/VIDEO_TS/VIDEO_TS.IFO");
+}
+
 void cutTo30Percent(const std::string& source) { EXPECT_TRUE(truncateFile(source, 0.3)); }
 
 // As editors save: a new file written beside it and renamed over its name.
@@ -923,6 +932,7 @@ const EarlyEndCase kEarlyEnds[] = {
     {"flv_cut_in_half", cutInHalf<Container::Flv>, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
     {"wmv_cut_in_half", cutInHalf<Container::Wmv>, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
     {"index_first_cut_to_90_percent", indexFirstCutTo90Percent, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
+    {"dvd_title_cut_in_half", dvdTitleCutInHalf, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
     {"eight_seconds_of_matroska_cut_in_half", matroskaCutInHalf, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
     {"fragments_of_1s_interrupted", interrupted<Container::Mp4, 1>, nullptr, 0, Ends::Complete, kAsDecoded, 1.1},
     {"fragments_of_5s_interrupted", interrupted<Container::Mp4, 5>, nullptr, 0, Ends::Complete, kAsDecoded, 2.7},
