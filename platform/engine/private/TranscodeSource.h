@@ -31,7 +31,8 @@ public:
     AVCodecContext* videoDecoder() const { return videoDecoder_.get(); }
     AVCodecContext* audioDecoder() const { return audioDecoder_.get(); }
     // Length of the stream (of the file when the stream does not tell) in milliseconds;
-    // 0 when the file does not tell either.
+    // 0 when the file does not tell either. A file cut short lasts as long as it states; one
+    // that lacks less, or whose writer never finished, as long as its media it holds.
     double durationMs(const AVStream* stream) const;
     // Where the stream's clock starts, in seconds: its own start time, else the file's;
     // NaN when neither is known.
@@ -44,8 +45,8 @@ public:
     // Places reading at or before `ms` of the file's clock; reading from the start when the
     // file cannot seek there.
     void seek(double ms);
-    // The next packet: 1, 0 at the end, -1 when the source cannot be read on or its data ends
-    // before the source does (cut short). A packet the end of the file cut through is left out.
+    // The next packet: 1, 0 at the end, -1 when the source cannot be read on or shrank while it
+    // was read. A packet the end of the file cut through is left out.
     int read(AVPacket* packet);
 
     // The file lacks more of what it states than a torn last write, from before `endSeconds`
