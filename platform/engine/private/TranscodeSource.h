@@ -32,7 +32,7 @@ public:
     AVCodecContext* audioDecoder() const { return audioDecoder_.get(); }
     // Length of the stream (of the file when the stream does not tell) in milliseconds;
     // 0 when the file does not tell either. A file cut short lasts as long as it states; one
-    // that lacks less, or whose writer never finished, as long as its media it holds.
+    // that lacks less, or whose writer never finished, as long as the media it holds.
     double durationMs(const AVStream* stream) const;
     // Where the stream's clock starts, in seconds: its own start time, else the file's;
     // NaN when neither is known.
