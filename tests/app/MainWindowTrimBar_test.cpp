@@ -381,9 +381,9 @@ TEST(MainWindowTrimBar, AnIndexedPipedWmvIsPreviewedAndTrimmedWhereTheBarSays)
                 frameAt(start), 1);
 }
 
-// Declined, the index is not built: the file opens without a length and without a range
-// to trim.
-TEST(MainWindowTrimBar, APipedWmvOpenedWithoutIndexingHasNoRangeToTrim)
+// Declined, the index is not built: the file opens with the length its packets hold (its
+// header never told one), converts whole, and has no range to trim, since it cannot seek.
+TEST(MainWindowTrimBar, APipedWmvOpenedWithoutIndexingShowsItsLengthButNoRangeToTrim)
 {
     MainWindowHarness harness;
     const std::string piped = makePipedClip(harness.Files);
@@ -392,10 +392,10 @@ TEST(MainWindowTrimBar, APipedWmvOpenedWithoutIndexingHasNoRangeToTrim)
     ASSERT_EQ(harness.CountQuestions("Index it now?"), 1) << harness.QuestionTexts();
     ASSERT_EQ(window.txtInputFile->Text(), piped);
     TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
-    EXPECT_EQ(preview.lblPlayTime->Caption(), "00:00 / 00:00");
+    EXPECT_EQ(preview.lblPlayTime->Caption(), "00:00 / 00:08");
     EXPECT_FALSE(preview.tbPlayTime->Enabled());
     EXPECT_EQ(preview.tbPlayTime->Selections.GetCount(), 0);
-    EXPECT_EQ(preview.GetSelectionEnd(), 0.0);
+    EXPECT_NEAR(preview.GetSelectionEnd(), 8000.0, 100.0);
     EXPECT_FALSE(preview.VideoPanel()->IsSeekEnabled());
 }
 

@@ -405,10 +405,8 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
     if (reader->abort_)
         return KZM_E_CANCELLED;
     auto streamMs = [&](const AVStream* s) {
-        if (const double end = span.end(); !std::isnan(end)) {
-            const double start = s->start_time != AV_NOPTS_VALUE ? s->start_time * av_q2d(s->time_base) : span.start;
-            return std::max(0.0, end - start) * 1000.0;
-        }
+        if (const double end = span.end(); !std::isnan(end))
+            return std::max(0.0, end - span.start) * 1000.0;
         return s->duration != AV_NOPTS_VALUE && s->duration > 0 ? s->duration * av_q2d(s->time_base) * 1000.0
                                                                 : formatMs;
     };
