@@ -66,6 +66,8 @@ TfrmMain& MainWindowHarness::Start(const std::vector<std::string>& arguments)
     CreateProgramWindows(BuildDataFolder());
     started_ = true;
     TfrmMain& window = *frmMain;
+    // At the test's own priority, so that a machine busy with other tests does not starve
+    // its conversions (the test of the lowest priority turns it back on).
     window.ConvertInBackground = false;
     window.Arguments = arguments;
     window.AskUser = [this](const std::string& text, int kind, TMsgDlgButtons buttons, tagTKZMMsgDlgParams* params) {
