@@ -31,8 +31,6 @@
 #include <QMenu>
 #include <QWidget>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <initializer_list>
 #include <thread>
@@ -141,8 +139,6 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), Arguments(programArguments
     ConnectPreview();
 
     ConvertionTimer->SetInterval(100);
-    // The conversion is background work: the desktop stays responsive while it runs.
-    setpriority(PRIO_PROCESS, 0, 19);
     if (std::thread::hardware_concurrency() < 2)
         sourceFlags_ |= kFewProcessors;
     SynchroniseSkinMenu();

@@ -115,6 +115,10 @@ public:
     TAskUser AskUser;
     // The command-line arguments after the program's name (read at construction).
     std::vector<std::string> Arguments;
+    // Conversions are background work, run at the lowest priority so that the desktop stays
+    // responsive; tests of other things turn it off, so that on a machine kept busy by the
+    // tests beside them their conversions are not starved.
+    bool ConvertInBackground = true;
 
     // Form events.
     void FormShow(TObject* sender);

@@ -3,6 +3,7 @@
 // conversion timer whose Tag is the conversion state, the converter's events, and the
 // end of a conversion with its finished dialog.
 #include "app/ConversionRules.h"
+#include "platform/win/BackgroundPriority.h"
 #include "platform/win/PathNames.h"
 #include "app/MainForm.h"
 #include "app/MinimizeName.h"
@@ -161,7 +162,8 @@ void TfrmMain::btnStartConvertClick(TObject*)
         return;
     converterError_ = 0;
     progress_ = 0;
-    if (SimpleConverter->Start() != VARIANT_TRUE) {
+    const auto start = [this] { return SimpleConverter->Start() == VARIANT_TRUE; };
+    if (!(ConvertInBackground ? background::StartAtLowestPriority(start) : start())) {
         Ask(kStartRefusedText, mtError, TMsgDlgButtons{mbOK});
         return;
     }

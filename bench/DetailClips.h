@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,12 +112,30 @@ inline int pictureCount(const std::string& path)
     return count.empty() ? -1 : std::atoi(count.c_str());
 }
 
+// Whether each pair the SSIM filter compared was of the two inputs' pictures of the same index,
+// from the log of the showinfo filter before each input ("[Parsed_showinfo_2 @ 0x..] n:   0
+// pts:      0 ..."): the filter pairs pictures of equal times, so it is when every picture of
+// both inputs reached it with its index as its time. Each input must have logged pictures.
+inline bool pairedByIndex(const std::string& log)
+{
+    static const std::regex picture(R"(\[(Parsed_showinfo_\d+) @ [^\]]*\] n: *(\d+) pts: *(\S+))");
+    std::set<std::string> inputs; // the showinfo filters that logged a picture
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), picture); it != std::sregex_iterator(); ++it) {
+        if ((*it)[2].str() != (*it)[3].str())
+            return false;
+        inputs.insert((*it)[1].str());
+    }
+    return inputs.size() == 2;
+}
+
 // The mean SSIM of a conversion's pictures against its source's, both as 8-bit 4:2:0, each
 // picture paired with the source's picture of the same index (`shift` pictures later in the
 // source: a check that the pairing matters). Times would pair them wrongly: a file that keeps
 // milliseconds (FLV) puts pictures at 33 and 67 ms where the source has 33.3 and 66.7, and
-// the filter pairs each with the newest source picture not later than it. -1 when the tool
-// cannot tell, or when the pairs are not the pictures of both, one for one.
+// the filter pairs each with the newest source picture not later than it; at 30 fps every
+// picture but the first is then off by one, and the mean still looks plausible. -1 when the
+// tool cannot tell, when the pairs are not the pictures of both, one for one, or when a pair is
+// not of the same index.
 inline double ssimAgainst(const std::string& output, const std::string& source, int shift = 0)
 {
     const int pictures = pictureCount(output);
@@ -125,8 +145,8 @@ inline double ssimAgainst(const std::string& output, const std::string& source, 
     std::string log;
     // (-nostats: the progress line ends in a carriage return, which would hide the pair after it)
     if (!programs::runCapturing({"ffmpeg", "-nostdin", "-nostats", "-i", output, "-i", source, "-lavfi",
-                                 "[0:v]format=yuv420p,settb=1,setpts=N[a];[1:v]" + skip +
-                                     "format=yuv420p,settb=1,setpts=N[b];[a][b]ssim=stats_file=-",
+                                 "[0:v]format=yuv420p,settb=1,setpts=N,showinfo[a];[1:v]" + skip +
+                                     "format=yuv420p,settb=1,setpts=N,showinfo[b];[a][b]ssim=stats_file=-",
                                  "-f", "null", "-"},
                                 log))
         return -1;
@@ -136,7 +156,7 @@ inline double ssimAgainst(const std::string& output, const std::string& source, 
         ++pairs;
     const std::size_t summary = log.rfind("SSIM Y:");
     const std::size_t all = summary == std::string::npos ? summary : log.find(" All:", summary);
-    if (pairs != pictures || all == std::string::npos)
+    if (pairs != pictures || all == std::string::npos || !pairedByIndex(log))
         return -1;
     return std::atof(log.c_str() + all + 5);
 }

@@ -41,7 +41,7 @@ function(reelform_tests name)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE test_gui_main)
   else()
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE test_main)
   endif()
   math(EXPR timeout "300 * ${REELFORM_TEST_SLOWDOWN}")
   gtest_discover_tests(${name}

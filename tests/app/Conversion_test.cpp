@@ -13,6 +13,7 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Threads.h"
 #include "platform/vcl/Windowing.h"
+#include "platform/win/BackgroundPriority.h"
 #include "profiles/AVProfile.h"
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MainWindowHarness.h"
@@ -32,12 +33,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <utility>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using apptest::MainWindowHarness;
@@ -138,6 +143,26 @@ void expectPlayable(const std::string& path, double atMostSeconds)
     EXPECT_NEAR(frames.back().time, info.duration, 0.5);
 }
 
+// How many threads of this process run at the lowest priority (their nice value, the 19th
+// field of /proc/self/task/<id>/stat).
+int threadsAtLowestPriority()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream file(task.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(nameEnd + 1));
+        std::string nice;
+        for (int field = 3; field <= 19; ++field)
+            fields >> nice;
+        count += nice == std::to_string(background::kLowestPriority);
+    }
+    return count;
+}
+
 } // namespace
 
 TEST(Conversion, TrimmedCroppedRangeWithItsWebPage)
@@ -234,6 +259,23 @@ TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
     ASSERT_EQ(finishedDialogs(harness), 1);
     EXPECT_EQ(harness.Questions.back().text.rfind("The conversion was stopped.", 0), 0u);
     expectPlayable(window.txtOutputFile->Text(), kLongClipSeconds - 0.5);
+}
+
+// The conversion runs as background work at the lowest priority; the window's own thread, and
+// with it the desktop's answers, keeps its priority (which an ordinary user could not raise again).
+TEST(Conversion, RunsAtTheLowestPriorityWhileTheWindowKeepsItsOwn)
+{
+    MainWindowHarness harness;
+    TfrmMain& window = startLongClipWindow(harness);
+    window.ConvertInBackground = true;
+    const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    const int lowestBefore = threadsAtLowestPriority();
+    harness.ClickStart();
+    ASSERT_TRUE(waitForProgress(window, 500));
+    EXPECT_GT(threadsAtLowestPriority(), lowestBefore) << "the converter's threads";
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), own);
+    harness.ClickStart();
+    ASSERT_TRUE(waitUntilIdle(window));
 }
 
 // Stopped with the mouse, the window comes back whichever reaches it first, the converter's

@@ -23,8 +23,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <sys/resource.h>
-
 namespace apptest {
 
 std::string BuildDataFolder() { return std::string(REELFORM_BUILD_DATA_DIR) + "/"; }
@@ -65,15 +63,12 @@ std::string MainWindowHarness::UserDataFolder() const { return home_.file(".loca
 TfrmMain& MainWindowHarness::Start(const std::vector<std::string>& arguments)
 {
     Application->Title = kApplicationTitle;
-    // The program runs as background work, at the lowest priority of the thread that makes its
-    // window. Here that thread is the test's: it is put back, or on a machine kept busy by the
-    // tests beside it the test's own work and every conversion it starts would be starved.
-    const int priority = getpriority(PRIO_PROCESS, 0);
     CreateProgramWindows(BuildDataFolder());
-    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 19) << "the program runs at the lowest priority";
-    setpriority(PRIO_PROCESS, 0, priority);
     started_ = true;
     TfrmMain& window = *frmMain;
+    // At the test's own priority, so that a machine busy with other tests does not starve
+    // its conversions (the test of the lowest priority turns it back on).
+    window.ConvertInBackground = false;
     window.Arguments = arguments;
     window.AskUser = [this](const std::string& text, int kind, TMsgDlgButtons buttons, tagTKZMMsgDlgParams* params) {
         Question question{text, kind, buttons, {}};

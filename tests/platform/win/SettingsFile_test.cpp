@@ -317,12 +317,17 @@ TEST(SettingsFile, UnreadableFilesAreMovedAsideWhenTheFolderAllowsIt)
         EXPECT_EQ(failure, "") << c.what;
         fs::permissions(folder, fs::perms(0777));
         const auto copies = damagedCopies(folder, "current-user.settings");
+        // Read back by its owner, who may be an ordinary user: made readable again first.
+        const auto contents = [](const std::string& path) {
+            fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
+            return testsupport::readFile(path);
+        };
         if (c.movedAside) {
             ASSERT_EQ(copies.size(), 1u) << c.what;
-            EXPECT_EQ(testsupport::readFile(folder + "/" + copies[0]), kGoodFile) << c.what;
+            EXPECT_EQ(contents(folder + "/" + copies[0]), kGoodFile) << c.what;
         } else {
             EXPECT_TRUE(copies.empty()) << c.what;
-            EXPECT_EQ(testsupport::readFile(file), kGoodFile) << c.what << ": the file is untouched";
+            EXPECT_EQ(contents(file), kGoodFile) << c.what << ": the file is untouched";
         }
     }
 }

@@ -1,3 +1,5 @@
+#include "tests/support/TestFonts.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 // Widget tests run without a display: the offscreen platform paints into memory.
 int main(int argc, char** argv)
 {
+    testsupport::PinTestFonts();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     testing::InitGoogleTest(&argc, argv);
