@@ -737,6 +737,16 @@ struct InterruptedRecording {
     const char* file;
 };
 
+// The window's time reads the whole seconds of `ms`, give or take `slackMs`, as its length.
+bool readsLength(const std::string& time, double ms, double slackMs)
+{
+    std::smatch seconds;
+    if (!std::regex_match(time, seconds, std::regex(R"(00:00 / 00:(\d\d))")))
+        return false;
+    const double shown = std::stoi(seconds[1]) * 1000.0;
+    return shown <= ms + slackMs && ms - slackMs < shown + 1000.0;
+}
+
 } // namespace
 
 // A recording whose writer was killed three and a half seconds into the minute it planned
@@ -781,13 +791,8 @@ TEST(Conversion, AnInterruptedRecordingOpensAndConvertsAtTheLengthItHolds)
         TfrmMain& window = harness.Start({"-th:1", recording});
         ASSERT_EQ(window.txtInputFile->Text(), recording) << harness.QuestionTexts();
         TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
-        // The time tells whole seconds: those the recording holds.
-        std::smatch length;
         const std::string time = preview.lblPlayTime->Caption();
-        ASSERT_TRUE(std::regex_match(time, length, std::regex(R"(00:00 / 00:(\d\d))"))) << time;
-        const double shownMs = std::stoi(length[1]) * 1000.0;
-        EXPECT_GE(heldMs + 2 * frameMs, shownMs) << time << "; " << held << " pictures";
-        EXPECT_LT(heldMs - 2 * frameMs, shownMs + 1000.0) << time << "; " << held << " pictures";
+        EXPECT_TRUE(readsLength(time, heldMs, 2 * frameMs)) << time << "; " << held << " pictures";
         EXPECT_NEAR(preview.tbPlayTime->MaxValue(), heldMs, 2 * frameMs);
         EXPECT_NEAR(preview.GetSelectionEnd(), heldMs, 2 * frameMs) << "the range converted is all it holds";
 
