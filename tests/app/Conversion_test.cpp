@@ -803,7 +803,12 @@ TEST(Conversion, AnInterruptedRecordingOpensAndConvertsAtTheLengthItHolds)
         ASSERT_EQ(harness.Questions.size(), 1u) << harness.QuestionTexts();
         EXPECT_TRUE(isFinishedDialog(harness.Questions[0]));
         EXPECT_EQ(harness.Questions[0].text.rfind("The conversion is complete.", 0), 0u) << harness.Questions[0].text;
+        // Through the whole of its course: also past half-way, not only its start before a jump
+        // to complete, as when the range converted is longer than the pictures there are.
         EXPECT_TRUE(paintedPartWay(paints.Seen)) << describe(paints.Seen);
+        EXPECT_TRUE(std::any_of(paints.Seen.begin(), paints.Seen.end(),
+                                [](const PaintedProgress& p) { return p.value >= 50 && p.value < 100; }))
+            << describe(paints.Seen);
         const std::string output = window.txtOutputFile->Text();
         const auto converted = static_cast<double>(testmedia::decodeVideo(output).size());
         EXPECT_NEAR(converted, held, 2.0);
