@@ -729,8 +729,8 @@ TEST(Conversion, APipedWmvIndexedOnRequestShowsItsLengthAndProgress)
 
 namespace {
 
-// A recording whose writer was stopped, as by kill, in a container that states its length
-// ahead or fills it in once done.
+// A recording whose writer was stopped, as by kill, in a container whose header states the
+// length it planned.
 struct InterruptedRecording {
     const char* name;
     testmedia::Container container;
@@ -756,9 +756,9 @@ bool readsLength(const std::string& time, double ms, double slackMs)
 TEST(Conversion, AnInterruptedRecordingOpensAndConvertsAtTheLengthItHolds)
 {
     const InterruptedRecording recordings[] = {
-        // Its length left blank, to be filled in when done.
+        // The minute in its Segment's information, the Segment's size never written.
         {"Matroska", testmedia::Container::Mkv, "recording.mkv"},
-        // Its header states the minute planned.
+        // The minute in its metadata, the file's size never written.
         {"Flash Video", testmedia::Container::Flv, "recording.flv"},
     };
     for (const InterruptedRecording& r : recordings) {
