@@ -688,6 +688,15 @@ bool showsComplete(const PaintedProgress& p)
     return p.value >= 100 || p.percent == "100 %" || p.remaining == "Remaining: 0:00:00";
 }
 
+// Painted between its start and its end, with time still left to tell: the gauge moved on the
+// way, not only from nothing to complete.
+bool paintedPartWay(const std::vector<PaintedProgress>& seen)
+{
+    return std::any_of(seen.begin(), seen.end(), [](const PaintedProgress& p) {
+        return p.value > 0 && p.value < 100 && p.remaining != "Remaining: 0:00:00";
+    });
+}
+
 std::string describe(const std::vector<PaintedProgress>& seen)
 {
     std::string text;
@@ -754,13 +763,99 @@ TEST(Conversion, APipedWmvIndexedOnRequestShowsItsLengthAndProgress)
     harness.ClickStart();
     ASSERT_TRUE(waitUntilIdle(window));
     EXPECT_EQ(window.LastProgress(), 10000);
-    const bool partWay = std::any_of(paints.Seen.begin(), paints.Seen.end(), [](const PaintedProgress& p) {
-        return p.value > 0 && p.value < 100 && p.remaining != "Remaining: 0:00:00";
-    });
-    EXPECT_TRUE(partWay) << describe(paints.Seen);
+    EXPECT_TRUE(paintedPartWay(paints.Seen)) << describe(paints.Seen);
     const testmedia::MediaInfo out = testmedia::probeMedia(window.txtOutputFile->Text());
     EXPECT_TRUE(out.hasVideo && out.hasAudio);
     EXPECT_NEAR(out.duration, 8.0, 0.5);
+}
+
+namespace {
+
+// A recording whose writer was stopped, as by kill, in a container whose header states the
+// length it planned.
+struct InterruptedRecording {
+    const char* name;
+    testmedia::Container container;
+    const char* file;
+};
+
+// The window's time reads the whole seconds of `ms`, give or take `slackMs`, as its length.
+bool readsLength(const std::string& time, double ms, double slackMs)
+{
+    std::smatch seconds;
+    if (!std::regex_match(time, seconds, std::regex(R"(00:00 / 00:(\d\d))")))
+        return false;
+    const double shown = std::stoi(seconds[1]) * 1000.0;
+    return shown <= ms + slackMs && ms - slackMs < shown + 1000.0;
+}
+
+} // namespace
+
+// A recording whose writer was killed three and a half seconds into the minute it planned
+// opens at the length it holds: the time and the trim bar tell that, not nothing nor the
+// minute. Its conversion shows how far it has come on the way and ends complete, with an
+// output of that length.
+TEST(Conversion, AnInterruptedRecordingOpensAndConvertsAtTheLengthItHolds)
+{
+    const InterruptedRecording recordings[] = {
+        // The minute in its Segment's information, the Segment's size never written.
+        {"Matroska", testmedia::Container::Mkv, "recording.mkv"},
+        // The minute in its metadata, the file's size never written.
+        {"Flash Video", testmedia::Container::Flv, "recording.flv"},
+    };
+    for (const InterruptedRecording& r : recordings) {
+        SCOPED_TRACE(r.name);
+        MainWindowHarness harness;
+        testmedia::ClipRecipe recipe;
+        recipe.container = r.container;
+        // Pictures large enough that their conversion takes many of the window's ticks.
+        recipe.width = 640;
+        recipe.height = 480;
+        recipe.seconds = 60.0;
+        recipe.stoppedAfterSeconds = 3.5;
+        // A key picture every half second, and no pictures the encoder holds back: a Matroska
+        // writer loses no more than the cluster it was filling, so the recording holds about
+        // three seconds whichever the container.
+        recipe.gopFrames = 12;
+        recipe.preset = "ultrafast";
+        const std::string recording = harness.Files.file(r.file);
+        ASSERT_EQ(testmedia::makeClip(recording, recipe), "");
+        // The length it holds, as the ffmpeg libraries decode it; what the window shows may differ
+        // by two pictures (its last, torn, or held to the end of its sound).
+        const double frameMs = 1000.0 * recipe.fpsDen / recipe.fpsNum;
+        const auto held = static_cast<double>(testmedia::decodeVideo(recording).size());
+        ASSERT_GT(held, 2.0 * recipe.fpsNum) << "the recording holds seconds of pictures";
+        const double heldMs = held * frameMs;
+
+        // The web page on, for the finished dialog that tells the conversion complete.
+        harness.SetUserInteger("BuldHTML", 1);
+        harness.Answer = [](const Question& q) { return isFinishedDialog(q) ? mrCustomButton + 2 : mrYes; };
+        TfrmMain& window = harness.Start({"-th:1", recording});
+        ASSERT_EQ(window.txtInputFile->Text(), recording) << harness.QuestionTexts();
+        TSimplePlayerFrame& preview = *window.SimplePlayerFrame;
+        const std::string time = preview.lblPlayTime->Caption();
+        EXPECT_TRUE(readsLength(time, heldMs, 2 * frameMs)) << time << "; " << held << " pictures";
+        EXPECT_NEAR(preview.tbPlayTime->MaxValue(), heldMs, 2 * frameMs);
+        EXPECT_NEAR(preview.GetSelectionEnd(), heldMs, 2 * frameMs) << "the range converted is all it holds";
+
+        harness.ChooseProfile("H.264 - large (854 x 480)");
+        ProgressPaints paints(preview);
+        harness.ClickStart();
+        ASSERT_TRUE(waitUntilIdle(window));
+        ASSERT_EQ(harness.Questions.size(), 1u) << harness.QuestionTexts();
+        EXPECT_TRUE(isFinishedDialog(harness.Questions[0]));
+        EXPECT_EQ(harness.Questions[0].text.rfind("The conversion is complete.", 0), 0u) << harness.Questions[0].text;
+        // Through the whole of its course: also past half-way, not only its start before a jump
+        // to complete, as when the range converted is longer than the pictures there are.
+        EXPECT_TRUE(paintedPartWay(paints.Seen)) << describe(paints.Seen);
+        EXPECT_TRUE(std::any_of(paints.Seen.begin(), paints.Seen.end(),
+                                [](const PaintedProgress& p) { return p.value >= 50 && p.value < 100; }))
+            << describe(paints.Seen);
+        const std::string output = window.txtOutputFile->Text();
+        const auto converted = static_cast<double>(testmedia::decodeVideo(output).size());
+        EXPECT_NEAR(converted, held, 2.0);
+        EXPECT_NEAR(testmedia::probeMedia(output).duration * 1000.0, heldMs, 2 * frameMs);
+    }
 }
 
 // The cycle a user repeats: started, stopped part-way, started again and finished. Stopped,
