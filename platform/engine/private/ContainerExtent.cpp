@@ -144,7 +144,7 @@ public:
     }
     void skip(std::uint64_t count)
     {
-        if (!has(std::size_t(std::min<std::uint64_t>(count, size_ + 1))))
+        if (!ok_ || count > size_ - at_)
             ok_ = false;
         else
             at_ += std::size_t(count);
@@ -348,20 +348,18 @@ bool boxAt(const std::uint8_t* head, std::size_t size, std::size_t at, char type
     return cursor.ok() && length >= contents - at;
 }
 
-// Whether a box of `type` lies among the boxes from `at` to `limit`.
-bool holdsBox(const std::uint8_t* head, std::size_t limit, std::size_t at, const char* type,
-              std::size_t* contents = nullptr)
+// Whether a box of `type` lies among the boxes from `at` to `limit`; its contents from
+// `contents` to `end` (no further than `limit`).
+bool holdsBox(const std::uint8_t* head, std::size_t limit, std::size_t at, const char* type, std::size_t& contents,
+              std::size_t& end)
 {
     char found[4];
-    std::size_t inside = 0;
-    std::uint64_t end = 0;
-    while (at < limit && boxAt(head, limit, at, found, inside, end)) {
-        if (std::memcmp(found, type, 4) == 0) {
-            if (contents)
-                *contents = inside;
+    std::uint64_t boxEnd = 0;
+    while (at < limit && boxAt(head, limit, at, found, contents, boxEnd)) {
+        end = std::size_t(std::min<std::uint64_t>(boxEnd, limit));
+        if (std::memcmp(found, type, 4) == 0)
             return true;
-        }
-        at = std::size_t(std::min<std::uint64_t>(end, limit));
+        at = end;
     }
     return false;
 }
@@ -375,9 +373,12 @@ ContainerExtent mp4Fragments(const std::uint8_t* head, std::size_t size)
     if (!boxAt(head, size, 0, first, contents, end) || std::memcmp(first, "ftyp", 4) != 0)
         return {};
     std::size_t movie = 0;
-    if (!holdsBox(head, size, 0, "moov", &movie))
+    std::size_t movieEnd = 0;
+    if (!holdsBox(head, size, 0, "moov", movie, movieEnd))
         return {};
-    return holdsBox(head, size, movie, "mvex") ? kUnfinished : ContainerExtent{};
+    std::size_t extends = 0;
+    std::size_t extendsEnd = 0;
+    return holdsBox(head, movieEnd, movie, "mvex", extends, extendsEnd) ? kUnfinished : ContainerExtent{};
 }
 
 } // namespace

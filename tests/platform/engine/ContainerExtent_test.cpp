@@ -119,6 +119,8 @@ const ExtentCase kExtents[] = {
     {"mp4_in_fragments", kFtyp + box("moov", kMvhd + box("mvex", box("trex", std::string(24, '\0')))), Kind::Unfinished,
      -1},
     {"mp4_with_its_index", kFtyp + box("moov", kMvhd + box("trak", std::string(40, '\0'))), Kind::None, -1},
+    {"mp4_box_of_that_name_after_its_movie",
+     kFtyp + box("moov", kMvhd) + box("mvex", box("trex", std::string(24, '\0'))), Kind::None, -1},
     {"mp4_index_at_the_end", kFtyp + box("mdat", std::string(64, '\0')), Kind::None, -1},
     {"neither", std::string("\x00\x00\x00\x20", 4) + "ftypisom", Kind::None, -1},
     {"nothing", std::string(), Kind::None, -1},
