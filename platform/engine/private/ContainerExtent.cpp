@@ -1,5 +1,6 @@
 #include "platform/engine/private/ContainerExtent.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -31,39 +32,27 @@ enum AmfType {
 };
 constexpr int kAmfDepth = 16; // nesting deeper than metadata has is taken as damage
 
-// A cursor over the head that reads EBML's variable-length numbers and fails once, for good,
-// when the bytes end or break the rules.
-class EbmlCursor {
+// Reads fixed-size numbers from the head, failing for good once the bytes end.
+class ByteCursor {
 public:
-    EbmlCursor(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    ByteCursor(const std::uint8_t* bytes, std::size_t size, std::size_t at = 0)
+        : bytes_(bytes), size_(size), at_(std::min(at, size)), ok_(at <= size)
+    {
+    }
 
     bool ok() const { return ok_; }
     std::size_t offset() const { return at_; }
+    bool has(std::size_t count) const { return ok_ && count <= size_ - at_; }
 
-    // An element ID, its length marker kept (IDs are one to four bytes long).
-    std::uint32_t id()
+    std::uint64_t bigEndian(int count) { return read(count, false); }
+    std::uint64_t littleEndian(int count) { return read(count, true); }
+    bool matches(const void* text, std::size_t count)
     {
-        const int length = lengthOf(4);
-        std::uint32_t value = 0;
-        for (int i = 0; ok_ && i < length; ++i)
-            value = value << 8 | bytes_[at_++];
-        return ok_ ? value : 0;
+        const bool same = has(count) && std::memcmp(bytes_ + at_, text, count) == 0;
+        if (same)
+            at_ += count;
+        return same;
     }
-
-    // An element's size (one to eight bytes); `unknown` when every bit of its value is set.
-    std::uint64_t size(bool& unknown)
-    {
-        const int length = lengthOf(8);
-        unknown = false;
-        if (!ok_)
-            return 0;
-        std::uint64_t value = bytes_[at_++] & (0xFFu >> length);
-        for (int i = 1; i < length; ++i)
-            value = value << 8 | bytes_[at_++];
-        unknown = value == (std::uint64_t(1) << (7 * length)) - 1;
-        return value;
-    }
-
     void skip(std::uint64_t count)
     {
         if (!ok_ || count > size_ - at_)
@@ -72,27 +61,72 @@ public:
             at_ += std::size_t(count);
     }
 
+protected:
+    // The next byte, not read yet; the head must hold one.
+    std::uint8_t peek() const { return bytes_[at_]; }
+    void fail() { ok_ = false; }
+
+private:
+    std::uint64_t read(int count, bool little)
+    {
+        if (!has(std::size_t(count))) {
+            ok_ = false;
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (int i = 0; i < count; ++i)
+            value = little ? value | std::uint64_t(bytes_[at_ + i]) << (8 * i) : value << 8 | bytes_[at_ + i];
+        at_ += std::size_t(count);
+        return value;
+    }
+
+    const std::uint8_t* bytes_;
+    std::size_t size_;
+    std::size_t at_;
+    bool ok_;
+};
+
+// A cursor over the head that also reads EBML's variable-length numbers.
+class EbmlCursor : public ByteCursor {
+public:
+    using ByteCursor::ByteCursor;
+
+    // An element ID, its length marker kept (IDs are one to four bytes long).
+    std::uint32_t id()
+    {
+        const int length = lengthOf(4);
+        return ok() ? std::uint32_t(bigEndian(length)) : 0;
+    }
+
+    // An element's size (one to eight bytes); `unknown` when every bit of its value is set.
+    std::uint64_t size(bool& unknown)
+    {
+        const int length = lengthOf(8);
+        unknown = false;
+        if (!ok())
+            return 0;
+        const std::uint64_t valueBits = (std::uint64_t(1) << (7 * length)) - 1;
+        const std::uint64_t value = bigEndian(length) & valueBits;
+        unknown = value == valueBits;
+        return value;
+    }
+
 private:
     // The number's length in bytes, from the leading zero bits of its first byte; fails when
     // it exceeds `longest` or the head ends before the number does.
     int lengthOf(int longest)
     {
-        if (!ok_ || at_ >= size_) {
-            ok_ = false;
+        if (!has(1)) {
+            fail();
             return 0;
         }
         int length = 1;
-        for (std::uint8_t mark = 0x80; length <= 8 && !(bytes_[at_] & mark); mark >>= 1)
+        for (std::uint8_t mark = 0x80; length <= 8 && !(peek() & mark); mark >>= 1)
             ++length;
-        if (length > longest || std::size_t(length) > size_ - at_)
-            ok_ = false;
+        if (length > longest || !has(std::size_t(length)))
+            fail();
         return length;
     }
-
-    const std::uint8_t* bytes_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-    bool ok_ = true;
 };
 
 ContainerExtent stated(std::uint64_t end)
@@ -121,54 +155,6 @@ ContainerExtent matroskaSegment(const std::uint8_t* head, std::size_t size)
         return {};
     return unknown ? kUnfinished : stated(cursor.offset() + length);
 }
-
-// Reads fixed-size numbers from the head, failing for good once the bytes end.
-class ByteCursor {
-public:
-    ByteCursor(const std::uint8_t* bytes, std::size_t size, std::size_t at = 0) : bytes_(bytes), size_(size), at_(at)
-    {
-    }
-
-    bool ok() const { return ok_; }
-    std::size_t offset() const { return at_; }
-    bool has(std::size_t count) const { return ok_ && count <= size_ - at_; }
-
-    std::uint64_t bigEndian(int count) { return read(count, false); }
-    std::uint64_t littleEndian(int count) { return read(count, true); }
-    bool matches(const void* text, std::size_t count)
-    {
-        const bool same = has(count) && std::memcmp(bytes_ + at_, text, count) == 0;
-        if (same)
-            at_ += count;
-        return same;
-    }
-    void skip(std::uint64_t count)
-    {
-        if (!ok_ || count > size_ - at_)
-            ok_ = false;
-        else
-            at_ += std::size_t(count);
-    }
-
-private:
-    std::uint64_t read(int count, bool little)
-    {
-        if (!has(std::size_t(count))) {
-            ok_ = false;
-            return 0;
-        }
-        std::uint64_t value = 0;
-        for (int i = 0; i < count; ++i)
-            value = little ? value | std::uint64_t(bytes_[at_ + i]) << (8 * i) : value << 8 | bytes_[at_ + i];
-        at_ += std::size_t(count);
-        return value;
-    }
-
-    const std::uint8_t* bytes_;
-    std::size_t size_;
-    std::size_t at_;
-    bool ok_ = true;
-};
 
 // "RIFF" and the little-endian size of what follows.
 ContainerExtent riffFile(const std::uint8_t* head, std::size_t size)
