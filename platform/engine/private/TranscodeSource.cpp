@@ -10,6 +10,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kzm::transcode {
@@ -104,20 +105,28 @@ ConverterError Source::openDemuxer(const std::string& path)
         return kConvertSourceUnreadable;
     if (avformat_find_stream_info(context_, nullptr) < 0)
         return kConvertSourceUnreadable;
-    span_ = dvd_ ? titleSpan(context_, dvdDurationMs_, dvdHeldMs_) : measureSpan(context_, openedPath());
+    span_ = dvd_ ? titleSpan(context_, dvdDurationMs_, dvdHeldMs_) : measureSpan(context_, filePath_);
     return kConvertOk;
 }
 
-// The file is opened here and handed to the demuxer, so that every size is read from the file
-// the demuxer reads, even once another file takes its name.
+// A regular file is opened here and handed to the demuxer, so that every size is read from
+// the file the demuxer reads, even once another file takes its name. Anything else (a named
+// pipe) is opened once, by its name: opening a pipe again would wait for a writer that may
+// have gone.
 ConverterError Source::openFile(const std::string& path)
 {
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor_ < 0)
-        return kConvertSourceUnreadable;
+    struct stat status {};
+    filePath_ = path;
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor_ < 0)
+            return kConvertSourceUnreadable;
+        // Opening this name opens the same file anew, with a reading position of its own.
+        filePath_ = "/proc/self/fd/" + std::to_string(descriptor_);
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avio_open2(&file_, ("file:" + openedPath()).c_str(), AVIO_FLAG_READ, nullptr, &options);
+    const int opened = avio_open2(&file_, ("file:" + filePath_).c_str(), AVIO_FLAG_READ, nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)
         return kConvertSourceUnreadable;
@@ -128,9 +137,6 @@ ConverterError Source::openFile(const std::string& path)
     context_->flags |= AVFMT_FLAG_CUSTOM_IO;
     return kConvertOk;
 }
-
-// Opening this name opens the file anew, with a reading position of its own.
-std::string Source::openedPath() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
 
 double Source::durationMs(const AVStream* stream) const
 {

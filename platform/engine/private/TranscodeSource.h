@@ -66,8 +66,6 @@ private:
 
     ConverterError openDemuxer(const std::string& path);
     ConverterError openFile(const std::string& path);
-    // The file as opened, whatever later takes its name.
-    std::string openedPath() const;
 
     std::unique_ptr<ByteSourceIo> dvd_; // outlives the demuxer reading it
     AVIOContext* file_ = nullptr;       // the source file, open for the demuxer
@@ -76,7 +74,8 @@ private:
     AVStream* audio_ = nullptr;
     CodecPtr videoDecoder_;
     CodecPtr audioDecoder_;
-    int descriptor_ = -1; // the source file, open from the start so that it stays the one read
+    int descriptor_ = -1;  // a regular source file, open from the start so that it stays the one read
+    std::string filePath_; // the name that reads the source: "/proc/self/fd/N" of that descriptor
     std::int64_t sizeAtOpen_ = -1;
     SourceSpan span_;
     double dvdDurationMs_ = 0;      // a DVD title's playback time

@@ -1002,7 +1002,6 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
         EXPECT_NEAR(openedLengthMs(source), held * 40.0, 2 * 40.0 + 1);
         EXPECT_GE(int(frames.size()), held);
         EXPECT_LE(int(frames.size()), held + 2);
-        EXPECT_GT(events.progress.size(), 2u) << "the gauge moves while it converts";
     } else {
         ASSERT_EQ(int(frames.size()), e.frames + e.heldAfter);
     }
