@@ -31,6 +31,21 @@ constexpr std::size_t kQueuedLargePictures = 2;
 // otherwise stand still to its end, for minutes perhaps.
 constexpr std::int64_t kHeldToTheEndFrames = 2;
 
+// How far a picture's time may lie past an output time and still count as shown from it: the
+// whole milliseconds of Matroska, WebM, FLV and ASF clocks round a picture's time by up to half
+// a millisecond, and recorders leave their pictures a millisecond or two off their even grid.
+// At most a quarter of an output picture, so that a picture never counts from a time it
+// starts well after.
+constexpr double kClockWanderSeconds = 0.003;
+constexpr double kMostWanderInPictures = 0.25;
+
+// A whole number of output pictures as a time stamp (a damaged file's times may lie beyond any).
+std::int64_t wholeTicks(double pictures)
+{
+    constexpr double kFarthest = double(std::int64_t(1) << 62);
+    return std::int64_t(std::clamp(pictures, -kFarthest, kFarthest));
+}
+
 // Frame rates written as a double: NTSC rates become their exact fractions.
 AVRational rateOf(double fps)
 {
@@ -249,20 +264,20 @@ ConverterError VideoPath::buildFilters(const AVFrame* first)
     graph_->nb_threads = setup.oneThread ? 1 : 0;
     const AVCodecContext* enc = encoder_.get();
     const AVRational sar = first->sample_aspect_ratio.num > 0 ? first->sample_aspect_ratio : AVRational{1, 1};
+    // Pictures come in stamped with the output time they are first shown at (see push).
     const std::string inputArgs = "video_size=" + std::to_string(first->width) + "x" + std::to_string(first->height) +
                                   ":pix_fmt=" + std::to_string(first->format) +
-                                  ":time_base=" + fraction(setup.source->time_base) + ":pixel_aspect=" + fraction(sar) +
-                                  ":frame_rate=" + fraction(setup.sourceRate);
+                                  ":time_base=" + fraction(enc->time_base) + ":pixel_aspect=" + fraction(sar) +
+                                  ":frame_rate=" + fraction(enc->framerate);
     if (avfilter_graph_create_filter(&input_, avfilter_get_by_name("buffer"), "in", inputArgs.c_str(), nullptr,
                                      graph_.get()) < 0 ||
         avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
                                      graph_.get()) < 0)
         return kConvertInternal;
 
-    // The frame rate is converted first, so that frames dropped cost no scaling. Each output
-    // frame shows the source frame on screen at its time (rounding up: a source frame shows
-    // from the first output time at or after its own).
-    std::string chain = "[in]fps=fps=" + fraction(enc->framerate) + ":start_time=0:round=up";
+    // The frame rate is converted first, so that frames dropped cost no scaling: each output
+    // time shows the last picture stamped with it or before it, repeated over times none is.
+    std::string chain = "[in]fps=fps=" + fraction(enc->framerate) + ":start_time=0";
     // The picture is turned upright before the crop, whose rectangle is in upright pixels.
     chain += turnFilter(setup.rotation);
     const bool across = turnsOnItsSide(setup.rotation);
@@ -344,13 +359,38 @@ ConverterError VideoPath::send(AVFrame* frame)
         if (built != kConvertOk)
             return built;
     }
+    // A picture lasts at least as long as the one before it: the last of a slideshow or of a
+    // slow stretch shows as long as the others, whatever length the reader guessed for it from
+    // the stream's nominal rate. (A damaged file may tell any duration.)
+    const std::int64_t spacing = sentAny_ ? frame->pts - lastStart_ : 0;
+    lastEnd_ = av_sat_add64(frame->pts, std::max({frameTicks_, frame->pkt_duration, spacing}));
+    lastStart_ = frame->pts;
     sentAny_ = true;
-    // (A damaged file may tell any duration.)
-    lastEnd_ = av_sat_add64(frame->pts, std::max(frameTicks_, frame->pkt_duration));
+    frame->pts = std::max<std::int64_t>(0, outputTimeAtOrAfter(frame->pts));
     frame->pict_type = AV_PICTURE_TYPE_NONE;
     if (av_buffersrc_add_frame_flags(input_, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
         return kConvertInternal;
     return drain();
+}
+
+double VideoPath::inOutputPictures(std::int64_t pts) const
+{
+    return double(pts) * av_q2d(setup_.source->time_base) * av_q2d(encoder_->framerate);
+}
+
+std::int64_t VideoPath::outputTimeAtOrAfter(std::int64_t pts) const
+{
+    return wholeTicks(std::ceil(inOutputPictures(pts) - clockWander()));
+}
+
+double VideoPath::clockWander() const
+{
+    return std::min(kClockWanderSeconds * av_q2d(encoder_->framerate), kMostWanderInPictures);
+}
+
+std::int64_t VideoPath::outputTimeAtOrBefore(std::int64_t pts) const
+{
+    return wholeTicks(std::floor(inOutputPictures(pts) + clockWander()));
 }
 
 ConverterError VideoPath::drain()
@@ -396,9 +436,12 @@ ConverterError VideoPath::finish(bool endedEarly)
     if (!graph_)
         return encode(nullptr); // no picture came: nothing to filter
     // The filters fill the output with copies of the last picture up to the end they are
-    // given. (A source of unknown length has no range end to hold it to.)
-    const bool heldToTheEnd = !endedEarly && lastEnd_ >= rangeEnd_ - kHeldToTheEndFrames * frameTicks_;
-    const std::int64_t end = heldToTheEnd ? rangeEnd_ : std::min(rangeEnd_, lastEnd_);
+    // given: where the last picture stops showing, or the range cuts it. The sound that goes
+    // on beyond the pictures holds the last only for the whole output pictures it lasts.
+    // (A source of unknown length has no range end to hold it to.)
+    std::int64_t end = outputTimeAtOrAfter(std::min(rangeEnd_, lastEnd_));
+    if (!endedEarly && rangeEnd_ != kNoRangeEnd && lastEnd_ >= rangeEnd_ - kHeldToTheEndFrames * frameTicks_)
+        end = std::max(end, outputTimeAtOrBefore(rangeEnd_));
     if (av_buffersrc_close(input_, end, 0) < 0)
         return kConvertInternal;
     const ConverterError drained = drain();

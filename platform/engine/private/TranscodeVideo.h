@@ -44,8 +44,9 @@ public:
     bool ended() const { return ended_; }
     // Ends the output where the last picture pushed stops showing, encodes what is left and
     // flushes the encoder. Unless the pictures `endedEarly` (the conversion was stopped, or the
-    // source's writing was cut off), that picture is held up to the range's end when that lies
-    // only a frame or two beyond, so that it ends with the sound.
+    // source's writing was cut off), that picture is held over the whole output pictures that
+    // still fit before the range's end when that lies only a frame or two beyond, so that it
+    // ends with the sound.
     ConverterError finish(bool endedEarly);
     // Stops encoding at once, dropping what waits (after a failure elsewhere).
     void abandon();
@@ -59,6 +60,15 @@ private:
     // decoder may know only once it has decoded a picture.
     ConverterError buildFilters(const AVFrame* first);
     ConverterError send(AVFrame* frame);
+    // A time in the source's time base (from the range's start) in output pictures.
+    double inOutputPictures(std::int64_t pts) const;
+    // The first output time at or after `pts`, and the last at or before it, give or take the
+    // wander of the source's clock: a picture stamped a little late still shows from its own
+    // time, so that a source at the output's rate has every picture shown once.
+    std::int64_t outputTimeAtOrAfter(std::int64_t pts) const;
+    std::int64_t outputTimeAtOrBefore(std::int64_t pts) const;
+    // How far off its output time a picture's own may be, in output pictures.
+    double clockWander() const;
     ConverterError drain();
     ConverterError encode(AVFrame* frame);
 
@@ -77,7 +87,8 @@ private:
     FramePtr filtered_;
     std::int64_t rangeEnd_ = 0;
     std::int64_t frameTicks_ = 1; // one source frame in the source's time base
-    std::int64_t lastEnd_ = 0;    // where the last picture sent stops showing
+    std::int64_t lastStart_ = 0;  // where the last picture sent starts showing
+    std::int64_t lastEnd_ = 0;    // where it stops
     bool sentAny_ = false;
     bool ended_ = false;
     double written_ = 0;

@@ -510,8 +510,8 @@ TEST(Converter, ConvertsTheMainTitleOfADvdFolder)
     const Converted out = convert(converter);
     ASSERT_TRUE(out.events.errors.empty());
     ASSERT_EQ(out.frames.size(), 13u); // 500 ms at 25 fps
-    // the title runs at 29.97 fps: the frame on screen at 500 ms is frame 14
-    EXPECT_EQ(frameNumber(out.frames.front()), 14);
+    // the title runs at 29.97 fps: the frame whose time rounds to 500 ms is frame 15 (500.5 ms)
+    EXPECT_EQ(frameNumber(out.frames.front()), 15);
     const MediaInfo info = probeMedia(dir.file("out.flv"));
     EXPECT_TRUE(info.hasAudio);
     EXPECT_EQ(info.width, 360);
@@ -915,9 +915,10 @@ struct EarlyEndCase {
     void (*during)(const std::string& source); // once the output is being written; null: nothing
     double end;                                // ms; 0: the source's end
     Ends ends;
-    int frames;          // the source's pictures a complete output shows, each once; or kAsDecoded
-    double soundShortBy; // seconds its sound may end before them (a cut file may lose more sound)
-    int heldAfter = 0;   // copies of its last picture after it, to the end of the source's sound
+    int frames; // the source's pictures a complete output shows, each once; or kAsDecoded
+    // Seconds its sound may end before them (a cut file may lose more sound); negative: seconds
+    // it must go on after them.
+    double soundShortBy;
 };
 
 const EarlyEndCase kEarlyEnds[] = {
@@ -944,7 +945,7 @@ const EarlyEndCase kEarlyEnds[] = {
     {"fragmented_cut_in_its_last_fragment", fragmentedCutInItsLastFragment, nullptr, 0, Ends::Complete, 90, 1.1},
     {"range_ending_before_the_cut", indexFirstCutTo90Percent, nullptr, 400, Ends::Complete, 10, 0.1},
     {"matroska_cut_near_its_end", matroskaCutNearItsEnd, nullptr, 0, Ends::Complete, 190, 0.5},
-    {"matroska_segment_12_bytes_over", matroskaSegment12BytesOver, nullptr, 0, Ends::Complete, 200, 0.035, 1},
+    {"matroska_segment_12_bytes_over", matroskaSegment12BytesOver, nullptr, 0, Ends::Complete, 200, -0.005},
     {"matroska_stated_longer_than_its_streams", matroskaStatedLonger, nullptr, 0, Ends::Complete, 50, 0.1},
     {"whole", wholeIndexFirst, nullptr, 0, Ends::Complete, 50, 0.1},
     {"transport_stream_cut_while_converted", fourSecondTransportStream, cutTo30Percent, 0, Ends::CutShort, 0, 0},
@@ -1003,7 +1004,7 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
         EXPECT_GE(int(frames.size()), held);
         EXPECT_LE(int(frames.size()), held + 2);
     } else {
-        ASSERT_EQ(int(frames.size()), e.frames + e.heldAfter);
+        ASSERT_EQ(int(frames.size()), e.frames);
     }
     // Each source picture is shown once, the last whole one too.
     EXPECT_EQ(frameNumber(frames.back()), (held - 1) % 256);

@@ -174,6 +174,15 @@ std::vector<DecodedFrame> decodeVideo(const std::string& path, int maxFrames)
     return frames;
 }
 
+double videoStreamStart(const std::string& path)
+{
+    InputPtr in = openInput(path);
+    if (!in)
+        return 0;
+    const int index = av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    return index < 0 ? 0 : streamStart(in->streams[index]);
+}
+
 DecodedAudio decodeAudio(const std::string& path)
 {
     DecodedAudio audio;
@@ -196,6 +205,7 @@ DecodedAudio decodeAudio(const std::string& path)
             audio.channels = f->ch_layout.nb_channels;
             const int64_t pts = f->best_effort_timestamp;
             audio.firstTime = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base) - start;
+            audio.streamStart = start;
             swr_alloc_set_opts2(&swr, &f->ch_layout, AV_SAMPLE_FMT_FLT, f->sample_rate, &f->ch_layout,
                                 AVSampleFormat(f->format), f->sample_rate, 0, nullptr);
             swr_init(swr);

@@ -40,11 +40,14 @@ struct DecodedAudio {
     int sampleRate = 0;
     int channels = 0;
     double firstTime = 0;       // seconds, relative to the stream's start
+    double streamStart = 0;     // where the stream starts on the file's clock, in seconds
     std::vector<float> samples; // interleaved
     double seconds() const { return sampleRate && channels ? double(samples.size()) / channels / sampleRate : 0; }
 };
 
 DecodedAudio decodeAudio(const std::string& path);
+// Where the video stream starts on the file's clock, in seconds (0 without video).
+double videoStreamStart(const std::string& path);
 
 // Damage for bad-input tests: overwrite `count` bytes from `fraction` of the file's length
 // with pseudo-random bytes; cut the file down to `fraction` of its length.

@@ -66,6 +66,8 @@ ContainerInfo containerInfo(Container c)
     case Container::M4a: return {"mp4", "", "aac"};
     case Container::Wma: return {"asf", "", "wmav2"};
     case Container::Flv: return {"flv", "flv", "libmp3lame"};
+    case Container::Mov: return {"mov", "libx264", "aac"};
+    case Container::Webm: return {"webm", "libvpx", "libvorbis"};
     }
     return {"mp4", "libx264", "aac"};
 }
@@ -106,13 +108,29 @@ std::string openEncoder(Track& t, const AVCodec* codec, AVFormatContext* out, AV
 }
 
 bool variableRate(const ClipRecipe& recipe) { return recipe.slowFps > 0; }
+bool wanders(const ClipRecipe& recipe) { return recipe.wanderMs > 0; }
+
+constexpr int kRecorderClock = 90000;
 
 // The video's time base: one frame at a constant rate; with a slow stretch, fine enough for
-// both rates.
+// both rates; a recorder's clock for times that wander.
 AVRational videoTimeBase(const ClipRecipe& recipe)
 {
+    if (wanders(recipe))
+        return AVRational{1, kRecorderClock};
     return variableRate(recipe) ? AVRational{1, recipe.fpsNum * recipe.slowFps}
                                 : AVRational{recipe.fpsDen, recipe.fpsNum};
+}
+
+// A picture's time off the grid, in recorder ticks: the same pseudo-random spread every run,
+// either way, none for the first picture.
+int64_t wanderOf(const ClipRecipe& recipe, int64_t index)
+{
+    if (index == 0)
+        return 0;
+    const int64_t widest = std::llround(recipe.wanderMs * kRecorderClock / 1000.0);
+    const uint32_t hash = uint32_t(index) * 2654435761u;
+    return int64_t(hash % uint32_t(2 * widest + 1)) - widest;
 }
 
 // Frames before the slow stretch.
@@ -120,6 +138,8 @@ int64_t fastFrames(const ClipRecipe& recipe) { return std::llround(recipe.slowAf
 
 int64_t framePts(const ClipRecipe& recipe, int64_t index)
 {
+    if (wanders(recipe))
+        return index * kRecorderClock * recipe.fpsDen / recipe.fpsNum + wanderOf(recipe, index);
     if (!variableRate(recipe))
         return index;
     const int64_t fast = fastFrames(recipe);
@@ -317,7 +337,7 @@ void writeSample(AVFrame* f, AVSampleFormat fmt, int channels, int i, int ch, fl
     }
 }
 
-int writeAudioFrame(Track& t, AVFormatContext* out, double toneHz)
+int writeAudioFrame(Track& t, AVFormatContext* out, const ClipRecipe& recipe)
 {
     AVCodecContext* c = t.codec.get();
     if (t.next >= t.total) {
@@ -337,12 +357,14 @@ int writeAudioFrame(Track& t, AVFormatContext* out, double toneHz)
     if (rc < 0)
         return rc;
     const int channels = c->ch_layout.nb_channels;
+    const int64_t toneFrom = std::llround(recipe.toneFromSeconds * c->sample_rate);
     for (int i = 0; i < count; ++i) {
         const int64_t n = t.next + i;
         for (int ch = 0; ch < channels; ++ch) {
             // each channel a little higher, so that a swapped or dropped channel shows
-            const double hz = toneHz * (1.0 + 0.25 * ch);
-            const float v = n < t.total ? float(0.5 * std::sin(2 * M_PI * hz * double(n) / c->sample_rate)) : 0.f;
+            const double hz = recipe.toneHz * (1.0 + 0.25 * ch);
+            const bool sounding = n < t.total && n >= toneFrom;
+            const float v = sounding ? float(0.5 * std::sin(2 * M_PI * hz * double(n) / c->sample_rate)) : 0.f;
             writeSample(f, c->sample_fmt, channels, i, ch, v);
         }
     }
@@ -473,6 +495,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
         return "this container holds sound only";
     if (variableRate(recipe) && recipe.fpsDen != 1)
         return "a variable rate needs a whole frame rate";
+    if (variableRate(recipe) && wanders(recipe))
+        return "times wander on a steady rate only";
     Track video;
     std::vector<Track> audio(recipe.audio ? std::size_t(recipe.audioTracks) : 0);
     if (recipe.video) {
@@ -546,7 +570,7 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
                                                std::llround(recipe.stoppedAfterSeconds * 1000), {1, 1000}) >= 0))
             break;
         rc = next == &video ? writeVideoFrame(video, recipe, out.get(), sws, rgb)
-                            : writeAudioFrame(*next, out.get(), recipe.toneHz);
+                            : writeAudioFrame(*next, out.get(), recipe);
         if (rc < 0)
             break;
     }

@@ -24,6 +24,8 @@ enum class Container {
     M4a,        // an MP4 file of AAC sound alone
     Wma,        // an ASF file of WMAv2 sound alone
     Flv,        // Flash Video: Sorenson H.263 + MP3
+    Mov,        // QuickTime: H.264 + AAC
+    Webm,       // WebM: VP8 + Vorbis
 };
 
 struct ClipRecipe {
@@ -53,6 +55,12 @@ struct ClipRecipe {
     // number; fpsDen must be 1) instead of the clip's rate. 0: a constant rate.
     int slowFps = 0;
     double slowAfterSeconds = 0;
+    // Each picture's time off the even grid by up to this many milliseconds either way, on a
+    // 1/90000 s clock, as phones record (0: on the grid, on a clock of one tick a frame).
+    double wanderMs = 0;
+    // The tone starts with the picture shown at this time, silence before it: a beep a test
+    // can find against its picture. 0: from the start.
+    double toneFromSeconds = 0;
     // MP4: the index ahead of the data, as files made for streaming have it; such a file
     // still opens when its end is cut off.
     bool indexFirst = false;
