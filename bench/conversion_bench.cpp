@@ -4,7 +4,8 @@
 //   clip long enough that the tool's start-up does not flatter it. Goals: parity with the
 //   tool; the Sorenson rows (whose encoder works on one thread) 0.9 or better.
 // - large sources with detail, grain and camera-like motion (1080p30 10-bit H.265, 1080p60
-//   H.264, the same under heavy grain, 1440p60 H.264 with grain, 2160p30 H.264) converted with
+//   H.264 in MP4 and in Matroska, whose clock counts whole milliseconds, the same under heavy
+//   grain, 1440p60 H.264 with grain, 2160p30 H.264) converted with
 //   the shipped "Same as source - H.264" profile, each side in processes of its own, in turns,
 //   on the processors this program may use and again on two of them. Goals: the tool's wall
 //   time or less (the median of the rounds' ratios), an SSIM against the source (picture by
@@ -12,7 +13,7 @@
 // A run that fails misses its goals and is printed as such.
 //
 //   conversion_bench [seconds]   every row (the 720p clip lasts `seconds`, 60 by default)
-//   conversion_bench --large     the large-source rows alone
+//   conversion_bench --large [WHAT]  the large-source rows alone (those whose name holds WHAT)
 #include "bench/BenchFigure.h"
 #include "bench/DetailClips.h"
 #include "bench/Programs.h"
@@ -256,6 +257,8 @@ const detailclips::Recipe kLargeSources[] = {
      "yuv420p10le", 12, 10},
     {"1080p60 H.264", "cellular-1080p60-h264.mp4", detailclips::Scene::Cellular, 1920, 1080, 60, 10, "libx264",
      "yuv420p", 16, 8},
+    {"1080p60 H.264 in Matroska", "cellular-1080p60-h264.mkv", detailclips::Scene::Cellular, 1920, 1080, 60, 10,
+     "libx264", "yuv420p", 16, 8},
     // fine grain over moving detail, which the encoder can afford at the profile's bitrate only
     // where it sees far enough ahead
     {"1080p60 H.264 heavy grain", "grain-1080p60-h264.mp4", detailclips::Scene::Fractal, 1920, 1080, 60, 10, "libx264",
@@ -379,7 +382,7 @@ void compareLarge(const std::string& self, const testsupport::TempDir& dir, cons
 
 // The large-source rows, on the processors this program may use and again on two of them;
 // they need the tool, which makes the clips and is the reference.
-void compareLargeSources(const std::string& self, const testsupport::TempDir& dir, bool cli)
+void compareLargeSources(const std::string& self, const testsupport::TempDir& dir, bool cli, const std::string& only)
 {
     const double loadBefore = loadAverage();
     const OthersLoad others;
@@ -392,6 +395,8 @@ void compareLargeSources(const std::string& self, const testsupport::TempDir& di
     if (cli)
         detailclips::makeFractalStill(still, error);
     for (const detailclips::Recipe& recipe : kLargeSources) {
+        if (std::string(recipe.what).find(only) == std::string::npos)
+            continue;
         const std::string source = dir.file(recipe.file);
         std::printf("making a %s clip of %.0f s ...\n", recipe.what, recipe.seconds);
         std::fflush(stdout);
@@ -474,6 +479,6 @@ int main(int argc, char** argv)
         std::printf("ffmpeg command-line tool not found: no comparison can be made\n");
     if (!largeOnly)
         compareOutputKinds(clipSeconds > 0 ? clipSeconds : 60.0, dir, cli);
-    compareLargeSources(argv[0], dir, cli);
+    compareLargeSources(argv[0], dir, cli, largeOnly && argc > 2 ? argv[2] : "");
     return 0;
 }

@@ -399,7 +399,7 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
     if (!soundOnly && (d.videoIndex < 0 || !codec))
         return KZM_E_UNSUPPORTED;
     reader->formatName_ = d.fmt->iformat->name;
-    const double formatMs = d.fmt->duration != AV_NOPTS_VALUE ? d.fmt->duration / 1000.0 : 0.0;
+    const double formatMs = transcode::statedLengthMs(d.fmt);
     // A file cut short, or a recording never finished, lasts as long as the media it holds.
     const transcode::SourceSpan span = d.io ? transcode::SourceSpan{} : transcode::measureSpan(d.fmt, path);
     if (reader->abort_)

@@ -45,12 +45,23 @@ double startOf(const AVFormatContext* context)
     return context->start_time != AV_NOPTS_VALUE ? double(context->start_time) / AV_TIME_BASE : 0.0;
 }
 
+// An FLV file's "duration" is where its media ends on its clock, which starts late where the
+// pictures wait for later ones (B-frames); every other header states a length from the clock's
+// start.
+bool statesItsEnd(const AVFormatContext* context) { return std::strcmp(context->iformat->name, "flv") == 0; }
+
+// Where media the header states `seconds` of ends on the file's clock.
+double statedEnd(const AVFormatContext* context, double seconds)
+{
+    return statesItsEnd(context) ? seconds : startOf(context) + seconds;
+}
+
 // Where the header says the media ends; NaN when it says nothing.
 double headerEnd(const AVFormatContext* context)
 {
     if (context->duration == AV_NOPTS_VALUE || context->duration <= 0)
         return std::nan("");
-    return startOf(context) + double(context->duration) / AV_TIME_BASE;
+    return statedEnd(context, double(context->duration) / AV_TIME_BASE);
 }
 
 bool isMediaStream(const AVStream* stream)
@@ -180,8 +191,14 @@ SourceSpan measureSpan(const AVFormatContext* opened, const std::string& path)
     span.start = startOf(opened);
     span.heldEnd = scanHeldEnd(opened, path, head.size);
     if (kind == ContainerExtent::Kind::Stated)
-        span.statedEnd = std::isnan(head.extent.seconds) ? headerEnd(opened) : span.start + head.extent.seconds;
+        span.statedEnd = std::isnan(head.extent.seconds) ? headerEnd(opened) : statedEnd(opened, head.extent.seconds);
     return span;
+}
+
+double statedLengthMs(const AVFormatContext* opened)
+{
+    const double end = headerEnd(opened);
+    return std::isnan(end) ? 0.0 : std::max(0.0, end - startOf(opened)) * 1000.0;
 }
 
 SourceSpan titleSpan(const AVFormatContext* opened, double statedMs, double heldMs)

@@ -41,6 +41,9 @@ struct SourceSpan {
 // packets again, on a demuxer of its own, happens only for a file that does not hold what it
 // states or states nothing because its writing never finished.
 SourceSpan measureSpan(const AVFormatContext* opened, const std::string& path);
+// The length of the media the demuxer `opened` takes from the file's header, from the start of
+// the file's clock, in milliseconds; 0 when it states none.
+double statedLengthMs(const AVFormatContext* opened);
 // The span of a DVD title, which its IFO states (`statedMs`) and its VOB files hold
 // (`heldMs`), on the clock of the title's demuxer `opened`.
 SourceSpan titleSpan(const AVFormatContext* opened, double statedMs, double heldMs);

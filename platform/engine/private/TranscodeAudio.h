@@ -35,6 +35,8 @@ public:
     // the previous one).
     ConverterError push(const AVFrame* frame, double seconds);
     bool ended() const { return ended_; }
+    // Where the sound pushed so far ends, in seconds after the range's start.
+    double fedSeconds() const { return inRate_ > 0 ? double(inputFed_) / inRate_ : 0.0; }
     // Encodes sound only up to `seconds` of the output (the picture's progress), so that a
     // stop can end both together; what lies beyond waits, up to a few seconds of it.
     ConverterError encodeUpTo(double seconds);

@@ -148,9 +148,7 @@ double Source::durationMs(const AVStream* stream) const
     }
     if (stream && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         return double(stream->duration) * av_q2d(stream->time_base) * 1000.0;
-    if (context_->duration != AV_NOPTS_VALUE && context_->duration > 0)
-        return double(context_->duration) / 1000.0;
-    return 0;
+    return statedLengthMs(context_);
 }
 
 double Source::startSeconds(const AVStream* stream) const

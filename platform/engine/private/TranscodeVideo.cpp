@@ -26,9 +26,9 @@ namespace {
 constexpr std::size_t kQueuedPictures = 4;
 constexpr std::size_t kQueuedLargePictures = 2;
 
-// Source frames the last picture is held for to reach the range's end, where the sound ends:
-// more is a source whose pictures end before its stated length, whose last picture would
-// otherwise stand still to its end, for minutes perhaps.
+// Source frames the last picture is held for at most, to reach where the sound ends: more is a
+// source whose sound goes on long after its pictures, whose last picture would otherwise stand
+// still to its end, for minutes perhaps.
 constexpr std::int64_t kHeldToTheEndFrames = 2;
 
 // How far a picture's time may lie past an output time and still count as shown from it: the
@@ -425,7 +425,7 @@ void VideoPath::abandon()
         encodeThread_->abandon();
 }
 
-ConverterError VideoPath::finish(bool endedEarly)
+ConverterError VideoPath::finish(bool endedEarly, double soundEnd)
 {
     if (held_) {
         const ConverterError rc = send(held_.get());
@@ -438,10 +438,13 @@ ConverterError VideoPath::finish(bool endedEarly)
     // The filters fill the output with copies of the last picture up to the end they are
     // given: where the last picture stops showing, or the range cuts it. The sound that goes
     // on beyond the pictures holds the last only for the whole output pictures it lasts.
-    // (A source of unknown length has no range end to hold it to.)
     std::int64_t end = outputTimeAtOrAfter(std::min(rangeEnd_, lastEnd_));
-    if (!endedEarly && rangeEnd_ != kNoRangeEnd && lastEnd_ >= rangeEnd_ - kHeldToTheEndFrames * frameTicks_)
-        end = std::max(end, outputTimeAtOrBefore(rangeEnd_));
+    if (!endedEarly && std::isfinite(soundEnd)) {
+        const double ticks = soundEnd / av_q2d(setup_.source->time_base);
+        const std::int64_t heldTo = ticks < double(rangeEnd_) ? std::int64_t(ticks) : rangeEnd_;
+        if (lastEnd_ >= heldTo - kHeldToTheEndFrames * frameTicks_)
+            end = std::max(end, outputTimeAtOrBefore(heldTo));
+    }
     if (av_buffersrc_close(input_, end, 0) < 0)
         return kConvertInternal;
     const ConverterError drained = drain();

@@ -44,10 +44,11 @@ public:
     bool ended() const { return ended_; }
     // Ends the output where the last picture pushed stops showing, encodes what is left and
     // flushes the encoder. Unless the pictures `endedEarly` (the conversion was stopped, or the
-    // source's writing was cut off), that picture is held over the whole output pictures that
-    // still fit before the range's end when that lies only a frame or two beyond, so that it
-    // ends with the sound.
-    ConverterError finish(bool endedEarly);
+    // source's writing was cut off), that picture is held over the whole output pictures of
+    // sound that go on after it, when they are only a frame or two, so that it ends with the
+    // sound: `soundEnd` is where the sound converted with it ends, in seconds after the range's
+    // start (NaN without sound).
+    ConverterError finish(bool endedEarly, double soundEnd);
     // Stops encoding at once, dropping what waits (after a failure elsewhere).
     void abandon();
 

@@ -201,7 +201,8 @@ private:
         // A stopped conversion, or one of a file whose writing was cut off, ends with its last
         // picture, and its sound with it.
         const bool endedEarly = stopped_ || source_.endedAtCut();
-        if (doVideo_ && (rc = video_.finish(endedEarly)) != kConvertOk)
+        const double soundEnd = doAudio_ ? audio_.fedSeconds() : std::nan("");
+        if (doVideo_ && (rc = video_.finish(endedEarly, soundEnd)) != kConvertOk)
             return rc;
         if (doAudio_ && doVideo_ && endedEarly)
             audio_.endAt(video_.written());

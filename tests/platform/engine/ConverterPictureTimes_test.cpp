@@ -25,13 +25,15 @@ struct PictureCase {
     const char* name;
     Container container;
     const char* extension;
-    int fpsNum, fpsDen;
-    int codec;         // kSorenson or kH264
-    double outFps = 0; // 0: the source's rate ("Same as source")
-    double wanderMs = 0;
-    int slowFps = 0; // from two seconds on, pictures come at this rate
+    int fpsNum = 30, fpsDen = 1;
+    int codec = kH264;   // kSorenson or kH264
+    double outFps = 0;   // 0: the source's rate ("Same as source")
+    double wanderMs = 0; // each picture's time off the grid by up to this, either way
+    int slowFps = 0;     // from two seconds on, pictures come at this rate
     double seconds = 3.0;
-    const char* audioCodec = ""; // the container's own when empty
+    const char* videoCodec = ""; // the container's own when empty
+    int gopFrames = 0;           // pictures from one key picture to the next; 0: a second
+    const char* audioCodec = "";
 };
 
 ClipRecipe recipeOf(const PictureCase& c)
@@ -41,6 +43,8 @@ ClipRecipe recipeOf(const PictureCase& c)
     clip.fpsNum = c.fpsNum;
     clip.fpsDen = c.fpsDen;
     clip.seconds = c.seconds;
+    clip.videoCodec = c.videoCodec;
+    clip.gopFrames = c.gopFrames;
     clip.audioCodec = c.audioCodec;
     clip.wanderMs = c.wanderMs;
     clip.slowFps = c.slowFps;
@@ -82,34 +86,83 @@ double beepAgainstItsPicture(const std::string& path, int64_t beepPicture)
 
 const PictureCase kCases[] = {
     // each container at 30 pictures a second, on its own clock
-    {"mp4", Container::Mp4, "mp4", 30, 1, kH264},
-    {"mov", Container::Mov, "mov", 30, 1, kH264},
-    {"mpeg_ts", Container::MpegTs, "ts", 30, 1, kH264},
-    {"matroska", Container::Mkv, "mkv", 30, 1, kH264},
-    {"webm", Container::Webm, "webm", 30, 1, kH264},
-    {"flv", Container::Flv, "flv", 30, 1, kH264},
-    {"wmv", Container::Wmv, "wmv", 30, 1, kH264},
-    {"avi", Container::Avi, "avi", 30, 1, kH264},
+    {.name = "mp4", .container = Container::Mp4, .extension = "mp4"},
+    {.name = "mov", .container = Container::Mov, .extension = "mov"},
+    {.name = "mpeg_ts", .container = Container::MpegTs, .extension = "ts"},
+    {.name = "matroska", .container = Container::Mkv, .extension = "mkv"},
+    {.name = "webm", .container = Container::Webm, .extension = "webm"},
+    {.name = "flv", .container = Container::Flv, .extension = "flv"},
+    {.name = "wmv", .container = Container::Wmv, .extension = "wmv"},
+    {.name = "avi", .container = Container::Avi, .extension = "avi"},
     // Matroska's whole milliseconds at each common rate
-    {"matroska_23_976", Container::Mkv, "mkv", 24000, 1001, kSorenson},
-    {"matroska_24", Container::Mkv, "mkv", 24, 1, kSorenson},
-    {"matroska_25", Container::Mkv, "mkv", 25, 1, kSorenson},
-    {"matroska_29_97", Container::Mkv, "mkv", 30000, 1001, kSorenson},
-    {"matroska_30", Container::Mkv, "mkv", 30, 1, kSorenson},
-    {"matroska_50", Container::Mkv, "mkv", 50, 1, kSorenson},
-    {"matroska_59_94", Container::Mkv, "mkv", 60000, 1001, kSorenson},
-    {"matroska_60", Container::Mkv, "mkv", 60, 1, kSorenson},
-    // a slideshow, whose sound goes on a little after its last picture (sound that needs no
+    {.name = "matroska_23_976",
+     .container = Container::Mkv,
+     .extension = "mkv",
+     .fpsNum = 24000,
+     .fpsDen = 1001,
+     .codec = kSorenson},
+    {.name = "matroska_24", .container = Container::Mkv, .extension = "mkv", .fpsNum = 24, .codec = kSorenson},
+    {.name = "matroska_25", .container = Container::Mkv, .extension = "mkv", .fpsNum = 25, .codec = kSorenson},
+    {.name = "matroska_29_97",
+     .container = Container::Mkv,
+     .extension = "mkv",
+     .fpsNum = 30000,
+     .fpsDen = 1001,
+     .codec = kSorenson},
+    {.name = "matroska_30", .container = Container::Mkv, .extension = "mkv", .codec = kSorenson},
+    {.name = "matroska_50", .container = Container::Mkv, .extension = "mkv", .fpsNum = 50, .codec = kSorenson},
+    {.name = "matroska_59_94",
+     .container = Container::Mkv,
+     .extension = "mkv",
+     .fpsNum = 60000,
+     .fpsDen = 1001,
+     .codec = kSorenson},
+    {.name = "matroska_60", .container = Container::Mkv, .extension = "mkv", .fpsNum = 60, .codec = kSorenson},
+    // a slideshow whose sound goes on for 50 ms after its last picture (sound that needs no
     // priming, which would move the pictures off whole seconds)
-    {"matroska_one_picture_a_second", Container::Mkv, "mkv", 1, 1, kSorenson, 0, 0, 0, 10.0, "pcm_s16le"},
+    {.name = "matroska_one_picture_a_second",
+     .container = Container::Mkv,
+     .extension = "mkv",
+     .fpsNum = 1,
+     .codec = kSorenson,
+     .seconds = 10.05,
+     .audioCodec = "pcm_s16le"},
+    // H.264 in FLV, whose clock starts as late as its B-frames delay its first picture, and
+    // whose "duration" is where its media ends on that clock
+    {.name = "flv_of_h264_starting_late",
+     .container = Container::Flv,
+     .extension = "flv",
+     .fpsNum = 25,
+     .videoCodec = "libx264"},
+    {.name = "flv_of_h264_one_picture_a_second_starting_late",
+     .container = Container::Flv,
+     .extension = "flv",
+     .fpsNum = 1,
+     .codec = kSorenson,
+     .seconds = 10.0,
+     .videoCodec = "libx264",
+     .gopFrames = 10},
     // a phone's clock, each picture up to 2 ms off the grid either way
-    {"mp4_wandering_by_2ms", Container::Mp4, "mp4", 30, 1, kH264, 0, 2.0},
-    {"mp4_wandering_by_a_fifth_of_a_ms", Container::Mp4, "mp4", 30, 1, kSorenson, 0, 0.2},
+    {.name = "mp4_wandering_by_2ms", .container = Container::Mp4, .extension = "mp4", .wanderMs = 2.0},
+    {.name = "mp4_wandering_by_a_fifth_of_a_ms",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .codec = kSorenson,
+     .wanderMs = 0.2},
     // other output rates: the picture on screen at each output time
-    {"matroska_30_to_15", Container::Mkv, "mkv", 30, 1, kSorenson, 15},
-    {"matroska_30_to_25", Container::Mkv, "mkv", 30, 1, kH264, 25},
-    {"mp4_wandering_30_to_25", Container::Mp4, "mp4", 30, 1, kSorenson, 25, 2.0},
-    {"matroska_variable_rate_to_30", Container::Mkv, "mkv", 30, 1, kH264, 30, 0, 10},
+    {.name = "matroska_30_to_15", .container = Container::Mkv, .extension = "mkv", .codec = kSorenson, .outFps = 15},
+    {.name = "matroska_30_to_25", .container = Container::Mkv, .extension = "mkv", .outFps = 25},
+    {.name = "mp4_wandering_30_to_25",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .codec = kSorenson,
+     .outFps = 25,
+     .wanderMs = 2.0},
+    {.name = "matroska_variable_rate_to_30",
+     .container = Container::Mkv,
+     .extension = "mkv",
+     .outFps = 30,
+     .slowFps = 10},
 };
 
 class ConverterPictureTimes : public testing::TestWithParam<PictureCase> {};
@@ -134,10 +187,11 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     const std::vector<DecodedFrame> frames = decodeVideo(out);
     const double outFps = c.outFps > 0 ? c.outFps : double(c.fpsNum) / c.fpsDen;
     // The pictures end where the source's last picture does, the last held for whole pictures
-    // only as long as the sound goes on after it.
+    // only as long as the source's sound goes on after it.
     const int64_t pictures = std::llround(clip.seconds * outFps);
-    const DecodedAudio sound = decodeAudio(out);
-    const double soundAfter = sound.streamStart + sound.firstTime + sound.seconds() - clip.seconds;
+    const DecodedAudio sound = decodeAudio(source);
+    const double soundAfter =
+        sound.streamStart + sound.firstTime + sound.seconds() - (videoStreamStart(source) + clip.seconds);
     EXPECT_GE(int64_t(frames.size()), pictures);
     EXPECT_LE(int64_t(frames.size()), pictures + std::max<int64_t>(0, int64_t(std::floor(soundAfter * outFps + 0.1))))
         << "the sound goes on for " << soundAfter << " s after the pictures";

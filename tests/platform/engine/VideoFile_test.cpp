@@ -306,6 +306,24 @@ TEST_F(VideoFile, PicturesOfAnyWidthKeepTheirRightmostPixels)
     }
 }
 
+// An FLV file's "duration" is where its media ends on its clock, which starts as late as the
+// B-frames delay the first picture: two seconds at one picture a second.
+TEST_F(VideoFile, AnFlvWhoseClockStartsLateShowsItsLength)
+{
+    testsupport::TempDir dir;
+    ClipRecipe clip;
+    clip.container = Container::Flv;
+    clip.videoCodec = "libx264";
+    clip.audio = false;
+    clip.fpsNum = 1;
+    clip.gopFrames = 10;
+    clip.seconds = 10;
+    ASSERT_EQ(testmedia::makeClip(dir.file("late.flv"), clip), "");
+    auto r = newReader();
+    ASSERT_EQ(r->OpenFile(dir.file("late.flv")), S_OK);
+    EXPECT_NEAR(get(r.get(), &IVideoFile3::get_videoDuration), 10000.0, 100.0);
+}
+
 TEST_F(VideoFile, SeekingBeyondTheEndGivesTheLastFrame)
 {
     auto r = newReader();
