@@ -261,10 +261,39 @@ TEST(Conversion, StoppedHalfwayKeepsThePartConverted)
     expectPlayable(window.txtOutputFile->Text(), kLongClipSeconds - 0.5);
 }
 
+// Holds the calling thread above the lowest priority while it lives, and gives it back the one
+// it had: in a suite run at the lowest priority, a thread already there could not show being
+// lowered. Only the superuser may raise a thread.
+class AboveTheLowestPriority {
+public:
+    AboveTheLowestPriority()
+    {
+        if (before_ < background::kLowestPriority)
+            return;
+        raised_ = setpriority(PRIO_PROCESS, thread(), 0) == 0;
+    }
+    ~AboveTheLowestPriority()
+    {
+        if (raised_)
+            setpriority(PRIO_PROCESS, thread(), before_);
+    }
+    AboveTheLowestPriority(const AboveTheLowestPriority&) = delete;
+    AboveTheLowestPriority& operator=(const AboveTheLowestPriority&) = delete;
+    bool held() const { return before_ < background::kLowestPriority || raised_; }
+
+private:
+    static id_t thread() { return static_cast<id_t>(gettid()); }
+    const int before_ = getpriority(PRIO_PROCESS, thread());
+    bool raised_ = false;
+};
+
 // The conversion runs as background work at the lowest priority; the window's own thread, and
 // with it the desktop's answers, keeps its priority (which an ordinary user could not raise again).
 TEST(Conversion, RunsAtTheLowestPriorityWhileTheWindowKeepsItsOwn)
 {
+    const AboveTheLowestPriority above;
+    if (!above.held())
+        GTEST_SKIP() << "the suite runs at the lowest priority, which only the superuser may leave";
     MainWindowHarness harness;
     TfrmMain& window = startLongClipWindow(harness);
     window.ConvertInBackground = true;
@@ -848,9 +877,9 @@ TEST(Conversion, AnInterruptedRecordingOpensAndConvertsAtTheLengthItHolds)
         // Through the whole of its course: also past half-way, not only its start before a jump
         // to complete, as when the range converted is longer than the pictures there are.
         EXPECT_TRUE(paintedPartWay(paints.Seen)) << describe(paints.Seen);
-        EXPECT_TRUE(std::any_of(paints.Seen.begin(), paints.Seen.end(),
-                                [](const PaintedProgress& p) { return p.value >= 50 && p.value < 100; }))
-            << describe(paints.Seen);
+        EXPECT_TRUE(std::any_of(paints.Seen.begin(), paints.Seen.end(), [](const PaintedProgress& p) {
+            return p.value >= 50 && p.value < 100;
+        })) << describe(paints.Seen);
         const std::string output = window.txtOutputFile->Text();
         const auto converted = static_cast<double>(testmedia::decodeVideo(output).size());
         EXPECT_NEAR(converted, held, 2.0);
