@@ -1,5 +1,8 @@
 #include "platform/engine/private/ContainerExtent.h"
 
+#include "platform/engine/private/AsfHeader.h"
+#include "platform/engine/private/ByteCursor.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -12,8 +15,6 @@ constexpr std::uint32_t kEbmlId = 0x1A45DFA3;
 constexpr std::uint32_t kSegmentId = 0x18538067;
 constexpr std::size_t kRiffHeader = 8; // "RIFF" and the little-endian size of what follows
 constexpr std::uint64_t kFlvScriptTag = 18;
-constexpr std::uint8_t kAsfHeaderId[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                           0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 constexpr std::uint8_t kAsfFilePropertiesId[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
                                                    0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
 constexpr std::uint64_t kAsfBroadcast = 0x01;
@@ -31,60 +32,6 @@ enum AmfType {
     kAmfLongString = 12,
 };
 constexpr int kAmfDepth = 16; // nesting deeper than metadata has is taken as damage
-
-// Reads fixed-size numbers from the head, failing for good once the bytes end.
-class ByteCursor {
-public:
-    ByteCursor(const std::uint8_t* bytes, std::size_t size, std::size_t at = 0)
-        : bytes_(bytes), size_(size), at_(std::min(at, size)), ok_(at <= size)
-    {
-    }
-
-    bool ok() const { return ok_; }
-    std::size_t offset() const { return at_; }
-    bool has(std::size_t count) const { return ok_ && count <= size_ - at_; }
-
-    std::uint64_t bigEndian(int count) { return read(count, false); }
-    std::uint64_t littleEndian(int count) { return read(count, true); }
-    bool matches(const void* text, std::size_t count)
-    {
-        const bool same = has(count) && std::memcmp(bytes_ + at_, text, count) == 0;
-        if (same)
-            at_ += count;
-        return same;
-    }
-    void skip(std::uint64_t count)
-    {
-        if (!ok_ || count > size_ - at_)
-            ok_ = false;
-        else
-            at_ += std::size_t(count);
-    }
-
-protected:
-    // The next byte, not read yet; the head must hold one.
-    std::uint8_t peek() const { return bytes_[at_]; }
-    void fail() { ok_ = false; }
-
-private:
-    std::uint64_t read(int count, bool little)
-    {
-        if (!has(std::size_t(count))) {
-            ok_ = false;
-            return 0;
-        }
-        std::uint64_t value = 0;
-        for (int i = 0; i < count; ++i)
-            value = little ? value | std::uint64_t(bytes_[at_ + i]) << (8 * i) : value << 8 | bytes_[at_ + i];
-        at_ += std::size_t(count);
-        return value;
-    }
-
-    const std::uint8_t* bytes_;
-    std::size_t size_;
-    std::size_t at_;
-    bool ok_;
-};
 
 // A cursor over the head that also reads EBML's variable-length numbers.
 class EbmlCursor : public ByteCursor {

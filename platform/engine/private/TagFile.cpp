@@ -1,5 +1,7 @@
 #include "platform/engine/private/TagFile.h"
 
+#include "platform/engine/private/AsfHeader.h"
+
 #include <taglib/fileref.h>
 #include <taglib/tfile.h>
 #include <taglib/tpropertymap.h>
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <strings.h>
 
@@ -67,6 +70,29 @@ std::size_t utf8Length(const std::string& s, std::size_t i)
     return n;
 }
 
+// The largest ASF header handed to TagLib: room for a cover picture or two.
+constexpr std::uint64_t kMostAsfHeaderBytes = 64 << 20;
+
+// Whether TagLib may read the file's tags: an ASF file's header must be whole and its tag
+// lists must have room for the entries they count, which TagLib reads one by one even past
+// the list's end.
+bool tagLibMayRead(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::uint8_t head[30] = {};
+    file.read(reinterpret_cast<char*>(head), sizeof head);
+    const std::uint64_t bytes = transcode::asfHeaderBytes(head, std::size_t(file.gcount()));
+    if (bytes == 0)
+        return true;
+    if (bytes > kMostAsfHeaderBytes)
+        return false;
+    std::vector<std::uint8_t> header(bytes);
+    file.clear();
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(header.data()), std::streamsize(bytes));
+    return std::uint64_t(file.gcount()) == bytes && transcode::asfTagListsFit(header.data(), header.size());
+}
+
 // Writes through a copy in the same folder, renamed over the file when the write worked.
 template <class Change>
 HRESULT writeThroughCopy(const std::string& path, Change change)
@@ -77,7 +103,7 @@ HRESULT writeThroughCopy(const std::string& path, Change change)
     std::random_device random;
     const fs::path copy =
         file.parent_path() / ("." + file.filename().string() + ".tags-" + std::to_string(random()) + ".tmp");
-    if (!fs::is_regular_file(file, ec) || !fs::copy_file(file, copy, ec)) {
+    if (!fs::is_regular_file(file, ec) || !tagLibMayRead(path) || !fs::copy_file(file, copy, ec)) {
         fs::remove(copy, ec);
         return E_FAIL;
     }
@@ -139,7 +165,7 @@ std::string cleanTagText(const std::string& text)
 KZMTagValues readTags(const std::string& path, const std::vector<std::pair<std::string, std::string>>& ffmpegTags)
 {
     KZMTagValues values;
-    TagLib::FileRef ref(path.c_str(), false);
+    const TagLib::FileRef ref = tagLibMayRead(path) ? TagLib::FileRef(path.c_str(), false) : TagLib::FileRef();
     if (!ref.isNull()) {
         const TagLib::PropertyMap properties = ref.file()->properties();
         auto text = [&](const char* key) {

@@ -1,10 +1,17 @@
-// The size a media file's header states, read from its first bytes.
+// What the engine reads of a media file's header itself: the size it states, read from its
+// first bytes; whether an ASF file's tag lists have room for the entries they count, before a
+// tag reader walks them.
+#include "platform/engine/private/AsfHeader.h"
 #include "platform/engine/private/ContainerExtent.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/media/TestClip.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -43,8 +50,8 @@ std::string amfNumber(double value)
 // An FLV header and a metadata tag holding `properties` (keys and AMF values) in an array.
 std::string flvHead(const std::string& properties)
 {
-    return std::string("FLV\x01\x05", 5) + bigEndian(9, 4) + bigEndian(0, 4) + '\x12' + std::string(10, '\0') +
-           '\x02' + amfKey("onMetaData") + '\x08' + bigEndian(3, 4) + properties + std::string("\0\0\x09", 3);
+    return std::string("FLV\x01\x05", 5) + bigEndian(9, 4) + bigEndian(0, 4) + '\x12' + std::string(10, '\0') + '\x02' +
+           amfKey("onMetaData") + '\x08' + bigEndian(3, 4) + properties + std::string("\0\0\x09", 3);
 }
 
 const std::string kFlvLength = amfKey("duration") + amfNumber(4.0);
@@ -97,14 +104,15 @@ const ExtentCase kExtents[] = {
     {"no_segment_after_the_header", std::string("\x1A\x45\xDF\xA3\x80\x1F\x43\xB6\x75\x85", 10), Kind::None, -1},
     {"size_without_a_length_marker", std::string("\x1A\x45\xDF\xA3\x00\x00", 6), Kind::None, -1},
     {"riff_file", std::string("RIFF\x10\x00\x01\x00", 8) + "AVI ", Kind::Stated, 8 + 0x10010},
-    {"avi_main_header", std::string("RIFF\x10\x00\x01\x00", 8) + "AVI LIST" + littleEndian(200, 4) + "hdrlavih" +
-                            littleEndian(56, 4) + littleEndian(40000, 4) + std::string(12, '\0') + littleEndian(100, 4),
+    {"avi_main_header",
+     std::string("RIFF\x10\x00\x01\x00", 8) + "AVI LIST" + littleEndian(200, 4) + "hdrlavih" + littleEndian(56, 4) +
+         littleEndian(40000, 4) + std::string(12, '\0') + littleEndian(100, 4),
      Kind::Stated, 8 + 0x10010, 4.0},
     {"riff_size_never_filled_in", std::string("RIFF\xFF\xFF\xFF\xFF", 8) + "AVI ", Kind::Unfinished, -1},
     {"riff_size_left_at_zero", std::string("RIFF\x00\x00\x00\x00", 8) + "AVI ", Kind::Unfinished, -1},
     {"riff_header_cut_off", std::string("RIFF\x10\x00", 6), Kind::None, -1},
-    {"flv_file_size", flvHead(kFlvLength + kFlvOthers + amfKey("filesize") + amfNumber(153879)), Kind::Stated,
-     153879, 4.0},
+    {"flv_file_size", flvHead(kFlvLength + kFlvOthers + amfKey("filesize") + amfNumber(153879)), Kind::Stated, 153879,
+     4.0},
     {"flv_file_size_before_the_length", flvHead(amfKey("filesize") + amfNumber(153879) + kFlvOthers + kFlvLength),
      Kind::Stated, 153879, 4.0},
     {"flv_file_size_never_filled_in", flvHead(kFlvLength + amfKey("filesize") + amfNumber(0)), Kind::Unfinished, -1},
@@ -143,5 +151,96 @@ TEST_P(ContainerExtentOf, TheHead)
 
 INSTANTIATE_TEST_SUITE_P(Heads, ContainerExtentOf, testing::ValuesIn(kExtents),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- an ASF header's tag lists ----------------------------------------------------------
+
+using kzm::transcode::asfHeaderBytes;
+using kzm::transcode::asfTagListsFit;
+
+const std::string kExtensionId("\xB5\x03\xBF\x5F\x2E\xA9\xCF\x11\x8E\xE3\x00\xC0\x0C\x20\x53\x65", 16);
+const std::string kExtendedContentId("\x40\xA4\xD0\xD2\x07\xE3\xD2\x11\x97\xF0\x00\xA0\xC9\x5E\xA8\x50", 16);
+const std::string kMetadataId("\xEA\xCB\xF8\xC5\xAF\x5B\x77\x48\x84\x67\xAA\x8C\x44\xFA\x4C\xCA", 16);
+const std::string kMetadataLibraryId("\x94\x1C\x23\x44\x98\x94\xD1\x49\xA1\x41\x1D\x13\x4E\x45\x70\x54", 16);
+
+// An object: its ID, its size, what it holds.
+std::string object(const std::string& id, const std::string& body)
+{
+    return id + littleEndian(24 + body.size(), 8) + body;
+}
+
+// A tag list counting `count` entries, holding `entries`.
+std::string tagList(const std::string& id, int count, const std::string& entries)
+{
+    return object(id, littleEndian(count, 2) + entries);
+}
+
+std::string extension(const std::string& objects)
+{
+    return object(kExtensionId, std::string(16, '\0') + littleEndian(6, 2) + littleEndian(objects.size(), 4) + objects);
+}
+
+std::string header(const std::string& objects)
+{
+    return kAsfHeaderId + littleEndian(30 + objects.size(), 8) + littleEndian(1, 4) + "\x01\x02" + objects;
+}
+
+bool fits(const std::string& bytes)
+{
+    return asfTagListsFit(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// A descriptor named "A" of one word; a metadata record named "A" (two bytes of UTF-16) of one word.
+const std::string kDescriptor =
+    littleEndian(2, 2) + std::string("A\0", 2) + littleEndian(3, 2) + littleEndian(2, 2) + "xx";
+const std::string kRecord =
+    std::string(4, '\0') + littleEndian(2, 2) + littleEndian(3, 2) + littleEndian(2, 4) + std::string("A\0", 2) + "xx";
+
+struct HeaderCase {
+    const char* name;
+    std::string bytes;
+    bool fits;
+};
+
+const HeaderCase kHeaders[] = {
+    {"no_tags", header(""), true},
+    {"one_descriptor", header(tagList(kExtendedContentId, 1, kDescriptor)), true},
+    {"descriptors_counted_past_their_list", header(tagList(kExtendedContentId, 0xFFFF, kDescriptor)), false},
+    {"one_metadata_record", header(extension(tagList(kMetadataId, 1, kRecord))), true},
+    {"metadata_counted_past_its_list", header(extension(tagList(kMetadataId, 0xFFFF, ""))), false},
+    {"library_counted_past_its_list",
+     header(extension(tagList(kMetadataLibraryId, 1, kRecord) + tagList(kMetadataLibraryId, 300, kRecord))), false},
+    {"object_running_past_the_header", header(std::string(16, 'x') + littleEndian(1000, 8)), false},
+};
+
+class AsfHeader : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(AsfHeader, TagListsFitWhereTheyHaveRoomForTheirEntries)
+{
+    const HeaderCase& c = GetParam();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    EXPECT_EQ(asfHeaderBytes(bytes, c.bytes.size()), 30 + (c.bytes.size() - 30)) << "the header's own size";
+    EXPECT_EQ(fits(c.bytes), c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, AsfHeader, testing::ValuesIn(kHeaders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The header of a file as a writer makes it, its tags included, passes.
+TEST(AsfHeaderOfAFile, AWrittenFileFitsAndAnythingElseIsNoAsfHeader)
+{
+    testsupport::TempDir dir;
+    testmedia::ClipRecipe clip;
+    clip.container = testmedia::Container::Wmv;
+    clip.tags = {{"title", "A title"}, {"artist", "Someone"}, {"album", "An album"}, {"track", "3"}};
+    ASSERT_EQ(testmedia::makeClip(dir.file("tagged.wmv"), clip), "");
+    std::ifstream file(dir.file("tagged.wmv"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::uint64_t size = asfHeaderBytes(data, bytes.size());
+    ASSERT_GT(size, 30u);
+    ASSERT_LE(size, bytes.size());
+    EXPECT_TRUE(asfTagListsFit(data, std::size_t(size)));
+    EXPECT_EQ(asfHeaderBytes(reinterpret_cast<const std::uint8_t*>("RIFF...."), 8), 0u);
+}
 
 } // namespace
