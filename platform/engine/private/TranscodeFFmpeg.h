@@ -44,16 +44,24 @@ using GraphPtr = std::unique_ptr<AVFilterGraph, GraphFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
 
+// How much of a file's media its streams are studied over before it is read, in microseconds:
+// enough for seven pictures of a slideshow of one picture every three seconds. The libraries
+// place an H.264 stream's start only once they have decoded seven of its pictures; until then
+// they give it the file's start, which puts every picture of a slow slideshow whose sound
+// starts a little earlier one output picture late. The bytes read stay bounded by the
+// libraries' probe size.
+constexpr const char* kStudiedMicroseconds = "21000000";
+
 // Opens a local media file as a file and nothing else: the name is never read as another
 // protocol, and a file cannot make the demuxer fetch what it names (a playlist pointing at
 // a web address, say). Custom byte sources pass an empty path. Frees *context on failure.
 inline int openLocalInput(AVFormatContext** context, const std::string& path, const AVInputFormat* forced)
 {
-    if (path.empty())
-        return avformat_open_input(context, "", forced, nullptr);
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int result = avformat_open_input(context, ("file:" + path).c_str(), forced, &options);
+    av_dict_set(&options, "analyzeduration", kStudiedMicroseconds, 0);
+    if (!path.empty())
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int result = avformat_open_input(context, path.empty() ? "" : ("file:" + path).c_str(), forced, &options);
     av_dict_free(&options);
     return result;
 }

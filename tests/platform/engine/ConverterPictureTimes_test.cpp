@@ -118,15 +118,14 @@ const PictureCase kCases[] = {
      .fpsDen = 1001,
      .codec = kSorenson},
     {.name = "matroska_60", .container = Container::Mkv, .extension = "mkv", .fpsNum = 60, .codec = kSorenson},
-    // a slideshow whose sound goes on for 50 ms after its last picture (sound that needs no
-    // priming, which would move the pictures off whole seconds)
+    // a slideshow whose sound goes on for 50 ms after its last picture, and whose pictures
+    // AAC's start delay moves 23 ms off whole seconds
     {.name = "matroska_one_picture_a_second",
      .container = Container::Mkv,
      .extension = "mkv",
      .fpsNum = 1,
      .codec = kSorenson,
-     .seconds = 10.05,
-     .audioCodec = "pcm_s16le"},
+     .seconds = 10.05},
     // H.264 in FLV, whose clock starts as late as its B-frames delay its first picture, and
     // whose "duration" is where its media ends on that clock
     {.name = "flv_of_h264_starting_late",
