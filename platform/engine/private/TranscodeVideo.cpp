@@ -362,7 +362,7 @@ ConverterError VideoPath::send(AVFrame* frame)
     // A picture lasts at least as long as the one before it: the last of a slideshow or of a
     // slow stretch shows as long as the others, whatever length the reader guessed for it from
     // the stream's nominal rate. (A damaged file may tell any duration.)
-    const std::int64_t spacing = sentAny_ ? frame->pts - lastStart_ : 0;
+    const std::int64_t spacing = sentAny_ ? av_sat_sub64(frame->pts, lastStart_) : 0;
     lastEnd_ = av_sat_add64(frame->pts, std::max({frameTicks_, frame->pkt_duration, spacing}));
     lastStart_ = frame->pts;
     sentAny_ = true;
