@@ -94,6 +94,10 @@ const PictureCase kCases[] = {
     {.name = "flv", .container = Container::Flv, .extension = "flv"},
     {.name = "wmv", .container = Container::Wmv, .extension = "wmv"},
     {.name = "avi", .container = Container::Avi, .extension = "avi"},
+    // and at 29.97, whose pictures fall between a clock's ticks
+    {.name = "mp4_29_97", .container = Container::Mp4, .extension = "mp4", .fpsNum = 30000, .fpsDen = 1001},
+    {.name = "flv_29_97", .container = Container::Flv, .extension = "flv", .fpsNum = 30000, .fpsDen = 1001},
+    {.name = "wmv_29_97", .container = Container::Wmv, .extension = "wmv", .fpsNum = 30000, .fpsDen = 1001},
     // Matroska's whole milliseconds at each common rate
     {.name = "matroska_23_976",
      .container = Container::Mkv,
