@@ -9,8 +9,10 @@
 
 namespace {
 
-// The configuration the tests' fonts come from: the project's own, or one the environment
-// names (REELFORM_TEST_FONTS_CONF), as the test that shows a missing one refused does.
+// The configuration the tests' fonts come from: the project's own, or a copy of it the
+// environment names (REELFORM_TEST_FONTS_CONF) where the checkout cannot be read, as for the
+// tests scripts/test runs as an ordinary user; the test that shows a missing one refused names
+// one too.
 std::string configurationPath()
 {
     const char* named = std::getenv("REELFORM_TEST_FONTS_CONF");
