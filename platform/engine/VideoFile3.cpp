@@ -48,9 +48,10 @@ public:
         }
         if (size == 0)
             return S_OK;
-        // The probe opens the file as OpenFile does, so that both give the same answer.
+        // The probe opens the file as OpenFile does, so that both give the same answer, but
+        // leaves reading where its media ends to OpenFile, which shows its progress.
         std::unique_ptr<MediaReader> probe;
-        if (MediaReader::open(path, nullptr, {}, probe) == S_OK)
+        if (MediaReader::open(path, nullptr, {}, probe, kzm::kOpenForItsKind) == S_OK)
             *fileType = typeOf(*probe);
         return S_OK;
     }

@@ -9,6 +9,7 @@
 #include "platform/vcl/QtInterop.h"
 #include "platform/vcl/Windowing.h"
 #include "tests/app/MainWindowHarness.h"
+#include "tests/support/Patience.h"
 #include "tests/support/media/DvdAuthoring.h"
 #include "tests/support/media/TestClip.h"
 #include "ui/dialogs/MessageDlg.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
@@ -335,4 +337,47 @@ TEST_F(UnopenedSource, ACancelledOpeningIsNoError)
     EXPECT_EQ(window.txtInputFile->Text(), clip());
     EXPECT_TRUE(window.btnBrowseOutputFile->Enabled());
     EXPECT_TRUE(harness.Questions.empty());
+}
+
+// A source named on the command line whose end must be read: a clip whose bytes after it are
+// zeros (a download that reserved its space), so that where its media ends is found only by
+// reading through them. The opening shows its progress while it reads, moving on past where
+// the header was read, and Cancel ends it with no message, the window left without a source.
+TEST_F(UnopenedSource, ANamedSourceWhoseEndIsReadShowsItsProgressAndCanBeCancelled)
+{
+    MainWindowHarness harness;
+    const std::string reserved = harness.Files.file("reserved.mkv");
+    testmedia::ClipRecipe recipe;
+    recipe.container = testmedia::Container::Mkv;
+    recipe.seconds = 2;
+    ASSERT_EQ(testmedia::makeClip(reserved, recipe), "");
+    std::filesystem::resize_file(reserved, std::uintmax_t(1) << 30); // zeros, as a hole in the file
+
+    std::vector<int> shown; // the gauge's values while the progress window is up
+    bool cancelled = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        TfrmProgress* progress = OpenProgressWindow();
+        if (!progress || progress->Cancelled())
+            return;
+        const int value = progress->ggProgress->Value();
+        if (shown.empty() || shown.back() != value)
+            shown.push_back(value);
+        // Two values while the end is read: the reading tells how far it has come.
+        if (std::count_if(shown.begin(), shown.end(), [](int v) { return v > 80; }) >= 2 && !cancelled) {
+            WidgetOf(progress)->grab().save(REELFORM_ARTIFACT_DIR "/opening-progress-reading-the-end.png");
+            MainWindowHarness::Click(progress->btnCancel);
+            cancelled = true;
+        }
+    });
+    std::filesystem::create_directories(REELFORM_ARTIFACT_DIR);
+    watcher.start(0);
+    TfrmMain& window = harness.Start({reserved});
+    MainWindowHarness::PumpUntil([&] { return cancelled && !OpenProgressWindow(); }, 60000);
+    watcher.stop();
+
+    EXPECT_TRUE(cancelled) << "values shown: " << testing::PrintToString(shown);
+    EXPECT_EQ(OpenProgressWindow(), nullptr);
+    EXPECT_TRUE(harness.Questions.empty()) << harness.QuestionTexts();
+    EXPECT_EQ(window.txtInputFile->Text(), kPrompt);
 }

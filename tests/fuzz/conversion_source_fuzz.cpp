@@ -35,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (source.open(path, 0, true) != kzm::kConvertOk)
         return 0;
     (void)source.cutShortBefore(std::numeric_limits<double>::infinity());
-    (void)source.durationMs(source.videoStream() ? source.videoStream() : source.audioStream());
+    (void)source.lengthMs();
     PacketPtr packet = newPacket();
     for (int i = 0; packet && i < kMaxPackets && source.read(packet.get()) > 0; ++i)
         av_packet_unref(packet.get());
-    (void)source.endedAtCut();
+    (void)source.endsBeforeItsHeaderSays();
     return 0;
 }

@@ -83,7 +83,7 @@ ContainerExtent stated(std::uint64_t end)
     return {ContainerExtent::Kind::Stated, std::int64_t(end)};
 }
 
-const ContainerExtent kUnfinished{ContainerExtent::Kind::Unfinished, -1};
+const ContainerExtent kLeftOpen{ContainerExtent::Kind::LeftOpen, -1};
 
 ContainerExtent matroskaSegment(const std::uint8_t* head, std::size_t size)
 {
@@ -100,7 +100,7 @@ ContainerExtent matroskaSegment(const std::uint8_t* head, std::size_t size)
     const std::uint64_t length = cursor.size(unknown);
     if (!cursor.ok())
         return {};
-    return unknown ? kUnfinished : stated(cursor.offset() + length);
+    return unknown ? kLeftOpen : stated(cursor.offset() + length);
 }
 
 // "RIFF" and the little-endian size of what follows.
@@ -113,7 +113,7 @@ ContainerExtent riffFile(const std::uint8_t* head, std::size_t size)
     if (!cursor.ok())
         return {};
     if (length == 0 || length == 0xFFFFFFFFu)
-        return kUnfinished;
+        return kLeftOpen;
     ContainerExtent extent = stated(kRiffHeader + length);
     // An AVI file's main header: the time a frame shows, in microseconds, and the frames.
     if (cursor.matches("AVI LIST", 8) && (cursor.skip(4), cursor.matches("hdrlavih", 8))) {
@@ -217,7 +217,7 @@ ContainerExtent flvFile(const std::uint8_t* head, std::size_t size)
     }
     if (!cursor.ok() || std::isnan(bytes))
         return {};
-    ContainerExtent extent = bytes >= 1 && bytes < 9e18 ? stated(std::uint64_t(bytes)) : kUnfinished;
+    ContainerExtent extent = bytes >= 1 && bytes < 9e18 ? stated(std::uint64_t(bytes)) : kLeftOpen;
     if (seconds > 0 && extent.kind == ContainerExtent::Kind::Stated)
         extent.seconds = seconds;
     return extent;
@@ -249,7 +249,7 @@ ContainerExtent asfFile(const std::uint8_t* head, std::size_t size)
             if (!cursor.ok())
                 return {};
             if (bytes == 0 || (flags & kAsfBroadcast))
-                return kUnfinished;
+                return kLeftOpen;
             ContainerExtent extent = stated(bytes);
             if (const double seconds = double(playTicks) / 1e7 - double(prerollMs) / 1e3; seconds > 0)
                 extent.seconds = seconds;
@@ -311,7 +311,7 @@ ContainerExtent mp4Fragments(const std::uint8_t* head, std::size_t size)
         return {};
     std::size_t extends = 0;
     std::size_t extendsEnd = 0;
-    return holdsBox(head, movieEnd, movie, "mvex", extends, extendsEnd) ? kUnfinished : ContainerExtent{};
+    return holdsBox(head, movieEnd, movie, "mvex", extends, extendsEnd) ? kLeftOpen : ContainerExtent{};
 }
 
 } // namespace

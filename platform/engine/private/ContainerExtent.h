@@ -9,9 +9,11 @@ namespace kzm::transcode {
 
 struct ContainerExtent {
     enum class Kind {
-        None,       // no size stated: a format that never states one, or bytes of no format known here
-        Unfinished, // a writer that never came back to fill in the size: a live or interrupted recording
-        Stated,     // the file says it ends at byte `end`
+        None,     // no size stated: a format that never states one, or bytes of no format known here
+        LeftOpen, // the size left open: by a writer that never came back to fill it in (a live or
+                  // interrupted recording), or by one that writes the file whole wherever it stops
+                  // (an MP4 file in fragments)
+        Stated,   // the file says it ends at byte `end`
     };
     Kind kind = Kind::None;
     std::int64_t end = -1;

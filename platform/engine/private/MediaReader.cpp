@@ -18,6 +18,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
@@ -328,24 +329,27 @@ struct MediaReader::Impl {
     }
 };
 
+// Where a stream's packets start and end (by the measure's own rule, so that the length
+// learnt agrees with the one measured), and the bytes they take.
 struct MediaReader::StreamExtent {
-    std::int64_t first = INT64_MAX; // the earliest start and the latest end, in stream units
-    std::int64_t end = INT64_MIN;
+    std::int64_t first = INT64_MAX; // the earliest start, in stream units
+    transcode::StreamEnd end;
     std::int64_t bytes = 0;
 
-    void add(const AVPacket& packet, std::int64_t time)
+    void add(const AVPacket& packet, std::int64_t time, AVRational timeBase)
     {
         bytes += packet.size;
         if (time == AV_NOPTS_VALUE)
             return;
-        const std::int64_t length = std::max<std::int64_t>(0, packet.duration);
         first = std::min(first, time);
-        end = std::max(end, time > INT64_MAX - length ? INT64_MAX : time + length);
+        end.add(time, packet.duration, av_q2d(timeBase));
     }
 
     double durationMs(AVRational timeBase) const
     {
-        return end > first ? (double(end) - double(first)) * av_q2d(timeBase) * 1000.0 : 0.0;
+        if (!end.seen())
+            return 0.0;
+        return std::max(0.0, end.end() - double(first) * av_q2d(timeBase)) * 1000.0;
     }
 };
 
@@ -358,6 +362,12 @@ bool MediaReader::isRawStream(const std::string& name)
                                       "h261", "rawvideo", "cavsvideo", "vc1", "yuv4mpegpipe"};
     return std::any_of(std::begin(raw), std::end(raw), [&](const char* r) { return name == r; });
 }
+
+namespace {
+// Percent of the opening where reading the file's end starts, and the part it takes.
+constexpr std::int32_t kMeasuredFrom = 80;
+constexpr double kMeasureShare = 19;
+} // namespace
 
 HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> bytes, const ProgressFn& progress,
                           std::unique_ptr<MediaReader>& out, unsigned options)
@@ -400,15 +410,24 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         return KZM_E_UNSUPPORTED;
     reader->formatName_ = d.fmt->iformat->name;
     const double formatMs = transcode::statedLengthMs(d.fmt);
-    // A file cut short, or a recording never finished, lasts as long as the media it holds.
-    const transcode::SourceSpan span = d.io ? transcode::SourceSpan{} : transcode::measureSpan(d.fmt, path);
-    if (reader->abort_)
+    // The length is where the media the file holds ends, read from its end where its header
+    // cannot tell (the last fifth of the opening's progress).
+    const transcode::MeasureProgress measured = [&](double part) {
+        return progress && progress(reader->openPercent_ = kMeasuredFrom + std::int32_t(part * kMeasureShare));
+    };
+    std::optional<transcode::SourceSpan> span = transcode::SourceSpan{};
+    if (!d.io && !(options & kOpenForItsKind))
+        span = transcode::measureSpan(d.fmt, path, measured);
+    if (!span || reader->abort_)
         return KZM_E_CANCELLED;
+    // The video's length is the source's, as the converter converts it; a sound track tells
+    // its own where the file was not measured.
+    const double lengthMs = transcode::lengthMs(d.fmt, *span);
     auto streamMs = [&](const AVStream* s) {
-        if (const double end = span.end(); !std::isnan(end))
-            return std::max(0.0, end - span.start) * 1000.0;
-        return s->duration != AV_NOPTS_VALUE && s->duration > 0 ? s->duration * av_q2d(s->time_base) * 1000.0
-                                                                : formatMs;
+        const bool told = s->duration != AV_NOPTS_VALUE && s->duration > 0;
+        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO || !told || !std::isnan(span->end()))
+            return lengthMs > 0 ? lengthMs : formatMs;
+        return s->duration * av_q2d(s->time_base) * 1000.0;
     };
     const std::int64_t audioBits = reader->listAudioTracks(streamMs);
     if (soundOnly && reader->audio_.empty())
@@ -627,7 +646,8 @@ HRESULT MediaReader::buildKeyFrameIndex(const ProgressFn& progress)
             ts != AV_NOPTS_VALUE)
             av_add_index_entry(stream, d.packet->pos, ts, 0, 0, AVINDEX_KEYFRAME);
         if (d.packet->stream_index >= 0 && unsigned(d.packet->stream_index) < extents.size())
-            extents[unsigned(d.packet->stream_index)].add(*d.packet, ts);
+            extents[unsigned(d.packet->stream_index)].add(*d.packet, ts,
+                                                          d.fmt->streams[d.packet->stream_index]->time_base);
         const int percent = static_cast<int>(std::clamp<std::int64_t>(avio_tell(d.fmt->pb) * 100 / size, 0, 99));
         av_packet_unref(d.packet);
         if (percent != lastPercent) {

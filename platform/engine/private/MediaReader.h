@@ -40,6 +40,9 @@ struct AudioTrack {
 
 // Options of MediaReader::open.
 constexpr unsigned kOpenSoundOnly = 1; // a file without a video stream opens for its sound
+// Opened only to tell what kind of file it is: where its media ends is not read, and the
+// lengths are the header's.
+constexpr unsigned kOpenForItsKind = 2;
 
 class MediaReader {
 public:

@@ -48,9 +48,9 @@ Source::~Source()
         close(descriptor_);
 }
 
-ConverterError Source::open(const std::string& path, int audioIndex, bool oneThread)
+ConverterError Source::open(const std::string& path, int audioIndex, bool oneThread, const std::atomic<bool>* stop)
 {
-    const ConverterError opened = openDemuxer(path);
+    const ConverterError opened = openDemuxer(path, stop);
     if (opened != kConvertOk)
         return opened;
 
@@ -78,7 +78,7 @@ ConverterError Source::open(const std::string& path, int audioIndex, bool oneThr
     return kConvertOk;
 }
 
-ConverterError Source::openDemuxer(const std::string& path)
+ConverterError Source::openDemuxer(const std::string& path, const std::atomic<bool>* stop)
 {
     const AVInputFormat* forced = nullptr;
     if (DvdTitle::looksLikeDvdPath(path)) {
@@ -105,7 +105,12 @@ ConverterError Source::openDemuxer(const std::string& path)
         return kConvertSourceUnreadable;
     if (avformat_find_stream_info(context_, nullptr) < 0)
         return kConvertSourceUnreadable;
-    span_ = dvd_ ? titleSpan(context_, dvdDurationMs_, dvdHeldMs_) : measureSpan(context_, filePath_);
+    if (dvd_) {
+        span_ = titleSpan(context_, dvdDurationMs_, dvdHeldMs_);
+    } else {
+        const MeasureProgress stopped = [stop](double) { return stop && stop->load(); };
+        span_ = measureSpan(context_, filePath_, stopped).value_or(SourceSpan{});
+    }
     return kConvertOk;
 }
 
@@ -138,17 +143,14 @@ ConverterError Source::openFile(const std::string& path)
     return kConvertOk;
 }
 
+double Source::lengthMs() const { return dvdDurationMs_ > 0 ? dvdDurationMs_ : transcode::lengthMs(context_, span_); }
+
 double Source::durationMs(const AVStream* stream) const
 {
-    if (dvdDurationMs_ > 0)
-        return dvdDurationMs_;
-    if (const double end = span_.end(); !std::isnan(end)) {
-        const double start = stream ? startSeconds(stream) : std::nan("");
-        return std::max(0.0, end - (std::isnan(start) ? span_.start : start)) * 1000.0;
-    }
-    if (stream && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        return double(stream->duration) * av_q2d(stream->time_base) * 1000.0;
-    return statedLengthMs(context_);
+    const bool told = stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
+    if (!told || dvdDurationMs_ > 0 || !std::isnan(span_.end()))
+        return lengthMs();
+    return double(stream->duration) * av_q2d(stream->time_base) * 1000.0;
 }
 
 double Source::startSeconds(const AVStream* stream) const

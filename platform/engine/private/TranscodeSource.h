@@ -6,6 +6,7 @@
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/private/TranscodeRequest.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -23,16 +24,21 @@ public:
     // Opens the file (the main title of a DVD-Video folder for a ".ifo" or ".vob" path) and
     // the decoders of its first video stream and of its `audioIndex`-th
     // audio stream: kConvertSourceUnreadable, kConvertNoStream, kConvertVideoDecoder,
-    // kConvertAudioDecoder.
-    ConverterError open(const std::string& path, int audioIndex, bool oneThread);
+    // kConvertAudioDecoder. A `stop` while it opens ends the reading of the file's end; the
+    // conversion then stops before anything is converted.
+    ConverterError open(const std::string& path, int audioIndex, bool oneThread,
+                        const std::atomic<bool>* stop = nullptr);
 
     AVStream* videoStream() const { return video_; }
     AVStream* audioStream() const { return audio_; }
     AVCodecContext* videoDecoder() const { return videoDecoder_.get(); }
     AVCodecContext* audioDecoder() const { return audioDecoder_.get(); }
-    // Length of the stream (of the file when the stream does not tell) in milliseconds;
-    // 0 when the file does not tell either. A file cut short lasts as long as it states; one
-    // that lacks less, or whose writer never finished, as long as the media it holds.
+    // The source's length in milliseconds, from where its video (its sound without video)
+    // starts, as the media-file reader gives it; 0 when the file does not tell. A file cut
+    // short lasts as long as it states; one that lacks less, or whose writer never finished,
+    // as long as the media it holds.
+    double lengthMs() const;
+    // Length of `stream` in milliseconds: its own where it tells one, else the source's.
     double durationMs(const AVStream* stream) const;
     // Where the stream's clock starts, in seconds: its own start time, else the file's;
     // NaN when neither is known.
@@ -55,7 +61,7 @@ public:
     // The file ends at its last whole packet, short of what its header said (a recording whose
     // writing stopped, or one that lost no more than its last write): its pictures and sound
     // end there.
-    bool endedAtCut() const { return span_.endsAtItsLastWholePacket(); }
+    bool endsBeforeItsHeaderSays() const { return span_.endsBeforeItsHeaderSays(); }
 
 private:
     bool endedEarly();
@@ -64,7 +70,7 @@ private:
     bool landedAfter(std::int64_t target);
     void rewind();
 
-    ConverterError openDemuxer(const std::string& path);
+    ConverterError openDemuxer(const std::string& path, const std::atomic<bool>* stop);
     ConverterError openFile(const std::string& path);
 
     std::unique_ptr<ByteSourceIo> dvd_; // outlives the demuxer reading it

@@ -16,6 +16,9 @@ namespace {
 
 using namespace transcode;
 
+// Lengths closer than this are the same: the rounding of the milliseconds a length is told in.
+constexpr double kEndRounding = 0.002;
+
 bool sameFile(const std::string& a, const std::string& b)
 {
     std::error_code ec;
@@ -62,7 +65,7 @@ private:
         ConverterError rc = output_.prepare(r.muxer, r.destination);
         if (rc != kConvertOk)
             return rc;
-        rc = source_.open(r.source, std::max(0, r.audioStream), r.oneThread);
+        rc = source_.open(r.source, std::max(0, r.audioStream), r.oneThread, &stop_);
         if (rc != kConvertOk)
             return rc;
         doVideo_ = r.video && source_.videoStream();
@@ -89,8 +92,8 @@ private:
 
     ConverterError resolveRange()
     {
-        // The range ends by default where the main stream does (the video when it is converted).
-        const double duration = source_.durationMs(doVideo_ ? source_.videoStream() : source_.audioStream());
+        // The range ends by default where the source does: where its pictures end.
+        const double duration = source_.lengthMs();
         const double begin = std::max(0.0, request_.beginMs);
         double end = request_.endMs > 0 ? request_.endMs : duration;
         if (duration > 0)
@@ -163,6 +166,31 @@ private:
         return ts * av_q2d(stream->time_base) - originSeconds_ - beginSeconds_;
     }
 
+    // The pictures' stream (the sound's without video), whose end is the length the source shows.
+    const AVStream* lengthStream() const
+    {
+        return source_.videoStream() ? source_.videoStream() : source_.audioStream();
+    }
+
+    void noteLength(const AVPacket& packet)
+    {
+        const AVStream* stream = lengthStream();
+        const std::int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+        if (packet.stream_index == stream->index && ts != AV_NOPTS_VALUE)
+            delivered_.add(ts, packet.duration, av_q2d(stream->time_base));
+    }
+
+    // The data ended before the length the source showed, by more than its last packet: bytes
+    // that hold no media (zeros where the rest was to come), or a cut no header told of. The
+    // conversion fails as for a cut told at the start, rather than finish short.
+    bool endsShortOfItsLength() const
+    {
+        if (stopped_ || rangeSeconds_ <= 0 || std::isnan(originSeconds_))
+            return false;
+        const double deliveredSeconds = delivered_.seen() ? delivered_.end() - originSeconds_ - beginSeconds_ : 0.0;
+        return rangeSeconds_ - deliveredSeconds > delivered_.lastLength() + kEndRounding;
+    }
+
     bool done() const { return (!doVideo_ || video_.ended()) && (!doAudio_ || audio_.ended()); }
 
     ConverterError convert()
@@ -180,10 +208,13 @@ private:
                 break;
             }
             const int got = source_.read(packet.get());
+            if (got == 0 && endsShortOfItsLength())
+                return kConvertReadFailed;
             if (got == 0)
                 break;
             if (got < 0)
                 return kConvertReadFailed;
+            noteLength(*packet);
             rc = decode(packet.get(), frame.get());
             av_packet_unref(packet.get());
         }
@@ -200,7 +231,7 @@ private:
         }
         // A stopped conversion, or one of a file whose writing was cut off, ends with its last
         // picture, and its sound with it.
-        const bool endedEarly = stopped_ || source_.endedAtCut();
+        const bool endedEarly = stopped_ || source_.endsBeforeItsHeaderSays();
         const double soundEnd = doAudio_ ? audio_.fedSeconds() : std::nan("");
         if (doVideo_ && (rc = video_.finish(endedEarly, soundEnd)) != kConvertOk)
             return rc;
@@ -298,6 +329,7 @@ private:
     const AVStream* mainStream_ = nullptr;
     double originSeconds_ = 0; // NaN until the first frame when the file tells no start
     std::int64_t lastVideoTs_ = 0;
+    StreamEnd delivered_; // of the packets read of the stream the length is of
     std::int32_t progress_ = -1;
 };
 

@@ -825,7 +825,7 @@ std::string matroskaSegment12BytesOver(const testsupport::TempDir& dir)
     return path;
 }
 
-// Cut in the packet of its 191st picture, less than half a second from its end.
+// Cut in the packet of its 191st picture, ten pictures from its end: more than a torn last write.
 std::string matroskaCutNearItsEnd(const testsupport::TempDir& dir)
 {
     return cutInPicture(makeInOrder(dir, "clip.mkv", recipeOf(Container::Mkv, 8)), 190, 0.5);
@@ -851,13 +851,11 @@ std::string fourSecondTransportStream(const testsupport::TempDir& dir)
     return makeSource(dir, "source.ts", recipeOf(Container::MpegTs, 4));
 }
 
-// A named pipe that a writer of its own fills with a whole two-second clip (its index first,
-// as a pipe needs it) once the converter opens it: a size that cannot be known is no cut.
-// The writer blocks the signal of a reader gone, so a conversion that ends early only ends
-// its writing.
-std::string pipeOfAWholeClip(const testsupport::TempDir& dir)
+// A named pipe that a writer of its own fills with `clip` once the converter opens it. The
+// writer blocks the signal of a reader gone, so a conversion that ends early only ends its
+// writing.
+std::string pipeOf(const testsupport::TempDir& dir, const std::string& clip)
 {
-    const std::string clip = wholeIndexFirst(dir);
     const std::string pipe = dir.file("pipe.mp4");
     EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::thread([clip, pipe] {
@@ -877,6 +875,153 @@ std::string pipeOfAWholeClip(const testsupport::TempDir& dir)
             ::close(out);
     }).detach();
     return pipe;
+}
+
+// A whole two-second clip (its index first, as a pipe needs it) through a pipe: a size that
+// cannot be known is no cut.
+std::string pipeOfAWholeClip(const testsupport::TempDir& dir) { return pipeOf(dir, wholeIndexFirst(dir)); }
+
+// A four-second clip whose second half is lost, through a pipe: nothing tells the cut before
+// the data ends.
+std::string pipeOfAClipCutInHalf(const testsupport::TempDir& dir)
+{
+    return pipeOf(dir, cutToPart(makeIndexFirst(dir, 4), 0.5));
+}
+
+// A recording in fragments of five seconds (its ten seconds in two), stopped while writing
+// its last: the pictures of that fragment are whole, its sound after them is cut half-way.
+// Reading stops soon after the first sound it lacks.
+std::string fragmentsOf5sSoundCutInTheLast(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(Container::Mp4, 10);
+    clip.fragmented = true;
+    clip.gopFrames = 125;
+    const std::string path = makeInOrder(dir, "fragments.mp4", clip);
+    const std::vector<PacketSpan> spans = videoPacketSpans(path);
+    EXPECT_FALSE(spans.empty());
+    const std::int64_t picturesEnd = spans.empty() ? 0 : spans.back().end();
+    cutTo(path, std::uintmax_t(picturesEnd + (std::int64_t(std::filesystem::file_size(path)) - picturesEnd) / 2));
+    return path;
+}
+
+// An eight-second clip whose second half is zeros, its size kept: a download that reserved
+// its space and stopped.
+template <Container kContainer>
+std::string zeroFilledFromItsMiddle(const testsupport::TempDir& dir)
+{
+    const std::string path = makeInOrder(dir, "reserved", recipeOf(kContainer, 8));
+    EXPECT_TRUE(zeroFrom(path, 0.5));
+    return path;
+}
+
+// An eight-second FLV clip written without its "duration" and "filesize", cut in half: nothing
+// states what it lacks, and it lasts what it holds.
+std::string flvStatingNoLengthCutInHalf(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(Container::Flv, 8);
+    clip.muxerOptions = {{"flvflags", "no_duration_filesize"}};
+    return cutToPart(makeInOrder(dir, "no_length.flv", clip), 0.5);
+}
+
+// Two seconds of pictures whose sound runs on to four: the pictures' length is the clip's.
+template <Container kContainer, bool kWrittenToAPipe = false>
+std::string soundPastThePicture(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(kContainer, 2);
+    clip.soundSeconds = 4;
+    clip.unseekable = kWrittenToAPipe;
+    return makeInOrder(dir, "sound_past", clip);
+}
+
+// Ten seconds of H.264 with B-frames in FLV at two pictures a second, with sound: its clock
+// starts late, where the first picture waits for later ones.
+ClipRecipe flvStartingLate()
+{
+    ClipRecipe clip = recipeOf(Container::Flv, 10);
+    clip.videoCodec = "libx264";
+    clip.fpsNum = 2;
+    clip.gopFrames = 10;
+    return clip;
+}
+
+// The same without sound, through a pipe: nothing is measured, and its "duration" (where its
+// media ends on its clock) tells its length.
+std::string pipeOfAnFlvStartingLate(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = flvStartingLate();
+    clip.audio = false;
+    return pipeOf(dir, makeSource(dir, "late.flv", clip));
+}
+
+// Whole, but its "filesize" states 100 bytes more than it holds.
+std::string flvStartingLateStating100BytesMore(const testsupport::TempDir& dir)
+{
+    const std::string path = makeSource(dir, "late.flv", flvStartingLate());
+    EXPECT_TRUE(setFlvMetadata(path, "filesize", double(std::filesystem::file_size(path) + 100)));
+    return path;
+}
+
+std::string less64BytesOf(const std::string& path)
+{
+    cutTo(path, std::filesystem::file_size(path) - 64);
+    return path;
+}
+
+std::string flvStartingLateLess64Bytes(const testsupport::TempDir& dir)
+{
+    return less64BytesOf(makeSource(dir, "late.flv", flvStartingLate()));
+}
+
+// Ten pictures, one a second, with sound, less its last 64 bytes: a torn write takes a whole
+// second of pictures.
+template <Container kContainer>
+std::string slideshowLess64Bytes(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(kContainer, 10);
+    clip.fpsNum = 1;
+    clip.indexFirst = kContainer == Container::Mp4;
+    return less64BytesOf(makeInOrder(dir, "slideshow", clip));
+}
+
+// Ten pictures, one a second, with sound, its index first, cut in its last picture: a torn
+// write takes a second of pictures, and the sound stored after that picture with it.
+std::string slideshowCutInItsLastPicture(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(Container::Mp4, 10);
+    clip.fpsNum = 1;
+    clip.indexFirst = true;
+    return cutInPicture(makeInOrder(dir, "slideshow.mp4", clip), 9, 0.5);
+}
+
+// Two seconds at thirty pictures a second and one at ten, cut in its last picture (at 2.9 s):
+// a torn write takes a tenth of a second of pictures.
+std::string slowTailCutInItsLastPicture(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(Container::Mkv, 3);
+    clip.fpsNum = 30;
+    clip.slowFps = 10;
+    clip.slowAfterSeconds = 2;
+    return cutInPicture(makeInOrder(dir, "slow_tail.mkv", clip), 69, 0.5);
+}
+
+// 3.5 seconds whose "duration" another writer rounded up to four, less its last 64 bytes:
+// its last picture, at 3.48 s, is torn.
+std::string flvDurationRoundedUpLess64Bytes(const testsupport::TempDir& dir)
+{
+    const std::string path = makeInOrder(dir, "rounded.flv", recipeOf(Container::Flv, 3.5));
+    EXPECT_TRUE(setFlvMetadata(path, "duration", 4.0));
+    return less64BytesOf(path);
+}
+
+// Ten seconds at two pictures a second with B-frames, its index first, less its last 64
+// bytes: the pictures shown last are not those stored last.
+std::string indexFirstWithBFramesLess64Bytes(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(Container::Mp4, 10);
+    clip.fpsNum = 2;
+    clip.gopFrames = 10;
+    clip.indexFirst = true;
+    return less64BytesOf(makeSource(dir, "b_frames.mp4", clip));
 }
 
 // A DVD-Video folder of a four-second title whose VOB file lost its second half: its IFO
@@ -916,9 +1061,11 @@ struct EarlyEndCase {
     double end;                                // ms; 0: the source's end
     Ends ends;
     int frames; // the source's pictures a complete output shows, each once; or kAsDecoded
-    // Seconds its sound may end before them (a cut file may lose more sound); negative: seconds
-    // it must go on after them.
+    // Seconds its sound may end before them (a cut file may lose more sound; a source without
+    // sound: its length).
     double soundShortBy;
+    int outFps = 25;      // the output's rate: the source's, so that each picture shows once
+    int lastPicture = -1; // the source picture the output ends with; -1: the last of `frames`
 };
 
 const EarlyEndCase kEarlyEnds[] = {
@@ -944,13 +1091,44 @@ const EarlyEndCase kEarlyEnds[] = {
     {"wmv_interrupted", interrupted<Container::Wmv>, nullptr, 0, Ends::Complete, kAsDecoded, 1.1},
     {"fragmented_cut_in_its_last_fragment", fragmentedCutInItsLastFragment, nullptr, 0, Ends::Complete, 90, 1.1},
     {"range_ending_before_the_cut", indexFirstCutTo90Percent, nullptr, 400, Ends::Complete, 10, 0.1},
-    {"matroska_cut_near_its_end", matroskaCutNearItsEnd, nullptr, 0, Ends::Complete, 190, 0.5},
-    {"matroska_segment_12_bytes_over", matroskaSegment12BytesOver, nullptr, 0, Ends::Complete, 200, -0.005},
+    {"matroska_cut_near_its_end", matroskaCutNearItsEnd, nullptr, 0, Ends::CutShortAtTheStart, 0, 0},
+    {"matroska_segment_12_bytes_over", matroskaSegment12BytesOver, nullptr, 0, Ends::Complete, 200, 0.1},
     {"matroska_stated_longer_than_its_streams", matroskaStatedLonger, nullptr, 0, Ends::Complete, 50, 0.1},
     {"whole", wholeIndexFirst, nullptr, 0, Ends::Complete, 50, 0.1},
     {"transport_stream_cut_while_converted", fourSecondTransportStream, cutTo30Percent, 0, Ends::CutShort, 0, 0},
     {"saved_over_by_rename_while_converted", fourSecondClip, savedOverByRename, 0, Ends::Complete, 100, 0.1},
     {"named_pipe_of_a_whole_clip", pipeOfAWholeClip, nullptr, 0, Ends::Complete, 50, 0.1},
+    {"named_pipe_of_a_clip_cut_in_half", pipeOfAClipCutInHalf, nullptr, 0, Ends::CutShort, 0, 0},
+    {"fragments_of_5s_sound_cut_in_the_last", fragmentsOf5sSoundCutInTheLast, nullptr, 0, Ends::Complete, kAsDecoded,
+     1.1},
+    {"flv_zero_filled_from_its_middle", zeroFilledFromItsMiddle<Container::Flv>, nullptr, 0, Ends::CutShortAtTheStart,
+     0, 0},
+    {"matroska_zero_filled_from_its_middle", zeroFilledFromItsMiddle<Container::Mkv>, nullptr, 0,
+     Ends::CutShortAtTheStart, 0, 0},
+    {"flv_stating_no_length_cut_in_half", flvStatingNoLengthCutInHalf, nullptr, 0, Ends::Complete, kAsDecoded, 0.1},
+    {"sound_past_the_picture_mp4", soundPastThePicture<Container::Mp4>, nullptr, 0, Ends::Complete, 50, 0.1},
+    {"sound_past_the_picture_matroska", soundPastThePicture<Container::Mkv>, nullptr, 0, Ends::Complete, 50, 0.1},
+    {"sound_past_the_picture_matroska_written_to_a_pipe", soundPastThePicture<Container::Mkv, true>, nullptr, 0,
+     Ends::Complete, 50, 0.1},
+    {"sound_past_the_picture_flv", soundPastThePicture<Container::Flv>, nullptr, 0, Ends::Complete, 50, 0.1},
+    {"sound_past_the_picture_avi", soundPastThePicture<Container::Avi>, nullptr, 0, Ends::Complete, 50, 0.1},
+    {"sound_past_the_picture_transport_stream", soundPastThePicture<Container::MpegTs>, nullptr, 0, Ends::Complete, 50,
+     0.1},
+    {"flv_starting_late_stating_100_bytes_more", flvStartingLateStating100BytesMore, nullptr, 0, Ends::Complete,
+     kAsDecoded, 0.1, 2},
+    {"named_pipe_of_an_flv_starting_late", pipeOfAnFlvStartingLate, nullptr, 0, Ends::Complete, 20, 10, 2},
+    {"flv_starting_late_less_64_bytes", flvStartingLateLess64Bytes, nullptr, 0, Ends::Complete, kAsDecoded, 0.6, 2},
+    {"slideshow_mp4_less_64_bytes", slideshowLess64Bytes<Container::Mp4>, nullptr, 0, Ends::Complete, kAsDecoded, 0.1,
+     1},
+    {"slideshow_matroska_less_64_bytes", slideshowLess64Bytes<Container::Mkv>, nullptr, 0, Ends::Complete, kAsDecoded,
+     0.1, 1},
+    {"slideshow_flv_less_64_bytes", slideshowLess64Bytes<Container::Flv>, nullptr, 0, Ends::Complete, kAsDecoded, 0.1,
+     1},
+    {"slideshow_mp4_cut_in_its_last_picture", slideshowCutInItsLastPicture, nullptr, 0, Ends::Complete, 9, 1.1, 1},
+    {"slow_tail_cut_in_its_last_picture", slowTailCutInItsLastPicture, nullptr, 0, Ends::Complete, 29, 0.1, 10, 68},
+    {"flv_duration_rounded_up_less_64_bytes", flvDurationRoundedUpLess64Bytes, nullptr, 0, Ends::Complete, 87, 0.1},
+    {"index_first_with_b_frames_less_64_bytes", indexFirstWithBFramesLess64Bytes, nullptr, 0, Ends::Complete,
+     kAsDecoded, 0.6, 2},
 };
 
 class ConverterEarlyEnd : public testing::TestWithParam<EarlyEndCase> {};
@@ -971,10 +1149,13 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
     TCKZMSimpleConverter converter(nullptr);
     KZMComPtr<IKZMVideoFormat> video;
     KZMComPtr<IKZMAudioFormat> audio;
+    // The length the window shows, as it opens the source before the conversion does.
+    const bool regularFile = std::filesystem::is_regular_file(source);
+    const double shownMs = regularFile && e.ends == Ends::Complete && e.end == 0 ? openedLengthMs(source) : 0;
     if (e.during) {
         configureSlow(converter, source, destination, video, audio);
     } else {
-        video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25, 800000);
+        video = convtest::videoFormat(kFlv, kSorenson, 160, 120, e.outFps, 800000);
         audio = convtest::audioFormat(kFlv, kPcm, 22050, 1);
         convtest::configure(converter, source, destination, video.get(), audio.get());
     }
@@ -999,16 +1180,17 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
     ASSERT_FALSE(frames.empty());
     const int held = e.frames == kAsDecoded ? int(decodeVideo(source).size()) : e.frames;
     if (e.frames == kAsDecoded) {
-        // The length shown is the length the source holds, and the conversion delivers it.
-        EXPECT_NEAR(openedLengthMs(source), held * 40.0, 2 * 40.0 + 1);
         EXPECT_GE(int(frames.size()), held);
         EXPECT_LE(int(frames.size()), held + 2);
     } else {
         ASSERT_EQ(int(frames.size()), e.frames);
     }
     // Each source picture is shown once, the last whole one too.
-    EXPECT_EQ(frameNumber(frames.back()), (held - 1) % 256);
-    const double seconds = int(frames.size()) / 25.0;
+    EXPECT_EQ(frameNumber(frames.back()), (e.lastPicture >= 0 ? e.lastPicture : held - 1) % 256);
+    const double seconds = double(frames.size()) / e.outFps;
+    // The length shown is the length delivered.
+    if (shownMs > 0)
+        EXPECT_NEAR(shownMs, seconds * 1000.0, 1000.0 / e.outFps + 1);
     EXPECT_NEAR(probeMedia(destination).duration, seconds, 0.1);
     const double sound = decodeAudio(destination).seconds();
     EXPECT_LE(sound, seconds + 0.1);

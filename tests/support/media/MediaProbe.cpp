@@ -306,6 +306,40 @@ bool statesMoreBytes(const std::string& path, std::uint64_t bytes)
     return bool(f);
 }
 
+bool setFlvMetadata(const std::string& path, const std::string& name, double value)
+{
+    // In the onMetaData array: the name's length (two bytes) and text, the type of a number
+    // (0), and a big-endian double.
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    std::string head(4096, '\0');
+    f.read(head.data(), std::streamsize(head.size()));
+    const std::string key = std::string{char(name.size() >> 8), char(name.size() & 0xFF)} + name + '\0';
+    const std::size_t at = head.find(key);
+    if (at == std::string::npos)
+        return false;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    f.clear();
+    f.seekp(std::streamoff(at + key.size()));
+    for (int shift = 56; shift >= 0; shift -= 8)
+        f.put(char((bits >> shift) & 0xFF));
+    return bool(f);
+}
+
+bool zeroFrom(const std::string& path, double fraction)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return false;
+    const auto from = std::uintmax_t(double(size) * fraction);
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(std::streamoff(from));
+    const std::string zeros(size - from, '\0');
+    f.write(zeros.data(), std::streamsize(zeros.size()));
+    return bool(f);
+}
+
 bool spoilAudio(const std::string& path, const std::string& out, unsigned seed)
 {
     AVFormatContext* in = nullptr;

@@ -66,6 +66,12 @@ bool setStatedLength(const std::string& path, double seconds);
 // Makes a Matroska file's Segment state `bytes` more than it holds (its size written in eight
 // bytes, as the muxer writes it).
 bool statesMoreBytes(const std::string& path, std::uint64_t bytes);
+// Sets a number of an FLV file's metadata ("duration", "filesize"), as another writer would
+// have written it.
+bool setFlvMetadata(const std::string& path, const std::string& name, double value);
+// Overwrites the file from `fraction` of its size on with zeros, its size kept: a download
+// that reserved its space and stopped.
+bool zeroFrom(const std::string& path, double fraction);
 // Copies the file to `out` (the container its name tells) with every byte of its audio packets replaced
 // by pseudo-random bytes: sound that is there but cannot be decoded.
 bool spoilAudio(const std::string& path, const std::string& out, unsigned seed = 1);

@@ -264,7 +264,7 @@ std::string addAudio(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
     std::string error = openEncoder(t, codec, out, nullptr);
     if (!error.empty())
         return error;
-    t.total = std::llround(recipe.seconds * recipe.sampleRate);
+    t.total = std::llround((recipe.soundSeconds > 0 ? recipe.soundSeconds : recipe.seconds) * recipe.sampleRate);
     return {};
 }
 
@@ -521,7 +521,7 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
         if (rc < 0)
             return "cannot open " + path + ": " + averr(rc);
         // A muxer writing to a pipe cannot go back to complete its header.
-        if (recipe.container == Container::WmvPiped)
+        if (recipe.container == Container::WmvPiped || recipe.unseekable)
             out->pb->seekable = 0;
     }
     // AVI counts frames rather than storing times: shifting every stream to make the MP3
@@ -538,6 +538,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
         av_dict_set(&muxOpts, "movflags", "+faststart", 0);
     if (recipe.fragmented)
         av_dict_set(&muxOpts, "movflags", "+frag_keyframe+empty_moov+delay_moov", 0);
+    for (const auto& [key, value] : recipe.muxerOptions)
+        av_dict_set(&muxOpts, key.c_str(), value.c_str(), 0);
     if (recipe.container == Container::MpegPs) {
         av_dict_set(&muxOpts, "packetsize", "2048", 0);
         av_dict_set(&muxOpts, "muxrate", "10080000", 0);

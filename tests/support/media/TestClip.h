@@ -73,6 +73,13 @@ struct ClipRecipe {
     // sizes and lengths a writer fills in once done left as they were). `seconds` is then the
     // length it planned, which FLV and Matroska state ahead.
     double stoppedAfterSeconds = 0;
+    // Seconds of sound, where it runs on after the pictures or stops before them (0: as long).
+    double soundSeconds = 0;
+    // Written as to a pipe: the writer cannot go back to complete its header (no size, no
+    // length, no index where the format keeps one at its start).
+    bool unseekable = false;
+    // Options of the writer (the ffmpeg libraries' names, e.g. {"flvflags", "no_duration_filesize"}).
+    std::vector<std::pair<std::string, std::string>> muxerOptions;
     // A cover picture attached to the sound (a PNG of the pattern's first frame), as music
     // files carry it; MP3 only.
     bool coverPicture = false;

@@ -1,0 +1,85 @@
+// Where a source's media ends is measured once for a file: the converter takes the figure the
+// window's reader took, without reading the file again, while the file is unchanged.
+#include "platform/engine/private/SourceSpan.h"
+#include "platform/engine/private/TranscodeFFmpeg.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/media/TestClip.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using kzm::transcode::SourceSpan;
+
+struct Measured {
+    std::optional<SourceSpan> span;
+    int reports = 0; // progress reports of the reading: none when nothing was read
+};
+
+// Opens `path` as the reader does and measures it; `cancel` answers the first report.
+Measured measure(const std::string& path, bool cancel = false)
+{
+    Measured measured;
+    AVFormatContext* context = nullptr;
+    if (kzm::transcode::openLocalInput(&context, path, nullptr) < 0)
+        return measured;
+    if (avformat_find_stream_info(context, nullptr) >= 0)
+        measured.span = kzm::transcode::measureSpan(context, path, [&](double) {
+            ++measured.reports;
+            return cancel;
+        });
+    avformat_close_input(&context);
+    return measured;
+}
+
+// A Matroska recording whose writer stopped after `seconds` of the sixty it planned: its end
+// is found only by reading it.
+std::string recording(const testsupport::TempDir& dir, double seconds)
+{
+    testmedia::ClipRecipe clip;
+    clip.container = testmedia::Container::Mkv;
+    clip.seconds = 60;
+    clip.stoppedAfterSeconds = seconds;
+    const std::string path = dir.file("recording.mkv");
+    std::filesystem::remove(path);
+    EXPECT_EQ(testmedia::makeClip(path, clip), "");
+    return path;
+}
+
+TEST(SourceSpan, AFileIsReadOnceWhileItIsUnchanged)
+{
+    testsupport::TempDir dir;
+    const std::string path = recording(dir, 2.5);
+    const Measured first = measure(path);
+    ASSERT_TRUE(first.span);
+    EXPECT_GT(first.reports, 0);
+    EXPECT_LT(first.span->end() - first.span->start, 2.6) << "not the sixty seconds planned";
+
+    const Measured again = measure(path);
+    ASSERT_TRUE(again.span);
+    EXPECT_EQ(again.reports, 0) << "the kept measure is taken";
+    EXPECT_EQ(again.span->end(), first.span->end());
+
+    // The recording written anew, longer: measured anew.
+    const Measured changed = measure(recording(dir, 3.5));
+    ASSERT_TRUE(changed.span);
+    EXPECT_GT(changed.reports, 0);
+    EXPECT_GT(changed.span->end(), first.span->end() + 0.5);
+}
+
+TEST(SourceSpan, ACancelledMeasureIsNotKept)
+{
+    testsupport::TempDir dir;
+    const std::string path = recording(dir, 2.5);
+    EXPECT_FALSE(measure(path, true).span);
+    const Measured after = measure(path);
+    ASSERT_TRUE(after.span);
+    EXPECT_GT(after.reports, 0) << "read again, to its end";
+    EXPECT_LT(after.span->end() - after.span->start, 2.6);
+}
+
+} // namespace
