@@ -145,11 +145,12 @@ public:
     bool cancelled() const { return cancelled_; }
     std::int64_t size() const { return size_; }
 
-    // Places reading at or before `seconds` of the file's clock; from its start when it cannot.
+    // Places reading at or before `seconds` of the file's clock (a demuxer just opened reads
+    // from the start); from the start when it cannot.
     void seekTo(double seconds)
     {
         const std::int64_t target = std::int64_t(seconds * AV_TIME_BASE);
-        if (seconds <= 0 || av_seek_frame(context_, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
+        if (seconds > 0 && av_seek_frame(context_, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
             fromTheStart();
     }
     void fromTheStart()
