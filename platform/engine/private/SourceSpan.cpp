@@ -145,18 +145,12 @@ public:
     bool cancelled() const { return cancelled_; }
     std::int64_t size() const { return size_; }
 
-    // Places reading at or before `seconds` of the file's clock (a demuxer just opened reads
-    // from the start); from the start when it cannot.
+    // Places reading at or before `seconds` of the file's clock, where the demuxer can (one
+    // just opened reads from the start).
     void seekTo(double seconds)
     {
-        const std::int64_t target = std::int64_t(seconds * AV_TIME_BASE);
-        if (seconds > 0 && av_seek_frame(context_, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
-            fromTheStart();
-    }
-    void fromTheStart()
-    {
-        if (av_seek_frame(context_, -1, 0, AVSEEK_FLAG_BYTE) < 0)
-            av_seek_frame(context_, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD);
+        if (seconds > 0)
+            av_seek_frame(context_, -1, std::int64_t(seconds * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
     }
 
 private:
@@ -274,22 +268,29 @@ AVMediaType mainTypeOf(const AVFormatContext* context)
     return main ? main->codecpar->codec_type : AVMEDIA_TYPE_UNKNOWN;
 }
 
-// Reads the packets from near the end of the file's media, where its header or index places
-// it (the demuxer reads its way there where neither does), and from its start where that end
-// holds no packet of the main stream. Empty when cancelled.
-std::optional<PacketsHeld> readTheEnd(const AVFormatContext* opened, const std::string& path, double from,
-                                      const MeasureProgress& progress)
+// Reads the packets from `from` seconds of the file's clock to its end (0: from its start).
+// Empty when cancelled.
+std::optional<PacketsHeld> readFrom(const AVFormatContext* opened, const std::string& path, double from,
+                                    const MeasureProgress& progress)
 {
     MeasureReading reading(path, opened->iformat, progress);
     if (!reading.context())
         return reading.cancelled() ? std::nullopt : std::optional<PacketsHeld>(PacketsHeld{});
-    const AVMediaType mainType = mainTypeOf(opened);
     reading.seekTo(from);
-    std::optional<PacketsHeld> held = readToTheEnd(reading, mainType);
+    return readToTheEnd(reading, mainTypeOf(opened));
+}
+
+// Reads the packets from near the end of the file's media, where its header or index places
+// it (the demuxer reads its way there where neither does), and all of them where that end
+// holds no packet of the main stream: anew, on a demuxer just opened, as one that was placed
+// by a seek that missed may count its times on from there. Empty when cancelled.
+std::optional<PacketsHeld> readTheEnd(const AVFormatContext* opened, const std::string& path, double from,
+                                      const MeasureProgress& progress)
+{
+    std::optional<PacketsHeld> held = readFrom(opened, path, from, progress);
     if (!held || mainSeen(*held) || from <= 0)
         return held;
-    reading.fromTheStart();
-    return readToTheEnd(reading, mainType);
+    return readFrom(opened, path, 0, progress);
 }
 
 bool isMp4Family(const AVInputFormat* format) { return std::strstr(format->name, "mp4") != nullptr; }
@@ -357,13 +358,17 @@ void StreamEnd::add(std::int64_t ts, std::int64_t duration, double secondsPerTic
 {
     secondsPerTick_ = secondsPerTick;
     if (ts > last_) {
+        beforeThat_ = before_;
         before_ = last_;
         last_ = ts;
         duration_ = duration;
-    } else if (ts < last_ && ts > before_) {
-        before_ = ts;
     } else if (ts == last_) {
         duration_ = std::max(duration_, duration);
+    } else if (ts > before_) {
+        beforeThat_ = before_;
+        before_ = ts;
+    } else if (ts < before_ && ts > beforeThat_) {
+        beforeThat_ = ts;
     }
 }
 
@@ -372,7 +377,9 @@ double StreamEnd::lastLength() const
     if (!seen())
         return 0;
     const std::int64_t gap = before_ == INT64_MIN ? 0 : av_sat_sub64(last_, before_);
-    return double(std::max(std::max<std::int64_t>(duration_, 0), gap)) * secondsPerTick_;
+    const std::int64_t gapBefore = beforeThat_ == INT64_MIN ? gap : av_sat_sub64(before_, beforeThat_);
+    const bool told = duration_ > 0 && (gap == 0 || duration_ >= std::min(gap, gapBefore));
+    return double(told ? duration_ : std::max<std::int64_t>(gap, duration_)) * secondsPerTick_;
 }
 
 double StreamEnd::end() const { return seen() ? double(last_) * secondsPerTick_ + lastLength() : -HUGE_VAL; }

@@ -12,9 +12,11 @@ struct AVFormatContext;
 
 namespace kzm::transcode {
 
-// The end of one stream's packets met one after another, by presentation time: the packet
-// shown last lasts its own duration, or as long as the gap after the one shown before it
-// where that is longer (a writer's nominal duration in a stream of varying rate).
+// The end of one stream's packets met one after another, by presentation time. The packet
+// shown last lasts its own duration; where it tells none, or one shorter than the pictures
+// before it were apart (a writer's nominal duration in a stream of varying rate), as long as
+// it comes after the one shown before it. (The pictures lost with a cut between the two, as
+// B-frames stored after the last, leave a gap that is not its length.)
 class StreamEnd {
 public:
     // A packet at `ts` lasting `duration` (0: not told), both in ticks of `secondsPerTick`.
@@ -26,9 +28,10 @@ public:
     double lastLength() const;
 
 private:
-    std::int64_t last_ = INT64_MIN;   // the latest time met
-    std::int64_t before_ = INT64_MIN; // the latest before it
-    std::int64_t duration_ = 0;       // told of the packet at `last_`
+    std::int64_t last_ = INT64_MIN;       // the latest time met
+    std::int64_t before_ = INT64_MIN;     // the latest before it
+    std::int64_t beforeThat_ = INT64_MIN; // and the one before that
+    std::int64_t duration_ = 0;           // told of the packet at `last_`
     double secondsPerTick_ = 0;
 };
 

@@ -172,17 +172,24 @@ private:
         return source_.videoStream() ? source_.videoStream() : source_.audioStream();
     }
 
+    // Where the pictures (the sound without pictures) reach, on the file's clock: those
+    // converted by the frames decoded (a packet of zeros where the rest was to come holds
+    // none), those not converted by their packets.
+    void noteLength(std::int64_t ts, std::int64_t duration, const AVStream* stream)
+    {
+        if (stream == lengthStream() && ts != AV_NOPTS_VALUE)
+            delivered_.add(ts, duration, av_q2d(stream->time_base));
+    }
     void noteLength(const AVPacket& packet)
     {
-        const AVStream* stream = lengthStream();
-        const std::int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
-        if (packet.stream_index == stream->index && ts != AV_NOPTS_VALUE)
-            delivered_.add(ts, packet.duration, av_q2d(stream->time_base));
+        if (!doVideo_ && source_.videoStream() && packet.stream_index == source_.videoStream()->index)
+            noteLength(packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts, packet.duration, source_.videoStream());
     }
 
-    // The data ended before the length the source showed, by more than its last packet: bytes
-    // that hold no media (zeros where the rest was to come), or a cut no header told of. The
-    // conversion fails as for a cut told at the start, rather than finish short.
+    // The pictures (the sound) decoded end before the length the source showed, by more than
+    // the last one lasts: bytes that hold no media (zeros where the rest was to come), or a cut
+    // no header told of. The conversion fails as for a cut told at the start, rather than
+    // finish short.
     bool endsShortOfItsLength() const
     {
         if (stopped_ || rangeSeconds_ <= 0 || std::isnan(originSeconds_))
@@ -202,16 +209,17 @@ private:
         if (!packet || !frame)
             return kConvertInternal;
         ConverterError rc = kConvertOk;
+        bool readToTheEnd = false;
         while (rc == kConvertOk && !done()) {
             if (stop_) {
                 stopped_ = true;
                 break;
             }
             const int got = source_.read(packet.get());
-            if (got == 0 && endsShortOfItsLength())
-                return kConvertReadFailed;
-            if (got == 0)
+            if (got == 0) {
+                readToTheEnd = true;
                 break;
+            }
             if (got < 0)
                 return kConvertReadFailed;
             noteLength(*packet);
@@ -228,6 +236,8 @@ private:
                 rc = decodeFrom(source_.audioDecoder(), nullptr, frame.get());
             if (rc != kConvertOk)
                 return rc;
+            if (readToTheEnd && endsShortOfItsLength())
+                return kConvertReadFailed;
         }
         // A stopped conversion, or one of a file whose writing was cut off, ends with its last
         // picture, and its sound with it.
@@ -264,7 +274,10 @@ private:
                 return kConvertInternal;
             if (rc < 0)
                 continue;
-            const ConverterError used = decoder == source_.videoDecoder() ? useVideo(frame) : useAudio(frame);
+            const bool video = decoder == source_.videoDecoder();
+            noteLength(frame->best_effort_timestamp, frame->pkt_duration,
+                       video ? source_.videoStream() : source_.audioStream());
+            const ConverterError used = video ? useVideo(frame) : useAudio(frame);
             av_frame_unref(frame);
             if (used != kConvertOk)
                 return used;
@@ -329,7 +342,7 @@ private:
     const AVStream* mainStream_ = nullptr;
     double originSeconds_ = 0; // NaN until the first frame when the file tells no start
     std::int64_t lastVideoTs_ = 0;
-    StreamEnd delivered_; // of the packets read of the stream the length is of
+    StreamEnd delivered_; // of the frames decoded of the stream the length is of
     std::int32_t progress_ = -1;
 };
 

@@ -914,6 +914,26 @@ std::string zeroFilledFromItsMiddle(const testsupport::TempDir& dir)
     return path;
 }
 
+// The same in MP4, its index first: the index places every sample within the file, whose
+// second half holds zeros, not pictures; nothing tells it before they are decoded.
+std::string indexFirstZeroFilledFromItsMiddle(const testsupport::TempDir& dir)
+{
+    const std::string path = makeIndexFirst(dir, 8);
+    EXPECT_TRUE(zeroFrom(path, 0.5));
+    return path;
+}
+
+// An AVI recording written as to a pipe (its header's lengths those it planned), whose writer
+// stopped 4.8 s into the sixty it planned, in its last picture (the 117th): its end is found only by
+// reading it whole, after a seek towards the planned end finds no whole picture.
+std::string aviWrittenToAPipeInterrupted(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(Container::Avi, 60);
+    clip.unseekable = true;
+    clip.stoppedAfterSeconds = 4.8;
+    return cutInPicture(makeInOrder(dir, "piped.avi", clip), 116, 0.5);
+}
+
 // An eight-second FLV clip written without its "duration" and "filesize", cut in half: nothing
 // states what it lacks, and it lasts what it holds.
 std::string flvStatingNoLengthCutInHalf(const testsupport::TempDir& dir)
@@ -1105,6 +1125,8 @@ const EarlyEndCase kEarlyEnds[] = {
      0, 0},
     {"matroska_zero_filled_from_its_middle", zeroFilledFromItsMiddle<Container::Mkv>, nullptr, 0,
      Ends::CutShortAtTheStart, 0, 0},
+    {"index_first_zero_filled_from_its_middle", indexFirstZeroFilledFromItsMiddle, nullptr, 0, Ends::CutShort, 0, 0},
+    {"avi_written_to_a_pipe_interrupted", aviWrittenToAPipeInterrupted, nullptr, 0, Ends::Complete, 116, 0.1},
     {"flv_stating_no_length_cut_in_half", flvStatingNoLengthCutInHalf, nullptr, 0, Ends::Complete, kAsDecoded, 0.1},
     {"sound_past_the_picture_mp4", soundPastThePicture<Container::Mp4>, nullptr, 0, Ends::Complete, 50, 0.1},
     {"sound_past_the_picture_matroska", soundPastThePicture<Container::Mkv>, nullptr, 0, Ends::Complete, 50, 0.1},
