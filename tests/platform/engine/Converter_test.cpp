@@ -1155,13 +1155,13 @@ const EarlyEndCase kEarlyEnds[] = {
 
 class ConverterEarlyEnd : public testing::TestWithParam<EarlyEndCase> {};
 
-// A source whose data ends before its own index or its Segment says it does, by more than the
-// write under way when its writing stopped, is cut short: error 42, and the destination as it
-// was, as for any failure; told before converting when the index already tells. One that lacks
-// no more than that write converts to its last whole picture and sound, as one whose pictures
-// end before its stated length with its data whole does, instead of holding that picture to
-// the stated end. A source that shrinks while it is read is cut short; one saved over by
-// another file taking its name is read to its end.
+// A source that lacks more of what it states than a torn last write (the last packet of each
+// stream, in time and in bytes) is cut short: error 42 before anything is converted, and the
+// destination as it was. One whose pictures end before the length it showed (zeros where the
+// rest was to come, a cut nothing told of) is cut short when its data ends. Any other shows the
+// length of its pictures and converts exactly that, to its last whole picture and the sound
+// with it, whatever its header planned, rounded or overstated. A source that shrinks while it
+// is read is cut short; one saved over by another file taking its name is read to its end.
 TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
 {
     const EarlyEndCase& e = GetParam();
@@ -1221,6 +1221,24 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConverterEarlyEnd, testing::ValuesIn(kEarlyEnds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A source whose end the converter must read itself (no window measured it): a clip whose
+// bytes after it are zeros, far more of them than a test could read through, stopped at once.
+// The stop ends the reading, and the conversion ends stopped with nothing written.
+TEST(Converter, AStopEndsTheReadingOfTheSourcesEnd)
+{
+    testsupport::TempDir dir;
+    const std::string source = makeInOrder(dir, "reserved.mkv", recipeOf(Container::Mkv, 2));
+    std::filesystem::resize_file(source, std::uintmax_t(256) << 30); // zeros, as a hole in the file
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    auto audio = convtest::audioFormat(kFlv, kMp3);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    const convtest::Events events = convtest::runStoppedAtOnce(converter);
+    ASSERT_TRUE(events.stopped) << "the reading went on after the stop";
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.flv")));
+}
 
 TEST(Converter, CorruptPacketsAreSkipped)
 {
