@@ -347,8 +347,13 @@ std::optional<SourceSpan> readSpan(const AVFormatContext* opened, const std::str
     if (!held)
         return std::nullopt;
     takeEnds(*held, span);
-    if (stated)
+    if (stated) {
         span.lacksMoreThanAWrite = lacksMoreBytesThanAWrite(*held, std::max(head.extent.end, head.size));
+        // Shorter than it says, it lost its last write, however little: the header's end is
+        // not what it holds.
+        if (head.size < head.extent.end)
+            span.headerEnd = std::nan("");
+    }
     return span;
 }
 

@@ -47,7 +47,7 @@ struct SourceSpan {
     double mainEnd = std::nan("");
     // Where the header places the end, or the demuxer's estimate where it states none: it
     // stands where it agrees with the main stream's end within its last packet (which may hold
-    // more than it shows: a sound coder's padding).
+    // more than it shows: a sound coder's padding); NaN in a file shorter than it states.
     double headerEnd = std::nan("");
     // Seconds the longest of the streams' last whole packets lasts: what a torn last write
     // may take off the media's end (a slideshow's picture, a long sound packet).

@@ -1212,7 +1212,7 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
     const double seconds = double(frames.size()) / e.outFps;
     // The length shown is the length delivered.
     if (shownMs > 0)
-        EXPECT_NEAR(shownMs, seconds * 1000.0, 1000.0 / e.outFps + 1);
+        EXPECT_NEAR(shownMs, seconds * 1000.0, 500.0 / e.outFps + 1);
     EXPECT_NEAR(probeMedia(destination).duration, seconds, 0.1);
     const double sound = decodeAudio(destination).seconds();
     EXPECT_LE(sound, seconds + 0.1);
@@ -1221,6 +1221,34 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConverterEarlyEnd, testing::ValuesIn(kEarlyEnds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Sound without pictures, in packets of a second, less its last 64 bytes: the torn write takes
+// a whole second of sound, which is no cut. The length shown is the sound delivered: its whole
+// packets (the ffmpeg libraries also decode what the torn one holds).
+TEST(Converter, ASoundOnlyFlvInPacketsOfASecondLessItsLast64BytesConvertsItsWholePackets)
+{
+    testsupport::TempDir dir;
+    ClipRecipe clip = recipeOf(Container::Flv, 8);
+    clip.video = false;
+    clip.audioCodec = "pcm_s16le";
+    clip.soundPacketSeconds = 1;
+    const std::string source = less64BytesOf(makeSource(dir, "sound.flv", clip));
+    std::unique_ptr<kzm::MediaReader> reader;
+    ASSERT_EQ(kzm::MediaReader::open(source, nullptr, nullptr, reader, kzm::kOpenSoundOnly), S_OK);
+    const double shownSeconds = reader->audioTracks().at(0).durationMs / 1000.0;
+    auto video = convtest::videoFormat(kFlv, kSorenson, 160, 120, 25);
+    auto audio = convtest::audioFormat(kFlv, kPcm, 22050, 1);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    const convtest::Events events = convtest::runConversion(converter);
+    ASSERT_TRUE(events.stopped);
+    EXPECT_TRUE(events.errors.empty());
+    ASSERT_FALSE(events.progress.empty());
+    EXPECT_EQ(events.progress.back(), 10000);
+    const double delivered = decodeAudio(dir.file("out.flv")).seconds();
+    EXPECT_NEAR(delivered, 7.0, 0.05);
+    EXPECT_NEAR(shownSeconds, delivered, 0.05);
+}
 
 // A source whose end the converter must read itself (no window measured it): a clip whose
 // bytes after it are zeros, far more of them than a test could read through, stopped at once.

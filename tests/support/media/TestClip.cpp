@@ -344,7 +344,9 @@ int writeAudioFrame(Track& t, AVFormatContext* out, const ClipRecipe& recipe)
         t.done = true;
         return sendFrame(t, out, nullptr);
     }
-    const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
+    const int anySize =
+        recipe.soundPacketSeconds > 0 ? int(std::lround(recipe.soundPacketSeconds * c->sample_rate)) : 1024;
+    const int frameSize = c->frame_size > 0 ? c->frame_size : anySize;
     const bool shortLast = c->codec->capabilities & (AV_CODEC_CAP_VARIABLE_FRAME_SIZE | AV_CODEC_CAP_SMALL_LAST_FRAME);
     const int count = shortLast ? int(std::min<int64_t>(frameSize, t.total - t.next)) : frameSize;
     AVFrame* f = t.frame.get();

@@ -75,6 +75,9 @@ struct ClipRecipe {
     double stoppedAfterSeconds = 0;
     // Seconds of sound, where it runs on after the pictures or stops before them (0: as long).
     double soundSeconds = 0;
+    // Seconds of sound in each packet, for a coder that takes any number of samples at once
+    // (PCM), as a sound-only recording may store it (0: 1024 samples).
+    double soundPacketSeconds = 0;
     // Written as to a pipe: the writer cannot go back to complete its header (no size, no
     // length, no index where the format keeps one at its start).
     bool unseekable = false;
