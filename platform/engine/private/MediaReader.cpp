@@ -18,9 +18,9 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -420,14 +420,10 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         span = transcode::measureSpan(d.fmt, path, measured);
     if (!span || reader->abort_)
         return KZM_E_CANCELLED;
-    // The video's length is the source's, as the converter converts it; a sound track tells
-    // its own where the file was not measured.
-    const double lengthMs = transcode::lengthMs(d.fmt, *span);
+    // The video's length is the source's, as the converter converts it.
     auto streamMs = [&](const AVStream* s) {
-        const bool told = s->duration != AV_NOPTS_VALUE && s->duration > 0;
-        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO || !told || !std::isnan(span->end()))
-            return lengthMs > 0 ? lengthMs : formatMs;
-        return s->duration * av_q2d(s->time_base) * 1000.0;
+        const double ms = transcode::streamLengthMs(d.fmt, *span, s);
+        return ms > 0 ? ms : formatMs;
     };
     const std::int64_t audioBits = reader->listAudioTracks(streamMs);
     if (soundOnly && reader->audio_.empty())

@@ -441,6 +441,14 @@ double lengthMs(const AVFormatContext* opened, const SourceSpan& span)
     return std::isnan(end) ? 0.0 : std::round(std::max(0.0, end - start) * 1e6) / 1e3;
 }
 
+double streamLengthMs(const AVFormatContext* opened, const SourceSpan& span, const AVStream* stream)
+{
+    const bool told = stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO || !told || !std::isnan(span.end()))
+        return lengthMs(opened, span);
+    return double(stream->duration) * av_q2d(stream->time_base) * 1000.0;
+}
+
 double statedLengthMs(const AVFormatContext* opened)
 {
     const double end = headerEnd(opened);

@@ -9,6 +9,7 @@
 #include <string>
 
 struct AVFormatContext;
+struct AVStream;
 
 namespace kzm::transcode {
 
@@ -84,6 +85,10 @@ std::optional<SourceSpan> measureSpan(const AVFormatContext* opened, const std::
 // from where its main stream starts to where its media ends (the span's end where it was
 // measured, else the stream's own length, else the header's end); 0 when nothing tells.
 double lengthMs(const AVFormatContext* opened, const SourceSpan& span);
+// The length of `stream` in milliseconds: the source's for its video, for a stream that tells
+// none and wherever the file was measured; else the stream's own (a sound track of a file whose
+// end its header tells).
+double streamLengthMs(const AVFormatContext* opened, const SourceSpan& span, const AVStream* stream);
 // The length of the media the demuxer `opened` takes from the file's header, from the start of
 // the file's clock, in milliseconds; 0 when it states none.
 double statedLengthMs(const AVFormatContext* opened);

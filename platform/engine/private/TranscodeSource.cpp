@@ -147,10 +147,7 @@ double Source::lengthMs() const { return dvdDurationMs_ > 0 ? dvdDurationMs_ : t
 
 double Source::durationMs(const AVStream* stream) const
 {
-    const bool told = stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
-    if (!told || dvdDurationMs_ > 0 || !std::isnan(span_.end()))
-        return lengthMs();
-    return double(stream->duration) * av_q2d(stream->time_base) * 1000.0;
+    return dvdDurationMs_ > 0 ? dvdDurationMs_ : streamLengthMs(context_, span_, stream);
 }
 
 double Source::startSeconds(const AVStream* stream) const

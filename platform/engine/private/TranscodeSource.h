@@ -38,7 +38,7 @@ public:
     // short lasts as long as it states; one that lacks less, or whose writer never finished,
     // as long as the media it holds.
     double lengthMs() const;
-    // Length of `stream` in milliseconds: its own where it tells one, else the source's.
+    // Length of `stream` in milliseconds, as the media-file reader gives it.
     double durationMs(const AVStream* stream) const;
     // Where the stream's clock starts, in seconds: its own start time, else the file's;
     // NaN when neither is known.

@@ -106,7 +106,7 @@ private:
         rangeSeconds_ = end > 0 ? (end - begin) / 1000.0 : -1;
         // Times count from the start of the video (of the sound without video), as the
         // media-file reader counts them.
-        originSeconds_ = source_.startSeconds(source_.videoStream() ? source_.videoStream() : source_.audioStream());
+        originSeconds_ = source_.startSeconds(lengthStream());
         mainStream_ = doVideo_ ? source_.videoStream() : source_.audioStream();
         return kConvertOk;
     }
