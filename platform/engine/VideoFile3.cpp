@@ -72,7 +72,7 @@ public:
                 type_ = kzmFileDvdTitle;
             }
         }
-        if (hr == KZM_E_NOTFOUND && !dvd_) {
+        if (kzm::DvdTitle::noDiscThere(hr, dvd_.value_or(kzm::DvdInfo{}))) {
             hr = MediaReader::open(path, nullptr, progress, reader_, soundOnly_ ? kzm::kOpenSoundOnly : 0u);
             if (hr == S_OK)
                 classifyFile(path);

@@ -883,7 +883,10 @@ TEST(Conversion, AnInterruptedRecordingOpensAndConvertsAtTheLengthItHolds)
         const std::string output = window.txtOutputFile->Text();
         const auto converted = static_cast<double>(testmedia::decodeVideo(output).size());
         EXPECT_NEAR(converted, held, 2.0);
-        EXPECT_NEAR(testmedia::probeMedia(output).duration * 1000.0, heldMs, 2 * frameMs);
+        // (Its length from where its pictures start: an H.264 output's wait for later pictures is
+        // no part of it.)
+        EXPECT_NEAR((testmedia::probeMedia(output).duration - testmedia::videoStreamStart(output)) * 1000.0, heldMs,
+                    2 * frameMs);
     }
 }
 

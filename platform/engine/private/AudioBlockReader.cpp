@@ -100,7 +100,7 @@ public:
             return std::nan("");
         return ts * av_q2d(source_.audioStream()->time_base) * 1000.0 - originMs_;
     }
-    double durationMs() const override { return source_.durationMs(source_.audioStream()); }
+    double durationMs() const override { return source_.lengthMs(source_.audioStream()); }
     AVCodecContext* decoder() const override { return source_.audioDecoder(); }
 
 private:

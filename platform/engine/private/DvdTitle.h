@@ -12,10 +12,10 @@
 namespace kzm {
 
 struct DvdInfo {
-    bool discRead = false;                     // the disc's table (VIDEO_TS.IFO) was read
-    std::int32_t regionMask = 0;               // a set bit n forbids region n + 1
-    std::int64_t titleBytes = 0;               // "TSSize"
-    double durationMs = 0.0;                   // playback time of the title
+    bool discRead = false;       // the disc's table (VIDEO_TS.IFO) was read
+    std::int32_t regionMask = 0; // a set bit n forbids region n + 1
+    std::int64_t titleBytes = 0; // "TSSize"
+    double durationMs = 0.0;     // playback time of the title
     // Playback time of the part of the title its VOB files hold: less than durationMs when
     // they end before the sectors the title's cells place (files cut short).
     double heldMs = 0.0;
@@ -30,6 +30,9 @@ public:
     // S_OK, KZM_E_NOTFOUND (no DVD structure or no title), KZM_E_PROTECTED (encrypted).
     // `info` is filled as far as the disc could be read, also on failure.
     static HRESULT open(const std::string& path, DvdInfo& info, std::unique_ptr<ByteSource>& title);
+    // Whether `open`'s answer `hr` (with `info`) found no DVD-Video disc at all, so that the
+    // file is read as the media file it is (a lone ".vob" is a program stream).
+    static bool noDiscThere(HRESULT hr, const DvdInfo& info) { return hr == KZM_E_NOTFOUND && !info.discRead; }
 };
 
 } // namespace kzm

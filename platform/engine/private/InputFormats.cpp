@@ -4,6 +4,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cstring>
 #include <string_view>
 
 namespace kzm {
@@ -16,6 +17,11 @@ bool isStillPictureFormat(const AVInputFormat* format)
     constexpr std::string_view pipe = "_pipe";
     return name == "image2" || name == "image2pipe" ||
            (name.size() > pipe.size() && name.substr(name.size() - pipe.size()) == pipe);
+}
+
+bool isMp4Family(const AVInputFormat* format)
+{
+    return format && format->name && std::strstr(format->name, "mp4") != nullptr;
 }
 
 } // namespace kzm

@@ -9,4 +9,7 @@ namespace kzm {
 // failing, so both the reader and the converter refuse these before decoding anything.
 bool isStillPictureFormat(const AVInputFormat* format);
 
+// The MP4 family's demuxer (MP4, MOV, M4A, 3GP), whose index places every sample.
+bool isMp4Family(const AVInputFormat* format);
+
 } // namespace kzm

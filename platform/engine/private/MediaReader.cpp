@@ -4,6 +4,8 @@
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/private/DisplayRotation.h"
 #include "platform/engine/private/InputFormats.h"
+#include "platform/engine/private/SourceRate.h"
+#include "platform/engine/private/StreamChoice.h"
 #include "platform/engine/private/TranscodeByteSourceIo.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/VideoFrame.h"
@@ -138,23 +140,6 @@ std::int64_t fileSize(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
-}
-
-// The video stream to read: the best one that is not a cover picture (a picture attached to
-// a sound file is no video). -1 when there is none or no decoder for it.
-int findVideoStream(AVFormatContext* fmt, const AVCodec** codec)
-{
-    auto isCover = [&](int index) { return (fmt->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0; };
-    const int best = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, codec, 0);
-    if (best < 0 || !isCover(best))
-        return best;
-    for (unsigned i = 0; i < fmt->nb_streams; ++i)
-        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !isCover(int(i))) {
-            const int found = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, int(i), -1, codec, 0);
-            if (found >= 0)
-                return found;
-        }
-    return -1;
 }
 
 // Demuxers that find a time by searching the byte stream for timestamps (program and
@@ -404,7 +389,7 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         return KZM_E_CANCELLED;
 
     const AVCodec* codec = nullptr;
-    d.videoIndex = findVideoStream(d.fmt, &codec);
+    d.videoIndex = transcode::videoStreamOf(d.fmt, &codec);
     const bool soundOnly = d.videoIndex < 0 && (options & kOpenSoundOnly);
     if (!soundOnly && (d.videoIndex < 0 || !codec))
         return KZM_E_UNSUPPORTED;
@@ -420,16 +405,16 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         span = transcode::measureSpan(d.fmt, path, measured);
     if (!span || reader->abort_)
         return KZM_E_CANCELLED;
-    // The video's length is the source's, as the converter converts it.
+    // Each stream's length as the converter converts it, the video's the source's.
     auto streamMs = [&](const AVStream* s) {
-        const double ms = transcode::streamLengthMs(d.fmt, *span, s);
+        const double ms = transcode::lengthMs(d.fmt, *span, s);
         return ms > 0 ? ms : formatMs;
     };
     const std::int64_t audioBits = reader->listAudioTracks(streamMs);
     if (soundOnly && reader->audio_.empty())
         return KZM_E_UNSUPPORTED;
     if (!soundOnly) {
-        const HRESULT hr = reader->openVideo(codec, streamMs, audioBits);
+        const HRESULT hr = reader->openVideo(codec, streamMs, span->of(d.videoIndex).pictureRate, audioBits);
         if (hr != S_OK)
             return hr;
     }
@@ -445,7 +430,7 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
 }
 
 HRESULT MediaReader::openVideo(const AVCodec* codec, const std::function<double(const AVStream*)>& streamMs,
-                               std::int64_t audioBits)
+                               double measuredRate, std::int64_t audioBits)
 {
     Impl& d = *impl_;
     AVStream* stream = d.fmt->streams[d.videoIndex];
@@ -462,11 +447,10 @@ HRESULT MediaReader::openVideo(const AVCodec* codec, const std::function<double(
     else if (d.fmt->start_time != AV_NOPTS_VALUE)
         d.startMs = d.fmt->start_time / 1000.0;
 
-    AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     KZMVideoFormatValues& video = video_;
     video.width = par->width;
     video.height = par->height;
-    video.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
+    video.frameRate = av_q2d(transcode::sourceFrameRate(stream, measuredRate));
     d.frameMs = 1000.0 / video.frameRate;
     displayAspect(par, av_guess_sample_aspect_ratio(d.fmt, stream, nullptr), video.aspectX, video.aspectY);
     // Sizes are those of the picture shown upright.

@@ -1,7 +1,10 @@
 #include "platform/engine/private/SourceSpan.h"
 
+#include "platform/engine/private/ClockFollower.h"
 #include "platform/engine/private/ContainerExtent.h"
+#include "platform/engine/private/InputFormats.h"
 #include "platform/engine/private/KeptSpans.h"
+#include "platform/engine/private/PacketReading.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 
 extern "C" {
@@ -10,6 +13,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace kzm::transcode {
@@ -18,18 +22,24 @@ namespace {
 
 // The first bytes of a file, where it states the bytes it holds.
 constexpr int kHeadBytes = 64 * 1024;
-// Two ends closer than this are the same: the rounding of a header's milliseconds.
-constexpr double kSameEnd = 0.002;
 // Seconds before the end of its index or header that a file is read from: enough for the
 // last packet of each stream, however long its pictures last.
 constexpr double kTailSeconds = 30;
-// An MP4 file is read from this long before its first lost sample: its other streams' last
-// whole samples lie near it.
+// An MP4 file is read from this long before its first lost sample, or its first stream's last:
+// its other streams' last whole samples, and the pictures shown last, lie near it.
 constexpr double kBeforeTheLossSeconds = 2;
 // A DVD's data is written in units of up to a second of media (VOBUs).
 constexpr double kDvdWriteSeconds = 1.0;
 // Progress is told at most this often (microseconds).
 constexpr std::int64_t kReportEveryUs = 100000;
+// The fewest pictures a steady rate is measured over, and the part of a second's worth of them
+// it is measured over: enough that a recorder's wander of a millisecond or two moves it by less
+// than the spread of a common rate.
+constexpr std::size_t kFewestPicturesForARate = 8;
+
+// Demuxers whose header states where the media ends on the file's clock, not a length: an FLV
+// file's "duration", whose clock starts late where B-frames delay the first picture.
+constexpr const char* kDemuxersStatingTheirEnd[] = {"flv", "live_flv", "kux"};
 
 struct FileHead {
     std::int64_t size = -1;
@@ -71,10 +81,11 @@ double startOf(const AVFormatContext* context)
     return context->start_time != AV_NOPTS_VALUE ? double(context->start_time) / AV_TIME_BASE : 0.0;
 }
 
-// An FLV file's "duration" is where its media ends on its clock, which starts late where the
-// pictures wait for later ones (B-frames); every other header states a length from the clock's
-// start.
-bool statesItsEnd(const AVFormatContext* context) { return std::strcmp(context->iformat->name, "flv") == 0; }
+bool statesItsEnd(const AVFormatContext* context)
+{
+    return std::any_of(std::begin(kDemuxersStatingTheirEnd), std::end(kDemuxersStatingTheirEnd),
+                       [&](const char* name) { return std::strcmp(context->iformat->name, name) == 0; });
+}
 
 // Where media the header states `seconds` of ends on the file's clock.
 double statedEnd(const AVFormatContext* context, double seconds)
@@ -97,28 +108,27 @@ bool isMediaStream(const AVStream* stream)
            type == AVMEDIA_TYPE_AUDIO;
 }
 
-// The stream a length is the length of: the video, else the sound.
-const AVStream* mainStream(const AVFormatContext* context)
+bool holdsMedia(const AVFormatContext* context)
 {
-    const AVStream* sound = nullptr;
-    for (unsigned s = 0; s < context->nb_streams; ++s) {
-        const AVStream* stream = context->streams[s];
-        if (!isMediaStream(stream))
-            continue;
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-            return stream;
-        if (!sound)
-            sound = stream;
-    }
-    return sound;
+    return std::any_of(context->streams, context->streams + context->nb_streams, isMediaStream);
 }
 
-double mainStart(const AVFormatContext* context)
+double streamStart(const AVFormatContext* context, const AVStream* stream)
 {
-    const AVStream* main = mainStream(context);
-    if (main && main->start_time != AV_NOPTS_VALUE)
-        return double(main->start_time) * av_q2d(main->time_base);
+    if (stream->start_time != AV_NOPTS_VALUE)
+        return double(stream->start_time) * av_q2d(stream->time_base);
     return startOf(context);
+}
+
+// A span of each stream of `opened`, from where it starts.
+SourceSpan spanOfStreams(const AVFormatContext* opened, const FileHead& head)
+{
+    SourceSpan span;
+    span.leftOpen = head.extent.kind == ContainerExtent::Kind::LeftOpen;
+    span.streams.resize(opened->nb_streams);
+    for (unsigned s = 0; s < opened->nb_streams; ++s)
+        span.streams[s].start = streamStart(opened, opened->streams[s]);
+    return span;
 }
 
 // A demuxer of the measure's own on the file, whose reading reports the part of the file
@@ -176,80 +186,179 @@ private:
     std::int64_t lastReportUs_ = 0;
 };
 
+// The stream of `opened` that stream `index` of `reading` (another demuxer on the same file,
+// which may make its streams in another order as it meets them) is: of the same kind, the one
+// of the same id, else the one counted the same among those of its kind; -1 for none.
+int openedIndexOf(const AVFormatContext* opened, const AVFormatContext* reading, int index)
+{
+    const AVStream* read = reading->streams[index];
+    const AVMediaType type = read->codecpar->codec_type;
+    auto sameKind = [&](const AVStream* s) { return s->codecpar->codec_type == type; };
+    if (unsigned(index) < opened->nb_streams && sameKind(opened->streams[index]) &&
+        opened->streams[index]->id == read->id)
+        return index;
+    for (unsigned s = 0; s < opened->nb_streams; ++s)
+        if (sameKind(opened->streams[s]) && opened->streams[s]->id == read->id && read->id != 0)
+            return int(s);
+    const auto ofItsKind = std::count_if(reading->streams, reading->streams + index, sameKind);
+    for (unsigned s = 0, counted = 0; s < opened->nb_streams; ++s)
+        if (sameKind(opened->streams[s]) && counted++ == unsigned(ofItsKind))
+            return int(s);
+    return -1;
+}
+
+// The fastest steady rate pictures came at, from their presentation times (ticks of
+// `secondsPerTick`): the most pictures a second over any run of about a second's worth of them.
+// 0 for too few.
+double fastestSteadyRate(std::vector<std::int64_t> times, double secondsPerTick)
+{
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    if (times.size() <= kFewestPicturesForARate || times.back() <= times.front())
+        return 0;
+    const double average = double(times.size() - 1) / (double(times.back() - times.front()) * secondsPerTick);
+    const std::size_t run =
+        std::clamp<std::size_t>(std::size_t(std::lround(average)), kFewestPicturesForARate, times.size() - 1);
+    double fastest = 0;
+    for (std::size_t i = 0; i + run < times.size(); ++i)
+        fastest = std::max(fastest, double(run) / (double(times[i + run] - times[i]) * secondsPerTick));
+    return fastest;
+}
+
 // What reading a file's packets up to its end found of its whole ones.
 struct PacketsHeld {
-    // Of each stream, by its index in the reading demuxer (which need not be the opened one's:
-    // some demuxers make streams as they meet them): its end, its kind, its largest packet.
-    std::vector<StreamEnd> ends;
-    std::vector<AVMediaType> types;
-    std::vector<std::int64_t> largest;
+    // Of each stream, by its index in the reading demuxer: its end, its largest packet, the
+    // presentation times of its pictures.
+    struct Stream {
+        StreamEnd end;
+        std::int64_t largest = 0;
+        std::vector<std::int64_t> pictureTimes;
+        bool torn = false; // a packet of it was cut through or lies beyond the file's end
+    };
+    std::vector<Stream> streams;
     std::int64_t wholeBytesEnd = 0; // where the last whole packet's bytes end
-    AVMediaType mainType = AVMEDIA_TYPE_UNKNOWN;
+    bool clockJumps = false;        // the file's clock restarts or jumps, followed on as the converter does
 
     void add(const AVPacket& p, const AVStream* stream)
     {
-        const std::int64_t ts = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
-        if (ts == AV_NOPTS_VALUE)
+        if (p.pts == AV_NOPTS_VALUE && p.dts == AV_NOPTS_VALUE)
             return;
-        const auto s = unsigned(p.stream_index);
-        ends.resize(std::max<std::size_t>(ends.size(), s + 1));
-        types.resize(ends.size(), AVMEDIA_TYPE_UNKNOWN);
-        largest.resize(ends.size());
-        types[s] = stream->codecpar->codec_type;
-        ends[s].add(ts, p.duration, av_q2d(stream->time_base));
-        largest[s] = std::max<std::int64_t>(largest[s], p.size);
+        if (streams.size() <= unsigned(p.stream_index))
+            streams.resize(unsigned(p.stream_index) + 1);
+        Stream& held = streams[unsigned(p.stream_index)];
+        held.end.addAsRead(p.pts, p.dts, p.duration, p.flags & AV_PKT_FLAG_KEY, av_q2d(stream->time_base));
+        held.largest = std::max<std::int64_t>(held.largest, p.size);
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && p.pts != AV_NOPTS_VALUE)
+            held.pictureTimes.push_back(p.pts);
         if (p.pos >= 0)
             wholeBytesEnd = std::max(wholeBytesEnd, p.pos + p.size);
     }
+    void tear(int index)
+    {
+        if (streams.size() <= unsigned(index))
+            streams.resize(unsigned(index) + 1);
+        streams[unsigned(index)].torn = true;
+    }
+    bool seen(int index) const { return unsigned(index) < streams.size() && streams[unsigned(index)].end.seen(); }
+};
+
+// Times for the packets of a stream without times of its own (a raw stream, none of whose
+// packets tells one): each follows the one before it by its duration, as the converter times
+// the pictures decoded from them.
+class CountedTimes {
+public:
+    void stamp(AVPacket& packet)
+    {
+        if (next_.size() <= unsigned(packet.stream_index))
+            next_.resize(unsigned(packet.stream_index) + 1, 0);
+        std::int64_t& next = next_[unsigned(packet.stream_index)];
+        if (packet.pts != AV_NOPTS_VALUE || packet.dts != AV_NOPTS_VALUE)
+            next = kTimed;
+        if (next == kTimed)
+            return;
+        packet.pts = packet.dts = next;
+        next = av_sat_add64(next, std::max<std::int64_t>(packet.duration, 0));
+    }
+
+private:
+    static constexpr std::int64_t kTimed = INT64_MIN; // a stream that tells times
+    std::vector<std::int64_t> next_;
+};
+
+// What was read, of the streams of `opened`.
+struct Reading {
+    PacketsHeld held;
+    std::vector<int> openedIndex; // of each stream of the reading demuxer
+    std::vector<double> timeBases;
 };
 
 // Reads `reading`'s packets from where it is placed to the end of the file: a packet the
 // file's end cut through, or one placed beyond it, is none. Empty when cancelled.
-std::optional<PacketsHeld> readToTheEnd(MeasureReading& reading, AVMediaType mainType)
+std::optional<Reading> readToTheEnd(MeasureReading& reading, const AVFormatContext* opened)
 {
-    PacketsHeld held;
-    held.mainType = mainType;
+    Reading read;
     AVFormatContext* context = reading.context();
+    ClockFollower clock(context);
+    CountedTimes counted;
     PacketPtr packet = newPacket();
-    while (packet && !reading.cancelled() && av_read_frame(context, packet.get()) >= 0) {
+    while (packet && !reading.cancelled() && readPacketPastLostSamples(context, packet.get()) >= 0) {
+        counted.stamp(*packet);
+        clock.follow(*packet);
         const AVPacket& p = *packet;
-        const bool whole = !(p.flags & AV_PKT_FLAG_CORRUPT) && (p.pos < 0 || p.pos + p.size <= reading.size());
+        // (A packet an edit list leaves out is decoded for the pictures after it, never shown.)
+        const bool whole =
+            !(p.flags & (AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD)) && (p.pos < 0 || p.pos + p.size <= reading.size());
         const AVStream* stream = context->streams[p.stream_index];
         if (whole && isMediaStream(stream))
-            held.add(p, stream);
+            read.held.add(p, stream);
+        else if (!(p.flags & AV_PKT_FLAG_DISCARD) && isMediaStream(stream))
+            read.held.tear(p.stream_index);
         av_packet_unref(packet.get());
     }
     if (reading.cancelled())
         return std::nullopt;
-    return held;
+    read.held.clockJumps = clock.jumped();
+    for (unsigned s = 0; s < context->nb_streams; ++s) {
+        read.openedIndex.push_back(openedIndexOf(opened, context, int(s)));
+        read.timeBases.push_back(av_q2d(context->streams[s]->time_base));
+    }
+    return read;
 }
 
-bool mainSeen(const PacketsHeld& held)
+// Whether every media stream of `opened` has a packet in what was read.
+bool everyStreamSeen(const Reading& read, const AVFormatContext* opened)
 {
-    for (std::size_t s = 0; s < held.ends.size(); ++s)
-        if (held.ends[s].seen() && held.types[s] == held.mainType)
-            return true;
-    return false;
+    for (unsigned s = 0; s < opened->nb_streams; ++s) {
+        if (!isMediaStream(opened->streams[s]))
+            continue;
+        const auto found = std::find(read.openedIndex.begin(), read.openedIndex.end(), int(s));
+        if (found == read.openedIndex.end() || !read.held.seen(int(found - read.openedIndex.begin())))
+            return false;
+    }
+    return true;
 }
 
-// Where the packets found end, into `span`.
-void takeEnds(const PacketsHeld& held, SourceSpan& span)
+// Where the packets read end, into `span`; a stream torn (by what was read, or `tornInIndex`, by
+// the opened demuxer's index) ends where its pictures read end one after another.
+void takeEnds(const Reading& read, SourceSpan& span, const std::vector<bool>& tornInIndex = {})
 {
     double any = -HUGE_VAL;
-    double main = -HUGE_VAL;
-    for (std::size_t s = 0; s < held.ends.size(); ++s) {
-        const StreamEnd& end = held.ends[s];
-        if (!end.seen())
+    for (std::size_t s = 0; s < read.held.streams.size(); ++s) {
+        const PacketsHeld::Stream& held = read.held.streams[s];
+        const int opened = s < read.openedIndex.size() ? read.openedIndex[s] : -1;
+        if (!held.end.seen() || opened < 0 || unsigned(opened) >= span.streams.size())
             continue;
-        any = std::max(any, end.end());
-        if (held.types[s] == held.mainType)
-            main = std::max(main, end.end());
-        span.lastPacket = std::max(span.lastPacket, end.lastLength());
+        StreamSpan& stream = span.streams[unsigned(opened)];
+        const bool torn = held.torn || (unsigned(opened) < tornInIndex.size() && tornInIndex[unsigned(opened)]);
+        stream.end = torn ? held.end.wholeRunEnd() : held.end.end();
+        stream.lastPacket = held.end.lastLength();
+        stream.pictureRate = fastestSteadyRate(held.pictureTimes, read.timeBases[s]);
+        any = std::max(any, stream.end);
+        span.lastPackets += stream.lastPacket;
     }
+    span.clockJumps = read.held.clockJumps;
     if (any != -HUGE_VAL)
         span.heldEnd = any;
-    if (main != -HUGE_VAL)
-        span.mainEnd = main;
 }
 
 // Beyond the last whole packet, more bytes than twice the largest packet of each stream: a
@@ -257,54 +366,49 @@ void takeEnds(const PacketsHeld& held, SourceSpan& span)
 bool lacksMoreBytesThanAWrite(const PacketsHeld& held, std::int64_t statedBytes)
 {
     std::int64_t write = 0;
-    for (const std::int64_t bytes : held.largest)
-        write += 2 * bytes;
+    for (const PacketsHeld::Stream& stream : held.streams)
+        write += 2 * stream.largest;
     return statedBytes - held.wholeBytesEnd > write;
-}
-
-AVMediaType mainTypeOf(const AVFormatContext* context)
-{
-    const AVStream* main = mainStream(context);
-    return main ? main->codecpar->codec_type : AVMEDIA_TYPE_UNKNOWN;
 }
 
 // Reads the packets from `from` seconds of the file's clock to its end (0: from its start).
 // Empty when cancelled.
-std::optional<PacketsHeld> readFrom(const AVFormatContext* opened, const std::string& path, double from,
-                                    const MeasureProgress& progress)
+std::optional<Reading> readFrom(const AVFormatContext* opened, const std::string& path, double from,
+                                const MeasureProgress& progress)
 {
     MeasureReading reading(path, opened->iformat, progress);
     if (!reading.context())
-        return reading.cancelled() ? std::nullopt : std::optional<PacketsHeld>(PacketsHeld{});
+        return reading.cancelled() ? std::nullopt : std::optional<Reading>(Reading{});
     reading.seekTo(from);
-    return readToTheEnd(reading, mainTypeOf(opened));
+    return readToTheEnd(reading, opened);
 }
 
 // Reads the packets from near the end of the file's media, where its header or index places
 // it (the demuxer reads its way there where neither does), and all of them where that end
-// holds no packet of the main stream: anew, on a demuxer just opened, as one that was placed
-// by a seek that missed may count its times on from there. Empty when cancelled.
-std::optional<PacketsHeld> readTheEnd(const AVFormatContext* opened, const std::string& path, double from,
-                                      const MeasureProgress& progress)
+// holds no packet of some stream: anew, on a demuxer just opened, as one that was placed by a
+// seek that missed may count its times on from there. Empty when cancelled.
+std::optional<Reading> readTheEnd(const AVFormatContext* opened, const std::string& path, double from,
+                                  const MeasureProgress& progress)
 {
-    std::optional<PacketsHeld> held = readFrom(opened, path, from, progress);
-    if (!held || mainSeen(*held) || from <= 0)
-        return held;
+    std::optional<Reading> read = readFrom(opened, path, from, progress);
+    if (!read || everyStreamSeen(*read, opened) || from <= 0)
+        return read;
     return readFrom(opened, path, 0, progress);
 }
 
-bool isMp4Family(const AVInputFormat* format) { return std::strstr(format->name, "mp4") != nullptr; }
-
-// An MP4 file's index places every sample; the demuxer stops at the first it cannot read, in
-// any stream. Where the file lacks samples, it is read from before the first lost one, for
-// the presentation times of the whole samples read before it.
+// An MP4 file's index places every sample, by decode time; the demuxer stops at each it cannot
+// read, in any stream. The file is read from before the first lost sample, or before the
+// last sample of the stream that ends first, for the presentation times of the whole samples
+// read there: pictures that wait for later ones (B-frames) show after their decode time, by
+// seconds in a stream of varying rate.
 std::optional<SourceSpan> indexedSpan(const AVFormatContext* opened, const std::string& path, const FileHead& head,
                                       const MeasureProgress& progress)
 {
-    SourceSpan span;
-    span.start = mainStart(opened);
+    SourceSpan span = spanOfStreams(opened, head);
     double stated = -HUGE_VAL;
     double firstLost = HUGE_VAL;
+    double firstToEnd = HUGE_VAL;
+    std::vector<bool> torn(opened->nb_streams);
     for (unsigned s = 0; s < opened->nb_streams; ++s) {
         AVStream* stream = opened->streams[s];
         if (!isMediaStream(stream))
@@ -319,36 +423,43 @@ std::optional<SourceSpan> indexedSpan(const AVFormatContext* opened, const std::
                 firstLost = std::min(firstLost, double(entry->timestamp) * av_q2d(stream->time_base));
         }
         span.lacksMoreThanAWrite = span.lacksMoreThanAWrite || lost > 1;
+        torn[s] = lost > 0;
         stated = std::max(stated, whole.end());
+        if (count > 0)
+            firstToEnd = std::min(firstToEnd, double(avformat_index_get_entry(stream, count - 1)->timestamp) *
+                                                  av_q2d(stream->time_base));
     }
-    if (firstLost == HUGE_VAL)
+    if (stated == -HUGE_VAL)
         return span;
-    if (head.extent.kind != ContainerExtent::Kind::LeftOpen)
+    if (!span.leftOpen)
         span.statedEnd = stated;
-    const std::optional<PacketsHeld> held = readTheEnd(opened, path, firstLost - kBeforeTheLossSeconds, progress);
-    if (!held)
+    const double from = std::min(firstLost, firstToEnd) - kBeforeTheLossSeconds;
+    const std::optional<Reading> read = readTheEnd(opened, path, from, progress);
+    if (!read)
         return std::nullopt;
-    takeEnds(*held, span);
+    takeEnds(*read, span, torn);
     return span;
 }
 
-// Any other file is read from near its end.
+// Any other file is read from near its end; one whose clock may restart or jump tells nothing
+// of where a time lies: it is read whole, its clock followed on, as is one whose header tells
+// no end (a raw stream, timed by its pictures as they are counted).
 std::optional<SourceSpan> readSpan(const AVFormatContext* opened, const std::string& path, const FileHead& head,
                                    const MeasureProgress& progress)
 {
-    SourceSpan span;
-    span.start = mainStart(opened);
+    SourceSpan span = spanOfStreams(opened, head);
     const bool stated = head.extent.kind == ContainerExtent::Kind::Stated;
     if (stated)
         span.statedEnd = std::isnan(head.extent.seconds) ? headerEnd(opened) : statedEnd(opened, head.extent.seconds);
     span.headerEnd = !std::isnan(span.statedEnd) ? span.statedEnd : headerEnd(opened);
-    const double from = std::isnan(span.headerEnd) ? 0.0 : span.headerEnd - kTailSeconds;
-    const std::optional<PacketsHeld> held = readTheEnd(opened, path, from, progress);
-    if (!held)
+    const bool readWhole = opened->iformat->flags & AVFMT_TS_DISCONT;
+    const double from = std::isnan(span.headerEnd) || readWhole ? 0.0 : span.headerEnd - kTailSeconds;
+    const std::optional<Reading> read = readTheEnd(opened, path, from, progress);
+    if (!read)
         return std::nullopt;
-    takeEnds(*held, span);
+    takeEnds(*read, span);
     if (stated) {
-        span.lacksMoreThanAWrite = lacksMoreBytesThanAWrite(*held, std::max(head.extent.end, head.size));
+        span.lacksMoreThanAWrite = lacksMoreBytesThanAWrite(read->held, std::max(head.extent.end, head.size));
         // Shorter than it says, it lost its last write, however little: the header's end is
         // not what it holds.
         if (head.size < head.extent.end)
@@ -362,6 +473,11 @@ std::optional<SourceSpan> readSpan(const AVFormatContext* opened, const std::str
 void StreamEnd::add(std::int64_t ts, std::int64_t duration, double secondsPerTick)
 {
     secondsPerTick_ = secondsPerTick;
+    const auto at = std::lower_bound(latest_.begin(), latest_.end(), ts);
+    if (at == latest_.end() || *at != ts)
+        latest_.insert(at, ts);
+    if (latest_.size() > kLatestKept)
+        latest_.erase(latest_.begin());
     if (ts > last_) {
         beforeThat_ = before_;
         before_ = last_;
@@ -377,43 +493,104 @@ void StreamEnd::add(std::int64_t ts, std::int64_t duration, double secondsPerTic
     }
 }
 
-double StreamEnd::lastLength() const
+void StreamEnd::addAsRead(std::int64_t pts, std::int64_t dts, std::int64_t duration, bool key, double secondsPerTick)
 {
-    if (!seen())
+    const bool reference = pts == AV_NOPTS_VALUE || key || pts != dts;
+    if (reference && untimed_)
+        placeUntimed();
+    secondsPerTick_ = secondsPerTick;
+    if (dts != AV_NOPTS_VALUE)
+        lastDts_ = std::max(lastDts_, dts);
+    if (pts != AV_NOPTS_VALUE)
+        add(pts, duration, secondsPerTick);
+    else if (dts != AV_NOPTS_VALUE)
+        untimed_ = Untimed{dts, duration};
+}
+
+void StreamEnd::placeUntimed()
+{
+    const Untimed picture = *untimed_;
+    untimed_.reset();
+    const std::int64_t after = last_ == INT64_MIN ? picture.dts : av_sat_add64(last_, lastLengthTicks());
+    add(std::max(picture.dts, after), picture.duration, secondsPerTick_);
+}
+
+StreamEnd StreamEnd::placed() const
+{
+    StreamEnd copy = *this;
+    if (copy.untimed_)
+        copy.placeUntimed();
+    return copy;
+}
+
+std::int64_t StreamEnd::lastLengthTicks() const
+{
+    if (untimed_)
+        return placed().lastLengthTicks();
+    if (last_ == INT64_MIN)
         return 0;
     const std::int64_t gap = before_ == INT64_MIN ? 0 : av_sat_sub64(last_, before_);
     const std::int64_t gapBefore = beforeThat_ == INT64_MIN ? gap : av_sat_sub64(before_, beforeThat_);
     const bool told = duration_ > 0 && (gap == 0 || duration_ >= std::min(gap, gapBefore));
-    return double(told ? duration_ : std::max<std::int64_t>(gap, duration_)) * secondsPerTick_;
+    return told ? duration_ : std::max<std::int64_t>(gap, duration_);
 }
 
-double StreamEnd::end() const { return seen() ? double(last_) * secondsPerTick_ + lastLength() : -HUGE_VAL; }
+double StreamEnd::lastLength() const { return double(lastLengthTicks()) * secondsPerTick_; }
+
+double StreamEnd::wholeRunEnd() const
+{
+    if (untimed_)
+        return placed().wholeRunEnd();
+    const auto firstUnsure = std::upper_bound(latest_.begin(), latest_.end(), lastDts_);
+    if (latest_.size() < 2 || lastDts_ == INT64_MIN || firstUnsure == latest_.begin())
+        return end();
+    auto apart = [](auto it) { return double(av_sat_sub64(*it, *(it - 1))); };
+    double closest = HUGE_VAL;
+    for (auto it = latest_.begin() + 1; it != latest_.end(); ++it)
+        closest = std::min(closest, apart(it));
+    for (auto it = firstUnsure; it != latest_.end(); ++it)
+        if (apart(it) > 1.5 * closest)
+            return (double(*(it - 1)) + closest) * secondsPerTick_;
+    return end();
+}
+
+double StreamEnd::end() const
+{
+    if (untimed_)
+        return placed().end();
+    return seen() ? double(last_) * secondsPerTick_ + lastLength() : -HUGE_VAL;
+}
 
 bool SourceSpan::cutShort() const
 {
     return lacksMoreThanAWrite && !std::isnan(statedEnd) && !std::isnan(heldEnd) &&
-           statedEnd - heldEnd > lastPacket + kSameEnd;
+           statedEnd - heldEnd > lastPackets + kSameEndSeconds;
 }
 
 bool SourceSpan::endsBeforeItsHeaderSays() const
 {
-    return !std::isnan(heldEnd) && (std::isnan(statedEnd) || heldEnd < statedEnd - kSameEnd);
+    return !std::isnan(heldEnd) && (leftOpen || (!std::isnan(statedEnd) && heldEnd < statedEnd - kSameEndSeconds));
 }
 
-double SourceSpan::end() const
+StreamSpan SourceSpan::of(int index) const
+{
+    return unsigned(index) < streams.size() ? streams[unsigned(index)] : StreamSpan{};
+}
+
+double SourceSpan::endOf(int index) const
 {
     if (cutShort())
         return statedEnd;
-    if (std::isnan(mainEnd))
+    const StreamSpan stream = of(index);
+    if (std::isnan(stream.end))
         return std::isnan(heldEnd) ? statedEnd : heldEnd;
-    return std::abs(headerEnd - mainEnd) <= lastPacket + kSameEnd ? headerEnd : mainEnd;
+    return std::abs(headerEnd - stream.end) <= stream.lastPacket + kSameEndSeconds ? headerEnd : stream.end;
 }
 
 std::optional<SourceSpan> measureSpan(const AVFormatContext* opened, const std::string& path,
                                       const MeasureProgress& progress)
 {
-    if (!opened->pb || !(opened->pb->seekable & AVIO_SEEKABLE_NORMAL) ||
-        (opened->iformat->flags & AVFMT_NOTIMESTAMPS) || !mainStream(opened))
+    if (!opened->pb || !(opened->pb->seekable & AVIO_SEEKABLE_NORMAL) || !holdsMedia(opened))
         return SourceSpan{};
     const FileHead head = readHead(path);
     const std::optional<FileIdentity> file = identityOf(path, head.hash);
@@ -428,25 +605,16 @@ std::optional<SourceSpan> measureSpan(const AVFormatContext* opened, const std::
     return span;
 }
 
-double lengthMs(const AVFormatContext* opened, const SourceSpan& span)
+double lengthMs(const AVFormatContext* opened, const SourceSpan& span, const AVStream* stream)
 {
-    const double start = mainStart(opened);
-    double end = span.end();
-    if (const AVStream* main = mainStream(opened);
-        std::isnan(end) && main && main->duration != AV_NOPTS_VALUE && main->duration > 0)
-        end = start + double(main->duration) * av_q2d(main->time_base);
+    const double start = streamStart(opened, stream);
+    double end = span.endOf(stream->index);
+    if (std::isnan(end) && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        end = start + double(stream->duration) * av_q2d(stream->time_base);
     if (std::isnan(end))
         end = headerEnd(opened);
     // To the microsecond: the clocks' ticks met in seconds leave a length of 8 s a hair short.
     return std::isnan(end) ? 0.0 : std::round(std::max(0.0, end - start) * 1e6) / 1e3;
-}
-
-double streamLengthMs(const AVFormatContext* opened, const SourceSpan& span, const AVStream* stream)
-{
-    const bool told = stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO || !told || !std::isnan(span.end()))
-        return lengthMs(opened, span);
-    return double(stream->duration) * av_q2d(stream->time_base) * 1000.0;
 }
 
 double statedLengthMs(const AVFormatContext* opened)
@@ -460,11 +628,11 @@ SourceSpan titleSpan(const AVFormatContext* opened, double statedMs, double held
     if (!(heldMs < statedMs))
         return {};
     SourceSpan span;
-    span.start = startOf(opened);
-    span.statedEnd = span.start + statedMs / 1000.0;
-    span.heldEnd = span.start + heldMs / 1000.0;
+    const double start = startOf(opened);
+    span.statedEnd = start + statedMs / 1000.0;
+    span.heldEnd = start + heldMs / 1000.0;
     span.lacksMoreThanAWrite = true;
-    span.lastPacket = kDvdWriteSeconds;
+    span.lastPackets = kDvdWriteSeconds;
     return span;
 }
 

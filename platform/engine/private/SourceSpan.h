@@ -7,6 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
 
 struct AVFormatContext;
 struct AVStream;
@@ -22,52 +27,99 @@ class StreamEnd {
 public:
     // A packet at `ts` lasting `duration` (0: not told), both in ticks of `secondsPerTick`.
     void add(std::int64_t ts, std::int64_t duration, double secondsPerTick);
-    bool seen() const { return last_ != INT64_MIN; }
+    // A packet as read, in decode order: one without a presentation time (`pts` AV_NOPTS_VALUE;
+    // a program stream leaves it out of some reference pictures) is placed among the pictures,
+    // not at its decode time: a reference picture shows after every picture decoded before it
+    // and after the pictures decoded after it up to the next reference picture (those shown as
+    // soon as they are decoded, their presentation time their decode time).
+    void addAsRead(std::int64_t pts, std::int64_t dts, std::int64_t duration, bool key, double secondsPerTick);
+    bool seen() const { return last_ != INT64_MIN || untimed_; }
     // Seconds where the packet shown last ends; -HUGE_VAL when none was met.
     double end() const;
-    // Seconds that packet lasts: what losing it takes off the stream's end.
+    // Seconds that packet lasts: what losing it takes off the stream's end; in ticks.
     double lastLength() const;
+    std::int64_t lastLengthTicks() const;
+    // Where the pictures read end one after another, in a stream whose reading was cut: those
+    // shown up to the last decode time read are all there (a picture shows no earlier than it is
+    // decoded), and after them each that follows the one before it within half a picture more
+    // than the closest pictures lie apart. A picture shown after a gap (a reference picture whose
+    // B-frames, stored after it, were cut off) is not, nor any after it.
+    double wholeRunEnd() const;
 
 private:
+    struct Untimed {
+        std::int64_t dts;
+        std::int64_t duration;
+    };
+    // Places the reference picture without a presentation time read last after those shown so far.
+    void placeUntimed();
+    // This end with that picture placed.
+    StreamEnd placed() const;
+
     std::int64_t last_ = INT64_MIN;       // the latest time met
     std::int64_t before_ = INT64_MIN;     // the latest before it
     std::int64_t beforeThat_ = INT64_MIN; // and the one before that
     std::int64_t duration_ = 0;           // told of the packet at `last_`
     double secondsPerTick_ = 0;
+    std::optional<Untimed> untimed_; // a reference picture read without a presentation time
+    // The latest times met (at most kLatestKept, in order), and the latest decode time read.
+    static constexpr std::size_t kLatestKept = 32;
+    std::vector<std::int64_t> latest_;
+    std::int64_t lastDts_ = INT64_MIN;
+};
+
+// Two ends closer than this are the same: the rounding of the milliseconds a header or a
+// length is told in.
+inline constexpr double kSameEndSeconds = 0.002;
+
+// What the measure found of one media stream, on the file's clock in seconds.
+struct StreamSpan {
+    double start = std::nan(""); // where it starts: its own start, else the file's
+    double end = std::nan("");   // where its last whole packet ends, as read; NaN when not read
+    double lastPacket = 0;       // how long that packet lasts
+    double pictureRate = 0;      // pictures: the fastest steady rate they came at, as read; 0: not known
 };
 
 struct SourceSpan {
-    // Seconds on the file's clock. `start`: where the main stream (the video, else the sound)
-    // starts; lengths count from there. `statedEnd`: where the finished file says its media
-    // ends, NaN when it states nothing (a recording never finished, a format that states no
-    // size). `heldEnd`: where the last whole packet of any stream ends, as the file is read in
-    // time order; `mainEnd` the same for the main stream; both NaN when not read.
-    double start = 0;
+    // Of each stream, by its index in the demuxer measured.
+    std::vector<StreamSpan> streams;
+    // Seconds on the file's clock. `statedEnd`: where the finished file says its media ends,
+    // NaN when it states nothing (a recording never finished, a format that states no size).
+    // `heldEnd`: where the last whole packet of any stream ends, as the file is read in time
+    // order; NaN when not read.
     double statedEnd = std::nan("");
     double heldEnd = std::nan("");
-    double mainEnd = std::nan("");
     // Where the header places the end, or the demuxer's estimate where it states none: it
-    // stands where it agrees with the main stream's end within its last packet (which may hold
-    // more than it shows: a sound coder's padding); NaN in a file shorter than it states.
+    // stands for a stream whose end agrees with it within that stream's last packet (which may
+    // hold more than it shows: a sound coder's padding); NaN in a file shorter than it states.
     double headerEnd = std::nan("");
-    // Seconds the longest of the streams' last whole packets lasts: what a torn last write
-    // may take off the media's end (a slideshow's picture, a long sound packet).
-    double lastPacket = 0;
+    // What a torn last write may take off the media's end: the last whole packet of each
+    // stream, one after another (a slideshow's picture and the sound stored after it).
+    double lastPackets = 0;
     // Beyond its last whole packets the file lacks more than one packet of each stream: more
     // bytes than those are missing or hold no packet (an MP4 file's index: more samples).
     bool lacksMoreThanAWrite = false;
+    // The writer left the file's size open, never to come back to it (a recording interrupted,
+    // or one written in fragments): wherever it ends, it ends there.
+    bool leftOpen = false;
+    // The file's clock restarts or jumps (recordings joined end to end): its times, followed on
+    // where it jumps, place nothing a seek could find.
+    bool clockJumps = false;
 
     // A file lacking more of the media it states than its last packets: it was cut short.
     // Both signs are needed: a header's length that is merely off (rounded up, or counted
     // from a clock that starts late) is no cut, nor is a size that is off by a few bytes.
     bool cutShort() const;
-    // The media a file holds ends short of what its header said (a recording never finished,
-    // or one that lost its last write): it ends at its last whole packet.
+    // The media a file holds ends short of what its header said, or where its writer left it
+    // open (a recording never finished, or one that lost its last write): it ends at its last
+    // whole packet. A file that states nothing (a transport stream) ends where it ends.
     bool endsBeforeItsHeaderSays() const;
-    // Where the media ends: what the file states when it was cut short (converting to there
-    // fails where the cut is), else where the main stream's last whole packet ends where it
-    // was read (the header's end where the two agree); NaN where nothing was read.
-    double end() const;
+    // Where stream `index`'s media ends: what the file states when it was cut short (converting
+    // to there fails where the cut is), else where its last whole packet ends where it was read
+    // (the header's end where the two agree); NaN where nothing was read.
+    double endOf(int index) const;
+    // What was found of stream `index` (nothing for a stream not measured).
+    StreamSpan of(int index) const;
 };
 
 // Reports the part of a measure's reading done, 0..1; answers true to cancel it.
@@ -75,20 +127,19 @@ using MeasureProgress = std::function<bool(double part)>;
 
 // Measures the span of the media `opened` demuxes, whose streams are found, from the local
 // file at `path` (the same file: "/proc/self/fd/N" for one already open), on a demuxer of
-// its own. An MP4 file's index tells where each sample lies; any other file is read from
-// its end, wholly only where its end holds no packet of the main stream. The measure of a
-// file is kept: measured again while it is unchanged, it is not read again. Empty when
-// `progress` cancelled it.
+// its own. An MP4 file's index tells where each sample lies; it is read from before its first
+// lost sample, or its first stream's last. A file whose clock may restart or jump, and one
+// without times of its own (a raw stream), is read whole; any other file from its end, wholly
+// only where its end holds no packet of some stream. A file that states no size (a pipe) is
+// not measured. The measure of a file is kept: measured again while it is unchanged, it is not
+// read again. Empty when `progress` cancelled it.
 std::optional<SourceSpan> measureSpan(const AVFormatContext* opened, const std::string& path,
                                       const MeasureProgress& progress);
-// The source's length in milliseconds, as the window shows it and the converter converts it:
-// from where its main stream starts to where its media ends (the span's end where it was
-// measured, else the stream's own length, else the header's end); 0 when nothing tells.
-double lengthMs(const AVFormatContext* opened, const SourceSpan& span);
-// The length of `stream` in milliseconds: the source's for its video, for a stream that tells
-// none and wherever the file was measured; else the stream's own (a sound track of a file whose
-// end its header tells).
-double streamLengthMs(const AVFormatContext* opened, const SourceSpan& span, const AVStream* stream);
+// The length of `stream` in milliseconds, as the window shows it and the converter converts it:
+// from where it starts to where its media ends (the span's end where it was measured, else the
+// stream's own length, else the header's end); 0 when nothing tells. The source's length is
+// that of the stream the conversion follows (see lengthStreamOf).
+double lengthMs(const AVFormatContext* opened, const SourceSpan& span, const AVStream* stream);
 // The length of the media the demuxer `opened` takes from the file's header, from the start of
 // the file's clock, in milliseconds; 0 when it states none.
 double statedLengthMs(const AVFormatContext* opened);

@@ -18,6 +18,12 @@ namespace {
 // Sound frames waiting for the encoding thread: about half a second of sound.
 constexpr std::size_t kQueuedFrames = 16;
 
+// How far a sound frame's time may lie from where the sound before it ends and still follow on
+// from it: the whole milliseconds of the Matroska, WebM, FLV and ASF clocks and a recorder's
+// wander. Less than a frame of the common sound coders (21-26 ms), so that sound after a gap or
+// an overlap plays within a frame of its own time.
+constexpr double kSoundClockWanderSeconds = 0.015;
+
 // Sound held back for the picture to catch up; beyond this much it is encoded anyway (a
 // source whose picture stops early must not keep all its sound in memory).
 constexpr double kMaxHeldSeconds = 5.0;
@@ -134,16 +140,19 @@ ConverterError AudioPath::push(const AVFrame* frame, double seconds)
     if (ready != kConvertOk)
         return ready;
     const std::int64_t inputLimit = rangeSeconds_ >= 0 ? std::llround(rangeSeconds_ * inRate_) : -1;
+    // Each frame plays at its own time: where it starts after the sound fed so far ends (the
+    // source's sound begins after the range does, or has a hole), silence keeps it in step;
+    // where it starts before (the range begins inside it, or it overlaps), that part is left out.
     std::int64_t skip = 0;
-    if (!startedFeeding_ && !std::isnan(seconds)) {
-        const std::int64_t start = std::llround(seconds * inRate_);
-        if (start + frame->nb_samples <= 0)
-            return kConvertOk; // wholly before the range
-        if (start < 0) {
-            skip = -start;
-        } else if (start > 0) {
-            // the source's sound begins after the range does: silence keeps it in step
-            const std::int64_t gap = inputLimit >= 0 ? std::min(start, inputLimit) : start;
+    if (!std::isnan(seconds)) {
+        const std::int64_t late = std::llround(seconds * inRate_) - inputFed_;
+        const std::int64_t allowed = startedFeeding_ ? std::llround(kSoundClockWanderSeconds * inRate_) : 0;
+        if (late + frame->nb_samples <= 0)
+            return kConvertOk; // wholly before the range, or wholly overlapped
+        if (late < -allowed) {
+            skip = -late;
+        } else if (late > allowed) {
+            const std::int64_t gap = inputLimit >= 0 ? std::min(late, inputLimit - inputFed_) : late;
             const ConverterError filled = pushSilence(gap, frame);
             if (filled != kConvertOk)
                 return filled;

@@ -32,7 +32,8 @@ public:
     void setRange(double rangeSeconds);
 
     // A decoded frame starting at `seconds` relative to the range start (NaN: right after
-    // the previous one).
+    // the previous one). It plays at that time: a gap before it is filled with silence, an
+    // overlap with the sound before it is left out.
     ConverterError push(const AVFrame* frame, double seconds);
     bool ended() const { return ended_; }
     // Where the sound pushed so far ends, in seconds after the range's start.

@@ -3,6 +3,9 @@
 #include "platform/engine/private/DisplayRotation.h"
 #include "platform/engine/private/DvdTitle.h"
 #include "platform/engine/private/InputFormats.h"
+#include "platform/engine/private/PacketReading.h"
+#include "platform/engine/private/SourceRate.h"
+#include "platform/engine/private/StreamChoice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,10 @@ namespace kzm::transcode {
 namespace {
 
 constexpr int kLargePictureDecoderThreads = 2;
+
+// The most a seek reads to find where it landed: a file placed far before its target decodes
+// on from there.
+constexpr std::int64_t kMostReadToPlaceASeek = 32 << 20;
 
 CodecPtr openDecoder(const AVStream* stream, bool oneThread)
 {
@@ -54,19 +61,14 @@ ConverterError Source::open(const std::string& path, int audioIndex, bool oneThr
     if (opened != kConvertOk)
         return opened;
 
-    // Audio streams are counted as the media-file reader lists its audio tracks.
-    int audioSeen = 0;
-    for (unsigned i = 0; i < context_->nb_streams; ++i) {
-        AVStream* s = context_->streams[i];
-        const AVMediaType type = s->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_VIDEO && !video_ && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            video_ = s;
-        else if (type == AVMEDIA_TYPE_AUDIO && s->codecpar->sample_rate > 0 && audioSeen++ == audioIndex)
-            audio_ = s;
-    }
+    // The pictures the window shows, and the sound track asked for as it lists them.
+    const int video = videoStreamOf(context_);
+    const int audio = soundTrackOf(context_, audioIndex);
+    video_ = video >= 0 ? context_->streams[video] : nullptr;
+    audio_ = audio >= 0 ? context_->streams[audio] : nullptr;
     // An audio stream asked for that the file does not have is an error; a file without
     // any audio simply converts without it.
-    if ((audioSeen > 0 && !audio_) || (!video_ && !audio_))
+    if ((soundTrackOf(context_, 0) >= 0 && !audio_) || (!video_ && !audio_))
         return kConvertNoStream;
     for (unsigned i = 0; i < context_->nb_streams; ++i)
         if (context_->streams[i] != video_ && context_->streams[i] != audio_)
@@ -81,11 +83,13 @@ ConverterError Source::open(const std::string& path, int audioIndex, bool oneThr
 ConverterError Source::openDemuxer(const std::string& path, const std::atomic<bool>* stop)
 {
     const AVInputFormat* forced = nullptr;
-    if (DvdTitle::looksLikeDvdPath(path)) {
-        DvdInfo info;
-        std::unique_ptr<ByteSource> title;
-        if (FAILED(DvdTitle::open(path, info, title)))
-            return kConvertSourceUnreadable;
+    DvdInfo info;
+    std::unique_ptr<ByteSource> title;
+    // A ".vob" or ".ifo" file outside any DVD-Video folder is the program stream it holds.
+    const HRESULT disc = DvdTitle::looksLikeDvdPath(path) ? DvdTitle::open(path, info, title) : KZM_E_NOTFOUND;
+    if (FAILED(disc) && !DvdTitle::noDiscThere(disc, info))
+        return kConvertSourceUnreadable;
+    if (SUCCEEDED(disc)) {
         dvdDurationMs_ = info.durationMs;
         dvdHeldMs_ = info.heldMs;
         dvd_ = std::make_unique<ByteSourceIo>(std::move(title));
@@ -105,6 +109,7 @@ ConverterError Source::openDemuxer(const std::string& path, const std::atomic<bo
         return kConvertSourceUnreadable;
     if (avformat_find_stream_info(context_, nullptr) < 0)
         return kConvertSourceUnreadable;
+    clock_.emplace(context_);
     if (dvd_) {
         span_ = titleSpan(context_, dvdDurationMs_, dvdHeldMs_);
     } else {
@@ -143,11 +148,9 @@ ConverterError Source::openFile(const std::string& path)
     return kConvertOk;
 }
 
-double Source::lengthMs() const { return dvdDurationMs_ > 0 ? dvdDurationMs_ : transcode::lengthMs(context_, span_); }
-
-double Source::durationMs(const AVStream* stream) const
+double Source::lengthMs(const AVStream* stream) const
 {
-    return dvdDurationMs_ > 0 ? dvdDurationMs_ : streamLengthMs(context_, span_, stream);
+    return dvdDurationMs_ > 0 ? dvdDurationMs_ : transcode::lengthMs(context_, span_, stream);
 }
 
 double Source::startSeconds(const AVStream* stream) const
@@ -161,23 +164,32 @@ double Source::startSeconds(const AVStream* stream) const
 
 AVRational Source::frameRate() const
 {
-    if (video_) {
-        if (video_->avg_frame_rate.num > 0 && video_->avg_frame_rate.den > 0)
-            return video_->avg_frame_rate;
-        if (video_->r_frame_rate.num > 0 && video_->r_frame_rate.den > 0)
-            return video_->r_frame_rate;
-    }
-    return AVRational{25, 1};
+    return video_ ? sourceFrameRate(video_, span_.of(video_->index).pictureRate) : AVRational{25, 1};
 }
 
 int Source::rotation() const { return video_ ? displayRotation(video_) : 0; }
+
+// A seek that lands after the key picture the target needs steps back further each time, from
+// a second before the target to the file's start.
+constexpr std::int64_t kFirstStepBackUs = AV_TIME_BASE;
+constexpr int kStepBackGrowth = 4;
 
 void Source::seek(double ms)
 {
     if (ms <= 0)
         return;
     const std::int64_t target = std::int64_t(ms * 1000.0);
-    if (av_seek_frame(context_, -1, target, AVSEEK_FLAG_BACKWARD) < 0 || landedAfter(target))
+    bool placed = false;
+    // Times on a clock that jumps do not place anything: such a file is read from its start.
+    for (std::int64_t back = 0; !placed && !span_.clockJumps; back = back ? back * kStepBackGrowth : kFirstStepBackUs) {
+        pending_.clear();
+        clock_->restart();
+        const std::int64_t at = target - back;
+        if (at <= 0 || av_seek_frame(context_, -1, at, AVSEEK_FLAG_BACKWARD) < 0)
+            break;
+        placed = landedAtOrBefore(target);
+    }
+    if (!placed)
         rewind();
     if (videoDecoder_)
         avcodec_flush_buffers(videoDecoder_.get());
@@ -185,31 +197,37 @@ void Source::seek(double ms)
         avcodec_flush_buffers(audioDecoder_.get());
 }
 
-// Some files (program streams without an index) seek by estimate and may land past the
-// target, or between key frames. The main stream's first key frame tells: decoding starts
-// there, so it must not lie after the target. The packets read to find out are kept.
-bool Source::landedAfter(std::int64_t target)
+// Files that seek by estimate (transport and program streams without an index) may land past
+// the target, or after the last key picture before it. The main stream tells: decoding starts at
+// its first key picture, which must not lie after the target; a picture after the target met
+// before any key picture, or the end met before one, shows the seek landed too late. The
+// packets read to find out are kept.
+bool Source::landedAtOrBefore(std::int64_t target)
 {
     const AVStream* main = video_ ? video_ : audio_;
     std::int64_t buffered = 0;
-    while (buffered < (32 << 20)) {
+    while (buffered < kMostReadToPlaceASeek) {
         PacketPtr packet = newPacket();
         if (!packet || nextPacket(packet.get()) < 0)
             return false;
         buffered += packet->size;
         const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        const bool key =
-            packet->stream_index == main->index && (packet->flags & AV_PKT_FLAG_KEY) && ts != AV_NOPTS_VALUE;
+        const bool ofMain = packet->stream_index == main->index && ts != AV_NOPTS_VALUE;
+        const bool key = packet->flags & AV_PKT_FLAG_KEY;
         pending_.push_back(std::move(packet));
-        if (key)
-            return av_rescale_q(ts, main->time_base, AV_TIME_BASE_Q) > target;
+        if (!ofMain)
+            continue;
+        const bool after = av_rescale_q(ts, main->time_base, AV_TIME_BASE_Q) > target;
+        if (key || after)
+            return !after;
     }
-    return false;
+    return true;
 }
 
 void Source::rewind()
 {
     pending_.clear();
+    clock_->restart();
     if (av_seek_frame(context_, -1, 0, AVSEEK_FLAG_BYTE) < 0)
         av_seek_frame(context_, -1, std::numeric_limits<std::int64_t>::min(), AVSEEK_FLAG_BACKWARD);
 }
@@ -232,13 +250,15 @@ int Source::read(AVPacket* packet)
 int Source::nextPacket(AVPacket* packet)
 {
     for (;;) {
-        const int rc = av_read_frame(context_, packet);
+        const int rc = readPacketPastLostSamples(context_, packet);
         if (rc == AVERROR(EAGAIN))
             continue;
         if (rc < 0)
             return rc;
-        if (!cutByTheEnd(packet))
+        if (!cutByTheEnd(packet)) {
+            clock_->follow(*packet);
             return rc;
+        }
         av_packet_unref(packet);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The source of a conversion: its demuxer and the decoders of the streams converted
 // (private to the engine).
+#include "platform/engine/private/ClockFollower.h"
 #include "platform/engine/private/SourceSpan.h"
 #include "platform/engine/private/TranscodeByteSourceIo.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kzm::transcode {
@@ -21,9 +23,9 @@ public:
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
-    // Opens the file (the main title of a DVD-Video folder for a ".ifo" or ".vob" path) and
-    // the decoders of its first video stream and of its `audioIndex`-th
-    // audio stream: kConvertSourceUnreadable, kConvertNoStream, kConvertVideoDecoder,
+    // Opens the file (the main title of a DVD-Video folder for a ".ifo" or ".vob" path; a lone
+    // one is the program stream it holds) and the decoders of the video stream the window shows
+    // and of its `audioIndex`-th sound track: kConvertSourceUnreadable, kConvertNoStream, kConvertVideoDecoder,
     // kConvertAudioDecoder. A `stop` while it opens ends the reading of the file's end; the
     // conversion then stops before anything is converted.
     ConverterError open(const std::string& path, int audioIndex, bool oneThread,
@@ -33,23 +35,25 @@ public:
     AVStream* audioStream() const { return audio_; }
     AVCodecContext* videoDecoder() const { return videoDecoder_.get(); }
     AVCodecContext* audioDecoder() const { return audioDecoder_.get(); }
-    // The source's length in milliseconds, from where its video (its sound without video)
-    // starts, as the media-file reader gives it; 0 when the file does not tell. A file cut
-    // short lasts as long as it states; one that lacks less, or whose writer never finished,
-    // as long as the media it holds.
-    double lengthMs() const;
-    // Length of `stream` in milliseconds, as the media-file reader gives it.
-    double durationMs(const AVStream* stream) const;
+    // The stream the source's length is of: its video, else the sound track converted.
+    AVStream* lengthStream() const { return video_ ? video_ : audio_; }
+    // The length of `stream` in milliseconds from where it starts, as the media-file reader gives
+    // it; 0 when the file does not tell. A file cut short lasts as long as it states; one that
+    // lacks less, or whose writer never finished, as long as the media it holds. The source's
+    // length is its length stream's.
+    double lengthMs(const AVStream* stream) const;
+    double lengthMs() const { return lengthMs(lengthStream()); }
     // Where the stream's clock starts, in seconds: its own start time, else the file's;
     // NaN when neither is known.
     double startSeconds(const AVStream* stream) const;
-    // The video's frame rate (25 when the file does not tell).
+    // The rate the video's pictures come at (see sourceFrameRate).
     AVRational frameRate() const;
     // Degrees the video's picture is turned clockwise to show it upright.
     int rotation() const;
 
-    // Places reading at or before `ms` of the file's clock; reading from the start when the
-    // file cannot seek there.
+    // Places reading at or before `ms` of the file's clock, where the main stream has a key
+    // picture at or before it; reading from the start when the file cannot seek there, or its
+    // clock jumps. The times read follow on where the file's clock restarts or jumps.
     void seek(double ms);
     // The next packet: 1, 0 at the end, -1 when the source cannot be read on or shrank while it
     // was read. A packet the end of the file cut through is left out.
@@ -67,7 +71,7 @@ private:
     bool endedEarly();
     int nextPacket(AVPacket* packet);
     bool cutByTheEnd(const AVPacket* packet) const;
-    bool landedAfter(std::int64_t target);
+    bool landedAtOrBefore(std::int64_t target);
     void rewind();
 
     ConverterError openDemuxer(const std::string& path, const std::atomic<bool>* stop);
@@ -87,6 +91,7 @@ private:
     double dvdDurationMs_ = 0;      // a DVD title's playback time
     double dvdHeldMs_ = 0;          // the part of it its VOB files hold
     std::deque<PacketPtr> pending_; // read while checking a seek, not yet handed out
+    std::optional<ClockFollower> clock_;
 };
 
 } // namespace kzm::transcode

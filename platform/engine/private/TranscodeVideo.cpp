@@ -34,10 +34,13 @@ constexpr std::int64_t kHeldToTheEndFrames = 2;
 // How far a picture's time may lie past an output time and still count as shown from it: the
 // whole milliseconds of Matroska, WebM, FLV and ASF clocks round a picture's time by up to half
 // a millisecond, and recorders leave their pictures a millisecond or two off their even grid.
-// At most a quarter of an output picture, so that a picture never counts from a time it
-// starts well after.
+// It also absorbs the rounding of a time met in seconds and output pictures: on an exact
+// 90 kHz clock at 30 a second, a picture's time in output pictures falls a hair over its whole
+// number as often as not. At most half an output picture and half the time between two source
+// pictures, so that a picture counts from its nearest output time at most, never from before
+// the picture before it was due.
 constexpr double kClockWanderSeconds = 0.003;
-constexpr double kMostWanderInPictures = 0.25;
+constexpr double kMostWanderInPictures = 0.5;
 
 // A whole number of output pictures as a time stamp (a damaged file's times may lie beyond any).
 std::int64_t wholeTicks(double pictures)
@@ -333,7 +336,7 @@ ConverterError VideoPath::push(AVFrame* frame, std::int64_t pts)
         ended_ = true;
         return kConvertOk;
     }
-    if (pts <= 0 && !sentAny_) {
+    if (pts <= 0 && !shown_.seen()) {
         if (!held_)
             held_ = newFrame();
         av_frame_unref(held_.get());
@@ -359,13 +362,11 @@ ConverterError VideoPath::send(AVFrame* frame)
         if (built != kConvertOk)
             return built;
     }
-    // A picture lasts at least as long as the one before it: the last of a slideshow or of a
-    // slow stretch shows as long as the others, whatever length the reader guessed for it from
-    // the stream's nominal rate. (A damaged file may tell any duration.)
-    const std::int64_t spacing = sentAny_ ? av_sat_sub64(frame->pts, lastStart_) : 0;
-    lastEnd_ = av_sat_add64(frame->pts, std::max({frameTicks_, frame->pkt_duration, spacing}));
-    lastStart_ = frame->pts;
-    sentAny_ = true;
+    // The last picture lasts as the measure of the source's length has it last (the last of a
+    // slideshow or of a slow stretch as long as the others, whatever length the reader guessed
+    // for it from the stream's nominal rate), at least a picture at the source's rate.
+    shown_.add(frame->pts, frame->pkt_duration, av_q2d(setup_.source->time_base));
+    lastEnd_ = av_sat_add64(frame->pts, std::max(frameTicks_, shown_.lastLengthTicks()));
     frame->pts = std::max<std::int64_t>(0, outputTimeAtOrAfter(frame->pts));
     frame->pict_type = AV_PICTURE_TYPE_NONE;
     if (av_buffersrc_add_frame_flags(input_, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
@@ -385,7 +386,9 @@ std::int64_t VideoPath::outputTimeAtOrAfter(std::int64_t pts) const
 
 double VideoPath::clockWander() const
 {
-    return std::min(kClockWanderSeconds * av_q2d(encoder_->framerate), kMostWanderInPictures);
+    const double outputRate = av_q2d(encoder_->framerate);
+    const double halfASourcePicture = kMostWanderInPictures * outputRate / av_q2d(setup_.sourceRate);
+    return std::min({kClockWanderSeconds * outputRate, kMostWanderInPictures, halfASourcePicture});
 }
 
 std::int64_t VideoPath::outputTimeAtOrBefore(std::int64_t pts) const

@@ -2,6 +2,7 @@
 // The video path of a conversion: frame-rate conversion, the turn upright, crop, scaling,
 // watermark and the encoder, on a thread of its own for one that keeps its caller until each
 // picture is done (private to the engine).
+#include "platform/engine/private/SourceSpan.h"
 #include "platform/engine/private/TranscodeEncodeThread.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/private/TranscodeOutput.h"
@@ -88,9 +89,8 @@ private:
     FramePtr filtered_;
     std::int64_t rangeEnd_ = 0;
     std::int64_t frameTicks_ = 1; // one source frame in the source's time base
-    std::int64_t lastStart_ = 0;  // where the last picture sent starts showing
-    std::int64_t lastEnd_ = 0;    // where it stops
-    bool sentAny_ = false;
+    StreamEnd shown_;             // of the pictures sent
+    std::int64_t lastEnd_ = 0;    // where the last picture sent stops showing
     bool ended_ = false;
     double written_ = 0;
 };

@@ -16,9 +16,6 @@ namespace {
 
 using namespace transcode;
 
-// Lengths closer than this are the same: the rounding of the milliseconds a length is told in.
-constexpr double kEndRounding = 0.002;
-
 bool sameFile(const std::string& a, const std::string& b)
 {
     std::error_code ec;
@@ -106,7 +103,7 @@ private:
         rangeSeconds_ = end > 0 ? (end - begin) / 1000.0 : -1;
         // Times count from the start of the video (of the sound without video), as the
         // media-file reader counts them.
-        originSeconds_ = source_.startSeconds(lengthStream());
+        originSeconds_ = source_.startSeconds(source_.lengthStream());
         mainStream_ = doVideo_ ? source_.videoStream() : source_.audioStream();
         return kConvertOk;
     }
@@ -166,18 +163,12 @@ private:
         return ts * av_q2d(stream->time_base) - originSeconds_ - beginSeconds_;
     }
 
-    // The pictures' stream (the sound's without video), whose end is the length the source shows.
-    const AVStream* lengthStream() const
-    {
-        return source_.videoStream() ? source_.videoStream() : source_.audioStream();
-    }
-
     // Where the pictures (the sound without pictures) reach, on the file's clock: those
     // converted by the frames decoded (a packet of zeros where the rest was to come holds
     // none), those not converted by their packets.
     void noteLength(std::int64_t ts, std::int64_t duration, const AVStream* stream)
     {
-        if (stream == lengthStream() && ts != AV_NOPTS_VALUE)
+        if (stream == source_.lengthStream() && ts != AV_NOPTS_VALUE)
             delivered_.add(ts, duration, av_q2d(stream->time_base));
     }
     void noteLength(const AVPacket& packet)
@@ -195,14 +186,16 @@ private:
         if (stopped_ || rangeSeconds_ <= 0 || std::isnan(originSeconds_))
             return false;
         const double deliveredSeconds = delivered_.seen() ? delivered_.end() - originSeconds_ - beginSeconds_ : 0.0;
-        return rangeSeconds_ - deliveredSeconds > delivered_.lastLength() + kEndRounding;
+        return rangeSeconds_ - deliveredSeconds > delivered_.lastLength() + kSameEndSeconds;
     }
 
     bool done() const { return (!doVideo_ || video_.ended()) && (!doAudio_ || audio_.ended()); }
 
     ConverterError convert()
     {
-        if (!std::isnan(originSeconds_))
+        // A range from the source's start is read from there, without a seek: a seek by estimate
+        // may land anywhere.
+        if (beginSeconds_ > 0 && !std::isnan(originSeconds_))
             source_.seek(beginSeconds_ * 1000.0 + originSeconds_ * 1000.0);
         PacketPtr packet = newPacket();
         FramePtr frame = newFrame();
@@ -275,23 +268,35 @@ private:
             if (rc < 0)
                 continue;
             const bool video = decoder == source_.videoDecoder();
-            noteLength(frame->best_effort_timestamp, frame->pkt_duration,
-                       video ? source_.videoStream() : source_.audioStream());
-            const ConverterError used = video ? useVideo(frame) : useAudio(frame);
+            const std::int64_t ts = video ? pictureTime(*frame) : frame->best_effort_timestamp;
+            noteLength(ts, frame->pkt_duration, video ? source_.videoStream() : source_.audioStream());
+            const ConverterError used = video ? useVideo(frame, ts) : useAudio(frame);
             av_frame_unref(frame);
             if (used != kConvertOk)
                 return used;
         }
     }
 
-    ConverterError useVideo(AVFrame* frame)
+    // A decoded picture's time in its stream's time base. One without a time of its own (the
+    // decoders then give it its decode time, or none) shows after the one before it: pictures
+    // leave the decoder in the order they show.
+    std::int64_t pictureTime(const AVFrame& frame)
+    {
+        std::int64_t ts = frame.best_effort_timestamp;
+        if (videoSeen_ && frame.pts == AV_NOPTS_VALUE && (ts == AV_NOPTS_VALUE || ts <= lastVideoTs_)) {
+            const std::int64_t step = frame.pkt_duration > 0 ? frame.pkt_duration
+                                                             : av_rescale_q(1, av_inv_q(source_.frameRate()),
+                                                                            source_.videoStream()->time_base);
+            ts = av_sat_add64(lastVideoTs_, std::max<std::int64_t>(1, step));
+        }
+        lastVideoTs_ = ts == AV_NOPTS_VALUE ? 0 : ts;
+        videoSeen_ = true;
+        return lastVideoTs_;
+    }
+
+    ConverterError useVideo(AVFrame* frame, std::int64_t ts)
     {
         const AVStream* stream = source_.videoStream();
-        std::int64_t ts = frame->best_effort_timestamp;
-        if (ts == AV_NOPTS_VALUE)
-            ts = lastVideoTs_ +
-                 std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(source_.frameRate()), stream->time_base));
-        lastVideoTs_ = ts;
         const double seconds = rangeTime(ts, stream);
         const std::int64_t pts = std::llround(seconds / av_q2d(stream->time_base));
         ConverterError rc = video_.push(frame, pts);
@@ -342,6 +347,7 @@ private:
     const AVStream* mainStream_ = nullptr;
     double originSeconds_ = 0; // NaN until the first frame when the file tells no start
     std::int64_t lastVideoTs_ = 0;
+    bool videoSeen_ = false;
     StreamEnd delivered_; // of the frames decoded of the stream the length is of
     std::int32_t progress_ = -1;
 };

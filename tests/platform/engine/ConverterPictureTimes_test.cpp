@@ -1,7 +1,11 @@
 // The converter's pictures against the source's: every source picture once, in order, at its
-// own time, whatever the container's clock; an even choice where the rates differ; the sound
-// where it was against them.
+// own time, whatever the container's clock, wherever it starts, restarts or jumps, however
+// its rate varies; an even choice where the rates differ; a trim's first picture the one the
+// window shows at its start; every beep of the sound with the picture it was recorded with,
+// through holes in the sound and damage in the file.
+#include "platform/engine/VideoFile3.h"
 #include "tests/platform/engine/ConverterHarness.h"
+#include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
@@ -19,7 +23,18 @@ using namespace convtest;
 
 namespace {
 
-constexpr double kBeepSeconds = 1.0; // the tone starts with the picture shown then
+constexpr double kBeepSeconds = 1.0; // the first beep; one every second after it
+// Where the bytes of a damaged file are zeroed, and the seconds of its media that holds: its
+// pictures and sound there are whatever the decoders make of the damage.
+constexpr double kZeroedFrom = 0.45, kZeroedTo = 0.55;
+constexpr double kDamagedFromSeconds = 3.5, kDamagedToSeconds = 8.0;
+
+// A second recording appended to the first, its pictures numbered on, as joined end to end.
+enum class Joined {
+    No,
+    ClockRestarting, // its clock starts where the first's did
+    Clock20sOn,      // its clock starts 20 s later
+};
 
 struct PictureCase {
     const char* name;
@@ -29,11 +44,20 @@ struct PictureCase {
     int codec = kH264;   // kSorenson or kH264
     double outFps = 0;   // 0: the source's rate ("Same as source")
     double wanderMs = 0; // each picture's time off the grid by up to this, either way
-    int slowFps = 0;     // from two seconds on, pictures come at this rate
+    int slowFps = 0;     // from `slowFrom` seconds to `slowUntil` (0: the end), pictures come at this rate
+    double slowFrom = 2.0;
+    double slowUntil = 0;
     double seconds = 3.0;
     const char* videoCodec = ""; // the container's own when empty
     int gopFrames = 0;           // pictures from one key picture to the next; 0: a second
     const char* audioCodec = "";
+    bool audio = true;
+    double startSeconds = 0; // where the file's clock starts (a transport stream's writer adds 1.4 s)
+    int firstPicture = 0;    // the number its first picture shows
+    Joined joined = Joined::No;
+    double holeFrom = 0, holeTo = 0; // seconds of the sound's packets left out
+    bool zeroed = false;             // its bytes from kZeroedFrom to kZeroedTo of its size zeroed
+    double beginMs = 0, endMs = 0;   // the range converted; 0, 0: the whole source
 };
 
 ClipRecipe recipeOf(const PictureCase& c)
@@ -46,11 +70,50 @@ ClipRecipe recipeOf(const PictureCase& c)
     clip.videoCodec = c.videoCodec;
     clip.gopFrames = c.gopFrames;
     clip.audioCodec = c.audioCodec;
+    clip.audio = c.audio;
     clip.wanderMs = c.wanderMs;
     clip.slowFps = c.slowFps;
-    clip.slowAfterSeconds = c.slowFps ? 2.0 : 0;
+    clip.slowAfterSeconds = c.slowFps ? c.slowFrom : 0;
+    clip.slowUntilSeconds = c.slowUntil;
+    clip.startSeconds = c.startSeconds;
+    clip.firstPicture = c.firstPicture;
     clip.toneFromSeconds = kBeepSeconds;
+    clip.beepEverySecond = true;
+    clip.soundHoleFrom = c.holeFrom;
+    clip.soundHoleTo = c.holeTo;
     return clip;
+}
+
+// The source as a viewer knows it: the recordings joined are one of twice the length.
+ClipRecipe shownRecipeOf(const PictureCase& c)
+{
+    ClipRecipe clip = recipeOf(c);
+    if (c.joined != Joined::No)
+        clip.seconds *= 2;
+    return clip;
+}
+
+std::string makeSource(const PictureCase& c, const testsupport::TempDir& dir)
+{
+    const ClipRecipe clip = recipeOf(c);
+    const std::string path = dir.file(std::string("source.") + c.extension);
+    EXPECT_EQ(makeClip(path, clip), "");
+    if (c.joined != Joined::No) {
+        ClipRecipe second = clip;
+        second.firstPicture = clip.firstPicture + int(frameCount(clip));
+        second.startSeconds = c.joined == Joined::Clock20sOn ? clip.startSeconds + 20 : clip.startSeconds;
+        const std::string secondPath = dir.file(std::string("second.") + c.extension);
+        EXPECT_EQ(makeClip(secondPath, second), "");
+        EXPECT_TRUE(appendFile(path, secondPath));
+    }
+    if (c.zeroed)
+        EXPECT_TRUE(zeroBetween(path, kZeroedFrom, kZeroedTo));
+    return path;
+}
+
+bool damaged(const PictureCase& c, double seconds)
+{
+    return c.zeroed && seconds >= kDamagedFromSeconds && seconds < kDamagedToSeconds;
 }
 
 // The source picture on screen at `seconds`: the last whose time on its even grid (where a
@@ -61,27 +124,75 @@ int64_t pictureOnScreenAt(ClipRecipe clip, double seconds)
     int64_t shown = 0;
     for (int64_t i = 1; i < frameCount(clip) && frameTime(clip, i) <= seconds + 1e-6; ++i)
         shown = i;
-    return shown;
+    return clip.firstPicture + shown;
 }
 
-// Where the sound first rises above a whisper, on the file's clock.
-double beepOnset(const DecodedAudio& sound)
+// Where the sound rises above a whisper after half a second of quiet, on the file's clock.
+std::vector<double> beepOnsets(const DecodedAudio& sound)
 {
-    for (std::size_t i = 0; i < sound.samples.size(); ++i)
-        if (std::fabs(sound.samples[i]) > 0.1)
-            return sound.streamStart + sound.firstTime + double(i / sound.channels) / sound.sampleRate;
-    return std::nan("");
+    std::vector<double> onsets;
+    if (sound.channels == 0)
+        return onsets;
+    const std::size_t quiet = std::size_t(sound.sampleRate / 2);
+    std::size_t still = quiet;
+    for (std::size_t i = 0; i < sound.samples.size() / sound.channels; ++i) {
+        if (std::fabs(sound.samples[i * sound.channels]) <= 0.1) {
+            ++still;
+            continue;
+        }
+        if (still >= quiet)
+            onsets.push_back(sound.streamStart + sound.firstTime + double(i) / sound.sampleRate);
+        still = 0;
+    }
+    return onsets;
 }
 
-// The sound's beep less the time the picture shown with it appears, in seconds.
+// The sound's first beep less the time the picture shown with it appears, in seconds.
 double beepAgainstItsPicture(const std::string& path, int64_t beepPicture)
 {
     const std::vector<DecodedFrame> frames = decodeVideo(path);
     const double videoStart = videoStreamStart(path);
+    const std::vector<double> onsets = beepOnsets(decodeAudio(path));
     for (const DecodedFrame& f : frames)
-        if (frameNumber(f) == int(beepPicture % 256))
-            return beepOnset(decodeAudio(path)) - (videoStart + f.time);
+        if (frameNumber(f) == int(beepPicture % 256) && !onsets.empty())
+            return onsets.front() - (videoStart + f.time);
     return std::nan("");
+}
+
+// The seconds of the source whose beep the output holds: one at each whole second of each
+// recording but its first, within the range, outside the sound's hole and the damage.
+std::vector<int> beepsConverted(const PictureCase& c, double beginSeconds, double endSeconds)
+{
+    std::vector<int> seconds;
+    for (int k = int(std::ceil(beginSeconds)); k < endSeconds; ++k)
+        if (int(std::fmod(k, c.seconds)) >= kBeepSeconds && !(k >= c.holeFrom && k < c.holeTo) && !damaged(c, k))
+            seconds.push_back(k);
+    return seconds;
+}
+
+// The number of the picture the window shows at `ms` of the source, as the trim bar does.
+int pictureTheWindowShowsAt(const std::string& source, double ms)
+{
+    KZMComPtr<IVideoFile3> reader = readertest::newReader();
+    KZMComPtr<IUnknown> frame;
+    if (!reader || reader->OpenFile(source) != S_OK || reader->Seek(ms) != S_OK ||
+        reader->ReadVideo(frame.put()) != S_OK)
+        return -1;
+    return readertest::patternFrameNumber(frame.get());
+}
+
+// A second of a six-second clip of three groups of pictures, from `beginMs` on.
+constexpr PictureCase trimmed(const char* name, Container container, const char* extension, double beginMs,
+                              int fps = 30)
+{
+    return {.name = name,
+            .container = container,
+            .extension = extension,
+            .fpsNum = fps,
+            .seconds = 6,
+            .gopFrames = 2 * fps,
+            .beginMs = beginMs,
+            .endMs = beginMs + 1000};
 }
 
 const PictureCase kCases[] = {
@@ -166,6 +277,167 @@ const PictureCase kCases[] = {
      .extension = "mkv",
      .outFps = 30,
      .slowFps = 10},
+    // transport and program streams as they come: a key picture only at the start, and a clock
+    // that starts late (the writer of a transport stream starts it at 1.4 s)
+    {.name = "mpeg_ts_of_one_key_picture", .container = Container::MpegTs, .extension = "ts", .gopFrames = 250},
+    {.name = "mpeg_ts_of_one_key_picture_at_59_94_without_sound",
+     .container = Container::MpegTs,
+     .extension = "ts",
+     .fpsNum = 60000,
+     .fpsDen = 1001,
+     .gopFrames = 250,
+     .audio = false},
+    {.name = "hls_segment_starting_at_5_4s",
+     .container = Container::MpegTs,
+     .extension = "ts",
+     .seconds = 4,
+     .gopFrames = 250,
+     .startSeconds = 4,
+     .firstPicture = 120},
+    {.name = "mpeg_ps_of_one_gop_starting_at_5s",
+     .container = Container::Mpg,
+     .extension = "mpg",
+     .fpsNum = 25,
+     .gopFrames = 250,
+     .startSeconds = 5},
+    {.name = "mpeg_ts_trimmed_inside_its_last_gop",
+     .container = Container::MpegTs,
+     .extension = "ts",
+     .seconds = 20,
+     .gopFrames = 300,
+     .beginMs = 11000,
+     .endMs = 14000},
+    // recordings joined end to end, their clock restarting or jumping on
+    {.name = "mpeg_ts_recordings_joined",
+     .container = Container::MpegTs,
+     .extension = "ts",
+     .fpsNum = 25,
+     .seconds = 6,
+     .joined = Joined::ClockRestarting},
+    {.name = "mpeg_ts_recordings_joined_their_clock_20s_on",
+     .container = Container::MpegTs,
+     .extension = "ts",
+     .fpsNum = 25,
+     .seconds = 4,
+     .joined = Joined::Clock20sOn},
+    // "Same as source" of a varying rate: every picture at the full rate
+    {.name = "phone_mp4_at_30_with_2s_at_24",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .wanderMs = 1.0,
+     .slowFps = 24,
+     .slowFrom = 4,
+     .slowUntil = 6,
+     .seconds = 10},
+    {.name = "phone_matroska_at_30_with_2s_at_24",
+     .container = Container::Mkv,
+     .extension = "mkv",
+     .wanderMs = 1.0,
+     .slowFps = 24,
+     .slowFrom = 4,
+     .slowUntil = 6,
+     .seconds = 10},
+    {.name = "mp4_at_30_with_2s_at_15",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .slowFps = 15,
+     .slowFrom = 2,
+     .slowUntil = 4,
+     .seconds = 6},
+    {.name = "mp4_at_30_then_1", .container = Container::Mp4, .extension = "mp4", .slowFps = 1, .seconds = 7},
+    {.name = "mp4_at_120_wandering_by_1ms",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .fpsNum = 120,
+     .wanderMs = 1.0},
+    {.name = "mp4_at_240_wandering_by_2ms",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .fpsNum = 240,
+     .wanderMs = 2.0},
+    // the last pictures of a program stream tell no presentation time
+    {.name = "mpeg_ps_to_its_last_picture",
+     .container = Container::Mpg,
+     .extension = "mpg",
+     .fpsNum = 25,
+     .seconds = 8},
+    // sound that lacks two seconds, as a recorder that lost it for a moment leaves it
+    {.name = "matroska_sound_lacking_4_5_to_6_5s",
+     .container = Container::Mkv,
+     .extension = "mkv",
+     .seconds = 10,
+     .holeFrom = 4.5,
+     .holeTo = 6.5},
+    {.name = "mp4_sound_lacking_4_5_to_6_5s",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .seconds = 10,
+     .holeFrom = 4.5,
+     .holeTo = 6.5},
+    {.name = "flv_sound_lacking_4_5_to_6_5s",
+     .container = Container::Flv,
+     .extension = "flv",
+     .seconds = 10,
+     .holeFrom = 4.5,
+     .holeTo = 6.5},
+    // a tenth of the file damaged in its middle
+    {.name = "mp4_damaged_in_its_middle",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .seconds = 10,
+     .zeroed = true},
+    {.name = "mov_damaged_in_its_middle",
+     .container = Container::Mov,
+     .extension = "mov",
+     .seconds = 10,
+     .zeroed = true},
+    {.name = "matroska_damaged_in_its_middle",
+     .container = Container::Mkv,
+     .extension = "mkv",
+     .seconds = 10,
+     .zeroed = true},
+    {.name = "webm_damaged_in_its_middle",
+     .container = Container::Webm,
+     .extension = "webm",
+     .seconds = 10,
+     .zeroed = true},
+    {.name = "flv_damaged_in_its_middle",
+     .container = Container::Flv,
+     .extension = "flv",
+     .seconds = 10,
+     .zeroed = true},
+    {.name = "wmv_damaged_in_its_middle",
+     .container = Container::Wmv,
+     .extension = "wmv",
+     .seconds = 10,
+     .zeroed = true},
+    {.name = "mpeg_ts_damaged_in_its_middle",
+     .container = Container::MpegTs,
+     .extension = "ts",
+     .seconds = 10,
+     .zeroed = true},
+    // a second's trim in the first, a middle and the last of three groups of pictures
+    trimmed("mp4_trimmed_in_its_first_gop", Container::Mp4, "mp4", 500),
+    trimmed("mp4_trimmed_in_a_middle_gop", Container::Mp4, "mp4", 2500),
+    trimmed("mp4_trimmed_in_its_last_gop", Container::Mp4, "mp4", 4900),
+    trimmed("matroska_trimmed_in_its_first_gop", Container::Mkv, "mkv", 500),
+    trimmed("matroska_trimmed_in_a_middle_gop", Container::Mkv, "mkv", 2500),
+    trimmed("matroska_trimmed_in_its_last_gop", Container::Mkv, "mkv", 4900),
+    trimmed("flv_trimmed_in_its_first_gop", Container::Flv, "flv", 500),
+    trimmed("flv_trimmed_in_a_middle_gop", Container::Flv, "flv", 2500),
+    trimmed("flv_trimmed_in_its_last_gop", Container::Flv, "flv", 4900),
+    trimmed("avi_trimmed_in_its_first_gop", Container::Avi, "avi", 500),
+    trimmed("avi_trimmed_in_a_middle_gop", Container::Avi, "avi", 2500),
+    trimmed("avi_trimmed_in_its_last_gop", Container::Avi, "avi", 4900),
+    trimmed("wmv_trimmed_in_its_first_gop", Container::Wmv, "wmv", 500),
+    trimmed("wmv_trimmed_in_a_middle_gop", Container::Wmv, "wmv", 2500),
+    trimmed("wmv_trimmed_in_its_last_gop", Container::Wmv, "wmv", 4900),
+    trimmed("mpeg_ts_trimmed_in_its_first_gop", Container::MpegTs, "ts", 500),
+    trimmed("mpeg_ts_trimmed_in_a_middle_gop", Container::MpegTs, "ts", 2500),
+    trimmed("mpeg_ts_trimmed_in_its_last_gop", Container::MpegTs, "ts", 4900),
+    trimmed("mpeg_ps_trimmed_in_its_first_gop", Container::Mpg, "mpg", 500, 25),
+    trimmed("mpeg_ps_trimmed_in_a_middle_gop", Container::Mpg, "mpg", 2500, 25),
+    trimmed("mpeg_ps_trimmed_in_its_last_gop", Container::Mpg, "mpg", 4900, 25),
 };
 
 class ConverterPictureTimes : public testing::TestWithParam<PictureCase> {};
@@ -173,49 +445,84 @@ class ConverterPictureTimes : public testing::TestWithParam<PictureCase> {};
 TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
 {
     const PictureCase& c = GetParam();
-    const ClipRecipe clip = recipeOf(c);
+    const ClipRecipe clip = shownRecipeOf(c);
     testsupport::TempDir dir;
-    const std::string source = dir.file(std::string("source.") + c.extension);
-    ASSERT_EQ(makeClip(source, clip), "");
+    const std::string source = makeSource(c, dir);
     const bool h264 = c.codec == kH264;
     auto video = videoFormat(kFlv, c.codec, 160, 120, c.outFps, 800000);
     auto audio = audioFormat(kFlv, h264 ? kAac : kMp3, 44100, 2);
     TCKZMSimpleConverter converter(nullptr);
     configure(converter, source, dir.file("out.flv"), video.get(), audio.get());
+    converter.set_SourceFileBeginTime(c.beginMs);
+    converter.set_SourceFileEndTime(c.endMs);
     const Events events = runConversion(converter);
     ASSERT_TRUE(events.stopped);
-    ASSERT_TRUE(events.errors.empty());
+    ASSERT_TRUE(events.errors.empty()) << "error " << events.errors.front();
 
     const std::string out = converter.get_DestinationFile();
     const std::vector<DecodedFrame> frames = decodeVideo(out);
+    ASSERT_FALSE(frames.empty());
     const double outFps = c.outFps > 0 ? c.outFps : double(c.fpsNum) / c.fpsDen;
-    // The pictures end where the source's last picture does, the last held for whole pictures
-    // only as long as the source's sound goes on after it.
-    const int64_t pictures = std::llround(clip.seconds * outFps);
-    const DecodedAudio sound = decodeAudio(source);
-    const double soundAfter =
-        sound.streamStart + sound.firstTime + sound.seconds() - (videoStreamStart(source) + clip.seconds);
+    const double begin = c.beginMs / 1000.0;
+    const double end = c.endMs > 0 ? c.endMs / 1000.0 : clip.seconds;
+    // The pictures end where the range or the source's last picture does, the last held for
+    // whole pictures only as long as the source's sound goes on after it.
+    const int64_t pictures = std::llround((end - begin) * outFps);
+    double soundAfter = 0;
+    if (c.endMs == 0 && c.audio) {
+        const DecodedAudio sound = decodeAudio(source);
+        soundAfter = sound.streamStart + sound.firstTime + sound.seconds() - (videoStreamStart(source) + clip.seconds);
+    }
     EXPECT_GE(int64_t(frames.size()), pictures);
     EXPECT_LE(int64_t(frames.size()), pictures + std::max<int64_t>(0, int64_t(std::floor(soundAfter * outFps + 0.1))))
         << "the sound goes on for " << soundAfter << " s after the pictures";
     std::ostringstream shown, expected;
     int wrong = 0;
     for (std::size_t k = 0; k < frames.size(); ++k) {
-        const int64_t want = pictureOnScreenAt(clip, double(k) / outFps);
+        const double at = begin + double(k) / outFps;
+        const int64_t want = pictureOnScreenAt(clip, at);
         const int got = frameNumber(frames[k]);
         EXPECT_NEAR(frames[k].time, double(k) / outFps, 0.5 / outFps) << "picture " << k;
-        wrong += got != int(want % 256);
+        wrong += got != int(want % 256) && !damaged(c, at);
         shown << got << ' ';
-        expected << want % 256 << ' ';
+        expected << (damaged(c, at) ? std::string("?") : std::to_string(want % 256)) << ' ';
     }
     EXPECT_EQ(wrong, 0) << "shown:    " << shown.str() << "\nexpected: " << expected.str();
+    // A trim starts with the picture the window shows at its start.
+    if (c.beginMs > 0)
+        EXPECT_EQ(frameNumber(frames.front()), pictureTheWindowShowsAt(source, c.beginMs));
+    if (!c.audio)
+        return;
 
-    const int64_t beepPicture = pictureOnScreenAt(clip, kBeepSeconds);
-    const double before = beepAgainstItsPicture(source, beepPicture);
-    const double after = beepAgainstItsPicture(out, beepPicture);
-    std::printf("%s: the beep against its picture: %+.1f ms in the source, %+.1f ms converted\n", c.name, before * 1000,
-                after * 1000);
-    EXPECT_NEAR(after, before, 1.0 / outFps);
+    // Every beep plays with the picture it was recorded with, within a frame of the sound, as
+    // far as it does in the source.
+    const double before = beepAgainstItsPicture(source, pictureOnScreenAt(clip, kBeepSeconds));
+    const double soundFrame = (h264 ? 1024.0 : 1152.0) / 44100;
+    const double videoStart = videoStreamStart(out);
+    // (A last picture shorter than an output picture shows in none, nor does the beep with it.)
+    const double seconds = double(frames.size()) / outFps;
+    std::vector<double> onsets;
+    for (const double onset : beepOnsets(decodeAudio(out)))
+        if (!damaged(c, std::round(begin + onset - videoStart)) && onset - videoStart < seconds)
+            onsets.push_back(onset - videoStart);
+    const std::vector<int> beeps = beepsConverted(c, begin, std::min(end, begin + seconds));
+    // Where the picture on screen at a beep of the source first shows in the output.
+    auto shownFrom = [&](int second) {
+        const int64_t picture = pictureOnScreenAt(clip, second);
+        for (std::size_t k = 0; k < frames.size(); ++k)
+            if (frameNumber(frames[k]) == int(picture % 256) && std::fabs(frames[k].time - (second - begin)) < 1.0)
+                return frames[k].time;
+        return std::nan("");
+    };
+    std::ostringstream heard;
+    for (const double onset : onsets)
+        heard << std::showpos << std::lround((onset + begin - std::round(onset + begin)) * 1000) << std::noshowpos
+              << " ms at " << std::lround(onset + begin) << " s, ";
+    std::printf("%s: the beeps against their pictures: %+.1f ms in the source; converted: %s\n", c.name, before * 1000,
+                heard.str().c_str());
+    ASSERT_EQ(onsets.size(), beeps.size()) << heard.str();
+    for (std::size_t b = 0; b < beeps.size(); ++b)
+        EXPECT_NEAR(onsets[b] - shownFrom(beeps[b]), before, soundFrame) << "the beep at " << beeps[b] << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConverterPictureTimes, testing::ValuesIn(kCases),

@@ -890,7 +890,7 @@ std::string pipeOfAClipCutInHalf(const testsupport::TempDir& dir)
 
 // A recording in fragments of five seconds (its ten seconds in two), stopped while writing
 // its last: the pictures of that fragment are whole, its sound after them is cut half-way.
-// Reading stops soon after the first sound it lacks.
+// Every picture converts, past the sound it lacks; the sound goes as far as it does (7.5 s).
 std::string fragmentsOf5sSoundCutInTheLast(const testsupport::TempDir& dir)
 {
     ClipRecipe clip = recipeOf(Container::Mp4, 10);
@@ -1120,7 +1120,7 @@ const EarlyEndCase kEarlyEnds[] = {
     {"named_pipe_of_a_whole_clip", pipeOfAWholeClip, nullptr, 0, Ends::Complete, 50, 0.1},
     {"named_pipe_of_a_clip_cut_in_half", pipeOfAClipCutInHalf, nullptr, 0, Ends::CutShort, 0, 0},
     {"fragments_of_5s_sound_cut_in_the_last", fragmentsOf5sSoundCutInTheLast, nullptr, 0, Ends::Complete, kAsDecoded,
-     1.1},
+     2.6},
     {"flv_zero_filled_from_its_middle", zeroFilledFromItsMiddle<Container::Flv>, nullptr, 0, Ends::CutShortAtTheStart,
      0, 0},
     {"matroska_zero_filled_from_its_middle", zeroFilledFromItsMiddle<Container::Mkv>, nullptr, 0,

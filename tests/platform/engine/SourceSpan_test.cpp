@@ -59,18 +59,18 @@ TEST(SourceSpan, AFileIsReadOnceWhileItIsUnchanged)
     const Measured first = measure(path);
     ASSERT_TRUE(first.span);
     EXPECT_GT(first.reports, 0);
-    EXPECT_LT(first.span->end() - first.span->start, 2.6) << "not the sixty seconds planned";
+    EXPECT_LT(first.span->endOf(0) - first.span->of(0).start, 2.6) << "not the sixty seconds planned";
 
     const Measured again = measure(path);
     ASSERT_TRUE(again.span);
     EXPECT_EQ(again.reports, 0) << "the kept measure is taken";
-    EXPECT_EQ(again.span->end(), first.span->end());
+    EXPECT_EQ(again.span->endOf(0), first.span->endOf(0));
 
     // The recording written anew, longer: measured anew.
     const Measured changed = measure(recording(dir, 3.5));
     ASSERT_TRUE(changed.span);
     EXPECT_GT(changed.reports, 0);
-    EXPECT_GT(changed.span->end(), first.span->end() + 0.5);
+    EXPECT_GT(changed.span->endOf(0), first.span->endOf(0) + 0.5);
 }
 
 TEST(SourceSpan, ACancelledMeasureIsNotKept)
@@ -81,7 +81,7 @@ TEST(SourceSpan, ACancelledMeasureIsNotKept)
     const Measured after = measure(path);
     ASSERT_TRUE(after.span);
     EXPECT_GT(after.reports, 0) << "read again, to its end";
-    EXPECT_LT(after.span->end() - after.span->start, 2.6);
+    EXPECT_LT(after.span->endOf(0) - after.span->of(0).start, 2.6);
 }
 
 // Where a stream's packets end, met in the order they are stored: times and durations in

@@ -60,8 +60,13 @@ double streamStart(const AVStream* s)
 // Feeds every packet of one stream to its decoder and hands each decoded frame to `onFrame`,
 // which returns false to stop.
 template <typename OnFrame>
+// Decodes stream `index` alone, as the ffmpeg tool does the one stream it is given: the others
+// are not read (an MP4 file's demuxer would stop at a sample of theirs that the file lacks).
 void decodeStream(AVFormatContext* in, int index, AVCodecContext* dec, OnFrame onFrame)
 {
+    for (unsigned s = 0; s < in->nb_streams; ++s)
+        if (int(s) != index)
+            in->streams[s]->discard = AVDISCARD_ALL;
     PacketPtr pkt(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
     auto drain = [&]() {
@@ -326,18 +331,29 @@ bool setFlvMetadata(const std::string& path, const std::string& name, double val
     return bool(f);
 }
 
-bool zeroFrom(const std::string& path, double fraction)
+bool zeroFrom(const std::string& path, double fraction) { return zeroBetween(path, fraction, 1.0); }
+
+bool zeroBetween(const std::string& path, double from, double to)
 {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
+    if (ec || from < 0 || to > 1 || to < from)
         return false;
-    const auto from = std::uintmax_t(double(size) * fraction);
+    const auto first = std::uintmax_t(double(size) * from);
+    const auto end = std::uintmax_t(double(size) * to);
     std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(std::streamoff(from));
-    const std::string zeros(size - from, '\0');
+    f.seekp(std::streamoff(first));
+    const std::string zeros(end - first, '\0');
     f.write(zeros.data(), std::streamsize(zeros.size()));
     return bool(f);
+}
+
+bool appendFile(const std::string& path, const std::string& other)
+{
+    std::ifstream in(other, std::ios::binary);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << in.rdbuf();
+    return in && out;
 }
 
 bool spoilAudio(const std::string& path, const std::string& out, unsigned seed)

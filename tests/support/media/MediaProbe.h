@@ -72,6 +72,10 @@ bool setFlvMetadata(const std::string& path, const std::string& name, double val
 // Overwrites the file from `fraction` of its size on with zeros, its size kept: a download
 // that reserved its space and stopped.
 bool zeroFrom(const std::string& path, double fraction);
+// Overwrites the bytes from `from` to `to` (fractions of its size) with zeros: a damaged stretch.
+bool zeroBetween(const std::string& path, double from, double to);
+// Appends the bytes of `other` to the file: recordings joined end to end.
+bool appendFile(const std::string& path, const std::string& other);
 // Copies the file to `out` (the container its name tells) with every byte of its audio packets replaced
 // by pseudo-random bytes: sound that is there but cannot be decoded.
 bool spoilAudio(const std::string& path, const std::string& out, unsigned seed = 1);

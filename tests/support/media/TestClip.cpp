@@ -60,6 +60,7 @@ ContainerInfo containerInfo(Container c)
     case Container::MpegPs: return {"dvd", "mpeg2video", "ac3"};
     case Container::RawH264: return {"h264", "libx264", ""};
     case Container::MpegTs: return {"mpegts", "libx264", "aac"};
+    case Container::Mpg: return {"mpeg", "mpeg2video", "mp2"};
     case Container::Mp3: return {"mp3", "", "libmp3lame"};
     case Container::Wav: return {"wav", "", "pcm_s16le"};
     case Container::Flac: return {"flac", "", "flac"};
@@ -81,6 +82,7 @@ struct Track {
     int64_t total = 0;
     bool done = false;
     std::function<int64_t(int64_t pts)> duration; // of a packet, when the encoder cannot tell
+    std::function<bool(int64_t pts)> keeps;       // whether a packet is written; null: every one
 };
 
 std::string openEncoder(Track& t, const AVCodec* codec, AVFormatContext* out, AVDictionary** opts)
@@ -133,19 +135,35 @@ int64_t wanderOf(const ClipRecipe& recipe, int64_t index)
     return int64_t(hash % uint32_t(2 * widest + 1)) - widest;
 }
 
-// Frames before the slow stretch.
+// Frames before the slow stretch, and in it.
 int64_t fastFrames(const ClipRecipe& recipe) { return std::llround(recipe.slowAfterSeconds * recipe.fpsNum); }
+int64_t slowFrames(const ClipRecipe& recipe)
+{
+    const double until = recipe.slowUntilSeconds > 0 ? recipe.slowUntilSeconds : recipe.seconds;
+    return std::llround((until - recipe.slowAfterSeconds) * recipe.slowFps);
+}
+
+// A variable-rate frame's time on its grid, in ticks of 1 / (fpsNum * slowFps) s.
+int64_t variableGridTicks(const ClipRecipe& recipe, int64_t index)
+{
+    const int64_t fast = fastFrames(recipe);
+    const int64_t slow = slowFrames(recipe);
+    if (index <= fast)
+        return index * recipe.slowFps;
+    if (index <= fast + slow)
+        return fast * recipe.slowFps + (index - fast) * recipe.fpsNum;
+    return fast * recipe.slowFps + slow * recipe.fpsNum + (index - fast - slow) * recipe.slowFps;
+}
 
 int64_t framePts(const ClipRecipe& recipe, int64_t index)
 {
-    if (wanders(recipe))
-        return index * kRecorderClock * recipe.fpsDen / recipe.fpsNum + wanderOf(recipe, index);
-    if (!variableRate(recipe))
-        return index;
-    const int64_t fast = fastFrames(recipe);
-    if (index <= fast)
-        return index * recipe.slowFps;
-    return fast * recipe.slowFps + (index - fast) * recipe.fpsNum;
+    if (wanders(recipe)) {
+        const int64_t onGrid = variableRate(recipe) ? variableGridTicks(recipe, index) * kRecorderClock /
+                                                          (int64_t(recipe.fpsNum) * recipe.slowFps)
+                                                    : index * kRecorderClock * recipe.fpsDen / recipe.fpsNum;
+        return onGrid + wanderOf(recipe, index);
+    }
+    return variableRate(recipe) ? variableGridTicks(recipe, index) : index;
 }
 
 // Tells players to turn the picture `degrees` clockwise.
@@ -210,11 +228,16 @@ std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
     av_dict_free(&opts);
     if (!error.empty())
         return error;
-    if (!variableRate(recipe))
-        t.stream->avg_frame_rate = c->framerate;
-    else // the encoder stamps each packet one tick long; the container needs the real length
+    // A varying rate's average, as a recorder or a remuxer states it (Matroska as its pictures'
+    // default duration).
+    t.stream->avg_frame_rate =
+        variableRate(recipe) ? av_d2q(double(frameCount(recipe)) / recipe.seconds, 100000) : c->framerate;
+    if (variableRate(recipe)) // the encoder stamps each packet one tick long; the container needs the real length
         t.duration = [recipe](int64_t pts) {
-            return pts < fastFrames(recipe) * recipe.slowFps ? recipe.slowFps : recipe.fpsNum;
+            for (int64_t i = 0; i < frameCount(recipe); ++i)
+                if (framePts(recipe, i) == pts)
+                    return framePts(recipe, i + 1) - pts;
+            return int64_t(0);
         };
     t.stream->sample_aspect_ratio = c->sample_aspect_ratio;
     t.total = frameCount(recipe);
@@ -265,6 +288,11 @@ std::string addAudio(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
     if (!error.empty())
         return error;
     t.total = std::llround((recipe.soundSeconds > 0 ? recipe.soundSeconds : recipe.seconds) * recipe.sampleRate);
+    if (recipe.soundHoleTo > recipe.soundHoleFrom) {
+        const int64_t from = std::llround(recipe.soundHoleFrom * recipe.sampleRate);
+        const int64_t to = std::llround(recipe.soundHoleTo * recipe.sampleRate);
+        t.keeps = [from, to](int64_t pts) { return pts < from || pts >= to; };
+    }
     return {};
 }
 
@@ -280,6 +308,16 @@ void fillPattern(std::vector<uint8_t>& rgb, int frame, int w, int h)
         }
 }
 
+// Noise below the picture's number: the same every run.
+void fillDetail(std::vector<uint8_t>& rgb, int w, int h)
+{
+    uint32_t state = 12345;
+    for (size_t i = size_t(w) * 3 * (h / 4); i < rgb.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        rgb[i] = uint8_t(state >> 24);
+    }
+}
+
 int sendFrame(Track& t, AVFormatContext* out, AVFrame* frame)
 {
     int rc = avcodec_send_frame(t.codec.get(), frame);
@@ -287,6 +325,10 @@ int sendFrame(Track& t, AVFormatContext* out, AVFrame* frame)
         return rc;
     PacketPtr pkt(av_packet_alloc());
     while ((rc = avcodec_receive_packet(t.codec.get(), pkt.get())) >= 0) {
+        if (t.keeps && !t.keeps(pkt->pts)) {
+            av_packet_unref(pkt.get());
+            continue;
+        }
         if (t.duration)
             pkt->duration = t.duration(pkt->pts);
         av_packet_rescale_ts(pkt.get(), t.codec->time_base, t.stream->time_base);
@@ -314,7 +356,11 @@ int writeVideoFrame(Track& t, const ClipRecipe& recipe, AVFormatContext* out, Sw
     int rc = av_frame_get_buffer(f, 0);
     if (rc < 0)
         return rc;
-    fillPattern(rgb, int(t.next), c->width, c->height);
+    fillPattern(rgb, recipe.firstPicture + int(t.next), c->width, c->height);
+    const bool detailed = recipe.detailedLastPicture && t.next + 1 == t.total;
+    if (detailed)
+        fillDetail(rgb, c->width, c->height);
+    f->pict_type = detailed ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     const uint8_t* src[1] = {rgb.data()};
     const int srcStride[1] = {c->width * 3};
     sws_scale(sws, src, srcStride, 0, c->height, f->data, f->linesize);
@@ -360,12 +406,14 @@ int writeAudioFrame(Track& t, AVFormatContext* out, const ClipRecipe& recipe)
         return rc;
     const int channels = c->ch_layout.nb_channels;
     const int64_t toneFrom = std::llround(recipe.toneFromSeconds * c->sample_rate);
+    const int64_t beep = c->sample_rate / 10;
     for (int i = 0; i < count; ++i) {
         const int64_t n = t.next + i;
         for (int ch = 0; ch < channels; ++ch) {
             // each channel a little higher, so that a swapped or dropped channel shows
             const double hz = recipe.toneHz * (1.0 + 0.25 * ch);
-            const bool sounding = n < t.total && n >= toneFrom;
+            const bool sounding =
+                n < t.total && n >= toneFrom && (!recipe.beepEverySecond || (n - toneFrom) % c->sample_rate < beep);
             const float v = sounding ? float(0.5 * std::sin(2 * M_PI * hz * double(n) / c->sample_rate)) : 0.f;
             writeSample(f, c->sample_fmt, channels, i, ch, v);
         }
@@ -497,8 +545,6 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
         return "this container holds sound only";
     if (variableRate(recipe) && recipe.fpsDen != 1)
         return "a variable rate needs a whole frame rate";
-    if (variableRate(recipe) && wanders(recipe))
-        return "times wander on a steady rate only";
     Track video;
     std::vector<Track> audio(recipe.audio ? std::size_t(recipe.audioTracks) : 0);
     if (recipe.video) {
@@ -535,6 +581,7 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     const bool stopped = recipe.stoppedAfterSeconds > 0;
     if (stopped)
         out->duration = std::llround(recipe.seconds * AV_TIME_BASE);
+    out->output_ts_offset = std::llround(recipe.startSeconds * AV_TIME_BASE);
     AVDictionary* muxOpts = nullptr;
     if (recipe.indexFirst)
         av_dict_set(&muxOpts, "movflags", "+faststart", 0);
@@ -617,7 +664,9 @@ int64_t frameCount(const ClipRecipe& recipe)
 {
     if (!variableRate(recipe))
         return std::llround(recipe.seconds * recipe.fpsNum / recipe.fpsDen);
-    return fastFrames(recipe) + std::llround((recipe.seconds - recipe.slowAfterSeconds) * recipe.slowFps);
+    const int64_t fastAgain =
+        recipe.slowUntilSeconds > 0 ? std::llround((recipe.seconds - recipe.slowUntilSeconds) * recipe.fpsNum) : 0;
+    return fastFrames(recipe) + slowFrames(recipe) + fastAgain;
 }
 
 std::string makeClip(const std::string& path, const ClipRecipe& recipe)

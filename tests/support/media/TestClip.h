@@ -18,6 +18,7 @@ enum class Container {
     MpegPs,     // MPEG-2 program stream for DVD authoring: MPEG-2 video + AC-3
     RawH264,    // an H.264 elementary stream without a container (video only)
     MpegTs,     // MPEG transport stream: H.264 + AAC, as broadcast and streaming tools write it
+    Mpg,        // MPEG program stream as a ".mpg" file: MPEG-2 video + MP2
     Mp3,        // an MP3 file (sound only)
     Wav,        // a WAV file (sound only; PCM 16-bit, or the audioCodec's: pcm_u8, pcm_s24le, pcm_f32le)
     Flac,       // a FLAC file (sound only)
@@ -52,15 +53,29 @@ struct ClipRecipe {
     // display matrix of the video stream, as phones write it. 0: none.
     int rotation = 0;
     // Variable frame rate: from `slowAfterSeconds` on, frames come at `slowFps` (a whole
-    // number; fpsDen must be 1) instead of the clip's rate. 0: a constant rate.
+    // number; fpsDen must be 1) instead of the clip's rate, up to `slowUntilSeconds` (0: to
+    // the end), and at the clip's rate again after it. 0: a constant rate.
     int slowFps = 0;
     double slowAfterSeconds = 0;
-    // Each picture's time off the even grid by up to this many milliseconds either way, on a
+    double slowUntilSeconds = 0;
+    // Each picture's time off its grid by up to this many milliseconds either way, on a
     // 1/90000 s clock, as phones record (0: on the grid, on a clock of one tick a frame).
     double wanderMs = 0;
+    // Where the file's clock starts, in seconds (a transport stream's writer adds 1.4 s of its
+    // own), as a recording's segment or a stream joined late has it.
+    double startSeconds = 0;
+    // The number the first picture shows: a clip that goes on where another ended.
+    int firstPicture = 0;
     // The tone starts with the picture shown at this time, silence before it: a beep a test
     // can find against its picture. 0: from the start.
     double toneFromSeconds = 0;
+    // The tone sounds only for the first tenth of each whole second (from toneFromSeconds):
+    // a beep a second, each to be found against its picture.
+    bool beepEverySecond = false;
+    // The sound's packets from `soundHoleFrom` to `soundHoleTo` seconds are left out, as a
+    // recorder that lost its sound for a moment leaves them (equal: no hole).
+    double soundHoleFrom = 0;
+    double soundHoleTo = 0;
     // MP4: the index ahead of the data, as files made for streaming have it; such a file
     // still opens when its end is cut off.
     bool indexFirst = false;
@@ -73,6 +88,9 @@ struct ClipRecipe {
     // sizes and lengths a writer fills in once done left as they were). `seconds` is then the
     // length it planned, which FLV and Matroska state ahead.
     double stoppedAfterSeconds = 0;
+    // The last picture is a key picture of fine detail (noise below the picture's number), many
+    // times the size of the others, as a scene change leaves it.
+    bool detailedLastPicture = false;
     // Seconds of sound, where it runs on after the pictures or stops before them (0: as long).
     double soundSeconds = 0;
     // Seconds of sound in each packet, for a coder that takes any number of samples at once

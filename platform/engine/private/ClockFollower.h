@@ -1,0 +1,49 @@
+#pragma once
+// Follows a source's clock where it restarts or jumps (private to the engine).
+#include <cstdint>
+#include <vector>
+
+struct AVFormatContext;
+struct AVPacket;
+
+namespace kzm::transcode {
+
+// A transport or program stream whose clock restarts (recordings joined end to end, a
+// broadcast's discontinuity) or jumps far ahead is followed, not trusted: a packet whose decode
+// time goes back by more than a tenth of a second from the one before it in its stream, or
+// lies more than ten seconds from where that stream was due, moves the clock of every stream
+// after it by as much, so that it follows on where its stream was due. The ffmpeg tool reads
+// such files the same way. A gap of less than ten seconds (a hole in the sound, a picture
+// that stands still) is the source's own and kept. Formats whose clock cannot restart are
+// left as they are.
+class ClockFollower {
+public:
+    explicit ClockFollower(const AVFormatContext* context);
+
+    // Moves `packet`'s times by what the clock has jumped so far, noting a new jump it makes.
+    void follow(AVPacket& packet);
+    // Forgets what was read: the next packet follows on from nothing (after a seek).
+    void restart();
+    // Whether a jump was met.
+    bool jumped() const { return jumped_; }
+
+private:
+    struct StreamClock {
+        std::int64_t lastDts = INT64_MIN; // microseconds, on the followed clock
+        std::int64_t nextDts = INT64_MIN; // where its next packet is due
+    };
+
+    // Where the stream's next packet is due after `packet` (its own length, else a picture at
+    // the stream's rate or a sound frame).
+    std::int64_t lengthOf(const AVPacket& packet) const;
+    void shift(AVPacket& packet, std::int64_t microseconds) const;
+
+    const AVFormatContext* context_;
+    bool follows_ = false;
+    std::vector<StreamClock> streams_;
+    std::int64_t offset_ = 0;          // microseconds added to every time read
+    std::int64_t lastDts_ = INT64_MIN; // of any stream
+    bool jumped_ = false;
+};
+
+} // namespace kzm::transcode
