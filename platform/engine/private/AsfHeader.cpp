@@ -37,6 +37,16 @@ std::uint64_t entryBytes(const std::uint8_t* object)
     return 0;
 }
 
+// Whether the tag list of `length` bytes at `at` holds its entry count and has room after it for
+// the entries it counts, `each` bytes or more apiece. The count is read within the list, so a
+// list too short to hold one does not fit, whatever bytes follow it.
+bool listFits(const std::uint8_t* header, std::size_t at, std::size_t length, std::uint64_t each)
+{
+    ByteCursor list(header, at + length, at + kObjectHeader);
+    const std::uint64_t count = list.littleEndian(2);
+    return list.has(std::size_t(count * each));
+}
+
 // Whether the objects from `at` to `end` of the header are whole and their tag lists have room
 // for their entries.
 bool objectsFit(const std::uint8_t* header, std::size_t end, std::size_t at)
@@ -50,10 +60,8 @@ bool objectsFit(const std::uint8_t* header, std::size_t end, std::size_t at)
         if (is(object, kHeaderExtensionId)) {
             if (!objectsFit(header, at + std::size_t(length), at + kExtensionDataStart))
                 return false;
-        } else if (const std::uint64_t each = entryBytes(object); each > 0) {
-            const std::uint64_t count = cursor.littleEndian(2);
-            if (!cursor.ok() || count * each > length - kObjectHeader - 2)
-                return false;
+        } else if (const std::uint64_t each = entryBytes(object); each > 0 && !listFits(header, at, length, each)) {
+            return false;
         }
         at += std::size_t(length);
     }

@@ -14,9 +14,10 @@ inline constexpr std::uint8_t kAsfHeaderId[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 
 std::uint64_t asfHeaderBytes(const std::uint8_t* head, std::size_t size);
 
 // Whether every list of tags in the header (`header`, the whole header object) has room for
-// the entries it counts: the extended content description, and the metadata and metadata
-// library objects inside the header extension. A list that counts tens of thousands of entries
-// in a few bytes has a tag reader read past it again and again, for seconds or hours.
+// the entries it counts (a list too short to hold its count has none): the extended content
+// description, and the metadata and metadata library objects inside the header extension. A
+// list that counts tens of thousands of entries in a few bytes has a tag reader read past it
+// again and again, for seconds or hours.
 bool asfTagListsFit(const std::uint8_t* header, std::size_t size);
 
 } // namespace kzm::transcode

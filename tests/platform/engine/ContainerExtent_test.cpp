@@ -174,6 +174,13 @@ std::string tagList(const std::string& id, int count, const std::string& entries
     return object(id, littleEndian(count, 2) + entries);
 }
 
+// A tag list of 24 bytes and `body`, too short to hold its count, before an object of another
+// kind whose ID, read as that count, says 0xFFFF.
+std::string listTooShortForItsCount(const std::string& id, const std::string& body)
+{
+    return object(id, body) + object(std::string(16, '\xFF'), "");
+}
+
 std::string extension(const std::string& objects)
 {
     return object(kExtensionId, std::string(16, '\0') + littleEndian(6, 2) + littleEndian(objects.size(), 4) + objects);
@@ -206,9 +213,16 @@ const HeaderCase kHeaders[] = {
     {"one_descriptor", header(tagList(kExtendedContentId, 1, kDescriptor)), true},
     {"descriptors_counted_past_their_list", header(tagList(kExtendedContentId, 0xFFFF, kDescriptor)), false},
     {"one_metadata_record", header(extension(tagList(kMetadataId, 1, kRecord))), true},
+    {"metadata_listing_nothing", header(extension(tagList(kMetadataId, 0, ""))), true},
     {"metadata_counted_past_its_list", header(extension(tagList(kMetadataId, 0xFFFF, ""))), false},
     {"library_counted_past_its_list",
      header(extension(tagList(kMetadataLibraryId, 1, kRecord) + tagList(kMetadataLibraryId, 300, kRecord))), false},
+    {"descriptors_in_a_list_of_24_bytes", header(listTooShortForItsCount(kExtendedContentId, "")), false},
+    {"descriptors_in_a_list_of_25_bytes", header(listTooShortForItsCount(kExtendedContentId, "\xFF")), false},
+    {"metadata_in_a_list_of_24_bytes", header(extension(listTooShortForItsCount(kMetadataId, ""))), false},
+    {"metadata_in_a_list_of_25_bytes", header(extension(listTooShortForItsCount(kMetadataId, "\xFF"))), false},
+    {"library_in_a_list_of_24_bytes", header(extension(listTooShortForItsCount(kMetadataLibraryId, ""))), false},
+    {"library_in_a_list_of_25_bytes", header(extension(listTooShortForItsCount(kMetadataLibraryId, "\xFF"))), false},
     {"object_running_past_the_header", header(std::string(16, 'x') + littleEndian(1000, 8)), false},
 };
 
