@@ -75,7 +75,8 @@ constexpr std::uint64_t kMostAsfHeaderBytes = 64 << 20;
 
 // Whether TagLib may read the file's tags: an ASF file's header must be whole and its tag
 // lists must have room for the entries they count, which TagLib reads one by one even past
-// the list's end.
+// the list's end. The size the header claims is held against the file's before room is made
+// for it, so a few bytes claiming a header of many megabytes take none.
 bool tagLibMayRead(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -84,7 +85,9 @@ bool tagLibMayRead(const std::string& path)
     const std::uint64_t bytes = transcode::asfHeaderBytes(head, std::size_t(file.gcount()));
     if (bytes == 0)
         return true;
-    if (bytes > kMostAsfHeaderBytes)
+    std::error_code ec;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(path, ec);
+    if (ec || bytes > std::min<std::uint64_t>(fileBytes, kMostAsfHeaderBytes))
         return false;
     std::vector<std::uint8_t> header(bytes);
     file.clear();

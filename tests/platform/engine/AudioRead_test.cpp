@@ -2,8 +2,10 @@
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/ExtraData.h"
 #include "platform/engine/MediaFormat.h"
+#include "platform/engine/private/AsfHeader.h"
 #include "platform/engine/private/TagFile.h"
 #include "tests/support/engine/ReaderHarness.h"
+#include "tests/support/LargestAllocation.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/AudioFixtures.h"
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -279,6 +282,41 @@ TEST_F(AudioRead, AFailedTagWriteLeavesTheFileAsItWas)
     EXPECT_EQ(std::filesystem::file_size(path), before);
     for (const auto& entry : std::filesystem::directory_iterator(dir()))
         EXPECT_EQ(entry.path().filename().string().find(".tags-"), std::string::npos);
+}
+
+// TagLib reads an ASF file's tags once its header has been checked, which the file must hold
+// whole; the size the header claims gets room only when the file holds that much, so 30 bytes
+// claiming 60 MB take none. A file refused keeps the tags FFmpeg read.
+TEST_F(AudioRead, AnAsfHeaderIsCheckedOnlyWhenTheFileHoldsIt)
+{
+    ClipRecipe recipe = sound(Container::Wma);
+    recipe.tags = {{"title", "Whole"}};
+    std::ifstream in(make("tagged.wma", recipe), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    const std::uint64_t headerBytes =
+        kzm::transcode::asfHeaderBytes(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size());
+    ASSERT_GT(headerBytes, 30u);
+    // The file's first 30 bytes, its header's size (after the header's ID) set to 60 MB.
+    const std::string claim60Mb =
+        whole.substr(0, 16) + std::string("\x00\x00\xC0\x03\0\0\0\0", 8) + whole.substr(24, 6);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* title;
+    } cases[] = {
+        {"whole", whole, "Whole"},
+        {"cut inside its header", whole.substr(0, std::size_t(headerBytes) - 1), "From FFmpeg"},
+        {"30 bytes claiming 60 MB", claim60Mb, "From FFmpeg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir() + "/asf-header.wma";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        const testsupport::LargestAllocation largest;
+        EXPECT_EQ(kzm::readTags(path, {{"title", "From FFmpeg"}}).texts[kzmTagTitle], c.title);
+        if (testsupport::LargestAllocation::kSeen)
+            EXPECT_LT(largest.bytes(), std::size_t(1) << 20);
+    }
 }
 
 // A WAV file whose header claims `rate` samples a second.
