@@ -15,10 +15,8 @@ namespace {
 // The fastest rate a stream's pictures really come at: a stated rate above it is its clock's
 // (a Matroska file's 1000 a second, a recorder's 90000).
 constexpr double kFastestRealRate = 240.0;
-// How far an average may lie from a common rate and still be taken as it, and how close to twice
-// the average a stated rate is the field rate.
+// How far an average may lie from a common rate and still be taken as it.
 constexpr double kCommonRateSpread = 0.005;
-constexpr double kFieldRateSpread = 0.001;
 // How far a stream's average, or its pictures' measured rate, may lie off the rate it states and
 // still be taken as that rate: the average of a stream whose times wander is a hair off either way.
 constexpr double kOffItsRate = 0.01;
@@ -38,11 +36,6 @@ AVRational commonRateNear(double fps)
     return offBy(*nearest) <= kCommonRateSpread ? *nearest : av_d2q(fps, 1 << 16);
 }
 
-bool isFieldRateOf(AVRational stated, AVRational average)
-{
-    return std::fabs(av_q2d(stated) / (2.0 * av_q2d(average)) - 1.0) <= kFieldRateSpread;
-}
-
 } // namespace
 
 AVRational sourceFrameRate(const AVStream* stream, double measuredRate)
@@ -52,8 +45,7 @@ AVRational sourceFrameRate(const AVStream* stream, double measuredRate)
     AVRational rate{25, 1};
     if (!isReal(average))
         rate = isReal(stated) ? stated : rate;
-    else if (isReal(stated) && av_q2d(stated) >= av_q2d(average) * (1.0 - kOffItsRate) &&
-             !isFieldRateOf(stated, average))
+    else if (isReal(stated) && av_q2d(stated) >= av_q2d(average) * (1.0 - kOffItsRate))
         rate = stated;
     else
         rate = commonRateNear(av_q2d(average));

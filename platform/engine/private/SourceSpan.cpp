@@ -37,9 +37,9 @@ constexpr std::int64_t kReportEveryUs = 100000;
 // than the spread of a common rate.
 constexpr std::size_t kFewestPicturesForARate = 8;
 
-// Demuxers whose header states where the media ends on the file's clock, not a length: an FLV
-// file's "duration", whose clock starts late where B-frames delay the first picture.
-constexpr const char* kDemuxersStatingTheirEnd[] = {"flv", "live_flv", "kux"};
+// The demuxer whose header states where the media ends on the file's clock, not a length: an
+// FLV file's "duration", whose clock starts late where B-frames delay the first picture.
+constexpr const char* kDemuxerStatingItsEnd = "flv";
 
 struct FileHead {
     std::int64_t size = -1;
@@ -83,8 +83,7 @@ double startOf(const AVFormatContext* context)
 
 bool statesItsEnd(const AVFormatContext* context)
 {
-    return std::any_of(std::begin(kDemuxersStatingTheirEnd), std::end(kDemuxersStatingTheirEnd),
-                       [&](const char* name) { return std::strcmp(context->iformat->name, name) == 0; });
+    return std::strcmp(context->iformat->name, kDemuxerStatingItsEnd) == 0;
 }
 
 // Where media the header states `seconds` of ends on the file's clock.
@@ -305,13 +304,11 @@ std::optional<Reading> readToTheEnd(MeasureReading& reading, const AVFormatConte
         counted.stamp(*packet);
         clock.follow(*packet);
         const AVPacket& p = *packet;
-        // (A packet an edit list leaves out is decoded for the pictures after it, never shown.)
-        const bool whole =
-            !(p.flags & (AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD)) && (p.pos < 0 || p.pos + p.size <= reading.size());
+        const bool whole = !(p.flags & AV_PKT_FLAG_CORRUPT) && (p.pos < 0 || p.pos + p.size <= reading.size());
         const AVStream* stream = context->streams[p.stream_index];
         if (whole && isMediaStream(stream))
             read.held.add(p, stream);
-        else if (!(p.flags & AV_PKT_FLAG_DISCARD) && isMediaStream(stream))
+        else if (isMediaStream(stream))
             read.held.tear(p.stream_index);
         av_packet_unref(packet.get());
     }

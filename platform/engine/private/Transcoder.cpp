@@ -277,21 +277,16 @@ private:
         }
     }
 
-    // A decoded picture's time in its stream's time base. One without a time of its own (the
-    // decoders then give it its decode time, or none) shows after the one before it: pictures
-    // leave the decoder in the order they show.
+    // A decoded picture's time in its stream's time base; one without any (a raw stream's) shows
+    // a picture at the source's rate after the one before it.
     std::int64_t pictureTime(const AVFrame& frame)
     {
         std::int64_t ts = frame.best_effort_timestamp;
-        if (videoSeen_ && frame.pts == AV_NOPTS_VALUE && (ts == AV_NOPTS_VALUE || ts <= lastVideoTs_)) {
-            const std::int64_t step = frame.pkt_duration > 0 ? frame.pkt_duration
-                                                             : av_rescale_q(1, av_inv_q(source_.frameRate()),
-                                                                            source_.videoStream()->time_base);
-            ts = av_sat_add64(lastVideoTs_, std::max<std::int64_t>(1, step));
-        }
-        lastVideoTs_ = ts == AV_NOPTS_VALUE ? 0 : ts;
-        videoSeen_ = true;
-        return lastVideoTs_;
+        if (ts == AV_NOPTS_VALUE)
+            ts = av_sat_add64(lastVideoTs_, std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(source_.frameRate()),
+                                                                                   source_.videoStream()->time_base)));
+        lastVideoTs_ = ts;
+        return ts;
     }
 
     ConverterError useVideo(AVFrame* frame, std::int64_t ts)
@@ -347,7 +342,6 @@ private:
     const AVStream* mainStream_ = nullptr;
     double originSeconds_ = 0; // NaN until the first frame when the file tells no start
     std::int64_t lastVideoTs_ = 0;
-    bool videoSeen_ = false;
     StreamEnd delivered_; // of the frames decoded of the stream the length is of
     std::int32_t progress_ = -1;
 };

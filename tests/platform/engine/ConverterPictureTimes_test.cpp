@@ -355,6 +355,8 @@ const PictureCase kCases[] = {
      .extension = "mp4",
      .fpsNum = 240,
      .wanderMs = 2.0},
+    // a program stream named as a DVD's, outside any DVD-Video folder
+    {.name = "lone_vob", .container = Container::MpegPs, .extension = "vob", .fpsNum = 25},
     // the last pictures of a program stream tell no presentation time
     {.name = "mpeg_ps_to_its_last_picture",
      .container = Container::Mpg,

@@ -1044,6 +1044,90 @@ std::string indexFirstWithBFramesLess64Bytes(const testsupport::TempDir& dir)
     return less64BytesOf(makeSource(dir, "b_frames.mp4", clip));
 }
 
+// Four seconds at thirty pictures a second ending in a key picture of fine detail, many times
+// the size of the others (as a scene change leaves it), cut half-way through it: the torn write
+// takes that picture and the sound stored after it. H.264 and AAC in FLV, as the ffmpeg tool
+// writes it; the MP4 file's index first.
+template <Container kContainer>
+std::string tornInItsLargeLastPicture(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(kContainer, 4);
+    clip.fpsNum = 30;
+    clip.detailedLastPicture = true;
+    clip.indexFirst = kContainer == Container::Mp4;
+    if (kContainer == Container::Flv) {
+        clip.videoCodec = "libx264";
+        clip.audioCodec = "aac";
+    }
+    return cutInPicture(makeInOrder(dir, "torn", clip), 119, 0.5);
+}
+
+// Ten pictures, one a second, with sound, the last of fine detail and many times the size of the
+// others, cut half-way through it: the torn write lacks more bytes than twice the largest whole
+// packet, and a whole second of pictures, which is still no more than its last packet.
+std::string slideshowTornInItsLargeLastPicture(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(Container::Mkv, 10);
+    clip.fpsNum = 1;
+    clip.detailedLastPicture = true;
+    return cutInPicture(makeInOrder(dir, "slideshow.mkv", clip), 9, 0.5);
+}
+
+// Ten pictures, one a second, with sound going on for 50 ms after the last, whose header states
+// 10.5 s, through a pipe: nothing measures it, and the header's length stands. The last picture
+// is held for the whole output pictures of the sound after it, not to that length.
+std::string pipeOfASlideshowStating10_5s(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(Container::Mkv, 10.05);
+    clip.fpsNum = 1;
+    const std::string path = makeInOrder(dir, "slideshow.mkv", clip);
+    EXPECT_TRUE(setStatedLength(path, 10.5));
+    return pipeOf(dir, path);
+}
+
+// Ten seconds at thirty pictures a second with B-frames, written in fragments of five seconds
+// (a key picture each) as recorders write them.
+ClipRecipe fragmentsOf5sAt30()
+{
+    ClipRecipe clip = recipeOf(Container::Mp4, 10);
+    clip.fpsNum = 30;
+    clip.fragmented = true;
+    clip.gopFrames = 150;
+    return clip;
+}
+
+// Less its last 40,000 bytes: the sound run of its last fragment and some of its pictures.
+std::string fragmentsAt30LessTheirLast40000Bytes(const testsupport::TempDir& dir)
+{
+    const std::string path = makeSource(dir, "fragments.mp4", fragmentsOf5sAt30());
+    cutTo(path, std::filesystem::file_size(path) - 40000);
+    return path;
+}
+
+// Cut in its last fragment just after a picture whose B-frames are stored after it: that
+// picture is whole, the pictures shown before it are lost.
+std::string fragmentsCutInsideARunOfBFrames(const testsupport::TempDir& dir)
+{
+    const std::string path = makeSource(dir, "fragments.mp4", fragmentsOf5sAt30());
+    const std::vector<PacketSpan> spans = videoPacketSpans(path);
+    for (std::size_t i = 200; i + 1 < spans.size(); ++i)
+        if (spans[i + 1].pts < spans[i].pts) {
+            cutTo(path, std::uintmax_t(spans[i + 1].pos + spans[i + 1].size / 2));
+            return path;
+        }
+    ADD_FAILURE() << "no picture stored before the pictures it follows";
+    return path;
+}
+
+// An H.264 stream without a container, whole and cut in half: its pictures are counted.
+std::string rawH264(const testsupport::TempDir& dir)
+{
+    ClipRecipe clip = recipeOf(Container::RawH264, 4);
+    clip.audio = false;
+    return makeSource(dir, "clip.h264", clip);
+}
+std::string rawH264CutInHalf(const testsupport::TempDir& dir) { return cutToPart(rawH264(dir), 0.5); }
+
 // A DVD-Video folder of a four-second title whose VOB file lost its second half: its IFO
 // states the title's length and the sectors its cells lie in.
 std::string dvdTitleCutInHalf(const testsupport::TempDir& dir)
@@ -1073,6 +1157,18 @@ enum class Ends {
 // two (a recording ends where its writer stopped, its last whole picture perhaps held to
 // the end of its sound).
 constexpr int kAsDecoded = -1;
+// As they decode up to the first shown out of its turn (one whose B-frames, stored after it,
+// were cut off).
+constexpr int kAsDecodedInTurn = -2;
+
+// How many of the source's pictures, decoded, come first in their turn.
+int picturesInTurn(const std::vector<DecodedFrame>& frames)
+{
+    int inTurn = 0;
+    while (inTurn < int(frames.size()) && frameNumber(frames[std::size_t(inTurn)]) == inTurn % 256)
+        ++inTurn;
+    return inTurn;
+}
 
 struct EarlyEndCase {
     const char* name;
@@ -1151,6 +1247,22 @@ const EarlyEndCase kEarlyEnds[] = {
     {"flv_duration_rounded_up_less_64_bytes", flvDurationRoundedUpLess64Bytes, nullptr, 0, Ends::Complete, 87, 0.1},
     {"index_first_with_b_frames_less_64_bytes", indexFirstWithBFramesLess64Bytes, nullptr, 0, Ends::Complete,
      kAsDecoded, 0.6, 2},
+    {"index_first_torn_in_its_large_last_picture", tornInItsLargeLastPicture<Container::Mp4>, nullptr, 0,
+     Ends::Complete, 119, 0.1, 30},
+    {"flv_torn_in_its_large_last_picture", tornInItsLargeLastPicture<Container::Flv>, nullptr, 0, Ends::Complete, 119,
+     0.1, 30},
+    {"matroska_torn_in_its_large_last_picture", tornInItsLargeLastPicture<Container::Mkv>, nullptr, 0, Ends::Complete,
+     119, 0.1, 30},
+    {"fragments_at_30_less_their_last_40000_bytes", fragmentsAt30LessTheirLast40000Bytes, nullptr, 0, Ends::Complete,
+     kAsDecoded, 5.1, 30},
+    {"fragments_cut_inside_a_run_of_b_frames", fragmentsCutInsideARunOfBFrames, nullptr, 0, Ends::Complete,
+     kAsDecodedInTurn, 5.1, 30},
+    {"slideshow_torn_in_its_large_last_picture", slideshowTornInItsLargeLastPicture, nullptr, 0, Ends::Complete, 9, 1.1,
+     1},
+    {"named_pipe_of_a_slideshow_stating_10_5s", pipeOfASlideshowStating10_5s, nullptr, 0, Ends::Complete, 251, 0.1, 25,
+     9},
+    {"raw_h264", rawH264, nullptr, 0, Ends::Complete, 100, 4, 25},
+    {"raw_h264_cut_in_half", rawH264CutInHalf, nullptr, 0, Ends::Complete, kAsDecoded, 4, 25},
 };
 
 class ConverterEarlyEnd : public testing::TestWithParam<EarlyEndCase> {};
@@ -1172,8 +1284,8 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
     KZMComPtr<IKZMVideoFormat> video;
     KZMComPtr<IKZMAudioFormat> audio;
     // The length the window shows, as it opens the source before the conversion does.
-    const bool regularFile = std::filesystem::is_regular_file(source);
-    const double shownMs = regularFile && e.ends == Ends::Complete && e.end == 0 ? openedLengthMs(source) : 0;
+    const bool shown = std::filesystem::is_regular_file(source) && e.ends == Ends::Complete && e.end == 0;
+    const double shownMs = shown ? openedLengthMs(source) : 0;
     if (e.during) {
         configureSlow(converter, source, destination, video, audio);
     } else {
@@ -1200,8 +1312,10 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
     EXPECT_EQ(events.progress.back(), 10000);
     const std::vector<DecodedFrame> frames = decodeVideo(destination);
     ASSERT_FALSE(frames.empty());
-    const int held = e.frames == kAsDecoded ? int(decodeVideo(source).size()) : e.frames;
-    if (e.frames == kAsDecoded) {
+    const int held = e.frames == kAsDecoded         ? int(decodeVideo(source).size())
+                     : e.frames == kAsDecodedInTurn ? picturesInTurn(decodeVideo(source))
+                                                    : e.frames;
+    if (e.frames == kAsDecoded || e.frames == kAsDecodedInTurn) {
         EXPECT_GE(int(frames.size()), held);
         EXPECT_LE(int(frames.size()), held + 2);
     } else {
@@ -1211,7 +1325,7 @@ TEST_P(ConverterEarlyEnd, EndsWithTheLastWholePictureAndItsSound)
     EXPECT_EQ(frameNumber(frames.back()), (e.lastPicture >= 0 ? e.lastPicture : held - 1) % 256);
     const double seconds = double(frames.size()) / e.outFps;
     // The length shown is the length delivered.
-    if (shownMs > 0)
+    if (shown)
         EXPECT_NEAR(shownMs, seconds * 1000.0, 500.0 / e.outFps + 1);
     EXPECT_NEAR(probeMedia(destination).duration, seconds, 0.1);
     const double sound = decodeAudio(destination).seconds();
@@ -1249,6 +1363,60 @@ TEST(Converter, ASoundOnlyFlvInPacketsOfASecondLessItsLast64BytesConvertsItsWhol
     EXPECT_NEAR(delivered, 7.0, 0.05);
     EXPECT_NEAR(shownSeconds, delivered, 0.05);
 }
+
+// Sound without pictures in two tracks of six seconds and of another length, or starting later:
+// each track shows and converts its own length, from its own start. One choice of the stream a
+// length is of serves the window, the measure and the conversion's end.
+struct SoundTrackCase {
+    const char* name;
+    Container container;
+    const char* extension;
+    double secondSeconds; // the second track's length
+    double secondDelay;   // how late it starts
+    int track;            // the track converted
+};
+
+const SoundTrackCase kSoundTracks[] = {
+    {"matroska_the_shorter_of_two", Container::Mkv, "mka", 7, 0, 0},
+    {"matroska_the_longer_of_two", Container::Mkv, "mka", 7, 0, 1},
+    {"matroska_the_first_of_two_the_second_starting_late", Container::Mkv, "mka", 6, 0.8, 0},
+    {"matroska_the_second_starting_late", Container::Mkv, "mka", 6, 0.8, 1},
+    {"m4a_the_shorter_of_two", Container::M4a, "m4a", 7, 0, 0},
+    {"m4a_the_second_starting_late", Container::M4a, "m4a", 6, 0.8, 1},
+};
+
+class ConverterSoundTracks : public testing::TestWithParam<SoundTrackCase> {};
+
+TEST_P(ConverterSoundTracks, EachConvertsTheLengthTheWindowShowsForIt)
+{
+    const SoundTrackCase& t = GetParam();
+    testsupport::TempDir dir;
+    ClipRecipe clip = recipeOf(t.container, 6);
+    clip.video = false;
+    clip.audioTracks = 2;
+    clip.furtherTrackSeconds = t.secondSeconds;
+    clip.furtherTrackDelaySeconds = t.secondDelay;
+    const std::string source = makeSource(dir, std::string("sound.") + t.extension, clip);
+    std::unique_ptr<kzm::MediaReader> reader;
+    ASSERT_EQ(kzm::MediaReader::open(source, nullptr, nullptr, reader, kzm::kOpenSoundOnly), S_OK);
+    ASSERT_EQ(reader->audioTracks().size(), 2u);
+    const double shownSeconds = reader->audioTracks()[std::size_t(t.track)].durationMs / 1000.0;
+    // (Within two of the second track's packets of 46 ms: its coder pads its last one.)
+    EXPECT_NEAR(shownSeconds, t.track == 0 ? 6.0 : t.secondSeconds, 0.1);
+    auto audio = convtest::audioFormat(kFlv, kPcm, 22050, 1);
+    TCKZMSimpleConverter converter(nullptr);
+    convtest::configure(converter, source, dir.file("out.flv"), nullptr, audio.get());
+    converter.set_SourceFileAudioStream(t.track);
+    const convtest::Events events = convtest::runConversion(converter);
+    ASSERT_TRUE(events.stopped);
+    EXPECT_TRUE(events.errors.empty());
+    ASSERT_FALSE(events.progress.empty());
+    EXPECT_EQ(events.progress.back(), 10000);
+    EXPECT_NEAR(decodeAudio(dir.file("out.flv")).seconds(), shownSeconds, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, ConverterSoundTracks, testing::ValuesIn(kSoundTracks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A source whose end the converter must read itself (no window measured it): a clip whose
 // bytes after it are zeros, far more of them than a test could read through, stopped at once.

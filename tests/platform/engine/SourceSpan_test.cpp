@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,6 +74,56 @@ TEST(SourceSpan, AFileIsReadOnceWhileItIsUnchanged)
     EXPECT_GT(changed.reports, 0);
     EXPECT_GT(changed.span->endOf(0), first.span->endOf(0) + 0.5);
 }
+
+// A byte of the file at `fraction` of its size changed in place: the same file, the same size.
+void changeAByteAt(const std::string& path, double fraction)
+{
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    const auto at = std::streamoff(double(std::filesystem::file_size(path)) * fraction);
+    file.seekg(at);
+    const char byte = char(file.get() ^ 0x5A);
+    file.seekp(at);
+    file.put(byte);
+}
+
+// A file rewritten in place at its size is measured anew, told by its first bytes where the
+// change leaves its time as it was (written twice within the clock's resolution), and by its
+// time where the change lies beyond its first bytes.
+struct RewriteCase {
+    const char* name;
+    double changedAt; // the part of the file where a byte changes
+    bool timeMovedOn; // its modification time moved on, else set back as it was
+};
+
+const RewriteCase kRewrites[] = {
+    {"its_first_bytes_at_the_same_time", 0.2, false},
+    {"its_last_bytes_at_another_time", 0.9, true},
+};
+
+class RewrittenInPlace : public testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RewrittenInPlace, IsMeasuredAnew)
+{
+    testsupport::TempDir dir;
+    testmedia::ClipRecipe clip;
+    clip.container = testmedia::Container::Mkv;
+    clip.width = 320;
+    clip.height = 240;
+    clip.seconds = 8;
+    const std::string path = dir.file("clip.mkv");
+    ASSERT_EQ(testmedia::makeClip(path, clip), "");
+    ASSERT_GT(std::filesystem::file_size(path), 2u * 64 * 1024) << "its first bytes are not all of it";
+    ASSERT_GT(measure(path).reports, 0);
+    const auto written = std::filesystem::last_write_time(path);
+    changeAByteAt(path, GetParam().changedAt);
+    std::filesystem::last_write_time(path, GetParam().timeMovedOn ? written + std::chrono::seconds(1) : written);
+    const Measured again = measure(path);
+    ASSERT_TRUE(again.span);
+    EXPECT_GT(again.reports, 0) << "the measure of the file as it was is taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RewrittenInPlace, testing::ValuesIn(kRewrites),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SourceSpan, ACancelledMeasureIsNotKept)
 {

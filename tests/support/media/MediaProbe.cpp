@@ -265,7 +265,7 @@ std::vector<PacketSpan> videoPacketSpans(const std::string& path)
     PacketPtr packet(av_packet_alloc());
     while (video >= 0 && av_read_frame(in.get(), packet.get()) >= 0) {
         if (packet->stream_index == video)
-            spans.push_back({packet->pos, packet->size});
+            spans.push_back({packet->pos, packet->size, packet->pts});
         av_packet_unref(packet.get());
     }
     std::sort(spans.begin(), spans.end(), [](const PacketSpan& a, const PacketSpan& b) { return a.pos < b.pos; });

@@ -57,6 +57,7 @@ bool truncateFile(const std::string& path, double fraction);
 struct PacketSpan {
     int64_t pos = 0;
     int size = 0;
+    int64_t pts = 0; // its presentation time, in its stream's ticks
     int64_t end() const { return pos + size; }
 };
 // The video packets of a file, in the order the file holds them.

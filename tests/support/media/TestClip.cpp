@@ -78,7 +78,8 @@ struct Track {
     CodecPtr codec;
     AVStream* stream = nullptr;
     FramePtr frame;
-    int64_t next = 0; // next frame's pts (frames for video, samples for audio)
+    int64_t next = 0;  // next frame's pts (frames for video, samples for audio)
+    int64_t delay = 0; // added to every pts (samples, for a sound track that starts late)
     int64_t total = 0;
     bool done = false;
     std::function<int64_t(int64_t pts)> duration; // of a packet, when the encoder cannot tell
@@ -250,6 +251,8 @@ ClipRecipe furtherAudioTrack(const ClipRecipe& recipe)
     ClipRecipe further = recipe;
     further.sampleRate = 22050;
     further.channels = 1;
+    if (recipe.furtherTrackSeconds > 0)
+        further.soundSeconds = recipe.furtherTrackSeconds;
     return further;
 }
 
@@ -418,7 +421,7 @@ int writeAudioFrame(Track& t, AVFormatContext* out, const ClipRecipe& recipe)
             writeSample(f, c->sample_fmt, channels, i, ch, v);
         }
     }
-    f->pts = t.next;
+    f->pts = t.delay + t.next;
     t.next += count;
     return sendFrame(t, out, f);
 }
@@ -554,6 +557,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     }
     for (std::size_t i = 0; i < audio.size(); ++i) {
         std::string error = addAudio(audio[i], i == 0 ? recipe : furtherAudioTrack(recipe), info, out.get());
+        if (i > 0)
+            audio[i].delay = std::llround(recipe.furtherTrackDelaySeconds * audio[i].codec->sample_rate);
         if (!error.empty())
             return error;
     }
@@ -610,7 +615,7 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     }
     video.done = !recipe.video;
     // Each step writes the track that is furthest behind.
-    auto position = [&](const Track& t) { return &t == &video ? framePts(recipe, t.next) : t.next; };
+    auto position = [&](const Track& t) { return &t == &video ? framePts(recipe, t.next) : t.delay + t.next; };
     for (;;) {
         Track* next = video.done ? nullptr : &video;
         for (Track& t : audio)

@@ -41,6 +41,9 @@ struct ClipRecipe {
     int sampleRate = 44100;
     int channels = 2;
     int audioTracks = 1; // every track after the first is mono at 22050 Hz
+    // Seconds of sound of every track after the first (0: as the first), and how late it starts.
+    double furtherTrackSeconds = 0;
+    double furtherTrackDelaySeconds = 0;
     double toneHz = 440.0;
     int gopFrames = 0;        // key frame interval; 0 = one second
     std::string videoCodec;   // encoder name; empty = the container's default
