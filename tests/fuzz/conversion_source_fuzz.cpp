@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the converter's source: the size its header states, opening it
-// with its decoders, the check for a file cut short, and reading its packets to the end, as a
-// conversion does. Nothing may crash, hang or leak.
+// with its decoders, the check for a file cut short, and reading its packets to the end from
+// the middle of its length, as a conversion of a trimmed range does. Nothing may crash, hang or leak.
 #include "platform/engine/private/ContainerExtent.h"
 #include "platform/engine/private/TranscodeSource.h"
 
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (source.open(path, 0, true) != kzm::kConvertOk)
         return 0;
     (void)source.cutShortBefore(std::numeric_limits<double>::infinity());
-    (void)source.lengthMs();
+    // A range from the middle: the seek and the check of where it landed.
+    source.seek(source.lengthMs() / 2);
     PacketPtr packet = newPacket();
     for (int i = 0; packet && i < kMaxPackets && source.read(packet.get()) > 0; ++i)
         av_packet_unref(packet.get());

@@ -4,6 +4,7 @@
 // window shows at its start; every beep of the sound with the picture it was recorded with,
 // through holes in the sound and damage in the file.
 #include "platform/engine/VideoFile3.h"
+#include "platform/engine/private/MediaReader.h"
 #include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
@@ -168,6 +169,13 @@ std::vector<int> beepsConverted(const PictureCase& c, double beginSeconds, doubl
         if (int(std::fmod(k, c.seconds)) >= kBeepSeconds && !(k >= c.holeFrom && k < c.holeTo) && !damaged(c, k))
             seconds.push_back(k);
     return seconds;
+}
+
+// The rate the window shows for the source's pictures.
+double rateTheWindowShows(const std::string& source)
+{
+    std::unique_ptr<kzm::MediaReader> reader;
+    return kzm::MediaReader::open(source, nullptr, nullptr, reader) == S_OK ? reader->videoFormat().frameRate : 0;
 }
 
 // The number of the picture the window shows at `ms` of the source, as the trim bar does.
@@ -490,6 +498,9 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
         expected << (damaged(c, at) ? std::string("?") : std::to_string(want % 256)) << ' ';
     }
     EXPECT_EQ(wrong, 0) << "shown:    " << shown.str() << "\nexpected: " << expected.str();
+    // "Same as source" converts at the rate the window shows.
+    if (c.outFps == 0)
+        EXPECT_NEAR(rateTheWindowShows(source), outFps, 1e-3);
     // A trim starts with the picture the window shows at its start.
     if (c.beginMs > 0)
         EXPECT_EQ(frameNumber(frames.front()), pictureTheWindowShowsAt(source, c.beginMs));

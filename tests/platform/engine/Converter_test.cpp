@@ -1003,14 +1003,19 @@ std::string slideshowLess64Bytes(const testsupport::TempDir& dir)
     return less64BytesOf(makeInOrder(dir, "slideshow", clip));
 }
 
-// Ten pictures, one a second, with sound, its index first, cut in its last picture: a torn
-// write takes a second of pictures, and the sound stored after that picture with it.
+// Ten pictures, one a second, with sound, cut in its last picture: a torn write takes a second
+// of pictures, and the sound stored after that picture with it. The MP4 file's index first; the
+// Matroska file's last picture of fine detail, many times the size of the others, so that the
+// torn write also lacks more bytes than twice the largest whole packet, and only its whole
+// second of pictures, no more than its last packet, tells it from a cut.
+template <Container kContainer>
 std::string slideshowCutInItsLastPicture(const testsupport::TempDir& dir)
 {
-    ClipRecipe clip = recipeOf(Container::Mp4, 10);
+    ClipRecipe clip = recipeOf(kContainer, 10);
     clip.fpsNum = 1;
-    clip.indexFirst = true;
-    return cutInPicture(makeInOrder(dir, "slideshow.mp4", clip), 9, 0.5);
+    clip.indexFirst = kContainer == Container::Mp4;
+    clip.detailedLastPicture = kContainer == Container::Mkv;
+    return cutInPicture(makeInOrder(dir, "slideshow", clip), 9, 0.5);
 }
 
 // Two seconds at thirty pictures a second and one at ten, cut in its last picture (at 2.9 s):
@@ -1060,17 +1065,6 @@ std::string tornInItsLargeLastPicture(const testsupport::TempDir& dir)
         clip.audioCodec = "aac";
     }
     return cutInPicture(makeInOrder(dir, "torn", clip), 119, 0.5);
-}
-
-// Ten pictures, one a second, with sound, the last of fine detail and many times the size of the
-// others, cut half-way through it: the torn write lacks more bytes than twice the largest whole
-// packet, and a whole second of pictures, which is still no more than its last packet.
-std::string slideshowTornInItsLargeLastPicture(const testsupport::TempDir& dir)
-{
-    ClipRecipe clip = recipeOf(Container::Mkv, 10);
-    clip.fpsNum = 1;
-    clip.detailedLastPicture = true;
-    return cutInPicture(makeInOrder(dir, "slideshow.mkv", clip), 9, 0.5);
 }
 
 // Ten pictures, one a second, with sound going on for 50 ms after the last, whose header states
@@ -1242,7 +1236,8 @@ const EarlyEndCase kEarlyEnds[] = {
      0.1, 1},
     {"slideshow_flv_less_64_bytes", slideshowLess64Bytes<Container::Flv>, nullptr, 0, Ends::Complete, kAsDecoded, 0.1,
      1},
-    {"slideshow_mp4_cut_in_its_last_picture", slideshowCutInItsLastPicture, nullptr, 0, Ends::Complete, 9, 1.1, 1},
+    {"slideshow_mp4_cut_in_its_last_picture", slideshowCutInItsLastPicture<Container::Mp4>, nullptr, 0, Ends::Complete,
+     9, 1.1, 1},
     {"slow_tail_cut_in_its_last_picture", slowTailCutInItsLastPicture, nullptr, 0, Ends::Complete, 29, 0.1, 10, 68},
     {"flv_duration_rounded_up_less_64_bytes", flvDurationRoundedUpLess64Bytes, nullptr, 0, Ends::Complete, 87, 0.1},
     {"index_first_with_b_frames_less_64_bytes", indexFirstWithBFramesLess64Bytes, nullptr, 0, Ends::Complete,
@@ -1257,8 +1252,8 @@ const EarlyEndCase kEarlyEnds[] = {
      kAsDecoded, 5.1, 30},
     {"fragments_cut_inside_a_run_of_b_frames", fragmentsCutInsideARunOfBFrames, nullptr, 0, Ends::Complete,
      kAsDecodedInTurn, 5.1, 30},
-    {"slideshow_torn_in_its_large_last_picture", slideshowTornInItsLargeLastPicture, nullptr, 0, Ends::Complete, 9, 1.1,
-     1},
+    {"slideshow_matroska_torn_in_its_large_last_picture", slideshowCutInItsLastPicture<Container::Mkv>, nullptr, 0,
+     Ends::Complete, 9, 1.1, 1},
     {"named_pipe_of_a_slideshow_stating_10_5s", pipeOfASlideshowStating10_5s, nullptr, 0, Ends::Complete, 251, 0.1, 25,
      9},
     {"raw_h264", rawH264, nullptr, 0, Ends::Complete, 100, 4, 25},
