@@ -25,6 +25,10 @@ constexpr int kLargePictureDecoderThreads = 2;
 // The most a seek reads to find where it landed: a file placed far before its target decodes
 // on from there.
 constexpr std::int64_t kMostReadToPlaceASeek = 32 << 20;
+// A seek that lands after the key picture the target needs steps back further each time, from
+// a second before the target to the file's start.
+constexpr std::int64_t kFirstStepBackUs = AV_TIME_BASE;
+constexpr int kStepBackGrowth = 4;
 
 CodecPtr openDecoder(const AVStream* stream, bool oneThread)
 {
@@ -168,11 +172,6 @@ AVRational Source::frameRate() const
 }
 
 int Source::rotation() const { return video_ ? displayRotation(video_) : 0; }
-
-// A seek that lands after the key picture the target needs steps back further each time, from
-// a second before the target to the file's start.
-constexpr std::int64_t kFirstStepBackUs = AV_TIME_BASE;
-constexpr int kStepBackGrowth = 4;
 
 void Source::seek(double ms)
 {
