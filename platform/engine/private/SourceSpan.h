@@ -36,7 +36,7 @@ public:
     bool seen() const { return last_ != INT64_MIN || untimed_; }
     // Seconds where the packet shown last ends; -HUGE_VAL when none was met.
     double end() const;
-    // Seconds that packet lasts: what losing it takes off the stream's end; in ticks.
+    // Seconds that packet lasts: what losing it takes off the stream's end; the same in ticks.
     double lastLength() const;
     std::int64_t lastLengthTicks() const;
     // Where the pictures read end one after another, in a stream whose reading was cut: those
