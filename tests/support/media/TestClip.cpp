@@ -114,6 +114,7 @@ bool variableRate(const ClipRecipe& recipe) { return recipe.slowFps > 0; }
 bool wanders(const ClipRecipe& recipe) { return recipe.wanderMs > 0; }
 
 constexpr int kRecorderClock = 90000;
+constexpr int kEncoderThreads = 3;
 
 // The video's time base: one frame at a constant rate; with a slow stretch, fine enough for
 // both rates; a recorder's clock for times that wander.
@@ -203,7 +204,9 @@ std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
         recipe.gopFrames > 0 ? recipe.gopFrames : std::max(1, int(std::lround(double(recipe.fpsNum) / recipe.fpsDen)));
     c->bit_rate = recipe.videoBitrate > 0 ? recipe.videoBitrate
                                           : std::max<int64_t>(200000, int64_t(recipe.width) * recipe.height * 4);
-    c->thread_count = 0;
+    // A set number, not one per processor: an encoder's output depends on how many threads
+    // share its work, and a clip must hold the same bytes on every machine.
+    c->thread_count = kEncoderThreads;
     AVDictionary* opts = nullptr;
     if (codec->id == AV_CODEC_ID_H264)
         av_dict_set(&opts, "preset", recipe.preset.empty() ? "superfast" : recipe.preset.c_str(), 0);
