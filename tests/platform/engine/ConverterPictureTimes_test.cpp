@@ -203,6 +203,19 @@ constexpr PictureCase trimmed(const char* name, Container container, const char*
             .endMs = beginMs + 1000};
 }
 
+// A ten-second clip whose sound lacks 4.5-6.5 s, as a recorder that lost it for a moment leaves it.
+constexpr PictureCase lackingSound(const char* name, Container container, const char* extension)
+{
+    return {
+        .name = name, .container = container, .extension = extension, .seconds = 10, .holeFrom = 4.5, .holeTo = 6.5};
+}
+
+// A ten-second clip with a tenth of its bytes zeroed in its middle.
+constexpr PictureCase damagedInItsMiddle(const char* name, Container container, const char* extension)
+{
+    return {.name = name, .container = container, .extension = extension, .seconds = 10, .zeroed = true};
+}
+
 const PictureCase kCases[] = {
     // each container at 30 pictures a second, on its own clock
     {.name = "mp4", .container = Container::Mp4, .extension = "mp4"},
@@ -371,61 +384,16 @@ const PictureCase kCases[] = {
      .extension = "mpg",
      .fpsNum = 25,
      .seconds = 8},
-    // sound that lacks two seconds, as a recorder that lost it for a moment leaves it
-    {.name = "matroska_sound_lacking_4_5_to_6_5s",
-     .container = Container::Mkv,
-     .extension = "mkv",
-     .seconds = 10,
-     .holeFrom = 4.5,
-     .holeTo = 6.5},
-    {.name = "mp4_sound_lacking_4_5_to_6_5s",
-     .container = Container::Mp4,
-     .extension = "mp4",
-     .seconds = 10,
-     .holeFrom = 4.5,
-     .holeTo = 6.5},
-    {.name = "flv_sound_lacking_4_5_to_6_5s",
-     .container = Container::Flv,
-     .extension = "flv",
-     .seconds = 10,
-     .holeFrom = 4.5,
-     .holeTo = 6.5},
-    // a tenth of the file damaged in its middle
-    {.name = "mp4_damaged_in_its_middle",
-     .container = Container::Mp4,
-     .extension = "mp4",
-     .seconds = 10,
-     .zeroed = true},
-    {.name = "mov_damaged_in_its_middle",
-     .container = Container::Mov,
-     .extension = "mov",
-     .seconds = 10,
-     .zeroed = true},
-    {.name = "matroska_damaged_in_its_middle",
-     .container = Container::Mkv,
-     .extension = "mkv",
-     .seconds = 10,
-     .zeroed = true},
-    {.name = "webm_damaged_in_its_middle",
-     .container = Container::Webm,
-     .extension = "webm",
-     .seconds = 10,
-     .zeroed = true},
-    {.name = "flv_damaged_in_its_middle",
-     .container = Container::Flv,
-     .extension = "flv",
-     .seconds = 10,
-     .zeroed = true},
-    {.name = "wmv_damaged_in_its_middle",
-     .container = Container::Wmv,
-     .extension = "wmv",
-     .seconds = 10,
-     .zeroed = true},
-    {.name = "mpeg_ts_damaged_in_its_middle",
-     .container = Container::MpegTs,
-     .extension = "ts",
-     .seconds = 10,
-     .zeroed = true},
+    lackingSound("matroska_sound_lacking_4_5_to_6_5s", Container::Mkv, "mkv"),
+    lackingSound("mp4_sound_lacking_4_5_to_6_5s", Container::Mp4, "mp4"),
+    lackingSound("flv_sound_lacking_4_5_to_6_5s", Container::Flv, "flv"),
+    damagedInItsMiddle("mp4_damaged_in_its_middle", Container::Mp4, "mp4"),
+    damagedInItsMiddle("mov_damaged_in_its_middle", Container::Mov, "mov"),
+    damagedInItsMiddle("matroska_damaged_in_its_middle", Container::Mkv, "mkv"),
+    damagedInItsMiddle("webm_damaged_in_its_middle", Container::Webm, "webm"),
+    damagedInItsMiddle("flv_damaged_in_its_middle", Container::Flv, "flv"),
+    damagedInItsMiddle("wmv_damaged_in_its_middle", Container::Wmv, "wmv"),
+    damagedInItsMiddle("mpeg_ts_damaged_in_its_middle", Container::MpegTs, "ts"),
     // a second's trim in the first, a middle and the last of three groups of pictures
     trimmed("mp4_trimmed_in_its_first_gop", Container::Mp4, "mp4", 500),
     trimmed("mp4_trimmed_in_a_middle_gop", Container::Mp4, "mp4", 2500),
