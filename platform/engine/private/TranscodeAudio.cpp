@@ -18,12 +18,6 @@ namespace {
 // Sound frames waiting for the encoding thread: about half a second of sound.
 constexpr std::size_t kQueuedFrames = 16;
 
-// How far a sound frame's time may lie from where the sound before it ends and still follow on
-// from it: the whole milliseconds of the Matroska, WebM, FLV and ASF clocks and a recorder's
-// wander. Less than a frame of the common sound coders (21-26 ms), so that sound after a gap or
-// an overlap plays within a frame of its own time.
-constexpr double kSoundClockWanderSeconds = 0.015;
-
 // Sound held back for the picture to catch up; beyond this much it is encoded anyway (a
 // source whose picture stops early must not keep all its sound in memory).
 constexpr double kMaxHeldSeconds = 5.0;
@@ -57,6 +51,7 @@ AudioPath::~AudioPath() { av_channel_layout_uninit(&inLayout_); }
 ConverterError AudioPath::openEncoder(const Setup& setup, Output& out)
 {
     out_ = &out;
+    countedTimes_ = setup.countedTimes;
     const TranscodeAudio& format = *setup.format;
     const AVCodec* codec = nullptr;
     if (const ConverterError error = newEncoder(format.encoder, codec, encoder_); error != kConvertOk)
@@ -86,8 +81,9 @@ ConverterError AudioPath::openEncoder(const Setup& setup, Output& out)
                       c->frame_size == 0;
     fifo_.reset(av_audio_fifo_alloc(c->sample_fmt, channels, frameSize_ * 4));
     frame_ = newFrame();
+    held_ = newFrame();
     packet_ = newPacket();
-    if (!fifo_ || !frame_ || !packet_)
+    if (!fifo_ || !frame_ || !held_ || !packet_)
         return kConvertInternal;
     // The encoder works beside the decoding, as the video's does.
     if (!setup.oneThread && worksOnOneThread(codec)) {
@@ -108,17 +104,40 @@ void AudioPath::setRange(double rangeSeconds)
     outputLimit_ = rangeSeconds >= 0 ? std::llround(rangeSeconds * encoder_->sample_rate) : -1;
 }
 
+namespace {
+
+// A frame's channel layout; one left unstated (most AVI, ASF and WAV sound) is the usual one
+// of its number of channels.
+ConverterError layoutOf(const AVFrame* frame, AVChannelLayout& layout)
+{
+    if (av_channel_layout_copy(&layout, &frame->ch_layout) < 0)
+        return kConvertInternal;
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        const int channels = layout.nb_channels;
+        av_channel_layout_uninit(&layout);
+        av_channel_layout_default(&layout, channels);
+    }
+    return kConvertOk;
+}
+
+} // namespace
+
 ConverterError AudioPath::ensureResampler(const AVFrame* frame)
 {
-    if (resampler_ && frame->sample_rate == inRate_ && frame->format == inFormat_ &&
-        av_channel_layout_compare(&frame->ch_layout, &inLayout_) == 0)
-        return kConvertOk;
+    AVChannelLayout layout{};
+    if (layoutOf(frame, layout) != kConvertOk)
+        return kConvertInternal;
+    const bool same = resampler_ && frame->sample_rate == inRate_ && frame->format == inFormat_ &&
+                      av_channel_layout_compare(&layout, &inLayout_) == 0;
+    // A real change of format: what the resampler holds is converted before it goes.
+    const ConverterError flushed = same || !resampler_ ? kConvertOk : resample(nullptr, 0);
+    if (same || flushed != kConvertOk) {
+        av_channel_layout_uninit(&layout);
+        return flushed;
+    }
     resampler_.reset();
     av_channel_layout_uninit(&inLayout_);
-    if (av_channel_layout_copy(&inLayout_, &frame->ch_layout) < 0)
-        return kConvertInternal;
-    if (inLayout_.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&inLayout_, inLayout_.nb_channels);
+    inLayout_ = layout;
     inRate_ = frame->sample_rate;
     inFormat_ = frame->format;
     SwrContext* swr = nullptr;
@@ -136,29 +155,55 @@ ConverterError AudioPath::push(const AVFrame* frame, double seconds)
 {
     if (ended_ || frame->nb_samples <= 0 || frame->sample_rate <= 0)
         return kConvertOk;
+    if (!clock_)
+        clock_.emplace(frame->sample_rate, countedTimes_);
+    std::optional<double> late;
+    if (!std::isnan(seconds))
+        late = seconds * frame->sample_rate - double(inputFed_);
+    // Sound wholly before the range is none of it.
+    if (!startedFeeding_ && late && *late + frame->nb_samples <= 0)
+        return kConvertOk;
+    bool placed = false;
+    for (const SoundClock::Placement& placement : clock_->place(late, frame->nb_samples)) {
+        const ConverterError rc = feed(placement.held ? held_.get() : frame, placement);
+        if (placement.held)
+            av_frame_unref(held_.get());
+        placed = placed || !placement.held;
+        if (rc != kConvertOk)
+            return rc;
+    }
+    if (!placed && av_frame_ref(held_.get(), frame) < 0)
+        return kConvertInternal;
+    return kConvertOk;
+}
+
+ConverterError AudioPath::placeHeld()
+{
+    const std::optional<SoundClock::Placement> placement = clock_ ? clock_->flush() : std::nullopt;
+    if (!placement)
+        return kConvertOk;
+    const ConverterError rc = feed(held_.get(), *placement);
+    av_frame_unref(held_.get());
+    return rc;
+}
+
+ConverterError AudioPath::feed(const AVFrame* frame, const SoundClock::Placement& placement)
+{
+    if (ended_)
+        return kConvertOk;
     const ConverterError ready = ensureResampler(frame);
     if (ready != kConvertOk)
         return ready;
     const std::int64_t inputLimit = rangeSeconds_ >= 0 ? std::llround(rangeSeconds_ * inRate_) : -1;
-    // Each frame plays at its own time: where it starts after the sound fed so far ends (the
-    // source's sound begins after the range does, or has a hole), silence keeps it in step;
-    // where it starts before (the range begins inside it, or it overlaps), that part is left out.
-    std::int64_t skip = 0;
-    if (!std::isnan(seconds)) {
-        const std::int64_t late = std::llround(seconds * inRate_) - inputFed_;
-        const std::int64_t allowed = startedFeeding_ ? std::llround(kSoundClockWanderSeconds * inRate_) : 0;
-        if (late + frame->nb_samples <= 0)
-            return kConvertOk; // wholly before the range, or wholly overlapped
-        if (late < -allowed) {
-            skip = -late;
-        } else if (late > allowed) {
-            const std::int64_t gap = inputLimit >= 0 ? std::min(late, inputLimit - inputFed_) : late;
-            const ConverterError filled = pushSilence(gap, frame);
-            if (filled != kConvertOk)
-                return filled;
-        }
+    if (placement.silence > 0) {
+        const std::int64_t gap =
+            inputLimit >= 0 ? std::min(placement.silence, inputLimit - inputFed_) : placement.silence;
+        const ConverterError filled = pushSilence(gap, frame);
+        if (filled != kConvertOk)
+            return filled;
     }
     startedFeeding_ = true;
+    const std::int64_t skip = placement.skip;
     std::int64_t count = frame->nb_samples - skip;
     if (inputLimit >= 0 && inputFed_ + count >= inputLimit) {
         count = std::max<std::int64_t>(0, inputLimit - inputFed_);
@@ -279,6 +324,8 @@ void AudioPath::abandon()
 
 ConverterError AudioPath::finish()
 {
+    if (const ConverterError held = placeHeld(); held != kConvertOk)
+        return held;
     if (resampler_) {
         // what the resampler still holds
         const ConverterError flushed = resample(nullptr, 0);

@@ -2,6 +2,7 @@
 // The audio path of a conversion: the cut at the range's edges, resampling and channel
 // conversion, and the encoder fed in its own frame size, on a thread of its own for one
 // that works on one thread (private to the engine).
+#include "platform/engine/private/SoundClock.h"
 #include "platform/engine/private/TranscodeEncodeThread.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/private/TranscodeOutput.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace kzm::transcode {
 
@@ -19,6 +21,8 @@ public:
         const AVStream* source;
         const AVCodecContext* decoder;
         bool oneThread;
+        // The source's sound times are only counted from its samples or bytes (AVI, WAV).
+        bool countedTimes;
     };
 
     AudioPath() = default;
@@ -32,9 +36,12 @@ public:
     void setRange(double rangeSeconds);
 
     // A decoded frame starting at `seconds` relative to the range start (NaN: right after
-    // the previous one). It plays at that time: a gap before it is filled with silence, an
-    // overlap with the sound before it is left out.
+    // the previous one). It follows on from the sound before it, unless its time tells of sound
+    // missing before it (filled with silence) or doubled (left out): see SoundClock. A frame may
+    // be held back until the next one tells which.
     ConverterError push(const AVFrame* frame, double seconds);
+    // The source has no more sound: the frame held back follows on.
+    ConverterError placeHeld();
     bool ended() const { return ended_; }
     // Where the sound pushed so far ends, in seconds after the range's start.
     double fedSeconds() const { return inRate_ > 0 ? double(inputFed_) / inRate_ : 0.0; }
@@ -51,6 +58,7 @@ public:
     const AVStream* stream() const { return stream_; }
 
 private:
+    ConverterError feed(const AVFrame* frame, const SoundClock::Placement& placement);
     ConverterError resample(const std::uint8_t* const* data, int count);
     ConverterError pushSilence(std::int64_t count, const AVFrame* like);
     ConverterError ensureResampler(const AVFrame* frame);
@@ -61,6 +69,9 @@ private:
     CodecPtr encoder_;
     AVStream* stream_ = nullptr;
     SwrPtr resampler_;
+    bool countedTimes_ = false;
+    std::optional<SoundClock> clock_;
+    FramePtr held_; // the frame the clock holds back
     int inRate_ = 0;
     int inFormat_ = -1;
     AVChannelLayout inLayout_{};

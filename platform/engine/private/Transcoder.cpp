@@ -145,7 +145,7 @@ private:
         }
         if (doAudio_) {
             const AudioPath::Setup setup{&*request_.audio, source_.audioStream(), source_.audioDecoder(),
-                                         request_.oneThread};
+                                         request_.oneThread, source_.countsSoundTimes()};
             const ConverterError rc = audio_.openEncoder(setup, output_);
             if (rc != kConvertOk)
                 return rc;
@@ -227,6 +227,8 @@ private:
                 rc = decodeFrom(source_.videoDecoder(), nullptr, frame.get());
             if (rc == kConvertOk && doAudio_ && !audio_.ended())
                 rc = decodeFrom(source_.audioDecoder(), nullptr, frame.get());
+            if (rc == kConvertOk && doAudio_)
+                rc = audio_.placeHeld();
             if (rc != kConvertOk)
                 return rc;
             if (readToTheEnd && endsShortOfItsLength())
