@@ -131,20 +131,9 @@ int64_t pictureOnScreenAt(ClipRecipe clip, double seconds)
 // Where the sound rises above a whisper after half a second of quiet, on the file's clock.
 std::vector<double> beepOnsets(const DecodedAudio& sound)
 {
-    std::vector<double> onsets;
-    if (sound.channels == 0)
-        return onsets;
-    const std::size_t quiet = std::size_t(sound.sampleRate / 2);
-    std::size_t still = quiet;
-    for (std::size_t i = 0; i < sound.samples.size() / sound.channels; ++i) {
-        if (std::fabs(sound.samples[i * sound.channels]) <= 0.1) {
-            ++still;
-            continue;
-        }
-        if (still >= quiet)
-            onsets.push_back(sound.streamStart + sound.firstTime + double(i) / sound.sampleRate);
-        still = 0;
-    }
+    std::vector<double> onsets = soundOnsets(sound, 0.1);
+    for (double& onset : onsets)
+        onset += sound.streamStart + sound.firstTime;
     return onsets;
 }
 

@@ -1,7 +1,5 @@
 #include "tests/support/media/DvdAuthoring.h"
 
-#include "tests/support/media/TestClip.h"
-
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
@@ -48,9 +46,15 @@ bool run(std::vector<std::string> args)
 std::string authorDvd(const std::string& folder, double seconds, const std::string& language,
                       const std::string& chapters)
 {
+    return authorDvd(folder, ClipRecipe::dvd(false, seconds), language, chapters);
+}
+
+std::string authorDvd(const std::string& folder, const ClipRecipe& recipe, const std::string& language,
+                      const std::string& chapters)
+{
     std::filesystem::create_directories(folder);
     const std::string stream = folder + "/title.mpg";
-    const std::string made = makeClip(stream, ClipRecipe::dvd(false, seconds));
+    const std::string made = makeClip(stream, recipe);
     if (!made.empty())
         return made;
     std::vector<std::string> title{"dvdauthor", "-o", folder, "-t", "-a", "ac3+" + language};

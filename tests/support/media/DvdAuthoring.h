@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/media/TestClip.h"
+
 #include <string>
 
 namespace testmedia {
@@ -8,6 +10,9 @@ namespace testmedia {
 // the two-letter language `language`; `chapters` ("0,0.5,1") splits the title into cells.
 // Returns an empty string on success, else the reason.
 std::string authorDvd(const std::string& folder, double seconds = 1.0, const std::string& language = "en",
+                      const std::string& chapters = "");
+// The same from a program stream made from `recipe` (a ClipRecipe::dvd with more set).
+std::string authorDvd(const std::string& folder, const ClipRecipe& recipe, const std::string& language = "en",
                       const std::string& chapters = "");
 
 // Marks the first packs of the title's VOB as scrambled, as an encrypted disc reads

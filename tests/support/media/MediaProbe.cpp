@@ -179,6 +179,25 @@ std::vector<DecodedFrame> decodeVideo(const std::string& path, int maxFrames)
     return frames;
 }
 
+std::vector<double> soundOnsets(const DecodedAudio& sound, double level)
+{
+    std::vector<double> onsets;
+    if (sound.channels <= 0)
+        return onsets;
+    const std::size_t quiet = std::size_t(sound.sampleRate / 2);
+    std::size_t still = quiet;
+    for (std::size_t i = 0; i < sound.samples.size() / std::size_t(sound.channels); ++i) {
+        if (std::fabs(sound.samples[i * std::size_t(sound.channels)]) <= level) {
+            ++still;
+            continue;
+        }
+        if (still >= quiet)
+            onsets.push_back(double(i) / sound.sampleRate);
+        still = 0;
+    }
+    return onsets;
+}
+
 double videoStreamStart(const std::string& path)
 {
     InputPtr in = openInput(path);

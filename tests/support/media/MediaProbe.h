@@ -46,6 +46,9 @@ struct DecodedAudio {
 };
 
 DecodedAudio decodeAudio(const std::string& path);
+// Where the first channel rises above `level` after half a second at or below it (the test
+// clips' beeps), in seconds from the sound's first sample.
+std::vector<double> soundOnsets(const DecodedAudio& sound, double level);
 // Where the video stream starts on the file's clock, in seconds (0 without video).
 double videoStreamStart(const std::string& path);
 

@@ -81,9 +81,11 @@ struct Track {
     int64_t next = 0;  // next frame's pts (frames for video, samples for audio)
     int64_t delay = 0; // added to every pts (samples, for a sound track that starts late)
     int64_t total = 0;
+    int64_t bytes = 0; // of the packets written
     bool done = false;
     std::function<int64_t(int64_t pts)> duration; // of a packet, when the encoder cannot tell
     std::function<bool(int64_t pts)> keeps;       // whether a packet is written; null: every one
+    std::function<int64_t(int64_t ts)> retime;    // a packet's time as written; null: as encoded
 };
 
 std::string openEncoder(Track& t, const AVCodec* codec, AVFormatContext* out, AVDictionary** opts)
@@ -284,7 +286,10 @@ std::string addAudio(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
     c->sample_fmt = pickSampleFormat(codec);
     av_channel_layout_default(&c->ch_layout, recipe.channels);
     c->time_base = AVRational{1, recipe.sampleRate};
-    if (recipe.audioBitrate > 0)
+    if (recipe.variableBitrateSound) {
+        c->flags |= AV_CODEC_FLAG_QSCALE;
+        c->global_quality = FF_QP2LAMBDA * 4;
+    } else if (recipe.audioBitrate > 0)
         c->bit_rate = recipe.audioBitrate;
     else if (codec->id == AV_CODEC_ID_AC3)
         c->bit_rate = 192000;
@@ -299,6 +304,15 @@ std::string addAudio(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
         const int64_t to = std::llround(recipe.soundHoleTo * recipe.sampleRate);
         t.keeps = [from, to](int64_t pts) { return pts < from || pts >= to; };
     }
+    if (recipe.soundClockScale != 1.0 || recipe.soundWanderMs > 0)
+        t.retime = [scale = recipe.soundClockScale,
+                    widest = std::llround(recipe.soundWanderMs * recipe.sampleRate / 1000.0)](int64_t ts) -> int64_t {
+            if (ts == AV_NOPTS_VALUE)
+                return ts;
+            const uint32_t hash = uint32_t(ts) * 2654435761u;
+            const int64_t wander = widest > 0 ? int64_t(hash % uint32_t(2 * widest + 1)) - widest : 0;
+            return int64_t(std::llround(double(ts) * scale)) + wander;
+        };
     return {};
 }
 
@@ -337,8 +351,13 @@ int sendFrame(Track& t, AVFormatContext* out, AVFrame* frame)
         }
         if (t.duration)
             pkt->duration = t.duration(pkt->pts);
+        if (t.retime) {
+            pkt->pts = t.retime(pkt->pts);
+            pkt->dts = t.retime(pkt->dts);
+        }
         av_packet_rescale_ts(pkt.get(), t.codec->time_base, t.stream->time_base);
         pkt->stream_index = t.stream->index;
+        t.bytes += pkt->size;
         rc = av_interleaved_write_frame(out, pkt.get());
         if (rc < 0)
             return rc;
@@ -420,8 +439,10 @@ int writeAudioFrame(Track& t, AVFormatContext* out, const ClipRecipe& recipe)
             const double hz = recipe.toneHz * (1.0 + 0.25 * ch);
             const bool sounding =
                 n < t.total && n >= toneFrom && (!recipe.beepEverySecond || (n - toneFrom) % c->sample_rate < beep);
-            const float v = sounding ? float(0.5 * std::sin(2 * M_PI * hz * double(n) / c->sample_rate)) : 0.f;
-            writeSample(f, c->sample_fmt, channels, i, ch, v);
+            double v = sounding ? 0.5 * std::sin(2 * M_PI * hz * double(n) / c->sample_rate) : 0.0;
+            if (recipe.pilotHz > 0 && n < t.total)
+                v += 0.05 * std::sin(2 * M_PI * recipe.pilotHz * double(n) / c->sample_rate);
+            writeSample(f, c->sample_fmt, channels, i, ch, float(v));
         }
     }
     f->pts = t.delay + t.next;
@@ -480,6 +501,42 @@ std::string stripAsfIndex(const std::string& path)
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
+    return out ? std::string() : "cannot rewrite " + path;
+}
+
+void writeLe32(std::string& s, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// Rewrites an AVI file's sound stream header as older writers left sound of a varying bitrate:
+// a sample size of one byte at the average byte rate, so that a packet's time is told by the
+// bytes before it.
+std::string timeSoundByBytes(const std::string& path, int64_t bytes, double seconds)
+{
+    std::string file;
+    {
+        std::ifstream in(path, std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t header = file.find("auds");
+    while (header != std::string::npos && (header < 8 || file.compare(header - 8, 4, "strh") != 0))
+        header = file.find("auds", header + 4);
+    header = header == std::string::npos ? header : header - 8;
+    const size_t format = header == std::string::npos ? header : file.find("strf", header);
+    if (format == std::string::npos || format + 8 + 14 > file.size())
+        return "no sound stream header in " + path;
+    const uint32_t rate = uint32_t(std::llround(double(bytes) / seconds));
+    writeLe32(file, header + 8 + 20, 1);               // dwScale
+    writeLe32(file, header + 8 + 24, rate);            // dwRate
+    writeLe32(file, header + 8 + 32, uint32_t(bytes)); // dwLength
+    writeLe32(file, header + 8 + 44, 1);               // dwSampleSize
+    writeLe32(file, format + 8 + 8, rate);             // nAvgBytesPerSec
+    file[format + 8 + 12] = 1;                         // nBlockAlign
+    file[format + 8 + 13] = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), std::streamsize(file.size()));
     return out ? std::string() : "cannot rewrite " + path;
 }
 
@@ -644,6 +701,9 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     if (rc < 0)
         return "cannot write trailer: " + averr(rc);
     out.reset();
+    if (recipe.soundTimedByBytes && !audio.empty())
+        return timeSoundByBytes(path, audio.front().bytes,
+                                recipe.soundSeconds > 0 ? recipe.soundSeconds : recipe.seconds);
     return recipe.container == Container::WmvNoIndex ? stripAsfIndex(path) : std::string();
 }
 

@@ -79,6 +79,22 @@ struct ClipRecipe {
     // recorder that lost its sound for a moment leaves them (equal: no hole).
     double soundHoleFrom = 0;
     double soundHoleTo = 0;
+    // A steady tone of this pitch on every channel under the tone or the beeps, a tenth as loud
+    // as they are, for as long as the sound lasts: a cut, a hole or a jump in the sound shows as
+    // a jump of its phase or a dip of its level (0: none).
+    double pilotHz = 0;
+    // The sound's packet times run this many seconds for each second of its samples (0.999: a
+    // sound clock 0.1 % fast against the pictures, as a camera's separate sound clock drifts).
+    double soundClockScale = 1.0;
+    // Each sound packet's time off its samples' by up to this many milliseconds either way, as
+    // a writer that times packets by its own clock leaves them (0: on time).
+    double soundWanderMs = 0;
+    // MP3 sound of a varying bitrate (the encoder's quality scale) rather than a constant one.
+    bool variableBitrateSound = false;
+    // AVI: the sound's stream header states a sample size of one byte, so that its times are
+    // told from the bytes before each packet at the average byte rate, as older writers left
+    // sound of a varying bitrate.
+    bool soundTimedByBytes = false;
     // MP4: the index ahead of the data, as files made for streaming have it; such a file
     // still opens when its end is cut off.
     bool indexFirst = false;
