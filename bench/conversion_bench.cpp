@@ -16,6 +16,7 @@
 //   conversion_bench --large [WHAT]  the large-source rows alone (those whose name holds WHAT)
 #include "bench/BenchFigure.h"
 #include "bench/DetailClips.h"
+#include "bench/EngineConversion.h"
 #include "bench/Programs.h"
 
 #include "platform/engine/CodecCatalogue.h"
@@ -133,19 +134,7 @@ kzm::ConverterError convertWithEngine(const std::string& source, const std::stri
     audio.sampleRate = kind.sampleRate;
     audio.channels = kind.channels;
     audio.bitrate = kind.audioBitrate;
-    kzm::ConverterSettings settings;
-    settings.sourceFile = source;
-    settings.destinationFile = out;
-    settings.destinationFileType = kind.fileType;
-    settings.videoFormat = KZMComPtr<IUnknown>(KZMNewVideoFormat(video).get());
-    settings.audioFormat = KZMComPtr<IUnknown>(KZMNewAudioFormat(audio).get());
-    settings.oneThread = oneThread;
-    kzm::TranscodeRequest request;
-    const kzm::ConverterError rc = kzm::buildRequest(settings, kzm::ConverterParams{}, request);
-    if (rc != kzm::kConvertOk)
-        return rc;
-    std::atomic<bool> stop{false};
-    return kzm::runTranscode(request, {}, stop);
+    return ConvertWithEngine(source, out, kind.fileType, video, audio, oneThread);
 }
 
 // The same transcode as the engine's: its codecs, bitrates, size, rate and threads.
