@@ -1,5 +1,7 @@
 #include "platform/engine/private/ClockFollower.h"
 
+#include "platform/engine/private/InputFormats.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/common.h>
@@ -21,7 +23,7 @@ bool farApart(std::int64_t a, std::int64_t b) { return std::llabs(av_sat_sub64(a
 } // namespace
 
 ClockFollower::ClockFollower(const AVFormatContext* context)
-    : context_(context), follows_(context && context->iformat && (context->iformat->flags & AVFMT_TS_DISCONT))
+    : context_(context), follows_(context && clockMayJump(context->iformat))
 {
 }
 
