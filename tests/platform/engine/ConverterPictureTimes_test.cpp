@@ -57,6 +57,7 @@ struct PictureCase {
     int firstPicture = 0;    // the number its first picture shows
     Joined joined = Joined::No;
     double holeFrom = 0, holeTo = 0; // seconds of the sound's packets left out
+    double stillFrom = 0, stillSeconds = 0; // the picture at `stillFrom` stays this much longer
     bool zeroed = false;             // its bytes from kZeroedFrom to kZeroedTo of its size zeroed
     double beginMs = 0, endMs = 0;   // the range converted; 0, 0: the whole source
 };
@@ -82,6 +83,8 @@ ClipRecipe recipeOf(const PictureCase& c)
     clip.beepEverySecond = true;
     clip.soundHoleFrom = c.holeFrom;
     clip.soundHoleTo = c.holeTo;
+    clip.stillFromSeconds = c.stillFrom;
+    clip.stillSeconds = c.stillSeconds;
     return clip;
 }
 
@@ -126,6 +129,14 @@ int64_t pictureOnScreenAt(ClipRecipe clip, double seconds)
     for (int64_t i = 1; i < frameCount(clip) && frameTime(clip, i) <= seconds + 1e-6; ++i)
         shown = i;
     return clip.firstPicture + shown;
+}
+
+// How long the source picture on screen at `seconds` has been there (a picture that stands
+// still, for seconds).
+double pictureShownFor(ClipRecipe clip, double seconds)
+{
+    clip.wanderMs = 0;
+    return seconds - frameTime(clip, pictureOnScreenAt(clip, seconds) - clip.firstPicture);
 }
 
 // Where the sound rises above a whisper after half a second of quiet, on the file's clock.
@@ -341,6 +352,22 @@ const PictureCase kCases[] = {
      .fpsNum = 25,
      .seconds = 4,
      .joined = Joined::Clock20sOn},
+    // a picture that stands still for 12 s, while the sound goes on or without sound
+    {.name = "mpeg_ts_standing_still_12s",
+     .container = Container::MpegTs,
+     .extension = "ts",
+     .fpsNum = 25,
+     .seconds = 22,
+     .stillFrom = 4.96,
+     .stillSeconds = 12},
+    {.name = "mpeg_ts_standing_still_12s_without_sound",
+     .container = Container::MpegTs,
+     .extension = "ts",
+     .fpsNum = 25,
+     .seconds = 22,
+     .audio = false,
+     .stillFrom = 4.96,
+     .stillSeconds = 12},
     // "Same as source" of a varying rate: every picture at the full rate
     {.name = "phone_mp4_at_30_with_2s_at_24",
      .container = Container::Mp4,
@@ -490,10 +517,16 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     // Where the picture on screen at a beep of the source first shows in the output.
     auto shownFrom = [&](int second) {
         const int64_t picture = pictureOnScreenAt(clip, second);
+        const double itsTime = second - pictureShownFor(clip, second) - begin;
         for (std::size_t k = 0; k < frames.size(); ++k)
-            if (frameNumber(frames[k]) == int(picture % 256) && std::fabs(frames[k].time - (second - begin)) < 1.0)
+            if (frameNumber(frames[k]) == int(picture % 256) && std::fabs(frames[k].time - itsTime) < 1.0)
                 return frames[k].time;
         return std::nan("");
+    };
+    // A beep plays as long after its picture showed as it does in the source: later than the
+    // first beep does after its own where the picture stands still.
+    auto lateAfterItsPicture = [&](int second) {
+        return before + pictureShownFor(clip, second) - pictureShownFor(clip, kBeepSeconds);
     };
     std::ostringstream heard;
     for (const double onset : onsets)
@@ -503,7 +536,8 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
                 heard.str().c_str());
     ASSERT_EQ(onsets.size(), beeps.size()) << heard.str();
     for (std::size_t b = 0; b < beeps.size(); ++b)
-        EXPECT_NEAR(onsets[b] - shownFrom(beeps[b]), before, soundFrame) << "the beep at " << beeps[b] << " s";
+        EXPECT_NEAR(onsets[b] - shownFrom(beeps[b]), lateAfterItsPicture(beeps[b]), soundFrame)
+            << "the beep at " << beeps[b] << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConverterPictureTimes, testing::ValuesIn(kCases),
