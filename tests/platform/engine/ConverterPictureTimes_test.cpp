@@ -182,11 +182,17 @@ std::vector<int> beepsConverted(const PictureCase& c, double beginSeconds, doubl
     return seconds;
 }
 
-// The rate the window shows for the source's pictures.
-double rateTheWindowShows(const std::string& source)
+// The rate and the length the window shows for the source's pictures.
+struct WindowShows {
+    double rate = 0;
+    double lengthMs = 0;
+};
+WindowShows whatTheWindowShows(const std::string& source)
 {
     std::unique_ptr<kzm::MediaReader> reader;
-    return kzm::MediaReader::open(source, nullptr, nullptr, reader) == S_OK ? reader->videoFormat().frameRate : 0;
+    if (kzm::MediaReader::open(source, nullptr, nullptr, reader) != S_OK)
+        return {};
+    return {reader->videoFormat().frameRate, reader->videoDurationMs()};
 }
 
 // The number of the picture the window shows at `ms` of the source, as the trim bar does.
@@ -493,9 +499,12 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
         expected << (damaged(c, at) ? std::string("?") : std::to_string(want % 256)) << ' ';
     }
     EXPECT_EQ(wrong, 0) << "shown:    " << shown.str() << "\nexpected: " << expected.str();
-    // "Same as source" converts at the rate the window shows.
+    // "Same as source" converts at the rate the window shows; the window shows the source's
+    // length, to half a picture.
+    const WindowShows window = whatTheWindowShows(source);
     if (c.outFps == 0)
-        EXPECT_NEAR(rateTheWindowShows(source), outFps, 1e-3);
+        EXPECT_NEAR(window.rate, outFps, 1e-3);
+    EXPECT_NEAR(window.lengthMs, clip.seconds * 1000, 500.0 * c.fpsDen / c.fpsNum);
     // A trim starts with the picture the window shows at its start.
     if (c.beginMs > 0)
         EXPECT_EQ(frameNumber(frames.front()), pictureTheWindowShowsAt(source, c.beginMs));
