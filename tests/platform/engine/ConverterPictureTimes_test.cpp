@@ -233,6 +233,19 @@ constexpr PictureCase damagedInItsMiddle(const char* name, Container container, 
     return {.name = name, .container = container, .extension = extension, .seconds = 10, .zeroed = true};
 }
 
+// A transport stream at 25 pictures a second whose picture 124 stands still for 12 s: 22 s long.
+constexpr PictureCase standingStill(const char* name, bool audio)
+{
+    return {.name = name,
+            .container = Container::MpegTs,
+            .extension = "ts",
+            .fpsNum = 25,
+            .seconds = 22,
+            .audio = audio,
+            .stillFrom = 4.96,
+            .stillSeconds = 12};
+}
+
 const PictureCase kCases[] = {
     // each container at 30 pictures a second, on its own clock
     {.name = "mp4", .container = Container::Mp4, .extension = "mp4"},
@@ -359,21 +372,8 @@ const PictureCase kCases[] = {
      .seconds = 4,
      .joined = Joined::Clock20sOn},
     // a picture that stands still for 12 s, while the sound goes on or without sound
-    {.name = "mpeg_ts_standing_still_12s",
-     .container = Container::MpegTs,
-     .extension = "ts",
-     .fpsNum = 25,
-     .seconds = 22,
-     .stillFrom = 4.96,
-     .stillSeconds = 12},
-    {.name = "mpeg_ts_standing_still_12s_without_sound",
-     .container = Container::MpegTs,
-     .extension = "ts",
-     .fpsNum = 25,
-     .seconds = 22,
-     .audio = false,
-     .stillFrom = 4.96,
-     .stillSeconds = 12},
+    standingStill("mpeg_ts_standing_still_12s", true),
+    standingStill("mpeg_ts_standing_still_12s_without_sound", false),
     // "Same as source" of a varying rate: every picture at the full rate
     {.name = "phone_mp4_at_30_with_2s_at_24",
      .container = Container::Mp4,
