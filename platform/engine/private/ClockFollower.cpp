@@ -1,10 +1,13 @@
 #include "platform/engine/private/ClockFollower.h"
 
+#include "platform/engine/private/InputFormats.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/common.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kzm::transcode {
@@ -12,7 +15,7 @@ namespace kzm::transcode {
 namespace {
 
 // A decode time this far behind the one before it in its stream is a clock gone back; one this
-// far from where its stream was due is a jump (the ffmpeg tool's own thresholds).
+// far from where its stream was due, and from where the other streams are, is a jump.
 constexpr std::int64_t kBackUs = AV_TIME_BASE / 10;
 constexpr std::int64_t kJumpUs = 10LL * AV_TIME_BASE;
 
@@ -21,14 +24,13 @@ bool farApart(std::int64_t a, std::int64_t b) { return std::llabs(av_sat_sub64(a
 } // namespace
 
 ClockFollower::ClockFollower(const AVFormatContext* context)
-    : context_(context), follows_(context && context->iformat && (context->iformat->flags & AVFMT_TS_DISCONT))
+    : context_(context), follows_(context && clockMayJump(context->iformat))
 {
 }
 
 void ClockFollower::restart()
 {
     streams_.clear();
-    lastDts_ = INT64_MIN;
 }
 
 void ClockFollower::follow(AVPacket& packet)
@@ -43,23 +45,39 @@ void ClockFollower::follow(AVPacket& packet)
     std::int64_t dts = av_rescale_q(time, timeBase, AV_TIME_BASE_Q);
     if (streams_.size() <= unsigned(packet.stream_index))
         streams_.resize(unsigned(packet.stream_index) + 1);
-    StreamClock& stream = streams_[unsigned(packet.stream_index)];
-    std::int64_t jump = 0;
-    if (stream.nextDts != INT64_MIN) {
-        if (farApart(dts, stream.nextDts) || av_sat_add64(dts, kBackUs) < stream.lastDts)
-            jump = av_sat_sub64(dts, stream.nextDts);
-    } else if (lastDts_ != INT64_MIN && farApart(dts, lastDts_)) {
-        jump = av_sat_sub64(dts, lastDts_);
-    }
-    if (jump != 0) {
+    if (const std::int64_t jump = jumpAt(unsigned(packet.stream_index), dts); jump != 0) {
         offset_ = av_sat_sub64(offset_, jump);
         shift(packet, -jump);
         dts = av_sat_sub64(dts, jump);
         jumped_ = true;
     }
+    StreamClock& stream = streams_[unsigned(packet.stream_index)];
     stream.lastDts = dts;
     stream.nextDts = av_sat_add64(dts, lengthOf(packet));
-    lastDts_ = dts;
+}
+
+std::int64_t ClockFollower::jumpAt(unsigned index, std::int64_t dts) const
+{
+    const StreamClock& stream = streams_[index];
+    if (stream.lastDts != INT64_MIN && av_sat_add64(dts, kBackUs) < stream.lastDts)
+        return av_sat_sub64(dts, stream.nextDts);
+    // A stream that leaves a gap while the others go on (a picture that stands still, a sound
+    // that pauses) keeps it: only the whole clock jumps.
+    const std::int64_t others = latestOfOthers(index);
+    if (others == INT64_MIN || !farApart(dts, others))
+        return 0;
+    if (stream.nextDts == INT64_MIN)
+        return av_sat_sub64(dts, others);
+    return farApart(dts, stream.nextDts) ? av_sat_sub64(dts, stream.nextDts) : 0;
+}
+
+std::int64_t ClockFollower::latestOfOthers(unsigned index) const
+{
+    std::int64_t latest = INT64_MIN;
+    for (unsigned s = 0; s < streams_.size(); ++s)
+        if (s != index)
+            latest = std::max(latest, streams_[s].lastDts);
+    return latest;
 }
 
 std::int64_t ClockFollower::lengthOf(const AVPacket& packet) const

@@ -19,6 +19,8 @@ bool isStillPictureFormat(const AVInputFormat* format)
            (name.size() > pipe.size() && name.substr(name.size() - pipe.size()) == pipe);
 }
 
+bool clockMayJump(const AVInputFormat* format) { return format && (format->flags & AVFMT_TS_DISCONT); }
+
 bool isMp4Family(const AVInputFormat* format)
 {
     return format && format->name && std::strstr(format->name, "mp4") != nullptr;

@@ -9,6 +9,10 @@ namespace kzm {
 // failing, so both the reader and the converter refuse these before decoding anything.
 bool isStillPictureFormat(const AVInputFormat* format);
 
+// A format whose clock may restart or jump, as its demuxer tells (transport and program
+// streams, Ogg): the engine follows its clock on, and finds where it ends only by reading it.
+bool clockMayJump(const AVInputFormat* format);
+
 // The MP4 family's demuxer (MP4, MOV, M4A, 3GP), whose index places every sample.
 bool isMp4Family(const AVInputFormat* format);
 

@@ -450,7 +450,7 @@ std::optional<SourceSpan> readSpan(const AVFormatContext* opened, const std::str
         span.statedEnd = std::isnan(head.extent.seconds) ? headerEnd(opened) : statedEnd(opened, head.extent.seconds);
     // A file whose clock may jump states no end of its own: the demuxer's figure is its guess
     // from the last times it found, which leaves out a last picture stored without one.
-    const bool readWhole = opened->iformat->flags & AVFMT_TS_DISCONT;
+    const bool readWhole = clockMayJump(opened->iformat);
     span.headerEnd = !std::isnan(span.statedEnd) ? span.statedEnd : readWhole ? std::nan("") : headerEnd(opened);
     const double from = std::isnan(span.headerEnd) ? 0.0 : span.headerEnd - kTailSeconds;
     const std::optional<Reading> read = readTheEnd(opened, path, from, progress);

@@ -57,6 +57,7 @@ struct PictureCase {
     int firstPicture = 0;    // the number its first picture shows
     Joined joined = Joined::No;
     double holeFrom = 0, holeTo = 0; // seconds of the sound's packets left out
+    double stillFrom = 0, stillSeconds = 0; // the picture at `stillFrom` stays this much longer
     bool zeroed = false;             // its bytes from kZeroedFrom to kZeroedTo of its size zeroed
     double beginMs = 0, endMs = 0;   // the range converted; 0, 0: the whole source
 };
@@ -82,6 +83,8 @@ ClipRecipe recipeOf(const PictureCase& c)
     clip.beepEverySecond = true;
     clip.soundHoleFrom = c.holeFrom;
     clip.soundHoleTo = c.holeTo;
+    clip.stillFromSeconds = c.stillFrom;
+    clip.stillSeconds = c.stillSeconds;
     return clip;
 }
 
@@ -128,6 +131,14 @@ int64_t pictureOnScreenAt(ClipRecipe clip, double seconds)
     return clip.firstPicture + shown;
 }
 
+// How long the source picture on screen at `seconds` has been there (a picture that stands
+// still, for seconds).
+double pictureShownFor(ClipRecipe clip, double seconds)
+{
+    clip.wanderMs = 0;
+    return seconds - frameTime(clip, pictureOnScreenAt(clip, seconds) - clip.firstPicture);
+}
+
 // Where the sound rises above a whisper after half a second of quiet, on the file's clock.
 std::vector<double> beepOnsets(const DecodedAudio& sound)
 {
@@ -160,11 +171,17 @@ std::vector<int> beepsConverted(const PictureCase& c, double beginSeconds, doubl
     return seconds;
 }
 
-// The rate the window shows for the source's pictures.
-double rateTheWindowShows(const std::string& source)
+// The rate and the length the window shows for the source's pictures.
+struct WindowShows {
+    double rate = 0;
+    double lengthMs = 0;
+};
+WindowShows whatTheWindowShows(const std::string& source)
 {
     std::unique_ptr<kzm::MediaReader> reader;
-    return kzm::MediaReader::open(source, nullptr, nullptr, reader) == S_OK ? reader->videoFormat().frameRate : 0;
+    if (kzm::MediaReader::open(source, nullptr, nullptr, reader) != S_OK)
+        return {};
+    return {reader->videoFormat().frameRate, reader->videoDurationMs()};
 }
 
 // The number of the picture the window shows at `ms` of the source, as the trim bar does.
@@ -203,6 +220,19 @@ constexpr PictureCase lackingSound(const char* name, Container container, const 
 constexpr PictureCase damagedInItsMiddle(const char* name, Container container, const char* extension)
 {
     return {.name = name, .container = container, .extension = extension, .seconds = 10, .zeroed = true};
+}
+
+// A transport stream at 25 pictures a second whose picture 124 stands still for 12 s: 22 s long.
+constexpr PictureCase standingStill(const char* name, bool audio)
+{
+    return {.name = name,
+            .container = Container::MpegTs,
+            .extension = "ts",
+            .fpsNum = 25,
+            .seconds = 22,
+            .audio = audio,
+            .stillFrom = 4.96,
+            .stillSeconds = 12};
 }
 
 const PictureCase kCases[] = {
@@ -330,6 +360,9 @@ const PictureCase kCases[] = {
      .fpsNum = 25,
      .seconds = 4,
      .joined = Joined::Clock20sOn},
+    // a picture that stands still for 12 s, while the sound goes on or without sound
+    standingStill("mpeg_ts_standing_still_12s", true),
+    standingStill("mpeg_ts_standing_still_12s_without_sound", false),
     // "Same as source" of a varying rate: every picture at the full rate
     {.name = "phone_mp4_at_30_with_2s_at_24",
      .container = Container::Mp4,
@@ -455,9 +488,12 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
         expected << (damaged(c, at) ? std::string("?") : std::to_string(want % 256)) << ' ';
     }
     EXPECT_EQ(wrong, 0) << "shown:    " << shown.str() << "\nexpected: " << expected.str();
-    // "Same as source" converts at the rate the window shows.
+    // "Same as source" converts at the rate the window shows; the window shows the source's
+    // length, to half a picture.
+    const WindowShows window = whatTheWindowShows(source);
     if (c.outFps == 0)
-        EXPECT_NEAR(rateTheWindowShows(source), outFps, 1e-3);
+        EXPECT_NEAR(window.rate, outFps, 1e-3);
+    EXPECT_NEAR(window.lengthMs, clip.seconds * 1000, 500.0 * c.fpsDen / c.fpsNum);
     // A trim starts with the picture the window shows at its start.
     if (c.beginMs > 0)
         EXPECT_EQ(frameNumber(frames.front()), pictureTheWindowShowsAt(source, c.beginMs));
@@ -479,10 +515,16 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     // Where the picture on screen at a beep of the source first shows in the output.
     auto shownFrom = [&](int second) {
         const int64_t picture = pictureOnScreenAt(clip, second);
+        const double itsTime = second - pictureShownFor(clip, second) - begin;
         for (std::size_t k = 0; k < frames.size(); ++k)
-            if (frameNumber(frames[k]) == int(picture % 256) && std::fabs(frames[k].time - (second - begin)) < 1.0)
+            if (frameNumber(frames[k]) == int(picture % 256) && std::fabs(frames[k].time - itsTime) < 1.0)
                 return frames[k].time;
         return std::nan("");
+    };
+    // A beep plays as long after its picture showed as it does in the source: later than the
+    // first beep does after its own where the picture stands still.
+    auto lateAfterItsPicture = [&](int second) {
+        return before + pictureShownFor(clip, second) - pictureShownFor(clip, kBeepSeconds);
     };
     std::ostringstream heard;
     for (const double onset : onsets)
@@ -492,7 +534,8 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
                 heard.str().c_str());
     ASSERT_EQ(onsets.size(), beeps.size()) << heard.str();
     for (std::size_t b = 0; b < beeps.size(); ++b)
-        EXPECT_NEAR(onsets[b] - shownFrom(beeps[b]), before, soundFrame) << "the beep at " << beeps[b] << " s";
+        EXPECT_NEAR(onsets[b] - shownFrom(beeps[b]), lateAfterItsPicture(beeps[b]), soundFrame)
+            << "the beep at " << beeps[b] << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConverterPictureTimes, testing::ValuesIn(kCases),

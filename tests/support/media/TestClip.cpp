@@ -139,11 +139,14 @@ int64_t wanderOf(const ClipRecipe& recipe, int64_t index)
     return int64_t(hash % uint32_t(2 * widest + 1)) - widest;
 }
 
+// Seconds of the clip without its still.
+double pictureSeconds(const ClipRecipe& recipe) { return recipe.seconds - recipe.stillSeconds; }
+
 // Frames before the slow stretch, and in it.
 int64_t fastFrames(const ClipRecipe& recipe) { return std::llround(recipe.slowAfterSeconds * recipe.fpsNum); }
 int64_t slowFrames(const ClipRecipe& recipe)
 {
-    const double until = recipe.slowUntilSeconds > 0 ? recipe.slowUntilSeconds : recipe.seconds;
+    const double until = recipe.slowUntilSeconds > 0 ? recipe.slowUntilSeconds : pictureSeconds(recipe);
     return std::llround((until - recipe.slowAfterSeconds) * recipe.slowFps);
 }
 
@@ -159,7 +162,7 @@ int64_t variableGridTicks(const ClipRecipe& recipe, int64_t index)
     return fast * recipe.slowFps + slow * recipe.fpsNum + (index - fast - slow) * recipe.slowFps;
 }
 
-int64_t framePts(const ClipRecipe& recipe, int64_t index)
+int64_t gridPts(const ClipRecipe& recipe, int64_t index)
 {
     if (wanders(recipe)) {
         const int64_t onGrid = variableRate(recipe) ? variableGridTicks(recipe, index) * kRecorderClock /
@@ -168,6 +171,25 @@ int64_t framePts(const ClipRecipe& recipe, int64_t index)
         return onGrid + wanderOf(recipe, index);
     }
     return variableRate(recipe) ? variableGridTicks(recipe, index) : index;
+}
+
+bool standsStill(const ClipRecipe& recipe) { return recipe.stillSeconds > 0; }
+
+// The picture that stands still: the last whose time is not after `stillFromSeconds`.
+int64_t stillPicture(const ClipRecipe& recipe)
+{
+    const double secondsPerTick = av_q2d(videoTimeBase(recipe));
+    int64_t still = 0;
+    while (double(gridPts(recipe, still + 1)) * secondsPerTick <= recipe.stillFromSeconds + 1e-9)
+        ++still;
+    return still;
+}
+
+int64_t framePts(const ClipRecipe& recipe, int64_t index)
+{
+    if (!standsStill(recipe) || index <= stillPicture(recipe))
+        return gridPts(recipe, index);
+    return gridPts(recipe, index) + std::llround(recipe.stillSeconds / av_q2d(videoTimeBase(recipe)));
 }
 
 // Tells players to turn the picture `degrees` clockwise.
@@ -731,9 +753,10 @@ double frameTime(const ClipRecipe& recipe, int64_t index)
 int64_t frameCount(const ClipRecipe& recipe)
 {
     if (!variableRate(recipe))
-        return std::llround(recipe.seconds * recipe.fpsNum / recipe.fpsDen);
-    const int64_t fastAgain =
-        recipe.slowUntilSeconds > 0 ? std::llround((recipe.seconds - recipe.slowUntilSeconds) * recipe.fpsNum) : 0;
+        return std::llround(pictureSeconds(recipe) * recipe.fpsNum / recipe.fpsDen);
+    const int64_t fastAgain = recipe.slowUntilSeconds > 0
+                                  ? std::llround((pictureSeconds(recipe) - recipe.slowUntilSeconds) * recipe.fpsNum)
+                                  : 0;
     return fastFrames(recipe) + slowFrames(recipe) + fastAgain;
 }
 

@@ -61,6 +61,12 @@ struct ClipRecipe {
     int slowFps = 0;
     double slowAfterSeconds = 0;
     double slowUntilSeconds = 0;
+    // A picture that stands still: the picture on screen at `stillFromSeconds` stays for
+    // `stillSeconds` more (whole pictures at the clip's rate), and every picture after it comes
+    // that much later, while the sound goes on. `seconds` holds the still: the clip has the
+    // pictures of one of `seconds - stillSeconds`. 0: none.
+    double stillFromSeconds = 0;
+    double stillSeconds = 0;
     // Each picture's time off its grid by up to this many milliseconds either way, on a
     // 1/90000 s clock, as phones record (0: on the grid, on a clock of one tick a frame).
     double wanderMs = 0;
