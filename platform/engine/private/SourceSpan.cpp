@@ -5,6 +5,7 @@
 #include "platform/engine/private/InputFormats.h"
 #include "platform/engine/private/KeptSpans.h"
 #include "platform/engine/private/PacketReading.h"
+#include "platform/engine/private/StreamChoice.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 
 extern "C" {
@@ -103,8 +104,7 @@ double headerEnd(const AVFormatContext* context)
 bool isMediaStream(const AVStream* stream)
 {
     const AVMediaType type = stream->codecpar->codec_type;
-    return (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) ||
-           type == AVMEDIA_TYPE_AUDIO;
+    return (type == AVMEDIA_TYPE_VIDEO && !isCoverPicture(stream)) || type == AVMEDIA_TYPE_AUDIO;
 }
 
 bool holdsMedia(const AVFormatContext* context)
