@@ -112,13 +112,6 @@ bool holdsMedia(const AVFormatContext* context)
     return std::any_of(context->streams, context->streams + context->nb_streams, isMediaStream);
 }
 
-double streamStart(const AVFormatContext* context, const AVStream* stream)
-{
-    if (stream->start_time != AV_NOPTS_VALUE)
-        return double(stream->start_time) * av_q2d(stream->time_base);
-    return startOf(context);
-}
-
 // A span of each stream of `opened`, from where it starts.
 SourceSpan spanOfStreams(const AVFormatContext* opened, const FileHead& head)
 {
@@ -126,7 +119,7 @@ SourceSpan spanOfStreams(const AVFormatContext* opened, const FileHead& head)
     span.leftOpen = head.extent.kind == ContainerExtent::Kind::LeftOpen;
     span.streams.resize(opened->nb_streams);
     for (unsigned s = 0; s < opened->nb_streams; ++s)
-        span.streams[s].start = streamStart(opened, opened->streams[s]);
+        span.streams[s].start = streamStart(opened, opened->streams[s]).value_or(0.0);
     return span;
 }
 
@@ -642,9 +635,18 @@ std::optional<SourceSpan> measureSpan(const AVFormatContext* opened, const std::
     return span;
 }
 
+std::optional<double> streamStart(const AVFormatContext* opened, const AVStream* stream)
+{
+    if (stream->start_time != AV_NOPTS_VALUE)
+        return double(stream->start_time) * av_q2d(stream->time_base);
+    if (opened->start_time != AV_NOPTS_VALUE)
+        return double(opened->start_time) / AV_TIME_BASE;
+    return std::nullopt;
+}
+
 double lengthMs(const AVFormatContext* opened, const SourceSpan& span, const AVStream* stream)
 {
-    const double start = streamStart(opened, stream);
+    const double start = streamStart(opened, stream).value_or(0.0);
     double end = span.endOf(stream->index);
     if (std::isnan(end) && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         end = start + double(stream->duration) * av_q2d(stream->time_base);

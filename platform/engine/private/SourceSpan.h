@@ -138,6 +138,10 @@ using MeasureProgress = std::function<bool(double part)>;
 // read again. Empty when `progress` cancelled it.
 std::optional<SourceSpan> measureSpan(const AVFormatContext* opened, const std::string& path,
                                       const MeasureProgress& progress);
+// Where `stream` starts on the file's clock, in seconds: its own start, else the file's; empty
+// where neither is told (a raw stream), for the caller to say what it takes then: a length and
+// a span count from 0, the converter from the first time its stream reads.
+std::optional<double> streamStart(const AVFormatContext* opened, const AVStream* stream);
 // The length of `stream` in milliseconds, as the window shows it and the converter converts it:
 // from where it starts to where its media ends (the span's end where it was measured, else the
 // stream's own length, else the header's end); 0 when nothing tells. The source's length is
