@@ -40,8 +40,8 @@ private:
     std::int64_t jumpAt(unsigned index, std::int64_t dts) const;
     // The latest decode time of the streams other than `index`; INT64_MIN before any.
     std::int64_t latestOfOthers(unsigned index) const;
-    // Where the stream's next packet is due after `packet` (its own length, else a picture at
-    // the stream's rate or a sound frame).
+    // How long `packet` lasts, in microseconds: how far after it the stream's next packet is due
+    // (its own duration, else a picture at the stream's rate or a sound frame).
     std::int64_t lengthOf(const AVPacket& packet) const;
     void shift(AVPacket& packet, std::int64_t microseconds) const;
 

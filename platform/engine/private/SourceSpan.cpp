@@ -5,6 +5,7 @@
 #include "platform/engine/private/InputFormats.h"
 #include "platform/engine/private/KeptSpans.h"
 #include "platform/engine/private/PacketReading.h"
+#include "platform/engine/private/StreamChoice.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 
 extern "C" {
@@ -103,20 +104,12 @@ double headerEnd(const AVFormatContext* context)
 bool isMediaStream(const AVStream* stream)
 {
     const AVMediaType type = stream->codecpar->codec_type;
-    return (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) ||
-           type == AVMEDIA_TYPE_AUDIO;
+    return (type == AVMEDIA_TYPE_VIDEO && !isCoverPicture(stream)) || type == AVMEDIA_TYPE_AUDIO;
 }
 
 bool holdsMedia(const AVFormatContext* context)
 {
     return std::any_of(context->streams, context->streams + context->nb_streams, isMediaStream);
-}
-
-double streamStart(const AVFormatContext* context, const AVStream* stream)
-{
-    if (stream->start_time != AV_NOPTS_VALUE)
-        return double(stream->start_time) * av_q2d(stream->time_base);
-    return startOf(context);
 }
 
 // A span of each stream of `opened`, from where it starts.
@@ -126,7 +119,7 @@ SourceSpan spanOfStreams(const AVFormatContext* opened, const FileHead& head)
     span.leftOpen = head.extent.kind == ContainerExtent::Kind::LeftOpen;
     span.streams.resize(opened->nb_streams);
     for (unsigned s = 0; s < opened->nb_streams; ++s)
-        span.streams[s].start = streamStart(opened, opened->streams[s]);
+        span.streams[s].start = streamStart(opened, opened->streams[s]).value_or(0.0);
     return span;
 }
 
@@ -335,9 +328,10 @@ bool everyStreamSeen(const Reading& read, const AVFormatContext* opened)
     return true;
 }
 
-// Where the packets read end, into `span`; a stream torn (by what was read, or `tornInIndex`, by
-// the opened demuxer's index) ends where its pictures read end one after another.
-void takeEnds(const Reading& read, SourceSpan& span, const std::vector<bool>& tornInIndex = {})
+// Where the packets read end, into `span`; a stream torn (by what was read, or by the samples
+// `lostInIndex`, of each stream of the opened demuxer by its index) ends where its pictures read
+// end one after another, past the place of the one picture a torn last write lost.
+void takeEnds(const Reading& read, SourceSpan& span, const std::vector<int>& lostInIndex = {})
 {
     double any = -HUGE_VAL;
     for (std::size_t s = 0; s < read.held.streams.size(); ++s) {
@@ -346,8 +340,8 @@ void takeEnds(const Reading& read, SourceSpan& span, const std::vector<bool>& to
         if (!held.end.seen() || opened < 0 || unsigned(opened) >= span.streams.size())
             continue;
         StreamSpan& stream = span.streams[unsigned(opened)];
-        const bool torn = held.torn || (unsigned(opened) < tornInIndex.size() && tornInIndex[unsigned(opened)]);
-        stream.end = torn ? held.end.wholeRunEnd() : held.end.end();
+        const int lost = unsigned(opened) < lostInIndex.size() ? lostInIndex[unsigned(opened)] : 0;
+        stream.end = held.torn || lost > 0 ? held.end.wholeRunEnd(lost == 1 ? 1 : 0) : held.end.end();
         stream.lastPacket = held.end.lastLength();
         stream.pictureRate = fastestSteadyRate(held.pictureTimes, read.timeBases[s]);
         any = std::max(any, stream.end);
@@ -393,6 +387,36 @@ std::optional<Reading> readTheEnd(const AVFormatContext* opened, const std::stri
     return readFrom(opened, path, 0, progress);
 }
 
+// What a cut took of the samples an MP4 file's index places beyond its end.
+class LostSamples {
+public:
+    explicit LostSamples(const AVFormatContext* opened) : lost_(opened->nb_streams) {}
+
+    void lose(const AVStream* stream) { ++lost_[unsigned(stream->index)]; }
+    int of(int index) const { return lost_[unsigned(index)]; }
+    const std::vector<int>& ofEachStream() const { return lost_; }
+    // More than a torn last write takes: the picture being written, with the sound stored after
+    // it (packets of the quiet a few bytes long each); in a file without pictures, the sound
+    // packet being written.
+    bool moreThanAWrite(const AVFormatContext* opened) const
+    {
+        int pictures = 0, mostOfAStream = 0;
+        bool anyPictures = false;
+        for (unsigned s = 0; s < opened->nb_streams; ++s) {
+            if (!isMediaStream(opened->streams[s]))
+                continue;
+            const bool video = opened->streams[s]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+            anyPictures = anyPictures || video;
+            pictures += video ? lost_[s] : 0;
+            mostOfAStream = std::max(mostOfAStream, lost_[s]);
+        }
+        return (anyPictures ? pictures : mostOfAStream) > 1;
+    }
+
+private:
+    std::vector<int> lost_; // of each stream
+};
+
 // An MP4 file's index places every sample, by decode time; the demuxer stops at each it cannot
 // read, in any stream. The file is read from before the first lost sample, or before the
 // last sample of the stream that ends first, for the presentation times of the whole samples
@@ -405,27 +429,28 @@ std::optional<SourceSpan> indexedSpan(const AVFormatContext* opened, const std::
     double stated = -HUGE_VAL;
     double firstLost = HUGE_VAL;
     double firstToEnd = HUGE_VAL;
-    std::vector<bool> torn(opened->nb_streams);
+    LostSamples lost(opened);
     for (unsigned s = 0; s < opened->nb_streams; ++s) {
         AVStream* stream = opened->streams[s];
         if (!isMediaStream(stream))
             continue;
         StreamEnd whole;
-        int lost = 0;
         const int count = avformat_index_get_entries_count(stream);
         for (int i = 0; i < count; ++i) {
             const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
             whole.add(entry->timestamp, 0, av_q2d(stream->time_base));
-            if (entry->pos + entry->size > head.size && lost++ == 0)
+            if (entry->pos + entry->size <= head.size)
+                continue;
+            if (lost.of(int(s)) == 0)
                 firstLost = std::min(firstLost, double(entry->timestamp) * av_q2d(stream->time_base));
+            lost.lose(stream);
         }
-        span.lacksMoreThanAWrite = span.lacksMoreThanAWrite || lost > 1;
-        torn[s] = lost > 0;
         stated = std::max(stated, whole.end());
         if (count > 0)
             firstToEnd = std::min(firstToEnd, double(avformat_index_get_entry(stream, count - 1)->timestamp) *
                                                   av_q2d(stream->time_base));
     }
+    span.lacksMoreThanAWrite = lost.moreThanAWrite(opened);
     if (stated == -HUGE_VAL)
         return span;
     if (!span.leftOpen)
@@ -434,7 +459,7 @@ std::optional<SourceSpan> indexedSpan(const AVFormatContext* opened, const std::
     const std::optional<Reading> read = readTheEnd(opened, path, from, progress);
     if (!read)
         return std::nullopt;
-    takeEnds(*read, span, torn);
+    takeEnds(*read, span, lost.ofEachStream());
     return span;
 }
 
@@ -536,10 +561,10 @@ std::int64_t StreamEnd::lastLengthTicks() const
 
 double StreamEnd::lastLength() const { return double(lastLengthTicks()) * secondsPerTick_; }
 
-double StreamEnd::wholeRunEnd() const
+double StreamEnd::wholeRunEnd(int placesLost) const
 {
     if (untimed_)
-        return placed().wholeRunEnd();
+        return placed().wholeRunEnd(placesLost);
     const auto firstUnsure = std::upper_bound(latest_.begin(), latest_.end(), lastDts_);
     if (latest_.size() < 2 || lastDts_ == INT64_MIN || firstUnsure == latest_.begin())
         return end();
@@ -547,9 +572,15 @@ double StreamEnd::wholeRunEnd() const
     double closest = HUGE_VAL;
     for (auto it = latest_.begin() + 1; it != latest_.end(); ++it)
         closest = std::min(closest, apart(it));
-    for (auto it = firstUnsure; it != latest_.end(); ++it)
-        if (apart(it) > 1.5 * closest)
-            return (double(*(it - 1)) + closest) * secondsPerTick_;
+    for (auto it = firstUnsure; it != latest_.end(); ++it) {
+        if (apart(it) <= 1.5 * closest)
+            continue;
+        if (placesLost > 0 && apart(it) <= 2.5 * closest) {
+            --placesLost; // the place of a picture known lost
+            continue;
+        }
+        return (double(*(it - 1)) + closest) * secondsPerTick_;
+    }
     return end();
 }
 
@@ -604,9 +635,18 @@ std::optional<SourceSpan> measureSpan(const AVFormatContext* opened, const std::
     return span;
 }
 
+std::optional<double> streamStart(const AVFormatContext* opened, const AVStream* stream)
+{
+    if (stream->start_time != AV_NOPTS_VALUE)
+        return double(stream->start_time) * av_q2d(stream->time_base);
+    if (opened->start_time != AV_NOPTS_VALUE)
+        return double(opened->start_time) / AV_TIME_BASE;
+    return std::nullopt;
+}
+
 double lengthMs(const AVFormatContext* opened, const SourceSpan& span, const AVStream* stream)
 {
-    const double start = streamStart(opened, stream);
+    const double start = streamStart(opened, stream).value_or(0.0);
     double end = span.endOf(stream->index);
     if (std::isnan(end) && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         end = start + double(stream->duration) * av_q2d(stream->time_base);

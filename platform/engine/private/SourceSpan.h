@@ -43,8 +43,10 @@ public:
     // shown up to the last decode time read are all there (a picture shows no earlier than it is
     // decoded), and after them each that follows the one before it within half a picture more
     // than the closest pictures lie apart. A picture shown after a gap (a reference picture whose
-    // B-frames, stored after it, were cut off) is not, nor any after it.
-    double wholeRunEnd() const;
+    // B-frames, stored after it, were cut off) is not, nor any after it, but for the gaps of
+    // `placesLost` single pictures known lost (a torn last write's picture, which an MP4 file's
+    // index places): the pictures after such a gap are whole.
+    double wholeRunEnd(int placesLost = 0) const;
 
 private:
     struct Untimed {
@@ -97,7 +99,8 @@ struct SourceSpan {
     // stream, one after another (a slideshow's picture and the sound stored after it).
     double lastPackets = 0;
     // Beyond its last whole packets the file lacks more than one packet of each stream: more
-    // bytes than those are missing or hold no packet (an MP4 file's index: more samples).
+    // bytes than those are missing or hold no packet (an MP4 file's index: more samples than
+    // the picture torn and the sound stored after it).
     bool lacksMoreThanAWrite = false;
     // The writer left the file's size open, never to come back to it (a recording interrupted,
     // or one written in fragments): wherever it ends, it ends there.
@@ -135,6 +138,10 @@ using MeasureProgress = std::function<bool(double part)>;
 // read again. Empty when `progress` cancelled it.
 std::optional<SourceSpan> measureSpan(const AVFormatContext* opened, const std::string& path,
                                       const MeasureProgress& progress);
+// Where `stream` starts on the file's clock, in seconds: its own start, else the file's; empty
+// where neither is told (a raw stream), for the caller to say what it takes then: a length and
+// a span count from 0, the converter from the first time its stream reads.
+std::optional<double> streamStart(const AVFormatContext* opened, const AVStream* stream);
 // The length of `stream` in milliseconds, as the window shows it and the converter converts it:
 // from where it starts to where its media ends (the span's end where it was measured, else the
 // stream's own length, else the header's end); 0 when nothing tells. The source's length is

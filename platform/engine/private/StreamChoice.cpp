@@ -6,23 +6,16 @@ extern "C" {
 
 namespace kzm::transcode {
 
-namespace {
-
-bool isCover(const AVFormatContext* context, int index)
-{
-    return (context->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
-}
-
-} // namespace
+bool isCoverPicture(const AVStream* stream) { return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0; }
 
 int videoStreamOf(const AVFormatContext* context, const AVCodec** decoder)
 {
     auto* searched = const_cast<AVFormatContext*>(context); // av_find_best_stream only reads it
     const int best = av_find_best_stream(searched, AVMEDIA_TYPE_VIDEO, -1, -1, decoder, 0);
-    if (best < 0 || !isCover(context, best))
+    if (best < 0 || !isCoverPicture(context->streams[best]))
         return best;
     for (unsigned i = 0; i < context->nb_streams; ++i)
-        if (context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !isCover(context, int(i))) {
+        if (context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !isCoverPicture(context->streams[i])) {
             const int found = av_find_best_stream(searched, AVMEDIA_TYPE_VIDEO, int(i), -1, decoder, 0);
             if (found >= 0)
                 return found;

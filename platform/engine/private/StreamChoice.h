@@ -3,9 +3,12 @@
 // (private to the engine).
 struct AVCodec;
 struct AVFormatContext;
+struct AVStream;
 
 namespace kzm::transcode {
 
+// A cover picture: a picture attached to a sound file, which is no video.
+bool isCoverPicture(const AVStream* stream);
 // The video stream a source's pictures are read from: the best one that is not a cover picture
 // (a picture attached to a sound file is no video); with `decoder`, the best one there is a
 // decoder for, which it is set to. -1 when there is none.

@@ -161,11 +161,7 @@ bool Source::countsSoundTimes() const { return context_ && kzm::countsSoundTimes
 
 double Source::startSeconds(const AVStream* stream) const
 {
-    if (stream->start_time != AV_NOPTS_VALUE)
-        return stream->start_time * av_q2d(stream->time_base);
-    if (context_->start_time != AV_NOPTS_VALUE)
-        return double(context_->start_time) / AV_TIME_BASE;
-    return std::nan("");
+    return streamStart(context_, stream).value_or(std::nan(""));
 }
 
 AVRational Source::frameRate() const

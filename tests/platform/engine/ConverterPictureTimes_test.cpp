@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -59,6 +60,8 @@ struct PictureCase {
     double holeFrom = 0, holeTo = 0; // seconds of the sound's packets left out
     double stillFrom = 0, stillSeconds = 0; // the picture at `stillFrom` stays this much longer
     bool zeroed = false;             // its bytes from kZeroedFrom to kZeroedTo of its size zeroed
+    bool indexFirst = false;         // MP4: its index ahead of its data, so that it opens when cut
+    int cutBytes = 0;                // the file's last bytes cut off once written
     double beginMs = 0, endMs = 0;   // the range converted; 0, 0: the whole source
 };
 
@@ -85,6 +88,7 @@ ClipRecipe recipeOf(const PictureCase& c)
     clip.soundHoleTo = c.holeTo;
     clip.stillFromSeconds = c.stillFrom;
     clip.stillSeconds = c.stillSeconds;
+    clip.indexFirst = c.indexFirst;
     return clip;
 }
 
@@ -112,6 +116,8 @@ std::string makeSource(const PictureCase& c, const testsupport::TempDir& dir)
     }
     if (c.zeroed)
         EXPECT_TRUE(zeroBetween(path, kZeroedFrom, kZeroedTo));
+    if (c.cutBytes > 0)
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) - std::uintmax_t(c.cutBytes));
     return path;
 }
 
@@ -120,14 +126,30 @@ bool damaged(const PictureCase& c, double seconds)
     return c.zeroed && seconds >= kDamagedFromSeconds && seconds < kDamagedToSeconds;
 }
 
-// The source picture on screen at `seconds`: the last whose time on its even grid (where a
-// recorder meant it) is not after it.
-int64_t pictureOnScreenAt(ClipRecipe clip, double seconds)
+// Which of the clip's pictures the source holds whole, by their place in it: those the ffmpeg
+// libraries decode from a source cut short, each at its time; empty for every picture.
+std::vector<bool> picturesHeld(const PictureCase& c, const ClipRecipe& clip, const std::string& source)
+{
+    if (c.cutBytes == 0)
+        return {};
+    std::vector<bool> held(std::size_t(frameCount(clip)));
+    const double halfAPicture = 0.5 * c.fpsDen / c.fpsNum;
+    for (const DecodedFrame& f : decodeVideo(source))
+        for (int64_t i = 0; i < frameCount(clip); ++i)
+            if (frameNumber(f) == int((clip.firstPicture + i) % 256) && std::fabs(f.time - frameTime(clip, i)) < halfAPicture)
+                held[std::size_t(i)] = true;
+    return held;
+}
+
+// The source picture on screen at `seconds`: the last of those `held` (empty: of all) whose time
+// on its even grid (where a recorder meant it) is not after it.
+int64_t pictureOnScreenAt(ClipRecipe clip, double seconds, const std::vector<bool>& held = {})
 {
     clip.wanderMs = 0;
     int64_t shown = 0;
     for (int64_t i = 1; i < frameCount(clip) && frameTime(clip, i) <= seconds + 1e-6; ++i)
-        shown = i;
+        if (held.empty() || held[std::size_t(i)])
+            shown = i;
     return clip.firstPicture + shown;
 }
 
@@ -416,6 +438,15 @@ const PictureCase kCases[] = {
     damagedInItsMiddle("flv_damaged_in_its_middle", Container::Flv, "flv"),
     damagedInItsMiddle("wmv_damaged_in_its_middle", Container::Wmv, "wmv"),
     damagedInItsMiddle("mpeg_ts_damaged_in_its_middle", Container::MpegTs, "ts"),
+    // its last write torn: the last picture stored, a B-picture shown before the one stored
+    // ahead of it, cut through, and the small sound packets of the quiet stored after it lost
+    {.name = "mp4_index_first_with_b_pictures_less_64_bytes",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .fpsNum = 25,
+     .seconds = 10,
+     .indexFirst = true,
+     .cutBytes = 64},
     // a second's trim in the first, a middle and the last of three groups of pictures
     trimmed("mp4_trimmed_in_its_first_gop", Container::Mp4, "mp4", 500),
     trimmed("mp4_trimmed_in_a_middle_gop", Container::Mp4, "mp4", 2500),
@@ -448,6 +479,7 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     const ClipRecipe clip = shownRecipeOf(c);
     testsupport::TempDir dir;
     const std::string source = makeSource(c, dir);
+    const std::vector<bool> held = picturesHeld(c, clip, source);
     const bool h264 = c.codec == kH264;
     auto video = videoFormat(kFlv, c.codec, 160, 120, c.outFps, 800000);
     auto audio = audioFormat(kFlv, h264 ? kAac : kMp3, 44100, 2);
@@ -480,7 +512,7 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     int wrong = 0;
     for (std::size_t k = 0; k < frames.size(); ++k) {
         const double at = begin + double(k) / outFps;
-        const int64_t want = pictureOnScreenAt(clip, at);
+        const int64_t want = pictureOnScreenAt(clip, at, held);
         const int got = frameNumber(frames[k]);
         EXPECT_NEAR(frames[k].time, double(k) / outFps, 0.5 / outFps) << "picture " << k;
         wrong += got != int(want % 256) && !damaged(c, at);
@@ -502,7 +534,7 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
 
     // Every beep plays with the picture it was recorded with, within a frame of the sound, as
     // far as it does in the source.
-    const double before = beepAgainstItsPicture(source, pictureOnScreenAt(clip, kBeepSeconds));
+    const double before = beepAgainstItsPicture(source, pictureOnScreenAt(clip, kBeepSeconds, held));
     const double soundFrame = (h264 ? 1024.0 : 1152.0) / 44100;
     const double videoStart = videoStreamStart(out);
     // (A last picture shorter than an output picture shows in none, nor does the beep with it.)
@@ -514,7 +546,7 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     const std::vector<int> beeps = beepsConverted(c, begin, std::min(end, begin + seconds));
     // Where the picture on screen at a beep of the source first shows in the output.
     auto shownFrom = [&](int second) {
-        const int64_t picture = pictureOnScreenAt(clip, second);
+        const int64_t picture = pictureOnScreenAt(clip, second, held);
         const double itsTime = second - pictureShownFor(clip, second) - begin;
         for (std::size_t k = 0; k < frames.size(); ++k)
             if (frameNumber(frames[k]) == int(picture % 256) && std::fabs(frames[k].time - itsTime) < 1.0)
