@@ -218,6 +218,20 @@ constexpr PictureCase damagedInItsMiddle(const char* name, Container container, 
     return {.name = name, .container = container, .extension = extension, .seconds = 10, .zeroed = true};
 }
 
+// A phone's 24 pictures a second, at 30 from 2 to 6 s, `seconds` long.
+constexpr PictureCase phoneAt24With4sAt30(const char* name, Container container, const char* extension, double seconds)
+{
+    return {.name = name,
+            .container = container,
+            .extension = extension,
+            .fpsNum = 24,
+            .wanderMs = 1.0,
+            .slowFps = 30,
+            .slowFrom = 2,
+            .slowUntil = 6,
+            .seconds = seconds};
+}
+
 const PictureCase kCases[] = {
     // each container at 30 pictures a second, on its own clock
     {.name = "mp4", .container = Container::Mp4, .extension = "mp4"},
@@ -389,24 +403,8 @@ const PictureCase kCases[] = {
     {.name = "matroska_at_250", .container = Container::Mkv, .extension = "mkv", .fpsNum = 250},
     // a full-rate stretch far from the end (an MP4 file is read from 2 s before its end, any
     // other from 30 s before), and a screen recording on a millisecond clock that bursts
-    {.name = "phone_mp4_at_24_with_4s_at_30_far_from_its_end",
-     .container = Container::Mp4,
-     .extension = "mp4",
-     .fpsNum = 24,
-     .wanderMs = 1.0,
-     .slowFps = 30,
-     .slowFrom = 2,
-     .slowUntil = 6,
-     .seconds = 12},
-    {.name = "phone_matroska_at_24_with_4s_at_30_far_from_its_end",
-     .container = Container::Mkv,
-     .extension = "mkv",
-     .fpsNum = 24,
-     .wanderMs = 1.0,
-     .slowFps = 30,
-     .slowFrom = 2,
-     .slowUntil = 6,
-     .seconds = 40},
+    phoneAt24With4sAt30("phone_mp4_at_24_with_4s_at_30_far_from_its_end", Container::Mp4, "mp4", 12),
+    phoneAt24With4sAt30("phone_matroska_at_24_with_4s_at_30_far_from_its_end", Container::Mkv, "mkv", 40),
     {.name = "screen_matroska_at_5_with_3s_at_30",
      .container = Container::Mkv,
      .extension = "mkv",
