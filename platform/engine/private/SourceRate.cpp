@@ -12,9 +12,13 @@ namespace kzm::transcode {
 
 namespace {
 
-// The fastest rate a stream's pictures really come at: a stated rate above it is its clock's
+// The fastest rate a stream states for its pictures: a stated rate above it is its clock's
 // (a Matroska file's 1000 a second, a recorder's 90000).
-constexpr double kFastestRealRate = 240.0;
+constexpr double kFastestStatedRate = 240.0;
+// The fastest rate pictures counted or measured over their own times may come at: a millisecond
+// apart, the finest an FLV file's clock holds. An average or a measure is no clock's rate, so a
+// source faster than any stated rate is taken at its own.
+constexpr double kFastestCountedRate = 1000.0;
 // How far an average may lie from a common rate and still be taken as it.
 constexpr double kCommonRateSpread = 0.005;
 // How far a stream's average, or its pictures' measured rate, may lie off the rate it states and
@@ -25,7 +29,7 @@ constexpr AVRational kCommonRates[] = {{24000, 1001}, {24, 1},        {25, 1},  
                                        {48, 1},       {50, 1},        {60000, 1001}, {60, 1},       {90, 1},
                                        {100, 1},      {120000, 1001}, {120, 1},      {144, 1},      {240, 1}};
 
-bool isReal(AVRational rate) { return rate.num > 0 && rate.den > 0 && av_q2d(rate) <= kFastestRealRate; }
+bool isRate(AVRational rate, double fastest) { return rate.num > 0 && rate.den > 0 && av_q2d(rate) <= fastest; }
 
 // The common rate nearest `fps`, where one lies within the spread; else `fps` itself.
 AVRational commonRateNear(double fps)
@@ -43,14 +47,20 @@ AVRational sourceFrameRate(const AVStream* stream, double measuredRate)
     const AVRational stated = stream->r_frame_rate;
     const AVRational average = stream->avg_frame_rate;
     AVRational rate{25, 1};
-    if (!isReal(average))
-        rate = isReal(stated) ? stated : rate;
-    else if (isReal(stated) && av_q2d(stated) >= av_q2d(average) * (1.0 - kOffItsRate))
+    const bool statesARate = isRate(stated, kFastestStatedRate);
+    if (!isRate(average, kFastestCountedRate))
+        rate = statesARate ? stated : rate;
+    else if (statesARate && av_q2d(stated) >= av_q2d(average) * (1.0 - kOffItsRate))
         rate = stated;
     else
         rate = commonRateNear(av_q2d(average));
-    const bool measuredFaster = measuredRate <= kFastestRealRate && measuredRate > av_q2d(rate) * (1.0 + kOffItsRate);
-    return measuredFaster ? commonRateNear(measuredRate) : rate;
+    // The fastest run comes at the average at least: a measure below it missed pictures that
+    // tell no time of their own (a program stream's reference pictures).
+    const bool measured =
+        measuredRate > 0 && measuredRate <= kFastestCountedRate &&
+        !(isRate(average, kFastestCountedRate) && measuredRate < av_q2d(average) * (1.0 - kOffItsRate));
+    const bool measuredOtherwise = measured && std::fabs(measuredRate / av_q2d(rate) - 1.0) > kOffItsRate;
+    return measuredOtherwise ? commonRateNear(measuredRate) : rate;
 }
 
 } // namespace kzm::transcode

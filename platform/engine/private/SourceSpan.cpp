@@ -112,6 +112,13 @@ bool holdsMedia(const AVFormatContext* context)
     return std::any_of(context->streams, context->streams + context->nb_streams, isMediaStream);
 }
 
+bool holdsPictures(const AVFormatContext* context)
+{
+    return std::any_of(context->streams, context->streams + context->nb_streams, [](const AVStream* stream) {
+        return isMediaStream(stream) && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    });
+}
+
 // A span of each stream of `opened`, from where it starts.
 SourceSpan spanOfStreams(const AVFormatContext* opened, const FileHead& head)
 {
@@ -417,6 +424,21 @@ private:
     std::vector<int> lost_; // of each stream
 };
 
+// The rate each stream's pictures came at over the whole file, from the times its index places
+// them at (`indexedTimes`, by stream): an MP4 file's pictures are read from near its end only,
+// and a full-rate stretch may lie anywhere. Decode times come at the rate the pictures do.
+void takeIndexedRates(const AVFormatContext* opened, const std::vector<std::vector<std::int64_t>>& indexedTimes,
+                      SourceSpan& span)
+{
+    for (unsigned s = 0; s < opened->nb_streams; ++s) {
+        const AVStream* stream = opened->streams[s];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || s >= span.streams.size())
+            continue;
+        const double indexed = fastestSteadyRate(indexedTimes[s], av_q2d(stream->time_base));
+        span.streams[s].pictureRate = std::max(span.streams[s].pictureRate, indexed);
+    }
+}
+
 // An MP4 file's index places every sample, by decode time; the demuxer stops at each it cannot
 // read, in any stream. The file is read from before the first lost sample, or before the
 // last sample of the stream that ends first, for the presentation times of the whole samples
@@ -430,6 +452,7 @@ std::optional<SourceSpan> indexedSpan(const AVFormatContext* opened, const std::
     double firstLost = HUGE_VAL;
     double firstToEnd = HUGE_VAL;
     LostSamples lost(opened);
+    std::vector<std::vector<std::int64_t>> indexedTimes(opened->nb_streams);
     for (unsigned s = 0; s < opened->nb_streams; ++s) {
         AVStream* stream = opened->streams[s];
         if (!isMediaStream(stream))
@@ -439,6 +462,7 @@ std::optional<SourceSpan> indexedSpan(const AVFormatContext* opened, const std::
         for (int i = 0; i < count; ++i) {
             const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
             whole.add(entry->timestamp, 0, av_q2d(stream->time_base));
+            indexedTimes[s].push_back(entry->timestamp);
             if (entry->pos + entry->size <= head.size)
                 continue;
             if (lost.of(int(s)) == 0)
@@ -460,12 +484,14 @@ std::optional<SourceSpan> indexedSpan(const AVFormatContext* opened, const std::
     if (!read)
         return std::nullopt;
     takeEnds(*read, span, lost.ofEachStream());
+    takeIndexedRates(opened, indexedTimes, span);
     return span;
 }
 
-// Any other file is read from near its end; one whose clock may restart or jump tells nothing
-// of where a time lies: it is read whole, its clock followed on, as is one whose header tells
-// no end (a raw stream, timed by its pictures as they are counted).
+// Any other file of sound alone is read from near its end; one whose clock may restart or jump
+// tells nothing of where a time lies: it is read whole, its clock followed on, as is one whose
+// header tells no end (a raw stream, timed by its pictures as they are counted), and one of
+// pictures, for the rate they come at.
 std::optional<SourceSpan> readSpan(const AVFormatContext* opened, const std::string& path, const FileHead& head,
                                    const MeasureProgress& progress)
 {
@@ -477,7 +503,10 @@ std::optional<SourceSpan> readSpan(const AVFormatContext* opened, const std::str
     // from the last times it found, which leaves out a last picture stored without one.
     const bool readWhole = clockMayJump(opened->iformat);
     span.headerEnd = !std::isnan(span.statedEnd) ? span.statedEnd : readWhole ? std::nan("") : headerEnd(opened);
-    const double from = std::isnan(span.headerEnd) ? 0.0 : span.headerEnd - kTailSeconds;
+    // A file of pictures is read whole for the rate they come at, since a full-rate stretch may
+    // lie anywhere in it: what its packets' times tell, without decoding them.
+    const bool readFromItsEnd = !std::isnan(span.headerEnd) && !holdsPictures(opened);
+    const double from = readFromItsEnd ? span.headerEnd - kTailSeconds : 0.0;
     const std::optional<Reading> read = readTheEnd(opened, path, from, progress);
     if (!read)
         return std::nullopt;

@@ -79,7 +79,7 @@ struct StreamSpan {
     double start = std::nan(""); // where it starts: its own start, else the file's
     double end = std::nan("");   // where its last whole packet ends, as read; NaN when not read
     double lastPacket = 0;       // how long that packet lasts
-    double pictureRate = 0;      // pictures: the fastest steady rate they came at, as read; 0: not known
+    double pictureRate = 0;      // pictures: the fastest steady rate they came at in the whole file; 0: not known
 };
 
 struct SourceSpan {
@@ -130,10 +130,11 @@ using MeasureProgress = std::function<bool(double part)>;
 
 // Measures the span of the media `opened` demuxes, whose streams are found, from the local
 // file at `path` (the same file: "/proc/self/fd/N" for one already open), on a demuxer of
-// its own. An MP4 file's index tells where each sample lies; it is read from before its first
-// lost sample, or its first stream's last. A file whose clock may restart or jump, and one
-// without times of its own (a raw stream), is read whole; any other file from its end, wholly
-// only where its end holds no packet of some stream. A file that states no size (a pipe) is
+// its own. An MP4 file's index tells where each sample lies (and the rate its pictures come
+// at); it is read from before its first lost sample, or its first stream's last. A file whose
+// clock may restart or jump, one without times of its own (a raw stream), and one of pictures
+// (the rate they come at) is read whole; any other file from its end, wholly only where its
+// end holds no packet of some stream. A file that states no size (a pipe) is
 // not measured. The measure of a file is kept: measured again while it is unchanged, it is not
 // read again. Empty when `progress` cancelled it.
 std::optional<SourceSpan> measureSpan(const AVFormatContext* opened, const std::string& path,

@@ -50,6 +50,7 @@ struct PictureCase {
     double slowFrom = 2.0;
     double slowUntil = 0;
     double seconds = 3.0;
+    double lastPictureMs = 0;    // the last picture lasts this long, as a recorder stopped after it (0: as the others)
     const char* videoCodec = ""; // the container's own when empty
     int gopFrames = 0;           // pictures from one key picture to the next; 0: a second
     const char* audioCodec = "";
@@ -77,6 +78,7 @@ ClipRecipe recipeOf(const PictureCase& c)
     clip.audioCodec = c.audioCodec;
     clip.audio = c.audio;
     clip.wanderMs = c.wanderMs;
+    clip.lastPictureMs = c.lastPictureMs;
     clip.slowFps = c.slowFps;
     clip.slowAfterSeconds = c.slowFps ? c.slowFrom : 0;
     clip.slowUntilSeconds = c.slowUntil;
@@ -257,6 +259,20 @@ constexpr PictureCase standingStill(const char* name, bool audio)
             .stillSeconds = 12};
 }
 
+// A phone's 24 pictures a second, at 30 from 2 to 6 s, `seconds` long.
+constexpr PictureCase phoneAt24With4sAt30(const char* name, Container container, const char* extension, double seconds)
+{
+    return {.name = name,
+            .container = container,
+            .extension = extension,
+            .fpsNum = 24,
+            .wanderMs = 1.0,
+            .slowFps = 30,
+            .slowFrom = 2,
+            .slowUntil = 6,
+            .seconds = seconds};
+}
+
 const PictureCase kCases[] = {
     // each container at 30 pictures a second, on its own clock
     {.name = "mp4", .container = Container::Mp4, .extension = "mp4"},
@@ -420,6 +436,27 @@ const PictureCase kCases[] = {
      .extension = "mp4",
      .fpsNum = 240,
      .wanderMs = 2.0},
+    // ... whose last picture was cut short: an average a hair over 240
+    {.name = "mp4_at_240_a_hair_over_on_average",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .fpsNum = 240,
+     .wanderMs = 2.0,
+     .lastPictureMs = 1},
+    // above any rate a stream states, on a millisecond clock
+    {.name = "matroska_at_250", .container = Container::Mkv, .extension = "mkv", .fpsNum = 250},
+    // a full-rate stretch far from the end (an MP4 file is read from 2 s before its end, any
+    // other from 30 s before), and a screen recording on a millisecond clock that bursts
+    phoneAt24With4sAt30("phone_mp4_at_24_with_4s_at_30_far_from_its_end", Container::Mp4, "mp4", 12),
+    phoneAt24With4sAt30("phone_matroska_at_24_with_4s_at_30_far_from_its_end", Container::Mkv, "mkv", 40),
+    {.name = "screen_matroska_at_5_with_3s_at_30",
+     .container = Container::Mkv,
+     .extension = "mkv",
+     .fpsNum = 5,
+     .slowFps = 30,
+     .slowFrom = 2,
+     .slowUntil = 5,
+     .seconds = 40},
     // a program stream named as a DVD's, outside any DVD-Video folder
     {.name = "lone_vob", .container = Container::MpegPs, .extension = "vob", .fpsNum = 25},
     // the last pictures of a program stream tell no presentation time
@@ -494,7 +531,8 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     const std::string out = converter.get_DestinationFile();
     const std::vector<DecodedFrame> frames = decodeVideo(out);
     ASSERT_FALSE(frames.empty());
-    const double outFps = c.outFps > 0 ? c.outFps : double(c.fpsNum) / c.fpsDen;
+    // "Same as source" converts at the source's full rate, however short a stretch holds it.
+    const double outFps = c.outFps > 0 ? c.outFps : std::max(double(c.fpsNum) / c.fpsDen, double(c.slowFps));
     const double begin = c.beginMs / 1000.0;
     const double end = c.endMs > 0 ? c.endMs / 1000.0 : clip.seconds;
     // The pictures end where the range or the source's last picture does, the last held for

@@ -267,6 +267,13 @@ std::string addVideo(Track& t, const ClipRecipe& recipe, const ContainerInfo& in
                     return framePts(recipe, i + 1) - pts;
             return int64_t(0);
         };
+    if (recipe.lastPictureMs > 0) {
+        const int64_t last = framePts(recipe, frameCount(recipe) - 1);
+        const int64_t lasts = std::llround(recipe.lastPictureMs / 1000.0 / av_q2d(c->time_base));
+        t.duration = [others = t.duration, last, lasts](int64_t pts) {
+            return pts == last ? lasts : others ? others(pts) : int64_t(0);
+        };
+    }
     t.stream->sample_aspect_ratio = c->sample_aspect_ratio;
     t.total = frameCount(recipe);
     return recipe.rotation ? setRotation(t.stream, recipe.rotation) : std::string();

@@ -70,6 +70,9 @@ struct ClipRecipe {
     // Each picture's time off its grid by up to this many milliseconds either way, on a
     // 1/90000 s clock, as phones record (0: on the grid, on a clock of one tick a frame).
     double wanderMs = 0;
+    // The last picture lasts this many milliseconds, as a recorder stopped just after it writes
+    // it (0: as long as the encoder tells).
+    double lastPictureMs = 0;
     // Where the file's clock starts, in seconds (a transport stream's writer adds 1.4 s of its
     // own), as a recording's segment or a stream joined late has it.
     double startSeconds = 0;
