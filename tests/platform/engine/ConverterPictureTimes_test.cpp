@@ -1,13 +1,14 @@
 // The converter's pictures against the source's: every source picture once, in order, at its
 // own time, whatever the container's clock, wherever it starts, restarts or jumps, however
 // its rate varies; an even choice where the rates differ; a trim's first picture the one the
-// window shows at its start; every beep of the sound with the picture it was recorded with,
-// through holes in the sound and damage in the file.
+// window shows at its start, and the window's picture at any time the one converted there;
+// every beep of the sound with the picture it was recorded with, through holes in the sound and
+// damage in the file.
 #include "platform/engine/VideoFile3.h"
-#include "platform/engine/private/MediaReader.h"
 #include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/media/DvdAuthoring.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
 
@@ -59,11 +60,17 @@ struct PictureCase {
     double holeFrom = 0, holeTo = 0; // seconds of the sound's packets left out
     bool zeroed = false;             // its bytes from kZeroedFrom to kZeroedTo of its size zeroed
     double beginMs = 0, endMs = 0;   // the range converted; 0, 0: the whole source
+    // Authored into a DVD-Video title (PAL), each recording a cell of its own.
+    bool dvdTitle = false;
+    // The window's picture at each of kPreviewedSeconds checked against the one converted there.
+    bool previewed = false;
 };
+
+constexpr double kPreviewedSeconds[] = {1, 4, 8, 11};
 
 ClipRecipe recipeOf(const PictureCase& c)
 {
-    ClipRecipe clip;
+    ClipRecipe clip = c.dvdTitle ? ClipRecipe::dvd(true) : ClipRecipe{};
     clip.container = c.container;
     clip.fpsNum = c.fpsNum;
     clip.fpsDen = c.fpsDen;
@@ -94,22 +101,34 @@ ClipRecipe shownRecipeOf(const PictureCase& c)
     return clip;
 }
 
-std::string makeSource(const PictureCase& c, const testsupport::TempDir& dir)
+// What the converter and the window open, and the file of its media, which the test reads: the
+// same but for a DVD title, whose media are its recordings joined, as its VOB files hold them.
+struct Source {
+    std::string opened;
+    std::string media;
+};
+
+Source makeSource(const PictureCase& c, const testsupport::TempDir& dir)
 {
     const ClipRecipe clip = recipeOf(c);
     const std::string path = dir.file(std::string("source.") + c.extension);
     EXPECT_EQ(makeClip(path, clip), "");
+    Source source{path, path};
     if (c.joined != Joined::No) {
         ClipRecipe second = clip;
         second.firstPicture = clip.firstPicture + int(frameCount(clip));
         second.startSeconds = c.joined == Joined::Clock20sOn ? clip.startSeconds + 20 : clip.startSeconds;
         const std::string secondPath = dir.file(std::string("second.") + c.extension);
         EXPECT_EQ(makeClip(secondPath, second), "");
+        if (c.dvdTitle) {
+            EXPECT_EQ(authorDvdTitle(dir.file("disc"), {path, secondPath}), "");
+            source.opened = dir.file("disc/VIDEO_TS/VIDEO_TS.IFO");
+        }
         EXPECT_TRUE(appendFile(path, secondPath));
     }
     if (c.zeroed)
         EXPECT_TRUE(zeroBetween(path, kZeroedFrom, kZeroedTo));
-    return path;
+    return source;
 }
 
 bool damaged(const PictureCase& c, double seconds)
@@ -174,8 +193,12 @@ std::vector<int> beepsConverted(const PictureCase& c, double beginSeconds, doubl
 // The rate the window shows for the source's pictures.
 double rateTheWindowShows(const std::string& source)
 {
-    std::unique_ptr<kzm::MediaReader> reader;
-    return kzm::MediaReader::open(source, nullptr, nullptr, reader) == S_OK ? reader->videoFormat().frameRate : 0;
+    KZMComPtr<IVideoFile3> reader = readertest::newReader();
+    KZMComPtr<IUnknown> format;
+    double rate = 0;
+    if (reader && reader->OpenFile(source) == S_OK && reader->get_videoFormat(format.put()) == S_OK)
+        KZMComPtr<IKZMVideoFormat>::query(format)->get_FrameRate(&rate);
+    return rate;
 }
 
 // The number of the picture the window shows at `ms` of the source, as the trim bar does.
@@ -334,7 +357,35 @@ const PictureCase kCases[] = {
      .extension = "ts",
      .fpsNum = 25,
      .seconds = 6,
-     .joined = Joined::ClockRestarting},
+     .joined = Joined::ClockRestarting,
+     .previewed = true},
+    {.name = "mpeg_ts_recordings_joined_trimmed_in_the_second",
+     .container = Container::MpegTs,
+     .extension = "ts",
+     .fpsNum = 25,
+     .seconds = 6,
+     .joined = Joined::ClockRestarting,
+     .beginMs = 8140,
+     .endMs = 9880},
+    // (each recording's sound as long as its pictures, whole frames of it: a second recording
+    // follows on where the first one's sound ends)
+    {.name = "dvd_title_of_two_recordings",
+     .container = Container::MpegPs,
+     .extension = "mpg",
+     .fpsNum = 25,
+     .seconds = 8,
+     .joined = Joined::ClockRestarting,
+     .dvdTitle = true,
+     .previewed = true},
+    {.name = "dvd_title_of_two_recordings_trimmed_in_the_second",
+     .container = Container::MpegPs,
+     .extension = "mpg",
+     .fpsNum = 25,
+     .seconds = 8,
+     .joined = Joined::ClockRestarting,
+     .beginMs = 8140,
+     .endMs = 9880,
+     .dvdTitle = true},
     {.name = "mpeg_ts_recordings_joined_their_clock_20s_on",
      .container = Container::MpegTs,
      .extension = "ts",
@@ -425,7 +476,9 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     const PictureCase& c = GetParam();
     const ClipRecipe clip = shownRecipeOf(c);
     testsupport::TempDir dir;
-    const std::string source = makeSource(c, dir);
+    const Source made = makeSource(c, dir);
+    const std::string& source = made.opened;
+    const std::string& media = made.media;
     const bool h264 = c.codec == kH264;
     auto video = videoFormat(kFlv, c.codec, 160, 120, c.outFps, 800000);
     auto audio = audioFormat(kFlv, h264 ? kAac : kMp3, 44100, 2);
@@ -448,8 +501,8 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     const int64_t pictures = std::llround((end - begin) * outFps);
     double soundAfter = 0;
     if (c.endMs == 0 && c.audio) {
-        const DecodedAudio sound = decodeAudio(source);
-        soundAfter = sound.streamStart + sound.firstTime + sound.seconds() - (videoStreamStart(source) + clip.seconds);
+        const DecodedAudio sound = decodeAudio(media);
+        soundAfter = sound.streamStart + sound.firstTime + sound.seconds() - (videoStreamStart(media) + clip.seconds);
     }
     EXPECT_GE(int64_t(frames.size()), pictures);
     EXPECT_LE(int64_t(frames.size()), pictures + std::max<int64_t>(0, int64_t(std::floor(soundAfter * outFps + 0.1))))
@@ -472,12 +525,18 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     // A trim starts with the picture the window shows at its start.
     if (c.beginMs > 0)
         EXPECT_EQ(frameNumber(frames.front()), pictureTheWindowShowsAt(source, c.beginMs));
+    // The window shows at each time the picture converted there.
+    for (const double seconds : kPreviewedSeconds)
+        if (c.previewed)
+            EXPECT_EQ(pictureTheWindowShowsAt(source, seconds * 1000),
+                      frameNumber(frames.at(std::size_t(std::llround((seconds - begin) * outFps)))))
+                << "at " << seconds << " s";
     if (!c.audio)
         return;
 
     // Every beep plays with the picture it was recorded with, within a frame of the sound, as
     // far as it does in the source.
-    const double before = beepAgainstItsPicture(source, pictureOnScreenAt(clip, kBeepSeconds));
+    const double before = beepAgainstItsPicture(media, pictureOnScreenAt(clip, kBeepSeconds));
     const double soundFrame = (h264 ? 1024.0 : 1152.0) / 44100;
     const double videoStart = videoStreamStart(out);
     // (A last picture shorter than an output picture shows in none, nor does the beep with it.)
