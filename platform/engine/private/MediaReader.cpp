@@ -2,7 +2,7 @@
 #include "platform/engine/private/SourceSpan.h"
 
 #include "platform/engine/CodecCatalogue.h"
-#include "platform/engine/private/ClockFollower.h"
+#include "platform/engine/private/FollowedClock.h"
 #include "platform/engine/private/DisplayRotation.h"
 #include "platform/engine/private/InputFormats.h"
 #include "platform/engine/private/SourceRate.h"
@@ -199,11 +199,8 @@ struct MediaReader::Impl {
     double targetMs = 0.0;
     double keyFrameMs = 0.0;
     // The times read follow on where the file's clock restarts or jumps, as the converter
-    // follows them: by the pictures and the sound track it converts with them (its first); a
-    // file whose clock was found to jump is read from its start for a seek.
-    std::optional<transcode::ClockFollower> clock;
-    int soundIndex = -1;
-    bool clockJumps = false;
+    // follows them (by the pictures and the sound track it converts with them, its first).
+    std::optional<transcode::FollowedClock> clock;
 
     ~Impl()
     {
@@ -252,37 +249,23 @@ struct MediaReader::Impl {
                 endOfFile = true;
                 continue;
             }
-            if (packet->stream_index == videoIndex || packet->stream_index == soundIndex)
-                clock->follow(*packet);
+            clock->follow(*packet);
             if (packet->stream_index == videoIndex)
                 avcodec_send_packet(decoder, packet); // a corrupt packet is skipped
             av_packet_unref(packet);
         }
     }
 
-    // Times on a clock that jumps place nothing a seek could find: such a file is read from its
-    // start, its clock followed anew.
     void seekDemuxer(double ms)
     {
-        const std::int64_t ts = fromMs(std::max(0.0, ms));
-        if (clockJumps || (ms <= 0.0 && searchesTimestamps(fmt->iformat))) {
-            rewind();
-        } else {
-            if (av_seek_frame(fmt, videoIndex, ts, AVSEEK_FLAG_BACKWARD) < 0)
-                avformat_seek_file(fmt, videoIndex, INT64_MIN, ts, ts, 0);
-            clock->restart();
-        }
+        if (ms <= 0.0 && searchesTimestamps(fmt->iformat))
+            clock->rewind();
+        else
+            clock->seek(fromMs(std::max(0.0, ms)));
         avcodec_flush_buffers(decoder);
         av_frame_unref(next);
         heldBack = false;
         endOfFile = false;
-    }
-
-    void rewind()
-    {
-        if (av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD) < 0)
-            av_seek_frame(fmt, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD);
-        clock.emplace(fmt);
     }
 
     // Keeps the decoded frame as the one to give out.
@@ -426,9 +409,8 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         span = transcode::measureSpan(d.fmt, path, measured);
     if (!span || reader->abort_)
         return KZM_E_CANCELLED;
-    d.clock.emplace(d.fmt);
-    d.soundIndex = transcode::soundTrackOf(d.fmt, 0);
-    d.clockJumps = span->clockJumps || (options & kOpenClockRestarts);
+    d.clock.emplace(d.fmt, d.videoIndex, transcode::soundTrackOf(d.fmt, 0),
+                    span->clockJumps || (options & kOpenClockRestarts));
     // Each stream's length as the converter converts it, the video's the source's.
     auto streamMs = [&](const AVStream* s) {
         const double ms = transcode::lengthMs(d.fmt, *span, s);

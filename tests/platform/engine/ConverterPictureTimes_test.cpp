@@ -66,7 +66,8 @@ struct PictureCase {
     bool previewed = false;
 };
 
-constexpr double kPreviewedSeconds[] = {1, 4, 8, 11};
+// In the order the trim bar may be moved to them: back and forth, far and near.
+const std::vector<double> kPreviewedSeconds = {11, 1, 8, 4};
 
 ClipRecipe recipeOf(const PictureCase& c)
 {
@@ -201,15 +202,24 @@ double rateTheWindowShows(const std::string& source)
     return rate;
 }
 
-// The number of the picture the window shows at `ms` of the source, as the trim bar does.
+// The numbers of the pictures the window shows at each of `seconds` of the source, one after
+// another, as the trim bar shows them while it is moved (-1 for none).
+std::vector<int> picturesTheWindowShowsAt(const std::string& source, const std::vector<double>& seconds)
+{
+    std::vector<int> shown;
+    KZMComPtr<IVideoFile3> reader = readertest::newReader();
+    const bool opened = reader && reader->OpenFile(source) == S_OK;
+    for (const double at : seconds) {
+        KZMComPtr<IUnknown> frame;
+        const bool read = opened && reader->Seek(at * 1000) == S_OK && reader->ReadVideo(frame.put()) == S_OK;
+        shown.push_back(read ? readertest::patternFrameNumber(frame.get()) : -1);
+    }
+    return shown;
+}
+
 int pictureTheWindowShowsAt(const std::string& source, double ms)
 {
-    KZMComPtr<IVideoFile3> reader = readertest::newReader();
-    KZMComPtr<IUnknown> frame;
-    if (!reader || reader->OpenFile(source) != S_OK || reader->Seek(ms) != S_OK ||
-        reader->ReadVideo(frame.put()) != S_OK)
-        return -1;
-    return readertest::patternFrameNumber(frame.get());
+    return picturesTheWindowShowsAt(source, {ms / 1000}).front();
 }
 
 // A second of a six-second clip of three groups of pictures, from `beginMs` on.
@@ -526,11 +536,13 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     if (c.beginMs > 0)
         EXPECT_EQ(frameNumber(frames.front()), pictureTheWindowShowsAt(source, c.beginMs));
     // The window shows at each time the picture converted there.
-    for (const double seconds : kPreviewedSeconds)
-        if (c.previewed)
-            EXPECT_EQ(pictureTheWindowShowsAt(source, seconds * 1000),
-                      frameNumber(frames.at(std::size_t(std::llround((seconds - begin) * outFps)))))
-                << "at " << seconds << " s";
+    if (c.previewed) {
+        const std::vector<int> previewed = picturesTheWindowShowsAt(source, kPreviewedSeconds);
+        for (std::size_t i = 0; i < previewed.size(); ++i)
+            EXPECT_EQ(previewed[i],
+                      frameNumber(frames.at(std::size_t(std::llround((kPreviewedSeconds[i] - begin) * outFps)))))
+                << "at " << kPreviewedSeconds[i] << " s";
+    }
     if (!c.audio)
         return;
 
