@@ -249,6 +249,26 @@ constexpr PictureCase damagedInItsMiddle(const char* name, Container container, 
     return {.name = name, .container = container, .extension = extension, .seconds = 10, .zeroed = true};
 }
 
+// Two recordings of 25 pictures a second joined end to end, their clock restarting: in a
+// transport stream, or authored into a DVD title (a program stream's container), each a cell;
+// converted whole, with the window's picture checked at kPreviewedSeconds, or in the range given.
+// (A DVD's recordings last whole frames of their sound, so that, their sound as long as their
+// pictures, the second follows on where the first one's pictures end, as it does its sound.)
+constexpr PictureCase recordingsJoined(const char* name, Container container, const char* extension, double seconds,
+                                       double beginMs = 0, double endMs = 0)
+{
+    return {.name = name,
+            .container = container,
+            .extension = extension,
+            .fpsNum = 25,
+            .seconds = seconds,
+            .joined = Joined::ClockRestarting,
+            .beginMs = beginMs,
+            .endMs = endMs,
+            .dvdTitle = container == Container::MpegPs,
+            .previewed = beginMs == 0};
+}
+
 const PictureCase kCases[] = {
     // each container at 30 pictures a second, on its own clock
     {.name = "mp4", .container = Container::Mp4, .extension = "mp4"},
@@ -362,40 +382,10 @@ const PictureCase kCases[] = {
      .beginMs = 11000,
      .endMs = 14000},
     // recordings joined end to end, their clock restarting or jumping on
-    {.name = "mpeg_ts_recordings_joined",
-     .container = Container::MpegTs,
-     .extension = "ts",
-     .fpsNum = 25,
-     .seconds = 6,
-     .joined = Joined::ClockRestarting,
-     .previewed = true},
-    {.name = "mpeg_ts_recordings_joined_trimmed_in_the_second",
-     .container = Container::MpegTs,
-     .extension = "ts",
-     .fpsNum = 25,
-     .seconds = 6,
-     .joined = Joined::ClockRestarting,
-     .beginMs = 8140,
-     .endMs = 9880},
-    // (each recording's sound as long as its pictures, whole frames of it: a second recording
-    // follows on where the first one's sound ends)
-    {.name = "dvd_title_of_two_recordings",
-     .container = Container::MpegPs,
-     .extension = "mpg",
-     .fpsNum = 25,
-     .seconds = 8,
-     .joined = Joined::ClockRestarting,
-     .dvdTitle = true,
-     .previewed = true},
-    {.name = "dvd_title_of_two_recordings_trimmed_in_the_second",
-     .container = Container::MpegPs,
-     .extension = "mpg",
-     .fpsNum = 25,
-     .seconds = 8,
-     .joined = Joined::ClockRestarting,
-     .beginMs = 8140,
-     .endMs = 9880,
-     .dvdTitle = true},
+    recordingsJoined("mpeg_ts_recordings_joined", Container::MpegTs, "ts", 6),
+    recordingsJoined("mpeg_ts_recordings_joined_trimmed_in_the_second", Container::MpegTs, "ts", 6, 8140, 9880),
+    recordingsJoined("dvd_title_of_two_recordings", Container::MpegPs, "mpg", 8),
+    recordingsJoined("dvd_title_of_two_recordings_trimmed_in_the_second", Container::MpegPs, "mpg", 8, 8140, 9880),
     {.name = "mpeg_ts_recordings_joined_their_clock_20s_on",
      .container = Container::MpegTs,
      .extension = "ts",
