@@ -2,8 +2,8 @@
 #include "platform/engine/private/SourceSpan.h"
 
 #include "platform/engine/CodecCatalogue.h"
-#include "platform/engine/private/FollowedClock.h"
 #include "platform/engine/private/DisplayRotation.h"
+#include "platform/engine/private/FollowedClock.h"
 #include "platform/engine/private/InputFormats.h"
 #include "platform/engine/private/SourceRate.h"
 #include "platform/engine/private/StreamChoice.h"
