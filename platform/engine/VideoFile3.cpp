@@ -68,7 +68,8 @@ public:
             if (info.discRead)
                 dvd_ = info; // kept after a failure too: the region mask is asked then
             if (hr == S_OK) {
-                hr = MediaReader::open(path, std::move(title), progress, reader_);
+                hr = MediaReader::open(path, std::move(title), progress, reader_,
+                                       info.clockRestarts ? kzm::kOpenClockRestarts : 0u);
                 type_ = kzmFileDvdTitle;
             }
         }

@@ -153,6 +153,7 @@ struct MainTitle {
     double durationMs = -1.0;
     std::vector<Range> cells;
     std::vector<double> cellMs; // each cell's playback time
+    bool clockRestarts = false; // at a cell after the first
     std::vector<std::uint16_t> languages;
 };
 
@@ -173,13 +174,14 @@ void considerTitle(dvd_reader_t* dvd, const title_info_t& title, MainTitle& best
     const double ms = playbackMs(pgc->playback_time);
     if (ms <= best.durationMs)
         return;
-    best = MainTitle{title.title_set_nr, ms, {}, {}, {}};
+    best = MainTitle{title.title_set_nr, ms, {}, {}, false, {}};
     for (int i = 0; i < pgc->nr_of_cells; ++i) {
         const cell_playback_t& cell = pgc->cell_playback[i];
         // Of an angle block only the first angle plays.
         if (cell.block_type == BLOCK_TYPE_ANGLE_BLOCK && cell.block_mode != BLOCK_MODE_FIRST_CELL)
             continue;
         if (cell.last_sector >= cell.first_sector) {
+            best.clockRestarts = best.clockRestarts || (!best.cells.empty() && cell.stc_discontinuity);
             best.cells.push_back({cell.first_sector, cell.last_sector});
             best.cellMs.push_back(playbackMs(cell.playback_time));
         }
@@ -236,6 +238,7 @@ HRESULT DvdTitle::open(const std::string& path, DvdInfo& info, std::unique_ptr<B
         return KZM_E_NOTFOUND;
     info.durationMs = best.durationMs;
     info.audioLanguages = best.languages;
+    info.clockRestarts = best.clockRestarts;
     vmg.reset(); // before the disc handle moves into the title
 
     FilePtr vobs(DVDOpenFile(dvd.get(), best.titleSet, DVD_READ_TITLE_VOBS));

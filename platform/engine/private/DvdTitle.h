@@ -19,6 +19,9 @@ struct DvdInfo {
     // Playback time of the part of the title its VOB files hold: less than durationMs when
     // they end before the sectors the title's cells place (files cut short).
     double heldMs = 0.0;
+    // The title's clock starts anew at one of its cells after the first (the IFO marks it:
+    // separate recordings authored into one title each start their own).
+    bool clockRestarts = false;
     std::vector<std::uint16_t> audioLanguages; // by DVD audio stream number
 };
 

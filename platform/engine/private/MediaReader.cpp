@@ -3,6 +3,7 @@
 
 #include "platform/engine/CodecCatalogue.h"
 #include "platform/engine/private/DisplayRotation.h"
+#include "platform/engine/private/FollowedClock.h"
 #include "platform/engine/private/InputFormats.h"
 #include "platform/engine/private/SourceRate.h"
 #include "platform/engine/private/StreamChoice.h"
@@ -197,6 +198,9 @@ struct MediaReader::Impl {
     bool seekPending = false;
     double targetMs = 0.0;
     double keyFrameMs = 0.0;
+    // The times read follow on where the file's clock restarts or jumps, as the converter
+    // follows them (by the pictures and the sound track it converts with them, its first).
+    std::optional<transcode::FollowedClock> clock;
 
     ~Impl()
     {
@@ -245,6 +249,7 @@ struct MediaReader::Impl {
                 endOfFile = true;
                 continue;
             }
+            clock->follow(*packet);
             if (packet->stream_index == videoIndex)
                 avcodec_send_packet(decoder, packet); // a corrupt packet is skipped
             av_packet_unref(packet);
@@ -253,11 +258,10 @@ struct MediaReader::Impl {
 
     void seekDemuxer(double ms)
     {
-        const std::int64_t ts = fromMs(std::max(0.0, ms));
         if (ms <= 0.0 && searchesTimestamps(fmt->iformat))
-            av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
-        else if (av_seek_frame(fmt, videoIndex, ts, AVSEEK_FLAG_BACKWARD) < 0)
-            avformat_seek_file(fmt, videoIndex, INT64_MIN, ts, ts, 0);
+            clock->rewind();
+        else
+            clock->seek(fromMs(std::max(0.0, ms)));
         avcodec_flush_buffers(decoder);
         av_frame_unref(next);
         heldBack = false;
@@ -405,6 +409,8 @@ HRESULT MediaReader::open(const std::string& path, std::unique_ptr<ByteSource> b
         span = transcode::measureSpan(d.fmt, path, measured);
     if (!span || reader->abort_)
         return KZM_E_CANCELLED;
+    d.clock.emplace(d.fmt, d.videoIndex, transcode::soundTrackOf(d.fmt, 0),
+                    span->clockJumps || (options & kOpenClockRestarts));
     // Each stream's length as the converter converts it, the video's the source's.
     auto streamMs = [&](const AVStream* s) {
         const double ms = transcode::lengthMs(d.fmt, *span, s);

@@ -43,6 +43,9 @@ constexpr unsigned kOpenSoundOnly = 1; // a file without a video stream opens fo
 // Opened only to tell what kind of file it is: where its media ends is not read, and the
 // lengths are the header's.
 constexpr unsigned kOpenForItsKind = 2;
+// The byte source's clock restarts where its parts join (a DVD title's cells): it is read as a
+// file whose clock was found to jump, its clock followed on as the converter follows it.
+constexpr unsigned kOpenClockRestarts = 4;
 
 class MediaReader {
 public:

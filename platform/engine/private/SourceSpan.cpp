@@ -691,11 +691,12 @@ double statedLengthMs(const AVFormatContext* opened)
     return std::isnan(end) ? 0.0 : std::max(0.0, end - startOf(opened)) * 1000.0;
 }
 
-SourceSpan titleSpan(const AVFormatContext* opened, double statedMs, double heldMs)
+SourceSpan titleSpan(const AVFormatContext* opened, double statedMs, double heldMs, bool clockRestarts)
 {
-    if (!(heldMs < statedMs))
-        return {};
     SourceSpan span;
+    span.clockJumps = clockRestarts;
+    if (!(heldMs < statedMs))
+        return span;
     const double start = startOf(opened);
     span.statedEnd = start + statedMs / 1000.0;
     span.heldEnd = start + heldMs / 1000.0;

@@ -152,7 +152,8 @@ double lengthMs(const AVFormatContext* opened, const SourceSpan& span, const AVS
 // the file's clock, in milliseconds; 0 when it states none.
 double statedLengthMs(const AVFormatContext* opened);
 // The span of a DVD title, which its IFO states (`statedMs`) and its VOB files hold
-// (`heldMs`), on the clock of the title's demuxer `opened`.
-SourceSpan titleSpan(const AVFormatContext* opened, double statedMs, double heldMs);
+// (`heldMs`), on the clock of the title's demuxer `opened`; its clock jumps where the IFO marks
+// a cell at which it starts anew (`clockRestarts`).
+SourceSpan titleSpan(const AVFormatContext* opened, double statedMs, double heldMs, bool clockRestarts);
 
 } // namespace kzm::transcode

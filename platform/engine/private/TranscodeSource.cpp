@@ -96,6 +96,7 @@ ConverterError Source::openDemuxer(const std::string& path, const std::atomic<bo
     if (SUCCEEDED(disc)) {
         dvdDurationMs_ = info.durationMs;
         dvdHeldMs_ = info.heldMs;
+        dvdClockRestarts_ = info.clockRestarts;
         dvd_ = std::make_unique<ByteSourceIo>(std::move(title));
         context_ = avformat_alloc_context();
         if (!dvd_->context() || !context_)
@@ -115,7 +116,7 @@ ConverterError Source::openDemuxer(const std::string& path, const std::atomic<bo
         return kConvertSourceUnreadable;
     clock_.emplace(context_);
     if (dvd_) {
-        span_ = titleSpan(context_, dvdDurationMs_, dvdHeldMs_);
+        span_ = titleSpan(context_, dvdDurationMs_, dvdHeldMs_, dvdClockRestarts_);
     } else {
         const MeasureProgress stopped = [stop](double) { return stop && stop->load(); };
         span_ = measureSpan(context_, filePath_, stopped).value_or(SourceSpan{});

@@ -92,6 +92,7 @@ private:
     SourceSpan span_;
     double dvdDurationMs_ = 0;      // a DVD title's playback time
     double dvdHeldMs_ = 0;          // the part of it its VOB files hold
+    bool dvdClockRestarts_ = false; // at one of its cells
     std::deque<PacketPtr> pending_; // read while checking a seek, not yet handed out
     std::optional<ClockFollower> clock_;
 };

@@ -1,13 +1,14 @@
 // The converter's pictures against the source's: every source picture once, in order, at its
 // own time, whatever the container's clock, wherever it starts, restarts or jumps, however
 // its rate varies; an even choice where the rates differ; a trim's first picture the one the
-// window shows at its start; every beep of the sound with the picture it was recorded with,
-// through holes in the sound and damage in the file.
+// window shows at its start, and the window's picture at any time the one converted there;
+// every beep of the sound with the picture it was recorded with, through holes in the sound and
+// damage in the file.
 #include "platform/engine/VideoFile3.h"
-#include "platform/engine/private/MediaReader.h"
 #include "tests/platform/engine/ConverterHarness.h"
 #include "tests/support/engine/ReaderHarness.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/media/DvdAuthoring.h"
 #include "tests/support/media/MediaProbe.h"
 #include "tests/support/media/TestClip.h"
 
@@ -64,11 +65,18 @@ struct PictureCase {
     bool indexFirst = false;         // MP4: its index ahead of its data, so that it opens when cut
     int cutBytes = 0;                // the file's last bytes cut off once written
     double beginMs = 0, endMs = 0;   // the range converted; 0, 0: the whole source
+    // Authored into a DVD-Video title (PAL), each recording a cell of its own.
+    bool dvdTitle = false;
+    // The window's picture at each of kPreviewedSeconds checked against the one converted there.
+    bool previewed = false;
 };
+
+// In the order the trim bar may be moved to them: back and forth, far and near.
+const std::vector<double> kPreviewedSeconds = {11, 1, 8, 4};
 
 ClipRecipe recipeOf(const PictureCase& c)
 {
-    ClipRecipe clip;
+    ClipRecipe clip = c.dvdTitle ? ClipRecipe::dvd(true) : ClipRecipe{};
     clip.container = c.container;
     clip.fpsNum = c.fpsNum;
     clip.fpsDen = c.fpsDen;
@@ -103,24 +111,36 @@ ClipRecipe shownRecipeOf(const PictureCase& c)
     return clip;
 }
 
-std::string makeSource(const PictureCase& c, const testsupport::TempDir& dir)
+// What the converter and the window open, and the file of its media, which the test reads: the
+// same but for a DVD title, whose media are its recordings joined, as its VOB files hold them.
+struct Source {
+    std::string opened;
+    std::string media;
+};
+
+Source makeSource(const PictureCase& c, const testsupport::TempDir& dir)
 {
     const ClipRecipe clip = recipeOf(c);
     const std::string path = dir.file(std::string("source.") + c.extension);
     EXPECT_EQ(makeClip(path, clip), "");
+    Source source{path, path};
     if (c.joined != Joined::No) {
         ClipRecipe second = clip;
         second.firstPicture = clip.firstPicture + int(frameCount(clip));
         second.startSeconds = c.joined == Joined::Clock20sOn ? clip.startSeconds + 20 : clip.startSeconds;
         const std::string secondPath = dir.file(std::string("second.") + c.extension);
         EXPECT_EQ(makeClip(secondPath, second), "");
+        if (c.dvdTitle) {
+            EXPECT_EQ(authorDvdTitle(dir.file("disc"), {path, secondPath}), "");
+            source.opened = dir.file("disc/VIDEO_TS/VIDEO_TS.IFO");
+        }
         EXPECT_TRUE(appendFile(path, secondPath));
     }
     if (c.zeroed)
         EXPECT_TRUE(zeroBetween(path, kZeroedFrom, kZeroedTo));
     if (c.cutBytes > 0)
         std::filesystem::resize_file(path, std::filesystem::file_size(path) - std::uintmax_t(c.cutBytes));
-    return path;
+    return source;
 }
 
 bool damaged(const PictureCase& c, double seconds)
@@ -202,21 +222,34 @@ struct WindowShows {
 };
 WindowShows whatTheWindowShows(const std::string& source)
 {
-    std::unique_ptr<kzm::MediaReader> reader;
-    if (kzm::MediaReader::open(source, nullptr, nullptr, reader) != S_OK)
-        return {};
-    return {reader->videoFormat().frameRate, reader->videoDurationMs()};
+    KZMComPtr<IVideoFile3> reader = readertest::newReader();
+    KZMComPtr<IUnknown> format;
+    WindowShows shows;
+    if (reader && reader->OpenFile(source) == S_OK && reader->get_videoFormat(format.put()) == S_OK) {
+        KZMComPtr<IKZMVideoFormat>::query(format)->get_FrameRate(&shows.rate);
+        reader->get_videoDuration(&shows.lengthMs);
+    }
+    return shows;
 }
 
-// The number of the picture the window shows at `ms` of the source, as the trim bar does.
+// The numbers of the pictures the window shows at each of `seconds` of the source, one after
+// another, as the trim bar shows them while it is moved (-1 for none).
+std::vector<int> picturesTheWindowShowsAt(const std::string& source, const std::vector<double>& seconds)
+{
+    std::vector<int> shown;
+    KZMComPtr<IVideoFile3> reader = readertest::newReader();
+    const bool opened = reader && reader->OpenFile(source) == S_OK;
+    for (const double at : seconds) {
+        KZMComPtr<IUnknown> frame;
+        const bool read = opened && reader->Seek(at * 1000) == S_OK && reader->ReadVideo(frame.put()) == S_OK;
+        shown.push_back(read ? readertest::patternFrameNumber(frame.get()) : -1);
+    }
+    return shown;
+}
+
 int pictureTheWindowShowsAt(const std::string& source, double ms)
 {
-    KZMComPtr<IVideoFile3> reader = readertest::newReader();
-    KZMComPtr<IUnknown> frame;
-    if (!reader || reader->OpenFile(source) != S_OK || reader->Seek(ms) != S_OK ||
-        reader->ReadVideo(frame.put()) != S_OK)
-        return -1;
-    return readertest::patternFrameNumber(frame.get());
+    return picturesTheWindowShowsAt(source, {ms / 1000}).front();
 }
 
 // A second of a six-second clip of three groups of pictures, from `beginMs` on.
@@ -271,6 +304,26 @@ constexpr PictureCase phoneAt24With4sAt30(const char* name, Container container,
             .slowFrom = 2,
             .slowUntil = 6,
             .seconds = seconds};
+}
+
+// Two recordings of 25 pictures a second joined end to end, their clock restarting: in a
+// transport stream, or authored into a DVD title (a program stream's container), each a cell;
+// converted whole, with the window's picture checked at kPreviewedSeconds, or in the range given.
+// (A DVD's recordings last whole frames of their sound, so that, their sound as long as their
+// pictures, the second follows on where the first one's pictures end, as it does its sound.)
+constexpr PictureCase recordingsJoined(const char* name, Container container, const char* extension, double seconds,
+                                       double beginMs = 0, double endMs = 0)
+{
+    return {.name = name,
+            .container = container,
+            .extension = extension,
+            .fpsNum = 25,
+            .seconds = seconds,
+            .joined = Joined::ClockRestarting,
+            .beginMs = beginMs,
+            .endMs = endMs,
+            .dvdTitle = container == Container::MpegPs,
+            .previewed = beginMs == 0};
 }
 
 const PictureCase kCases[] = {
@@ -386,12 +439,10 @@ const PictureCase kCases[] = {
      .beginMs = 11000,
      .endMs = 14000},
     // recordings joined end to end, their clock restarting or jumping on
-    {.name = "mpeg_ts_recordings_joined",
-     .container = Container::MpegTs,
-     .extension = "ts",
-     .fpsNum = 25,
-     .seconds = 6,
-     .joined = Joined::ClockRestarting},
+    recordingsJoined("mpeg_ts_recordings_joined", Container::MpegTs, "ts", 6),
+    recordingsJoined("mpeg_ts_recordings_joined_trimmed_in_the_second", Container::MpegTs, "ts", 6, 8140, 9880),
+    recordingsJoined("dvd_title_of_two_recordings", Container::MpegPs, "mpg", 8),
+    recordingsJoined("dvd_title_of_two_recordings_trimmed_in_the_second", Container::MpegPs, "mpg", 8, 8140, 9880),
     {.name = "mpeg_ts_recordings_joined_their_clock_20s_on",
      .container = Container::MpegTs,
      .extension = "ts",
@@ -515,8 +566,10 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     const PictureCase& c = GetParam();
     const ClipRecipe clip = shownRecipeOf(c);
     testsupport::TempDir dir;
-    const std::string source = makeSource(c, dir);
-    const std::vector<bool> held = picturesHeld(c, clip, source);
+    const Source made = makeSource(c, dir);
+    const std::string& source = made.opened;
+    const std::string& media = made.media;
+    const std::vector<bool> held = picturesHeld(c, clip, media);
     const bool h264 = c.codec == kH264;
     auto video = videoFormat(kFlv, c.codec, 160, 120, c.outFps, 800000);
     auto audio = audioFormat(kFlv, h264 ? kAac : kMp3, 44100, 2);
@@ -540,8 +593,8 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     const int64_t pictures = std::llround((end - begin) * outFps);
     double soundAfter = 0;
     if (c.endMs == 0 && c.audio) {
-        const DecodedAudio sound = decodeAudio(source);
-        soundAfter = sound.streamStart + sound.firstTime + sound.seconds() - (videoStreamStart(source) + clip.seconds);
+        const DecodedAudio sound = decodeAudio(media);
+        soundAfter = sound.streamStart + sound.firstTime + sound.seconds() - (videoStreamStart(media) + clip.seconds);
     }
     EXPECT_GE(int64_t(frames.size()), pictures);
     EXPECT_LE(int64_t(frames.size()), pictures + std::max<int64_t>(0, int64_t(std::floor(soundAfter * outFps + 0.1))))
@@ -567,12 +620,20 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     // A trim starts with the picture the window shows at its start.
     if (c.beginMs > 0)
         EXPECT_EQ(frameNumber(frames.front()), pictureTheWindowShowsAt(source, c.beginMs));
+    // The window shows at each time the picture converted there.
+    if (c.previewed) {
+        const std::vector<int> previewed = picturesTheWindowShowsAt(source, kPreviewedSeconds);
+        for (std::size_t i = 0; i < previewed.size(); ++i)
+            EXPECT_EQ(previewed[i],
+                      frameNumber(frames.at(std::size_t(std::llround((kPreviewedSeconds[i] - begin) * outFps)))))
+                << "at " << kPreviewedSeconds[i] << " s";
+    }
     if (!c.audio)
         return;
 
     // Every beep plays with the picture it was recorded with, within a frame of the sound, as
     // far as it does in the source.
-    const double before = beepAgainstItsPicture(source, pictureOnScreenAt(clip, kBeepSeconds, held));
+    const double before = beepAgainstItsPicture(media, pictureOnScreenAt(clip, kBeepSeconds, held));
     const double soundFrame = (h264 ? 1024.0 : 1152.0) / 44100;
     const double videoStart = videoStreamStart(out);
     // (A last picture shorter than an output picture shows in none, nor does the beep with it.)

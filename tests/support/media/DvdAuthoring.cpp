@@ -41,6 +41,22 @@ bool run(std::vector<std::string> args)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Writes a title of `streams` (cut into cells at `chapters`, when given) and the table of contents.
+std::string authorTitle(const std::string& folder, const std::vector<std::string>& streams, const std::string& language,
+                        const std::string& chapters)
+{
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> title{"dvdauthor", "-o", folder, "-t", "-a", "ac3+" + language};
+    if (!chapters.empty())
+        title.insert(title.end(), {"-c", chapters});
+    title.insert(title.end(), streams.begin(), streams.end());
+    if (!run(title))
+        return "dvdauthor could not write the title";
+    if (!run({"dvdauthor", "-o", folder, "-T"}))
+        return "dvdauthor could not write the table of contents";
+    return {};
+}
+
 } // namespace
 
 std::string authorDvd(const std::string& folder, double seconds, const std::string& language,
@@ -57,16 +73,15 @@ std::string authorDvd(const std::string& folder, const ClipRecipe& recipe, const
     const std::string made = makeClip(stream, recipe);
     if (!made.empty())
         return made;
-    std::vector<std::string> title{"dvdauthor", "-o", folder, "-t", "-a", "ac3+" + language};
-    if (!chapters.empty())
-        title.insert(title.end(), {"-c", chapters});
-    title.push_back(stream);
-    if (!run(title))
-        return "dvdauthor could not write the title";
-    if (!run({"dvdauthor", "-o", folder, "-T"}))
-        return "dvdauthor could not write the table of contents";
+    const std::string authored = authorTitle(folder, {stream}, language, chapters);
     std::filesystem::remove(stream);
-    return {};
+    return authored;
+}
+
+std::string authorDvdTitle(const std::string& folder, const std::vector<std::string>& streams,
+                           const std::string& language)
+{
+    return authorTitle(folder, streams, language, "");
 }
 
 bool scrambleTitle(const std::string& folder)

@@ -2,6 +2,7 @@
 #include "tests/support/media/TestClip.h"
 
 #include <string>
+#include <vector>
 
 namespace testmedia {
 
@@ -14,6 +15,12 @@ std::string authorDvd(const std::string& folder, double seconds = 1.0, const std
 // The same from a program stream made from `recipe` (a ClipRecipe::dvd with more set).
 std::string authorDvd(const std::string& folder, const ClipRecipe& recipe, const std::string& language = "en",
                       const std::string& chapters = "");
+
+// Authors a DVD-Video folder whose one title plays the DVD-compliant program streams `streams`
+// (ClipRecipe::dvd) one after another, each a cell of its own whose clock is its stream's:
+// separate recordings joined into one title, the clock starting anew at each.
+std::string authorDvdTitle(const std::string& folder, const std::vector<std::string>& streams,
+                           const std::string& language = "en");
 
 // Marks the first packs of the title's VOB as scrambled, as an encrypted disc reads
 // without its keys.
