@@ -38,10 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using kzm::transcode::SoundClock;
     Reader in{data, size};
     std::uint16_t rate = 0;
-    std::uint8_t counted = 0;
-    if (!in.take(rate) || !in.take(counted) || rate == 0)
+    if (!in.take(rate) || rate == 0)
         return 0;
-    SoundClock clock(rate, counted & 1);
+    SoundClock clock(rate);
     std::int64_t fed = 0;
     std::size_t frames = 0, placed = 0;
     std::int64_t heldCount = 0;

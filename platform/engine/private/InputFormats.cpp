@@ -26,12 +26,4 @@ bool isMp4Family(const AVInputFormat* format)
     return format && format->name && std::strstr(format->name, "mp4") != nullptr;
 }
 
-bool countsSoundTimes(const AVInputFormat* format)
-{
-    if (!format || !format->name)
-        return false;
-    const std::string_view name = format->name;
-    return name == "avi" || name == "wav" || name == "w64";
-}
-
 } // namespace kzm

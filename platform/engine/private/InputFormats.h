@@ -16,9 +16,4 @@ bool clockMayJump(const AVInputFormat* format);
 // The MP4 family's demuxer (MP4, MOV, M4A, 3GP), whose index places every sample.
 bool isMp4Family(const AVInputFormat* format);
 
-// The demuxers that tell a sound packet's time by counting the samples or bytes before it
-// (AVI, WAV): their times hold nothing the samples do not, and estimate it from the bytes
-// where the sound's bitrate varies.
-bool countsSoundTimes(const AVInputFormat* format);
-
 } // namespace kzm

@@ -23,7 +23,7 @@ constexpr double kWanderHalfLifeSeconds = 4.0;
 
 } // namespace
 
-SoundClock::SoundClock(int rate, bool counted) : rate_(rate), counted_(counted) {}
+SoundClock::SoundClock(int rate) : rate_(rate) {}
 
 double SoundClock::threshold() const { return std::max(kMinStepSeconds * rate_, kStepOverWander * wander_); }
 
@@ -40,7 +40,7 @@ std::vector<SoundClock::Placement> SoundClock::place(std::optional<double> late,
     if (debt_ > 0)
         return {payDebt(count)};
     std::vector<Placement> placed;
-    if (counted_ || !late) {
+    if (!late) {
         if (const auto held = flush())
             placed.push_back(*held);
         placed.push_back(followOn(false, 0, count));

@@ -13,8 +13,8 @@ namespace kzm::transcode {
 // agrees (a frame stamped a frame late whose successor is on time, as a program stream's
 // estimates leave it, is no hole). Times that drift slowly against the samples (a sound clock
 // a little fast or slow against the pictures) are followed by the measure of where "on time"
-// lies, and the sound plays through. A source whose sound times are only counted from its
-// samples or bytes (AVI, WAV) is never moved after its start.
+// lies, and the sound plays through, as do times that scatter (told from a varying bitrate's
+// bytes, or garbled).
 class SoundClock {
 public:
     // Silence to put before a frame (`silence`), or samples to leave out of its start (`skip`).
@@ -28,8 +28,8 @@ public:
     // frame of its time. Above the whole milliseconds of the Matroska, WebM, FLV and ASF clocks.
     static constexpr double kMinStepSeconds = 0.015;
 
-    // `rate`: samples a second; `counted`: the times tell nothing but the samples before them.
-    SoundClock(int rate, bool counted);
+    // `rate`: samples a second.
+    explicit SoundClock(int rate);
 
     // A frame of `count` samples whose time is `late` samples after where the sound placed so
     // far ends (nullopt: it has none). Answers the frames to place now, in order: the one held
@@ -55,7 +55,6 @@ private:
     Placement payDebt(std::int64_t count);
 
     const double rate_;
-    const bool counted_;
     bool started_ = false;
     double onTime_ = 0;      // where the times lie against the samples, in samples: their drift
     double wander_ = 0;      // how far the times have lately strayed from it, in samples

@@ -51,7 +51,6 @@ AudioPath::~AudioPath() { av_channel_layout_uninit(&inLayout_); }
 ConverterError AudioPath::openEncoder(const Setup& setup, Output& out)
 {
     out_ = &out;
-    countedTimes_ = setup.countedTimes;
     const TranscodeAudio& format = *setup.format;
     const AVCodec* codec = nullptr;
     if (const ConverterError error = newEncoder(format.encoder, codec, encoder_); error != kConvertOk)
@@ -156,7 +155,7 @@ ConverterError AudioPath::push(const AVFrame* frame, double seconds)
     if (ended_ || frame->nb_samples <= 0 || frame->sample_rate <= 0)
         return kConvertOk;
     if (!clock_)
-        clock_.emplace(frame->sample_rate, countedTimes_);
+        clock_.emplace(frame->sample_rate);
     std::optional<double> late;
     if (!std::isnan(seconds))
         late = seconds * frame->sample_rate - double(inputFed_);

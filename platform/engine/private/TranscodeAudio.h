@@ -21,8 +21,6 @@ public:
         const AVStream* source;
         const AVCodecContext* decoder;
         bool oneThread;
-        // The source's sound times are only counted from its samples or bytes (AVI, WAV).
-        bool countedTimes;
     };
 
     AudioPath() = default;
@@ -69,7 +67,6 @@ private:
     CodecPtr encoder_;
     AVStream* stream_ = nullptr;
     SwrPtr resampler_;
-    bool countedTimes_ = false;
     std::optional<SoundClock> clock_;
     FramePtr held_; // the frame the clock holds back
     int inRate_ = 0;

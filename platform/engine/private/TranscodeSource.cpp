@@ -158,8 +158,6 @@ double Source::lengthMs(const AVStream* stream) const
     return dvdDurationMs_ > 0 ? dvdDurationMs_ : transcode::lengthMs(context_, span_, stream);
 }
 
-bool Source::countsSoundTimes() const { return context_ && kzm::countsSoundTimes(context_->iformat); }
-
 double Source::startSeconds(const AVStream* stream) const
 {
     return streamStart(context_, stream).value_or(std::nan(""));

@@ -35,8 +35,6 @@ public:
     AVStream* audioStream() const { return audio_; }
     AVCodecContext* videoDecoder() const { return videoDecoder_.get(); }
     AVCodecContext* audioDecoder() const { return audioDecoder_.get(); }
-    // Its sound's times are only counted from its samples or bytes (AVI, WAV).
-    bool countsSoundTimes() const;
     // The stream the source's length is of: its video, else the sound track converted.
     AVStream* lengthStream() const { return video_ ? video_ : audio_; }
     // The length of `stream` in milliseconds from where it starts, as the media-file reader gives

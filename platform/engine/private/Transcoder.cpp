@@ -145,7 +145,7 @@ private:
         }
         if (doAudio_) {
             const AudioPath::Setup setup{&*request_.audio, source_.audioStream(), source_.audioDecoder(),
-                                         request_.oneThread, source_.countsSoundTimes()};
+                                         request_.oneThread};
             const ConverterError rc = audio_.openEncoder(setup, output_);
             if (rc != kConvertOk)
                 return rc;

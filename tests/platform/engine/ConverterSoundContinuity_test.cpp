@@ -44,6 +44,7 @@ struct SoundCase {
     bool video = true;
     bool variableBitrate = false;
     bool timedByBytes = false;
+    int statedByteRate = 0;
     double clockScale = 1.0;
     double wanderMs = 0;
     double holeFrom = 0, holeTo = 0;
@@ -68,6 +69,7 @@ ClipRecipe recipeOf(const SoundCase& c)
     clip.pilotHz = kPilotHz;
     clip.variableBitrateSound = c.variableBitrate;
     clip.soundTimedByBytes = c.timedByBytes;
+    clip.statedSoundByteRate = c.statedByteRate;
     clip.soundClockScale = c.clockScale;
     clip.soundWanderMs = c.wanderMs;
     clip.soundHoleFrom = c.holeFrom;
@@ -209,6 +211,13 @@ const SoundCase kCases[] = {
      .seconds = 20,
      .variableBitrate = true,
      .timedByBytes = true},
+    {.name = "avi_vbr_mp3_timed_by_bytes_at_a_nominal_128_kbit",
+     .container = Container::Avi,
+     .extension = "avi",
+     .seconds = 20,
+     .variableBitrate = true,
+     .timedByBytes = true,
+     .statedByteRate = 16000},
     // AC-3 of a DVD, some of whose frames the program stream stamps a frame late
     {.name = "mpeg_ps_ac3", .container = Container::MpegPs, .extension = "mpg", .sampleRate = 48000, .seconds = 20},
     {.name = "dvd_folder_ac3",

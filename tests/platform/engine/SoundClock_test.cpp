@@ -24,7 +24,6 @@ struct ClockCase {
     // For each frame: "." follows on, "+N" N ms of silence before it, "-N" N ms of it left out;
     // null: every frame follows on.
     const char* placed;
-    bool counted = false;
     // Times that scatter: the first frame after the hole among them, and about how long it is.
     int movedFrame = -1;
     double movedMs = 0;
@@ -74,9 +73,9 @@ std::string dots(int count)
 }
 
 // Runs the clock over the frames; answers what it placed, a mark a frame.
-std::string place(const std::vector<double>& times, bool counted)
+std::string place(const std::vector<double>& times)
 {
-    SoundClock clock(kRate, counted);
+    SoundClock clock(kRate);
     std::int64_t fed = 0;
     std::string marks;
     auto mark = [&](const SoundClock::Placement& p) {
@@ -117,10 +116,7 @@ const ClockCase kCases[] = {
     // times that scatter by up to 90 ms either way are followed as where "on time" lies; a
     // hole among them is one still
     {"scattered_times", scattered(400, 90), nullptr},
-    {"a_hole_among_scattered_times", joined(scattered(100, 90), shifted(scattered(100, 90), 4000)), nullptr, false, 100,
-     2000},
-    // counted times (AVI, WAV) tell nothing the samples do not
-    {"counted_times_off_by_their_bytes", joined(onTime(0, 4), onTime(222, 4)), nullptr, true},
+    {"a_hole_among_scattered_times", joined(scattered(100, 90), shifted(scattered(100, 90), 4000)), nullptr, 100, 2000},
 };
 
 class SoundClockPlaces : public testing::TestWithParam<ClockCase> {};
@@ -128,7 +124,7 @@ class SoundClockPlaces : public testing::TestWithParam<ClockCase> {};
 TEST_P(SoundClockPlaces, EachFrame)
 {
     const ClockCase& c = GetParam();
-    const std::string marks = place(c.times, c.counted);
+    const std::string marks = place(c.times);
     if (c.movedFrame < 0) {
         EXPECT_EQ(marks, c.placed ? c.placed : dots(int(c.times.size())));
         return;

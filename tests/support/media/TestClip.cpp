@@ -542,7 +542,7 @@ void writeLe32(std::string& s, size_t at, uint32_t v)
 // Rewrites an AVI file's sound stream header as older writers left sound of a varying bitrate:
 // a sample size of one byte at the average byte rate, so that a packet's time is told by the
 // bytes before it.
-std::string timeSoundByBytes(const std::string& path, int64_t bytes, double seconds)
+std::string timeSoundByBytes(const std::string& path, int64_t bytes, double seconds, int statedRate)
 {
     std::string file;
     {
@@ -556,7 +556,7 @@ std::string timeSoundByBytes(const std::string& path, int64_t bytes, double seco
     const size_t format = header == std::string::npos ? header : file.find("strf", header);
     if (format == std::string::npos || format + 8 + 14 > file.size())
         return "no sound stream header in " + path;
-    const uint32_t rate = uint32_t(std::llround(double(bytes) / seconds));
+    const uint32_t rate = statedRate > 0 ? uint32_t(statedRate) : uint32_t(std::llround(double(bytes) / seconds));
     writeLe32(file, header + 8 + 20, 1);               // dwScale
     writeLe32(file, header + 8 + 24, rate);            // dwRate
     writeLe32(file, header + 8 + 32, uint32_t(bytes)); // dwLength
@@ -732,7 +732,8 @@ std::string encodeClip(const std::string& path, const ClipRecipe& recipe)
     out.reset();
     if (recipe.soundTimedByBytes && !audio.empty())
         return timeSoundByBytes(path, audio.front().bytes,
-                                recipe.soundSeconds > 0 ? recipe.soundSeconds : recipe.seconds);
+                                recipe.soundSeconds > 0 ? recipe.soundSeconds : recipe.seconds,
+                                recipe.statedSoundByteRate);
     return recipe.container == Container::WmvNoIndex ? stripAsfIndex(path) : std::string();
 }
 

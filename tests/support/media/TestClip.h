@@ -104,6 +104,9 @@ struct ClipRecipe {
     // told from the bytes before each packet at the average byte rate, as older writers left
     // sound of a varying bitrate.
     bool soundTimedByBytes = false;
+    // The byte rate such a header states (0: the sound's true average), as a writer that put
+    // the coder's nominal rate there left it.
+    int statedSoundByteRate = 0;
     // MP4: the index ahead of the data, as files made for streaming have it; such a file
     // still opens when its end is cut off.
     bool indexFirst = false;
