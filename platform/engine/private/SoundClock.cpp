@@ -9,8 +9,8 @@ namespace {
 
 // A step must be this many times what the times have lately strayed from their drift.
 constexpr double kStepOverWander = 2.0;
-// The frame after a step agrees with it within this much, or within what the times have lately
-// strayed: a recorder's clock after a hole is as steady as before it.
+// The frame after a step agrees with it within this much: a recorder's clock after a hole is as
+// steady as before it.
 constexpr double kAgreementSeconds = SoundClock::kMinStepSeconds / 2;
 // The sound's first quarter of a second after the range's start plays through: how far its
 // times stray is learnt there (times garbled from the start would otherwise look like a hole).
@@ -26,8 +26,6 @@ constexpr double kWanderHalfLifeSeconds = 4.0;
 SoundClock::SoundClock(int rate) : rate_(rate) {}
 
 double SoundClock::threshold() const { return std::max(kMinStepSeconds * rate_, kStepOverWander * wander_); }
-
-double SoundClock::agreement() const { return std::max(kAgreementSeconds * rate_, wander_); }
 
 std::vector<SoundClock::Placement> SoundClock::place(std::optional<double> late, std::int64_t count)
 {
@@ -57,7 +55,7 @@ std::vector<SoundClock::Placement> SoundClock::place(std::optional<double> late,
         const Held held = *held_;
         held_.reset();
         offBy -= double(held.count); // as though the frame held followed on
-        if (std::fabs(offBy - held.offBy) <= agreement()) {
+        if (std::fabs(offBy - held.offBy) <= kAgreementSeconds * rate_) {
             // Both lie off by as much: sound is missing (or doubled) before the frame held.
             placed.push_back(moved(true, held.offBy, held.count));
             placed.push_back(debt_ > 0 ? payDebt(count) : followOn(false, offBy - held.offBy, count));

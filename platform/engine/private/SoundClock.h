@@ -40,9 +40,8 @@ public:
     std::optional<Placement> flush();
 
 private:
-    // How far off a frame must lie to be a step, and how closely the one after it must agree.
+    // How far off a frame must lie to be a step.
     double threshold() const;
-    double agreement() const;
     // Places a frame that follows on, noting how far off its time was.
     Placement followOn(bool held, double offBy, std::int64_t count);
     // Places the frame held where it follows on, noting only how far the times scatter.

@@ -113,6 +113,8 @@ const ClockCase kCases[] = {
     // a clock 0.1 % fast or slow against the samples: played through
     {"a_clock_0_1_percent_fast", onTime(0, 3000, 0.999), nullptr},
     {"a_clock_0_1_percent_slow", onTime(0, 3000, 1.001), nullptr},
+    // a hole after a minute of such a drift is one still: "on time" has followed the drift
+    {"a_hole_after_a_minute_of_drift", joined(onTime(0, 3000, 0.999), onTime(60040, 4, 0.999)), nullptr, 3000, 100},
     // times that scatter by up to 90 ms either way are followed as where "on time" lies; a
     // hole among them is one still
     {"scattered_times", scattered(400, 90), nullptr},
