@@ -1,6 +1,7 @@
 // Where a source's media ends is measured once for a file: the converter takes the figure the
 // window's reader took, without reading the file again, while the file is unchanged.
 #include "platform/engine/private/SourceSpan.h"
+#include "platform/engine/private/StreamEnd.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/media/TestClip.h"
