@@ -7,6 +7,7 @@
 #include "platform/engine/private/InputFormats.h"
 #include "platform/engine/private/SourceRate.h"
 #include "platform/engine/private/StreamChoice.h"
+#include "platform/engine/private/StreamEnd.h"
 #include "platform/engine/private/TranscodeByteSourceIo.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/VideoFrame.h"

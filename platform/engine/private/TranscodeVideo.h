@@ -2,7 +2,7 @@
 // The video path of a conversion: frame-rate conversion, the turn upright, crop, scaling,
 // watermark and the encoder, on a thread of its own for one that keeps its caller until each
 // picture is done (private to the engine).
-#include "platform/engine/private/SourceSpan.h"
+#include "platform/engine/private/StreamEnd.h"
 #include "platform/engine/private/TranscodeEncodeThread.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
 #include "platform/engine/private/TranscodeOutput.h"
