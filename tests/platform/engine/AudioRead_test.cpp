@@ -314,8 +314,7 @@ TEST_F(AudioRead, AnAsfHeaderIsCheckedOnlyWhenTheFileHoldsIt)
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
         const testsupport::LargestAllocation largest;
         EXPECT_EQ(kzm::readTags(path, {{"title", "From FFmpeg"}}).texts[kzmTagTitle], c.title);
-        if (testsupport::LargestAllocation::kSeen)
-            EXPECT_LT(largest.bytes(), std::size_t(1) << 20);
+        EXPECT_LT(largest.bytes(), std::size_t(1) << 20);
     }
 }
 

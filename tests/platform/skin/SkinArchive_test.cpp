@@ -1,58 +1,9 @@
 #include "platform/skin/SkinArchive.h"
+#include "tests/support/LargestAllocation.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 using namespace skin;
-
-// The largest single allocation of this program while a probe watches, so that a test can
-// tell how much memory a call asked for.
-namespace {
-std::atomic<bool> probeWatching{false};
-std::atomic<std::size_t> probeLargest{0};
-
-void* allocate(std::size_t size) noexcept
-{
-    if (probeWatching.load(std::memory_order_relaxed)) {
-        std::size_t largest = probeLargest.load(std::memory_order_relaxed);
-        while (size > largest && !probeLargest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
-        }
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* allocateOrThrow(std::size_t size)
-{
-    if (void* block = allocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-
-class AllocationProbe {
-public:
-    AllocationProbe()
-    {
-        probeLargest = 0;
-        probeWatching = true;
-    }
-    ~AllocationProbe() { probeWatching = false; }
-    std::size_t largest() const { return probeLargest; }
-};
-} // namespace
-
-void* operator new(std::size_t size) { return allocateOrThrow(size); }
-void* operator new[](std::size_t size) { return allocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 std::vector<SkinArchiveFile> sample()
@@ -121,8 +72,8 @@ TEST(SkinArchive, DeclaredSizeBeyondThePackedDataIsRefusedBeforeAllocating)
     };
     for (const auto& item : cases) {
         const std::string bytes = withSizes(item.archive, item.plainSize);
-        AllocationProbe probe;
+        const testsupport::LargestAllocation largest;
         EXPECT_FALSE(UnpackSkinArchive(bytes)) << item.what;
-        EXPECT_LT(probe.largest(), item.plainSize) << item.what;
+        EXPECT_LT(largest.bytes(), item.plainSize) << item.what;
     }
 }
