@@ -19,6 +19,8 @@ ConverterError Output::prepare(const std::string& muxerName, const std::string& 
 
 bool Output::wantsGlobalHeader() const { return context_ && (context_->oformat->flags & AVFMT_GLOBALHEADER); }
 
+bool Output::keepsEachPictureTime() const { return context_ && (context_->oformat->flags & AVFMT_VARIABLE_FPS); }
+
 AVStream* Output::addStream(const AVCodecContext* encoder)
 {
     AVStream* stream = avformat_new_stream(context_, nullptr);
@@ -78,13 +80,17 @@ ConverterError Output::open()
     return kConvertOk;
 }
 
-ConverterError Output::encode(AVCodecContext* encoder, AVFrame* frame, AVPacket* packet, const AVStream* stream)
+ConverterError Output::encode(AVCodecContext* encoder, AVFrame* frame, AVPacket* packet, const AVStream* stream,
+                              const Restamp& restamp)
 {
     int rc = avcodec_send_frame(encoder, frame);
     if (rc < 0 && rc != AVERROR_EOF)
         return kConvertInternal;
     while ((rc = avcodec_receive_packet(encoder, packet)) >= 0) {
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        if (restamp)
+            restamp(*packet);
+        else
+            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
         const std::lock_guard lock(writing_);
         const int written = av_interleaved_write_frame(context_, packet);

@@ -6,6 +6,7 @@
 #include "platform/engine/private/TranscodeRequest.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     ConverterError prepare(const std::string& muxerName, const std::string& path);
     // Encoders must be opened with a global header when this is true.
     bool wantsGlobalHeader() const;
+    // The container stores a time for every picture, so that its pictures may come at any rate.
+    bool keepsEachPictureTime() const;
     // A stream carrying what `encoder` produces.
     AVStream* addStream(const AVCodecContext* encoder);
     // Creates the file and writes the header: kConvertCannotCreate when the file cannot be
@@ -35,8 +38,11 @@ public:
     // Sends `frame` to `encoder` (nullptr: no more frames) and writes every packet it gives
     // to `stream`, using `packet` as scratch: kConvertWriteFailed when writing fails,
     // kConvertInternal when the encoder does. Encoders on different threads may call this
-    // at the same time.
-    ConverterError encode(AVCodecContext* encoder, AVFrame* frame, AVPacket* packet, const AVStream* stream);
+    // at the same time. A packet's times are turned into the stream's time base by `restamp`
+    // where given, else by the two time bases.
+    using Restamp = std::function<void(AVPacket& packet)>;
+    ConverterError encode(AVCodecContext* encoder, AVFrame* frame, AVPacket* packet, const AVStream* stream,
+                          const Restamp& restamp = {});
     // Packets written to `stream` so far.
     std::int64_t packetsWritten(const AVStream* stream) const;
     // Finishes the file (trailer), closes it and puts it in the destination's place;

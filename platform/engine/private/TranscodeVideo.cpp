@@ -238,12 +238,18 @@ ConverterError VideoPath::openEncoder(const Setup& setup, Output& out)
     packet_ = newPacket();
     if (!filtered_ || !packet_)
         return kConvertInternal;
+    if (format.frameRate <= 0 && out.keepsEachPictureTime()) {
+        ownTimes_ = std::make_unique<OwnPictureTimes>(c->time_base);
+        pending_ = newFrame();
+        if (!pending_)
+            return kConvertInternal;
+    }
     // An encoder that keeps its caller while it works gets a thread of its own: decoding and
     // scaling go on meanwhile, so that it never waits for them.
     if (!setup.oneThread && holdsUpItsCaller(c, codec)) {
         try {
             encodeThread_ = std::make_unique<EncodeThread>(
-                [this](AVFrame* frame) { return out_->encode(encoder_.get(), frame, packet_.get(), stream_); },
+                [this](AVFrame* frame) { return encodeNow(frame); },
                 largeH264(c, codec) ? kQueuedLargePictures : kQueuedPictures);
         } catch (const std::system_error&) {
             // encodes on the calling thread
@@ -267,7 +273,8 @@ ConverterError VideoPath::buildFilters(const AVFrame* first)
     graph_->nb_threads = setup.oneThread ? 1 : 0;
     const AVCodecContext* enc = encoder_.get();
     const AVRational sar = first->sample_aspect_ratio.num > 0 ? first->sample_aspect_ratio : AVRational{1, 1};
-    // Pictures come in stamped with the output time they are first shown at (see push).
+    // Pictures come in stamped with the output time they are first shown at, or with their
+    // number where they keep their own times (see send).
     const std::string inputArgs = "video_size=" + std::to_string(first->width) + "x" + std::to_string(first->height) +
                                   ":pix_fmt=" + std::to_string(first->format) +
                                   ":time_base=" + fraction(enc->time_base) + ":pixel_aspect=" + fraction(sar) +
@@ -280,7 +287,7 @@ ConverterError VideoPath::buildFilters(const AVFrame* first)
 
     // The frame rate is converted first, so that frames dropped cost no scaling: each output
     // time shows the last picture stamped with it or before it, repeated over times none is.
-    std::string chain = "[in]fps=fps=" + fraction(enc->framerate) + ":start_time=0";
+    std::string chain = ownTimes_ ? "[in]null" : "[in]fps=fps=" + fraction(enc->framerate) + ":start_time=0";
     // The picture is turned upright before the crop, whose rectangle is in upright pixels.
     chain += turnFilter(setup.rotation);
     const bool across = turnsOnItsSide(setup.rotation);
@@ -367,7 +374,10 @@ ConverterError VideoPath::send(AVFrame* frame)
     // for it from the stream's nominal rate), at least a picture at the source's rate.
     shown_.add(frame->pts, frame->pkt_duration, av_q2d(setup_.source->time_base));
     lastEnd_ = av_sat_add64(frame->pts, std::max(frameTicks_, shown_.lastLengthTicks()));
-    frame->pts = std::max<std::int64_t>(0, outputTimeAtOrAfter(frame->pts));
+    if (ownTimes_)
+        frame->pts = ownTimes_->add(ownTicks(std::max<std::int64_t>(0, frame->pts)));
+    else
+        frame->pts = std::max<std::int64_t>(0, outputTimeAtOrAfter(frame->pts));
     frame->pict_type = AV_PICTURE_TYPE_NONE;
     if (av_buffersrc_add_frame_flags(input_, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
         return kConvertInternal;
@@ -396,6 +406,11 @@ std::int64_t VideoPath::outputTimeAtOrBefore(std::int64_t pts) const
     return wholeTicks(std::floor(inOutputPictures(pts) + clockWander()));
 }
 
+std::int64_t VideoPath::ownTicks(std::int64_t pts) const
+{
+    return av_rescale_q(pts, setup_.source->time_base, OwnPictureTimes::kTimeBase);
+}
+
 ConverterError VideoPath::drain()
 {
     for (;;) {
@@ -406,20 +421,45 @@ ConverterError VideoPath::drain()
             return kConvertInternal;
         filtered_->pts = av_rescale_q(filtered_->pts, av_buffersink_get_time_base(sink_), encoder_->time_base);
         filtered_->pict_type = AV_PICTURE_TYPE_NONE;
-        const ConverterError encoded = encode(filtered_.get());
+        const ConverterError encoded = ownTimes_ ? encodeAfterTheOneBefore(filtered_.get()) : encode(filtered_.get());
         av_frame_unref(filtered_.get());
         if (encoded != kConvertOk)
             return encoded;
     }
 }
 
+ConverterError VideoPath::encodeAfterTheOneBefore(AVFrame* filtered)
+{
+    if (pending_->buf[0]) {
+        const ConverterError encoded = encode(pending_.get());
+        av_frame_unref(pending_.get());
+        if (encoded != kConvertOk)
+            return encoded;
+    }
+    if (filtered)
+        av_frame_move_ref(pending_.get(), filtered);
+    return kConvertOk;
+}
+
 ConverterError VideoPath::encode(AVFrame* frame)
 {
-    if (frame)
+    if (frame && ownTimes_)
+        written_ = std::max(written_, double(ownTimes_->endOf(frame->pts)) * av_q2d(OwnPictureTimes::kTimeBase));
+    else if (frame)
         written_ = std::max(written_, double(frame->pts + 1) * av_q2d(encoder_->time_base));
     if (encodeThread_)
         return frame ? encodeThread_->push(frame) : encodeThread_->finish();
-    return out_->encode(encoder_.get(), frame, packet_.get(), stream_);
+    return encodeNow(frame);
+}
+
+ConverterError VideoPath::encodeNow(AVFrame* frame)
+{
+    if (!ownTimes_)
+        return out_->encode(encoder_.get(), frame, packet_.get(), stream_);
+    return out_->encode(encoder_.get(), frame, packet_.get(), stream_, [this](AVPacket& packet) {
+        ownTimes_->stamp(packet);
+        av_packet_rescale_ts(&packet, OwnPictureTimes::kTimeBase, stream_->time_base);
+    });
 }
 
 void VideoPath::abandon()
@@ -438,22 +478,40 @@ ConverterError VideoPath::finish(bool endedEarly, double soundEnd)
     }
     if (!graph_)
         return encode(nullptr); // no picture came: nothing to filter
+    ConverterError rc = kConvertOk;
+    if (ownTimes_) {
+        // The last picture shows to the end, which the file's length tells.
+        ownTimes_->end(ownTicks(endTicks(endedEarly, soundEnd)));
+        if (av_buffersrc_close(input_, ownTimes_->givenAtTheEnd(), 0) < 0)
+            return kConvertInternal;
+        if ((rc = drain()) != kConvertOk || (rc = encodeAfterTheOneBefore(nullptr)) != kConvertOk)
+            return rc;
+        return encode(nullptr);
+    }
     // The filters fill the output with copies of the last picture up to the end they are
     // given: where the last picture stops showing, or the range cuts it. The sound that goes
     // on beyond the pictures holds the last only for the whole output pictures it lasts.
     std::int64_t end = outputTimeAtOrAfter(std::min(rangeEnd_, lastEnd_));
-    if (!endedEarly && std::isfinite(soundEnd)) {
-        const double ticks = soundEnd / av_q2d(setup_.source->time_base);
-        const std::int64_t heldTo = ticks < double(rangeEnd_) ? std::int64_t(ticks) : rangeEnd_;
-        if (lastEnd_ >= heldTo - kHeldToTheEndFrames * frameTicks_)
-            end = std::max(end, outputTimeAtOrBefore(heldTo));
-    }
+    const std::int64_t heldTo = endTicks(endedEarly, soundEnd);
+    if (heldTo > std::min(rangeEnd_, lastEnd_))
+        end = std::max(end, outputTimeAtOrBefore(heldTo));
     if (av_buffersrc_close(input_, end, 0) < 0)
         return kConvertInternal;
-    const ConverterError drained = drain();
-    if (drained != kConvertOk)
-        return drained;
+    if ((rc = drain()) != kConvertOk)
+        return rc;
     return encode(nullptr);
+}
+
+std::int64_t VideoPath::endTicks(bool endedEarly, double soundEnd) const
+{
+    // Where the last picture stops showing, or the range cuts it; held on to where the sound
+    // ends when that is a frame or two after it.
+    const std::int64_t end = std::min(rangeEnd_, lastEnd_);
+    if (endedEarly || !std::isfinite(soundEnd))
+        return end;
+    const double ticks = soundEnd / av_q2d(setup_.source->time_base);
+    const std::int64_t heldTo = ticks < double(rangeEnd_) ? std::int64_t(ticks) : rangeEnd_;
+    return lastEnd_ >= heldTo - kHeldToTheEndFrames * frameTicks_ ? std::max(end, heldTo) : end;
 }
 
 } // namespace kzm::transcode

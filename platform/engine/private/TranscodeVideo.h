@@ -1,7 +1,9 @@
 #pragma once
-// The video path of a conversion: frame-rate conversion, the turn upright, crop, scaling,
-// watermark and the encoder, on a thread of its own for one that keeps its caller until each
-// picture is done (private to the engine).
+// The video path of a conversion: frame-rate conversion (or the source's own picture times,
+// where "Same as source" goes to a container that stores each picture's), the turn upright,
+// crop, scaling, watermark and the encoder, on a thread of its own for one that keeps its
+// caller until each picture is done (private to the engine).
+#include "platform/engine/private/OwnPictureTimes.h"
 #include "platform/engine/private/StreamEnd.h"
 #include "platform/engine/private/TranscodeEncodeThread.h"
 #include "platform/engine/private/TranscodeFFmpeg.h"
@@ -32,6 +34,9 @@ public:
     VideoPath& operator=(const VideoPath&) = delete;
 
     // Opens the encoder (kConvertVideoEncoder when it refuses) and adds its stream to `out`.
+    // Without a rate of its own, to a container that stores a time for every picture, the
+    // output keeps every source picture once at its own time; else it converts to the rate,
+    // each output time showing the picture on screen then.
     ConverterError openEncoder(const Setup& setup, Output& out);
     // `rangeEnd`: the range's length in the source's time base; kNoRangeEnd when the
     // source's length is not known.
@@ -72,12 +77,21 @@ private:
     // How far off its output time a picture's own may be, in output pictures.
     double clockWander() const;
     ConverterError drain();
+    // Own times: each picture goes to the encoder once the next one's time is known, so
+    // that its packet knows how long it shows (the last one's length is the file's end).
+    ConverterError encodeAfterTheOneBefore(AVFrame* filtered);
     ConverterError encode(AVFrame* frame);
+    ConverterError encodeNow(AVFrame* frame);
+    // A time in the source's time base in OwnPictureTimes's.
+    std::int64_t ownTicks(std::int64_t pts) const;
+    // Where the output ends, in the source's time base from the range's start.
+    std::int64_t endTicks(bool endedEarly, double soundEnd) const;
 
     Setup setup_{};
     Output* out_ = nullptr;
     CodecPtr encoder_;
     PacketPtr packet_;
+    std::unique_ptr<OwnPictureTimes> ownTimes_; // none when converting to a rate
     // None in one-thread mode; declared after the encoder and packet it uses, so that it
     // stops before they go.
     std::unique_ptr<EncodeThread> encodeThread_;
@@ -87,6 +101,7 @@ private:
     AVFilterContext* sink_ = nullptr;
     FramePtr held_;
     FramePtr filtered_;
+    FramePtr pending_; // own times: the picture waiting for the next one's time
     std::int64_t rangeEnd_ = 0;
     std::int64_t frameTicks_ = 1; // one source frame in the source's time base
     StreamEnd shown_;             // of the pictures sent

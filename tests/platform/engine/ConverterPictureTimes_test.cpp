@@ -45,7 +45,7 @@ struct PictureCase {
     const char* extension;
     int fpsNum = 30, fpsDen = 1;
     int codec = kH264;   // kSorenson or kH264
-    double outFps = 0;   // 0: the source's rate ("Same as source")
+    double outFps = 0;   // 0: "Same as source", every picture at its own time
     double wanderMs = 0; // each picture's time off the grid by up to this, either way
     int slowFps = 0;     // from `slowFrom` seconds to `slowUntil` (0: the end), pictures come at this rate
     double slowFrom = 2.0;
@@ -173,6 +173,20 @@ int64_t pictureOnScreenAt(ClipRecipe clip, double seconds, const std::vector<boo
         if (held.empty() || held[std::size_t(i)])
             shown = i;
     return clip.firstPicture + shown;
+}
+
+// The source's pictures on screen from `begin` to `end` seconds, by their place in it: the one
+// on screen at `begin`, then each of those `held` (empty: all) due before `end`.
+std::vector<int64_t> picturesShownBetween(const ClipRecipe& clip, double begin, double end,
+                                          const std::vector<bool>& held)
+{
+    std::vector<int64_t> shown = {pictureOnScreenAt(clip, begin, held) - clip.firstPicture};
+    ClipRecipe grid = clip;
+    grid.wanderMs = 0;
+    for (int64_t i = shown.front() + 1; i < frameCount(grid) && frameTime(grid, i) < end - 1e-6; ++i)
+        if (held.empty() || held[std::size_t(i)])
+            shown.push_back(i);
+    return shown;
 }
 
 // How long the source picture on screen at `seconds` has been there (a picture that stands
@@ -477,6 +491,12 @@ const PictureCase kCases[] = {
      .slowUntil = 4,
      .seconds = 6},
     {.name = "mp4_at_30_then_1", .container = Container::Mp4, .extension = "mp4", .slowFps = 1, .seconds = 7},
+    {.name = "mp4_at_30_then_1_without_sound",
+     .container = Container::Mp4,
+     .extension = "mp4",
+     .slowFps = 1,
+     .seconds = 7,
+     .audio = false},
     {.name = "mp4_at_120_wandering_by_1ms",
      .container = Container::Mp4,
      .extension = "mp4",
@@ -559,6 +579,81 @@ const PictureCase kCases[] = {
     trimmed("mpeg_ps_trimmed_in_its_last_gop", Container::Mpg, "mpg", 4900, 25),
 };
 
+// How far an output picture's time may lie from its source picture's on the even grid: the
+// source's own wander, and the output's clock of whole milliseconds.
+double timeTolerance(const PictureCase& c) { return (c.wanderMs + 1.0) / 1000; }
+
+// "Same as source": each source picture of the range once, in order, at its own time, however
+// the rate varies or a picture stands still (none where the file is damaged).
+void expectEveryPictureOnceAtItsTime(const PictureCase& c, const ClipRecipe& clip,
+                                     const std::vector<DecodedFrame>& frames, double begin, double end,
+                                     const std::vector<bool>& held)
+{
+    ClipRecipe grid = clip;
+    grid.wanderMs = 0;
+    std::ostringstream shown, expected;
+    std::vector<std::pair<int, double>> got, want;
+    for (const DecodedFrame& f : frames)
+        if (!damaged(c, begin + f.time)) {
+            got.emplace_back(frameNumber(f), f.time);
+            shown << frameNumber(f) << ' ';
+        }
+    for (const int64_t i : picturesShownBetween(clip, begin, end, held)) {
+        const double time = std::max(0.0, frameTime(grid, i) - begin);
+        if (!damaged(c, begin + time)) {
+            want.emplace_back(int((clip.firstPicture + i) % 256), time);
+            expected << (clip.firstPicture + i) % 256 << ' ';
+        }
+    }
+    ASSERT_EQ(got.size(), want.size()) << "shown:    " << shown.str() << "\nexpected: " << expected.str();
+    int wrong = 0;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        wrong += got[k].first != want[k].first;
+        EXPECT_NEAR(got[k].second, want[k].second, timeTolerance(c)) << "picture " << got[k].first;
+    }
+    EXPECT_EQ(wrong, 0) << "shown:    " << shown.str() << "\nexpected: " << expected.str();
+}
+
+// A rate of the profile's own: each output time, a picture at that rate, shows the source's
+// picture on screen then. The pictures end where the range or the source's last picture does,
+// the last held for whole pictures only as long as the source's sound goes on after it.
+void expectThePictureOnScreenAtEachOutputTime(const PictureCase& c, const ClipRecipe& clip, const std::string& media,
+                                              const std::vector<DecodedFrame>& frames, double begin, double end,
+                                              const std::vector<bool>& held)
+{
+    const double outFps = c.outFps;
+    const int64_t pictures = std::llround((end - begin) * outFps);
+    double soundAfter = 0;
+    if (c.endMs == 0 && c.audio) {
+        const DecodedAudio sound = decodeAudio(media);
+        soundAfter = sound.streamStart + sound.firstTime + sound.seconds() - (videoStreamStart(media) + clip.seconds);
+    }
+    EXPECT_GE(int64_t(frames.size()), pictures);
+    EXPECT_LE(int64_t(frames.size()), pictures + std::max<int64_t>(0, int64_t(std::floor(soundAfter * outFps + 0.1))))
+        << "the sound goes on for " << soundAfter << " s after the pictures";
+    std::ostringstream shown, expected;
+    int wrong = 0;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const double at = begin + double(k) / outFps;
+        const int64_t want = pictureOnScreenAt(clip, at, held);
+        const int got = frameNumber(frames[k]);
+        EXPECT_NEAR(frames[k].time, double(k) / outFps, 0.5 / outFps) << "picture " << k;
+        wrong += got != int(want % 256) && !damaged(c, at);
+        shown << got << ' ';
+        expected << (damaged(c, at) ? std::string("?") : std::to_string(want % 256)) << ' ';
+    }
+    EXPECT_EQ(wrong, 0) << "shown:    " << shown.str() << "\nexpected: " << expected.str();
+}
+
+// The output picture on screen `seconds` after the range's start.
+std::size_t outputPictureAt(const std::vector<DecodedFrame>& frames, double seconds)
+{
+    std::size_t shown = 0;
+    while (shown + 1 < frames.size() && frames[shown + 1].time <= seconds + 1e-6)
+        ++shown;
+    return shown;
+}
+
 class ConverterPictureTimes : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
@@ -584,39 +679,29 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     const std::string out = converter.get_DestinationFile();
     const std::vector<DecodedFrame> frames = decodeVideo(out);
     ASSERT_FALSE(frames.empty());
-    // "Same as source" converts at the source's full rate, however short a stretch holds it.
-    const double outFps = c.outFps > 0 ? c.outFps : std::max(double(c.fpsNum) / c.fpsDen, double(c.slowFps));
     const double begin = c.beginMs / 1000.0;
     const double end = c.endMs > 0 ? c.endMs / 1000.0 : clip.seconds;
-    // The pictures end where the range or the source's last picture does, the last held for
-    // whole pictures only as long as the source's sound goes on after it.
-    const int64_t pictures = std::llround((end - begin) * outFps);
-    double soundAfter = 0;
-    if (c.endMs == 0 && c.audio) {
-        const DecodedAudio sound = decodeAudio(media);
-        soundAfter = sound.streamStart + sound.firstTime + sound.seconds() - (videoStreamStart(media) + clip.seconds);
-    }
-    EXPECT_GE(int64_t(frames.size()), pictures);
-    EXPECT_LE(int64_t(frames.size()), pictures + std::max<int64_t>(0, int64_t(std::floor(soundAfter * outFps + 0.1))))
-        << "the sound goes on for " << soundAfter << " s after the pictures";
-    std::ostringstream shown, expected;
-    int wrong = 0;
-    for (std::size_t k = 0; k < frames.size(); ++k) {
-        const double at = begin + double(k) / outFps;
-        const int64_t want = pictureOnScreenAt(clip, at, held);
-        const int got = frameNumber(frames[k]);
-        EXPECT_NEAR(frames[k].time, double(k) / outFps, 0.5 / outFps) << "picture " << k;
-        wrong += got != int(want % 256) && !damaged(c, at);
-        shown << got << ' ';
-        expected << (damaged(c, at) ? std::string("?") : std::to_string(want % 256)) << ' ';
-    }
-    EXPECT_EQ(wrong, 0) << "shown:    " << shown.str() << "\nexpected: " << expected.str();
-    // "Same as source" converts at the rate the window shows; the window shows the source's
+    const bool ownTimes = c.outFps == 0;
+    const double outFps = c.outFps;
+    if (ownTimes)
+        expectEveryPictureOnceAtItsTime(c, clip, frames, begin, end, held);
+    else
+        expectThePictureOnScreenAtEachOutputTime(c, clip, media, frames, begin, end, held);
+    // The window shows the source's full rate, however short a stretch holds it, and its
     // length, to half a picture.
     const WindowShows window = whatTheWindowShows(source);
-    if (c.outFps == 0)
-        EXPECT_NEAR(window.rate, outFps, 1e-3);
+    if (ownTimes)
+        EXPECT_NEAR(window.rate, std::max(double(c.fpsNum) / c.fpsDen, double(c.slowFps)), 1e-3);
     EXPECT_NEAR(window.lengthMs, clip.seconds * 1000, 500.0 * c.fpsDen / c.fpsNum);
+    // The output lasts as the range does, as players read it from the file: its last picture
+    // shows to the range's end, however long the source showed it (the sound's last frame may
+    // reach past it).
+    const double soundFrame = (h264 ? 1024.0 : 1152.0) / 44100;
+    if (ownTimes) {
+        const double lasts = probeMedia(out).duration, halfAPicture = 0.5 * c.fpsDen / c.fpsNum;
+        EXPECT_GE(lasts, end - begin - halfAPicture);
+        EXPECT_LE(lasts, end - begin + halfAPicture + (c.audio ? soundFrame : 0));
+    }
     // A trim starts with the picture the window shows at its start.
     if (c.beginMs > 0)
         EXPECT_EQ(frameNumber(frames.front()), pictureTheWindowShowsAt(source, c.beginMs));
@@ -624,8 +709,7 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     if (c.previewed) {
         const std::vector<int> previewed = picturesTheWindowShowsAt(source, kPreviewedSeconds);
         for (std::size_t i = 0; i < previewed.size(); ++i)
-            EXPECT_EQ(previewed[i],
-                      frameNumber(frames.at(std::size_t(std::llround((kPreviewedSeconds[i] - begin) * outFps)))))
+            EXPECT_EQ(previewed[i], frameNumber(frames.at(outputPictureAt(frames, kPreviewedSeconds[i] - begin))))
                 << "at " << kPreviewedSeconds[i] << " s";
     }
     if (!c.audio)
@@ -634,10 +718,9 @@ TEST_P(ConverterPictureTimes, ShowsEachPictureOnScreenAtItsTimeWithItsSound)
     // Every beep plays with the picture it was recorded with, within a frame of the sound, as
     // far as it does in the source.
     const double before = beepAgainstItsPicture(media, pictureOnScreenAt(clip, kBeepSeconds, held));
-    const double soundFrame = (h264 ? 1024.0 : 1152.0) / 44100;
     const double videoStart = videoStreamStart(out);
     // (A last picture shorter than an output picture shows in none, nor does the beep with it.)
-    const double seconds = double(frames.size()) / outFps;
+    const double seconds = ownTimes ? end - begin : double(frames.size()) / outFps;
     std::vector<double> onsets;
     for (const double onset : beepOnsets(decodeAudio(out)))
         if (!damaged(c, std::round(begin + onset - videoStart)) && onset - videoStart < seconds)
