@@ -4,35 +4,13 @@
 // every packet decodes in order and never after it shows, and each shows until the next picture
 // or the end. Nothing may crash, hang or leak.
 #include "platform/engine/private/OwnPictureTimes.h"
+#include "tests/fuzz/FuzzReader.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
-namespace {
-
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    template <typename T>
-    bool take(T& value)
-    {
-        if (size < sizeof value)
-            return false;
-        std::memcpy(&value, data, sizeof value);
-        data += sizeof value;
-        size -= sizeof value;
-        return true;
-    }
-};
-
-void check(bool holds)
-{
-    if (!holds)
-        __builtin_trap();
-}
-
-} // namespace
+using fuzzing::check;
+using fuzzing::Reader;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -2,36 +2,14 @@
 // their sound: whatever they say, each frame is placed once, in order, never with more left
 // out than it holds, and a frame held back is given back. Nothing may crash, hang or leak.
 #include "platform/engine/private/SoundClock.h"
+#include "tests/fuzz/FuzzReader.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
-namespace {
-
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    template <typename T>
-    bool take(T& value)
-    {
-        if (size < sizeof value)
-            return false;
-        std::memcpy(&value, data, sizeof value);
-        data += sizeof value;
-        size -= sizeof value;
-        return true;
-    }
-};
-
-void check(bool holds)
-{
-    if (!holds)
-        __builtin_trap();
-}
-
-} // namespace
+using fuzzing::check;
+using fuzzing::Reader;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
