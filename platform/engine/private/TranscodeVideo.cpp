@@ -273,8 +273,8 @@ ConverterError VideoPath::buildFilters(const AVFrame* first)
     graph_->nb_threads = setup.oneThread ? 1 : 0;
     const AVCodecContext* enc = encoder_.get();
     const AVRational sar = first->sample_aspect_ratio.num > 0 ? first->sample_aspect_ratio : AVRational{1, 1};
-    // Pictures come in stamped with the output time they are first shown at, or with their
-    // number where they keep their own times (see send).
+    // Pictures come in stamped with the output time they are first shown at, or with their own
+    // time in the encoder's base where they keep it (see send).
     const std::string inputArgs = "video_size=" + std::to_string(first->width) + "x" + std::to_string(first->height) +
                                   ":pix_fmt=" + std::to_string(first->format) +
                                   ":time_base=" + fraction(enc->time_base) + ":pixel_aspect=" + fraction(sar) +
