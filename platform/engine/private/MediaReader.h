@@ -88,7 +88,7 @@ private:
     struct StreamExtent;
     void learnExtents(const std::vector<StreamExtent>& extents);
     MediaReader();
-    // `measuredRate`: the fastest steady rate its pictures were measured to come at (0: not measured).
+    // `measuredRate`: the fastest rate over a second its pictures were measured to come at (0: not measured).
     HRESULT openVideo(const AVCodec* codec, const std::function<double(const AVStream*)>& streamMs, double measuredRate,
                       std::int64_t audioBits);
     std::int64_t listAudioTracks(const std::function<double(const AVStream*)>& streamMs);

@@ -9,14 +9,14 @@ namespace kzm::transcode {
 
 namespace {
 
-// The fewest pictures a steady rate is measured over, and the part of a second's worth of them
+// The fewest pictures a rate is measured over, and the part of a second's worth of them
 // it is measured over: enough that a recorder's wander of a millisecond or two moves it by less
 // than the spread of a common rate.
 constexpr std::size_t kFewestPicturesForARate = 8;
 
 } // namespace
 
-double fastestSteadyRate(std::vector<std::int64_t> times, double secondsPerTick)
+double fastestRateOverASecond(std::vector<std::int64_t> times, double secondsPerTick)
 {
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
@@ -38,7 +38,7 @@ void takeIndexedRates(const AVFormatContext* opened, const std::vector<std::vect
         const AVStream* stream = opened->streams[s];
         if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || s >= span.streams.size())
             continue;
-        const double indexed = fastestSteadyRate(indexedTimes[s], av_q2d(stream->time_base));
+        const double indexed = fastestRateOverASecond(indexedTimes[s], av_q2d(stream->time_base));
         span.streams[s].pictureRate = std::max(span.streams[s].pictureRate, indexed);
     }
 }

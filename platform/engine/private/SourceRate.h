@@ -14,7 +14,7 @@ namespace kzm::transcode {
 // phone's) states its full rate, at which no picture of a full-rate stretch is lost; else its
 // average, as the common rate it rounds to (a clock of whole milliseconds or a recorder's wander
 // leaves it a little off, either way: 240.3 is 240). Where the pictures were measured
-// (`measuredRate`, the fastest steady rate they came at over the whole source; 0: not
+// (`measuredRate`, the fastest rate they came at over a second over the whole source; 0: not
 // measured) to come at another rate by more than 1 %, they come at the common rate the measure
 // rounds to: faster, where a remuxer stated the average as the rate or a screen recording
 // states its slow rate and bursts faster; slower, where the demuxer guessed a rate that holds

@@ -27,7 +27,7 @@ struct StreamSpan {
     double start = std::nan(""); // where it starts: its own start, else the file's
     double end = std::nan("");   // where its last whole packet ends, as read; NaN when not read
     double lastPacket = 0;       // how long that packet lasts
-    double pictureRate = 0;      // pictures: the fastest steady rate they came at in the whole file; 0: not known
+    double pictureRate = 0;      // pictures: the fastest rate they came at over a second in the whole file; 0: not known
 };
 
 struct SourceSpan {

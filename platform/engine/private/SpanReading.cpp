@@ -141,7 +141,7 @@ void takeEnds(const Reading& read, SourceSpan& span, const std::vector<int>& los
         const int lost = unsigned(opened) < lostInIndex.size() ? lostInIndex[unsigned(opened)] : 0;
         stream.end = held.torn || lost > 0 ? held.end.wholeRunEnd(lost == 1 ? 1 : 0) : held.end.end();
         stream.lastPacket = held.end.lastLength();
-        stream.pictureRate = fastestSteadyRate(held.pictureTimes, read.timeBases[s]);
+        stream.pictureRate = fastestRateOverASecond(held.pictureTimes, read.timeBases[s]);
         any = std::max(any, stream.end);
         span.lastPackets += stream.lastPacket;
     }

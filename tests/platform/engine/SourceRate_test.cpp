@@ -19,7 +19,7 @@ namespace {
 
 using testmedia::Container;
 
-// The rate the stream states, its average and the fastest steady rate its pictures were
+// The rate the stream states, its average and the fastest rate over a second its pictures were
 // measured at over the whole source, and the rate they come at.
 struct RateCase {
     const char* name;
