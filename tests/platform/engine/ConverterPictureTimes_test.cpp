@@ -589,6 +589,8 @@ const PictureCase kCases[] = {
     // a trim whose seek by estimate lands too late, told only by the first key picture read
     // lying just after the target, or only by the file ending before any key picture
     trimmed("mpeg_ts_trimmed_just_before_a_key_picture", Container::MpegTs, "ts", 1950),
+    // (the program stream's key picture tells only its decode time, three pictures before it shows)
+    trimmed("mpeg_ps_trimmed_just_before_a_key_picture", Container::Mpg, "mpg", 1980, 25),
     trimmedToItsEnd("mpeg_ts_trimmed_in_its_last_picture", Container::MpegTs, "ts", 5980),
     trimmedToItsEnd("mpeg_ps_trimmed_in_its_last_pictures", Container::Mpg, "mpg", 5900, 25),
 };
