@@ -29,6 +29,10 @@ constexpr std::int64_t kMostReadToPlaceASeek = 32 << 20;
 // a second before the target to the file's start.
 constexpr std::int64_t kFirstStepBackUs = AV_TIME_BASE;
 constexpr int kStepBackGrowth = 4;
+// A key picture that tells only its decode time (a program stream's, whose packs time only the
+// picture they start with) shows after the pictures stored behind it that show before it: a few
+// pictures later, far less than a second.
+constexpr std::int64_t kMostAKeyPictureShowsAfterItsDecodeUs = AV_TIME_BASE;
 
 CodecPtr openDecoder(const AVStream* stream, bool oneThread)
 {
@@ -195,7 +199,8 @@ void Source::seek(double ms)
 
 // Files that seek by estimate (transport and program streams without an index) may land past
 // the target, or after the last key picture before it. The main stream tells: decoding starts at
-// its first key picture, which must not lie after the target; a picture after the target met
+// its first key picture, which must not lie after the target (where it tells only its decode
+// time, it may show up to a second after it); a picture after the target met
 // before any key picture, or the end met before one, shows the seek landed too late. The
 // packets read to find out are kept.
 bool Source::landedAtOrBefore(std::int64_t target)
@@ -210,10 +215,11 @@ bool Source::landedAtOrBefore(std::int64_t target)
         const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         const bool ofMain = packet->stream_index == main->index && ts != AV_NOPTS_VALUE;
         const bool key = packet->flags & AV_PKT_FLAG_KEY;
+        const std::int64_t showsLate = key && packet->pts == AV_NOPTS_VALUE ? kMostAKeyPictureShowsAfterItsDecodeUs : 0;
         pending_.push_back(std::move(packet));
         if (!ofMain)
             continue;
-        const bool after = av_rescale_q(ts, main->time_base, AV_TIME_BASE_Q) > target;
+        const bool after = av_rescale_q(ts, main->time_base, AV_TIME_BASE_Q) + showsLate > target;
         if (key || after)
             return !after;
     }

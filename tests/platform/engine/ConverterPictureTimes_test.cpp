@@ -280,6 +280,15 @@ constexpr PictureCase trimmed(const char* name, Container container, const char*
             .endMs = beginMs + 1000};
 }
 
+// The same clip from `beginMs` to its end.
+constexpr PictureCase trimmedToItsEnd(const char* name, Container container, const char* extension, double beginMs,
+                                      int fps = 30)
+{
+    PictureCase c = trimmed(name, container, extension, beginMs, fps);
+    c.endMs = 0;
+    return c;
+}
+
 // A ten-second clip whose sound lacks 4.5-6.5 s, as a recorder that lost it for a moment leaves it.
 constexpr PictureCase lackingSound(const char* name, Container container, const char* extension)
 {
@@ -577,6 +586,13 @@ const PictureCase kCases[] = {
     trimmed("mpeg_ps_trimmed_in_its_first_gop", Container::Mpg, "mpg", 500, 25),
     trimmed("mpeg_ps_trimmed_in_a_middle_gop", Container::Mpg, "mpg", 2500, 25),
     trimmed("mpeg_ps_trimmed_in_its_last_gop", Container::Mpg, "mpg", 4900, 25),
+    // a trim whose seek by estimate lands too late, told only by the first key picture read
+    // lying just after the target, or only by the file ending before any key picture
+    trimmed("mpeg_ts_trimmed_just_before_a_key_picture", Container::MpegTs, "ts", 1950),
+    // (the program stream's key picture tells only its decode time, three pictures before it shows)
+    trimmed("mpeg_ps_trimmed_just_before_a_key_picture", Container::Mpg, "mpg", 1980, 25),
+    trimmedToItsEnd("mpeg_ts_trimmed_in_its_last_picture", Container::MpegTs, "ts", 5980),
+    trimmedToItsEnd("mpeg_ps_trimmed_in_its_last_pictures", Container::Mpg, "mpg", 5900, 25),
 };
 
 // How far an output picture's time may lie from its source picture's on the even grid: the
